@@ -1,0 +1,67 @@
+import type { AgentProfile } from './agentProfile';
+import { clearRequestCaches } from './requestCaches';
+
+export const TOKEN_KEY = 'agent-token';
+export const PROFILE_KEY = 'agent-profile';
+export const AUTH_EXPIRED_NOTICE_KEY = 'ondaro:auth-expired-notice';
+
+/** Local storage of the page, or null outside a browser window. */
+export function pageStorage(): Storage | null {
+  return typeof window === 'undefined' ? null : window.localStorage;
+}
+
+let expiryEventRaised = false;
+
+export function isExpiryEventRaised(): boolean {
+  return expiryEventRaised;
+}
+
+export function markExpiryEventRaised(): void {
+  expiryEventRaised = true;
+}
+
+export function getAuthToken(): string {
+  return pageStorage()?.getItem(TOKEN_KEY) ?? '';
+}
+
+export function readAgentProfile(): AgentProfile | null {
+  const raw = pageStorage()?.getItem(PROFILE_KEY);
+  if (!raw) return null;
+  try {
+    const parsed: unknown = JSON.parse(raw);
+    if (parsed === null || typeof parsed !== 'object' || Array.isArray(parsed)) return null;
+    const profile = parsed as AgentProfile;
+    return { ...profile, device: profile.device === 'mobile' ? 'mobile' : 'desktop' };
+  } catch {
+    return null;
+  }
+}
+
+export function saveSession(token: string, profile: AgentProfile): void {
+  clearRequestCaches();
+  expiryEventRaised = false;
+  const storage = pageStorage();
+  if (!storage) return;
+  storage.removeItem(AUTH_EXPIRED_NOTICE_KEY);
+  storage.setItem(TOKEN_KEY, token);
+  storage.setItem(PROFILE_KEY, JSON.stringify(profile));
+}
+
+export function clearSession(): void {
+  clearRequestCaches();
+  removeStoredSession();
+}
+
+/** Clears the sign-in only when it still belongs to this token. */
+export function clearSessionForToken(token: string): boolean {
+  if (!pageStorage() || !token || token !== getAuthToken()) return false;
+  clearRequestCaches();
+  removeStoredSession();
+  return true;
+}
+
+function removeStoredSession(): void {
+  const storage = pageStorage();
+  storage?.removeItem(TOKEN_KEY);
+  storage?.removeItem(PROFILE_KEY);
+}

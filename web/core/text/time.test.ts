@@ -1,0 +1,101 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { compareExactTimes, epochNanos } from './exactTime';
+import { scopeFingerprint } from './scopeFingerprint';
+import { getDeviceId } from './deviceId';
+import {
+  formatDateTime,
+  formatDuration,
+  formatMonthDayTime,
+  formatRelativeDay,
+  formatTimeHm,
+  toIsoString,
+  toMillis,
+} from './time';
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+});
+
+describe('time formats', () => {
+  const at = new Date(2026, 2, 5, 7, 8, 9);
+  it.each([
+    [formatTimeHm(at), '07:08'],
+    [formatDateTime(at), '2026-03-05 07:08'],
+    [formatMonthDayTime(at), '03-05 07:08'],
+    [formatTimeHm('not a date'), 'not a date'],
+    [formatTimeHm(null), ''],
+    [formatDateTime(undefined, '-'), '-'],
+    [formatMonthDayTime(''), '\u2014'],
+    [toIsoString(Date.UTC(2026, 0, 1)), '2026-01-01T00:00:00.000Z'],
+    [toIsoString('garbage'), 'garbage'],
+    [toMillis('garbage'), 0],
+  ])('%s', (actual, expected) => {
+    expect(actual).toBe(expected);
+  });
+
+  it('names today only on the same calendar day', () => {
+    vi.useFakeTimers();
+    vi.setSystemTime(new Date(2026, 11, 15, 12, 0));
+    expect(formatRelativeDay(new Date(2026, 11, 15, 0, 0))).toBe('今天 00:00');
+    expect(formatRelativeDay(new Date(2026, 11, 14, 23, 59))).toBe('12-14 23:59');
+  });
+
+  it.each([
+    [0, 59 * 60 + 59, true, '59:59'],
+    [0, 3 * 3600 + 2, true, '03:00:02'],
+    [0, 61, false, '00:01:01'],
+    [10, 0, false, '00:00:00'],
+  ])('duration %i → %i s', (start, end, compact, expected) => {
+    expect(formatDuration(start * 1000, end * 1000, { compact })).toBe(expected);
+  });
+
+  it('an unreadable start gives the fallback', () => {
+    expect(formatDuration('x')).toBe('\u2014');
+    expect(formatDuration(null, 0, { fallback: '--' })).toBe('--');
+  });
+});
+
+describe('exact times', () => {
+  it.each([
+    ['2026-01-01T00:00:00.123456789Z', 1767225600123456789n],
+    ['2026-01-01T08:00:00.1+08:00', 1767225600100000000n],
+    ['2026-01-01t00:00:00.1234567891z', 1767225600123456789n],
+    ['2026-01-01T00:00:00Z', 1767225600000000000n],
+    ['garbage', 0n],
+    ['', 0n],
+  ])('%s', (text, nanos) => {
+    expect(epochNanos(text)).toBe(nanos);
+  });
+
+  it('orders times one nanosecond apart; zone-less times count to the millisecond', () => {
+    expect(compareExactTimes('2026-01-01T00:00:00.000000002Z', '2026-01-01T00:00:00.000000001Z')).toBe(1);
+    expect(compareExactTimes('2026-01-01T00:00:00.123', '2026-01-01T00:00:00.123')).toBe(0);
+    expect(epochNanos('2026-01-01T00:00:00.123456') % 1_000_000n).toBe(0n);
+  });
+});
+
+describe('scopeFingerprint', () => {
+  it.each([
+    ['abc', '7aigaz104zd3j'],
+    ['', `${(2166136261).toString(36)}${(2654435769).toString(36)}`],
+  ])('%s', (text, expected) => {
+    expect(scopeFingerprint(text)).toBe(expected);
+  });
+});
+
+describe('getDeviceId', () => {
+  it('is created once and kept', () => {
+    localStorage.clear();
+    const first = getDeviceId();
+    expect(first).toMatch(/^desktop-[0-9a-f-]{36}$/);
+    expect(first).toHaveLength(44);
+    expect(getDeviceId()).toBe(first);
+  });
+
+  it('has the time-and-hex form without a random UUID', () => {
+    localStorage.clear();
+    vi.stubGlobal('crypto', {});
+    expect(getDeviceId()).toMatch(/^desktop-\d+-[0-9a-f]+$/);
+  });
+});

@@ -1,0 +1,72 @@
+import type { NotificationOpen, Unsubscribe } from './bridgeTypes';
+import type { NimbrelApi } from './nimbrel';
+import { createSerialQueue } from './serialQueue';
+
+export const NOTIFICATION_OPEN_EVENT = 'notification:open-conversation';
+
+/** Shared by every subscription of the page, so one activation runs its handler only once. */
+export interface ActivationRecord {
+  lastHandled: number;
+}
+
+/** A positive safe integer from a number or numeric text; anything else is no id. */
+export function readActivationId(value: unknown): number | undefined {
+  const id = typeof value === 'number' ? value : typeof value === 'string' && value.trim() ? Number(value) : NaN;
+  return Number.isSafeInteger(id) && id > 0 ? id : undefined;
+}
+
+function trimmedText(value: unknown): string {
+  return typeof value === 'string' ? value.trim() : '';
+}
+
+/**
+ * Subscribes to toast clicks of one scope: sets the scope in the shell, then handles the shell's
+ * events and the open that was pending before the page listened, strictly in order.
+ */
+export async function subscribeNotificationOpen(
+  api: NimbrelApi,
+  record: ActivationRecord,
+  scope: string,
+  handler: (open: NotificationOpen) => void,
+): Promise<Unsubscribe> {
+  const notificationScope = scope.trim();
+  if (!notificationScope) return () => undefined;
+  await api.invoke('set_notification_open_scope', { notificationScope });
+
+  const enqueue = createSerialQueue();
+  const acknowledge = (activationId: number) =>
+    api.invoke('ack_notification_open', { activationId }).then(
+      () => undefined,
+      () => undefined,
+    );
+
+  const handle = async (item: unknown) => {
+    const payload = item !== null && typeof item === 'object' ? (item as Record<string, unknown>) : {};
+    const conversationId = trimmedText(payload.conversationId);
+    const openScope = trimmedText(payload.notificationScope);
+    if (!conversationId || !openScope) return;
+    const activationId = readActivationId(payload.activationId);
+    if (activationId !== undefined && activationId <= record.lastHandled) {
+      await acknowledge(activationId);
+      return;
+    }
+    try {
+      handler(
+        activationId === undefined
+          ? { conversationId, notificationScope: openScope }
+          : { conversationId, notificationScope: openScope, activationId },
+      );
+    } catch {
+      // The shell keeps the open pending for the next subscription.
+      return;
+    }
+    if (activationId === undefined) return;
+    record.lastHandled = activationId;
+    await acknowledge(activationId);
+  };
+
+  const unlisten = await api.listen(NOTIFICATION_OPEN_EVENT, (payload) => void enqueue(() => handle(payload)));
+  const pending = await api.invoke('get_pending_notification_open').catch(() => null);
+  await enqueue(() => handle(pending));
+  return unlisten;
+}

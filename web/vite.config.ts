@@ -1,0 +1,34 @@
+import { resolve } from 'node:path';
+import { defineConfig } from 'vitest/config';
+
+// The desktop shell renders with Chromium 102: syntax is lowered to it, and the
+// TypeScript lib plus lint rules keep newer built-ins out.
+const engineTarget = 'chrome102';
+
+export default defineConfig({
+  root: __dirname,
+  esbuild: { jsx: 'automatic' },
+  build: {
+    target: engineTarget,
+    cssTarget: engineTarget,
+    outDir: 'dist',
+    emptyOutDir: true,
+    reportCompressedSize: true,
+    rollupOptions: {
+      // antd marks its modules "use client" for server rendering, which a client bundle ignores.
+      onwarn(warning, warn) {
+        if (warning.code !== 'MODULE_LEVEL_DIRECTIVE') warn(warning);
+      },
+      input: {
+        index: resolve(__dirname, 'index.html'),
+        'tray-menu': resolve(__dirname, 'tray-menu.html'),
+      },
+    },
+  },
+  server: { host: '127.0.0.1', port: 5173, strictPort: true },
+  test: {
+    include: ['**/*.test.ts', '**/*.test.tsx'],
+    exclude: ['node_modules/**', 'dist/**'],
+    environment: 'jsdom',
+  },
+});
