@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "config/generated_context.h"
+
+namespace velmora::core {
+
+inline constexpr size_t kConfigThreadStackSize = 8 * 1024 * 1024;
+inline constexpr const char* kConfigThreadName = "generated nimbrel context creation";
+
+// Runs the body on a thread of its own with the given stack and waits for it. A thread that
+// cannot be created, or a body that throws, ends the process with the fatal exit code.
+config::AppContext build_context_on_thread(const std::function<config::AppContext()>& body,
+                                           size_t stack_size = kConfigThreadStackSize);
+
+}  // namespace velmora::core

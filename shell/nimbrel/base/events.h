@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace nimbrel {
+
+enum class PageLoadPhase { Started, Finished };
+
+struct PageLoadEvent {
+    std::string url;
+    PageLoadPhase phase;
+};
+
+// An event of a window, handed to the window-event hook. A close request can be prevented.
+class WindowEvent {
+public:
+    enum class Kind { CloseRequested };
+
+    explicit WindowEvent(Kind kind) : kind_(kind) {}
+    Kind kind() const { return kind_; }
+    void prevent_close() { close_prevented_ = true; }
+    bool close_prevented() const { return close_prevented_; }
+
+private:
+    Kind kind_;
+    bool close_prevented_ = false;
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nimbrel {
+
+// Parses one JSON text from a page. Invalid UTF-8 and lone surrogate escapes (which
+// JSON.stringify produces for unpaired UTF-16 halves) become U+FFFD instead of failing the
+// whole text. Nothing when the text is not JSON.
+std::optional<nlohmann::json> parse_json_text(std::string_view text);
+
+// Compact JSON text; invalid UTF-8 in strings becomes U+FFFD, never an exception.
+std::string to_json_text(const nlohmann::json& value);
+
+// The text with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string repair_utf8(std::string_view text);
+
+}  // namespace nimbrel

@@ -1,0 +1,110 @@
+#include "webengine_env.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace nimbrel {
+
+namespace {
+
+// Keep timers of a hidden page running (the realtime heartbeat); visibilityState stays truthful.
+const std::vector<std::string> kOwnSwitches = {
+    "--disable-background-timer-throttling",
+    "--disable-renderer-backgrounding",
+    "--disable-backgrounding-occluded-windows",
+};
+
+bool starts_with(const std::string& text, std::string_view prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+bool is_remote_debugging_switch(const std::string& token) {
+    return starts_with(token, "--remote-debugging") || starts_with(token, "-remote-debugging") ||
+           starts_with(token, "--remote-allow-origins");
+}
+
+std::optional<std::string> loopback_debugging_address(const std::string& value) {
+    std::string port = value;
+    const std::string loopback = "127.0.0.1:";
+    if (starts_with(value, loopback)) port = value.substr(loopback.size());
+    if (port.empty() || port.size() > 5) return std::nullopt;
+    for (const char c : port) {
+        if (c < '0' || c > '9') return std::nullopt;
+    }
+    const long number = std::strtol(port.c_str(), nullptr, 10);
+    if (number < 1 || number > 65535) return std::nullopt;
+    return loopback + std::to_string(number);
+}
+
+std::string chromium_flags(const std::string& existing, bool running_as_root,
+                           std::vector<std::string>& warnings) {
+    std::vector<std::string> tokens;
+    std::istringstream stream(existing);
+    for (std::string token; stream >> token;) {
+        if (is_remote_debugging_switch(token)) {
+            warnings.push_back("ignoring " + token + " in QTWEBENGINE_CHROMIUM_FLAGS");
+            continue;
+        }
+        if (token == "--no-sandbox" && !running_as_root) continue;
+        tokens.push_back(token);
+    }
+    for (const auto& own : kOwnSwitches) {
+        bool present = false;
+        for (const auto& token : tokens) present = present || token == own;
+        if (!present) tokens.push_back(own);
+    }
+    std::string joined;
+    for (const auto& token : tokens) {
+        if (!joined.empty()) joined += ' ';
+        joined += token;
+    }
+    return joined;
+}
+
+}  // namespace
+
+WebEngineEnvPlan plan_webengine_env(const EnvLookup& env, bool running_as_root) {
+    WebEngineEnvPlan plan;
+    if (running_as_root) {
+        plan.settings.push_back({"QTWEBENGINE_DISABLE_SANDBOX", "1"});
+    } else {
+        plan.settings.push_back({"QTWEBENGINE_DISABLE_SANDBOX", std::nullopt});
+    }
+    plan.settings.push_back(
+        {"QTWEBENGINE_CHROMIUM_FLAGS",
+         chromium_flags(env("QTWEBENGINE_CHROMIUM_FLAGS").value_or(""), running_as_root,
+                        plan.warnings)});
+    if (auto requested = env("QTWEBENGINE_REMOTE_DEBUGGING")) {
+        auto address = loopback_debugging_address(*requested);
+        if (!address) {
+            plan.warnings.push_back("remote debugging refused for \"" + *requested +
+                                    "\": only PORT or 127.0.0.1:PORT is allowed");
+        }
+        plan.settings.push_back({"QTWEBENGINE_REMOTE_DEBUGGING", address});
+    }
+    return plan;
+}
+
+void apply_webengine_env(const WebEngineEnvPlan& plan) {
+    for (const auto& warning : plan.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+    for (const auto& setting : plan.settings) {
+        if (setting.value) {
+            ::setenv(setting.name.c_str(), setting.value->c_str(), 1);
+        } else {
+            ::unsetenv(setting.name.c_str());
+        }
+    }
+}
+
+std::vector<std::string> sanitize_arguments(const std::vector<std::string>& arguments) {
+    std::vector<std::string> kept;
+    for (const auto& argument : arguments) {
+        if (argument == "--webEngineArgs") break;
+        if (is_remote_debugging_switch(argument)) continue;
+        kept.push_back(argument);
+    }
+    return kept;
+}
+
+}  // namespace nimbrel

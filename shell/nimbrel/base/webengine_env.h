@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_paths.h"
+
+namespace nimbrel {
+
+// What the process environment must look like before Qt WebEngine starts.
+struct WebEngineEnvPlan {
+    struct Setting {
+        std::string name;
+        std::optional<std::string> value;  // nothing: unset it
+    };
+    std::vector<Setting> settings;
+    std::vector<std::string> warnings;  // printed to standard error
+};
+
+// The sandbox is off only for root (Chromium refuses to start as root with it). Our switches are
+// appended to QTWEBENGINE_CHROMIUM_FLAGS, whose other switches stay, except remote-debugging ones:
+// remote debugging comes only from QTWEBENGINE_REMOTE_DEBUGGING, and only on 127.0.0.1.
+WebEngineEnvPlan plan_webengine_env(const EnvLookup& env, bool running_as_root);
+
+void apply_webengine_env(const WebEngineEnvPlan& plan);
+
+// The command line without Chromium switches smuggled through it (Qt WebEngine reads switches
+// after "--webEngineArgs", and remote debugging switches anywhere).
+std::vector<std::string> sanitize_arguments(const std::vector<std::string>& arguments);
+
+}  // namespace nimbrel

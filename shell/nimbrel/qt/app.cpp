@@ -1,0 +1,205 @@
+#include "app.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#include "embedded_scheme.h"
+#include "nimbrel/base/app_paths.h"
+#include "nimbrel/base/fatal.h"
+#include "nimbrel/base/json_text.h"
+#include "nimbrel/base/webengine_env.h"
+#include "page_bridge.h"
+#include "unix_signals.h"
+#include "window.h"
+
+namespace nimbrel {
+
+namespace {
+
+constexpr int kPoolDrainMs = 5000;
+
+std::string read_resource(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) fail_setup("missing built-in resource " + path.toStdString());
+    return file.readAll().toStdString();
+}
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+}  // namespace
+
+App::App(std::vector<std::string> arguments, velmora::config::AppContext context,
+         std::vector<std::unique_ptr<Plugin>> plugins, Hooks hooks)
+    : arguments_(sanitize_arguments(arguments)),
+      context_(std::move(context)),
+      plugins_(std::move(plugins)),
+      hooks_(std::move(hooks)) {
+    for (auto& argument : arguments_) argv_.push_back(argument.data());
+    argv_.push_back(nullptr);
+    argc_ = static_cast<int>(arguments_.size());
+    blocking_pool_.setMaxThreadCount(64);
+}
+
+App::~App() { tear_down(); }
+
+bool App::initialize() {
+    apply_webengine_env(plan_webengine_env(process_env(), ::geteuid() == 0));
+    register_embedded_scheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qt_ = std::make_unique<QApplication>(argc_, argv_.data());
+    QApplication::setApplicationName(QString::fromStdString(context_.config.product_name));
+    QApplication::setApplicationVersion(QString::fromStdString(context_.config.version));
+    QApplication::setDesktopFileName(QString::fromStdString(context_.config.identifier));
+    // Closing the main window only hides it; the program ends through its own exit paths.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    data_dir_ = resolve_app_data_dir(process_env(), context_.config.identifier);
+    for (auto& plugin : plugins_) {
+        plugin->initialize(*this);
+        if (early_exit_) return false;
+    }
+    if (!data_dir_ || !ensure_private_dir(*data_dir_)) {
+        fatal_exit("error while building nimbrel application: the application data folder "
+                   "cannot be created (set HOME or an absolute XDG_DATA_HOME)");
+    }
+    signals_ = std::make_unique<UnixSignals>([this] { exit(0); });
+    return true;
+}
+
+int App::run() {
+    if (early_exit_) return *early_exit_;
+    QTimer::singleShot(0, this, [this] { start(); });
+    const int code = qt_->exec();
+    for (auto& plugin : plugins_) plugin->on_exit(*this);
+    tear_down();
+    return code;
+}
+
+void App::start() {
+    profile_ = new QWebEngineProfile(QStringLiteral("nimbrel"));
+    const auto storage = *data_dir_ / "webview";
+    profile_->setPersistentStoragePath(QString::fromStdString(storage.string()));
+    profile_->setCachePath(QString::fromStdString((storage / "cache").string()));
+    profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    scheme_ = std::make_unique<EmbeddedScheme>(context_.assets.paths);
+    profile_->installUrlSchemeHandler(kScheme, scheme_.get());
+
+    for (const auto& config : context_.config.windows) {
+        if (config.create) create_window(config);
+    }
+    run_setup_hook([this]() -> MaybeError {
+        if (!hooks_.setup) return std::nullopt;
+        return hooks_.setup(*this);
+    });
+}
+
+Window* App::create_window(const velmora::config::WindowConfig& config) {
+    std::vector<std::string> scripts = {page_bootstrap(config.label),
+                                        read_resource(QStringLiteral(":/nimbrel/fetch_shim.js"))};
+    for (const auto& plugin : plugins_) {
+        for (auto& script : plugin->page_scripts()) scripts.push_back(std::move(script));
+    }
+    auto window = std::make_unique<Window>(*this, config, profile_, scripts);
+    Window* created = window.get();
+    windows_.emplace(config.label, std::move(window));
+    for (auto& plugin : plugins_) plugin->on_window_created(*this, *created);
+    created->open();
+    return created;
+}
+
+std::string App::page_bootstrap(const std::string& label) const {
+    std::string script = read_resource(QStringLiteral(":/nimbrel/internals.js"));
+    replace_all(script, "__NIMBREL_QWEBCHANNEL__",
+                read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")));
+    replace_all(script, "__NIMBREL_LABEL__", to_json_text(label));
+    return script;
+}
+
+void App::tear_down() {
+    async_pool_.waitForDone(kPoolDrainMs);
+    blocking_pool_.waitForDone(kPoolDrainMs);
+    // Views and pages first, then the profile, so web storage is written out.
+    windows_.clear();
+    delete profile_;
+    profile_ = nullptr;
+    scheme_.reset();
+    signals_.reset();
+}
+
+WindowHandle* App::get_window(std::string_view label) {
+    const auto it = windows_.find(label);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+std::optional<std::filesystem::path> App::app_data_dir() const { return data_dir_; }
+
+Plugin* App::find_plugin(std::string_view name) {
+    for (auto& plugin : plugins_) {
+        if (plugin->name() == name) return plugin.get();
+    }
+    return nullptr;
+}
+
+std::vector<Window*> App::windows() {
+    std::vector<Window*> all;
+    for (auto& [label, window] : windows_) all.push_back(window.get());
+    return all;
+}
+
+bool App::emit_to(std::string_view label, const std::string& event,
+                  const nlohmann::json& payload) {
+    const auto it = windows_.find(label);
+    if (it == windows_.end()) return false;
+    it->second->bridge()->emit_event(event, payload);
+    return true;
+}
+
+void App::emit_all(const std::string& event, const nlohmann::json& payload) {
+    for (auto& [label, window] : windows_) window->bridge()->emit_event(event, payload);
+}
+
+bool App::eval(std::string_view label, const std::string& script) {
+    const auto it = windows_.find(label);
+    if (it == windows_.end()) return false;
+    it->second->page()->runJavaScript(QString::fromStdString(script));
+    return true;
+}
+
+void App::run_on_main(std::function<void()> task) {
+    QMetaObject::invokeMethod(this, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
+}
+
+namespace {
+
+void run_guarded(const std::function<void()>& task) {
+    try {
+        task();
+    } catch (...) {
+        // A failed task ends alone; it answers its caller itself.
+    }
+}
+
+}  // namespace
+
+void App::spawn(std::function<void()> task) {
+    async_pool_.start([task = std::move(task)] { run_guarded(task); });
+}
+
+void App::spawn_blocking(std::function<void()> task) {
+    blocking_pool_.start([task = std::move(task)] { run_guarded(task); });
+}
+
+void App::exit(int code) { QCoreApplication::exit(code); }
+
+void App::end_during_initialization(int code) { early_exit_ = code; }
+
+}  // namespace nimbrel

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QThreadPool>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "builder.h"
+
+class QApplication;
+class QWebEngineProfile;
+
+namespace nimbrel {
+
+class EmbeddedScheme;
+class UnixSignals;
+
+// The running application: Qt, the web profile, the windows by label and the plug-ins.
+class App : public QObject, public AppHandle {
+    Q_OBJECT
+
+public:
+    struct Hooks {
+        InvokeHandler invoke;
+        PageLoadHook page_load;
+        WindowEventHook window_event;
+        SetupHook setup;
+    };
+
+    App(std::vector<std::string> arguments, velmora::config::AppContext context,
+        std::vector<std::unique_ptr<Plugin>> plugins, Hooks hooks);
+    ~App() override;
+
+    // Starts Qt and initialises the plug-ins; false when the program must end already (second
+    // start), with that exit code set.
+    bool initialize();
+    int run();
+
+    // AppHandle
+    WindowHandle* get_window(std::string_view label) override;
+    std::optional<std::filesystem::path> app_data_dir() const override;
+
+    const velmora::config::AppContext& context() const { return context_; }
+    const Hooks& hooks() const { return hooks_; }
+    Plugin* find_plugin(std::string_view name);
+    std::vector<Window*> windows();
+
+    // Sends an event to the listeners of one window's page; false when there is no such window.
+    bool emit_to(std::string_view label, const std::string& event, const nlohmann::json& payload);
+    void emit_all(const std::string& event, const nlohmann::json& payload);
+    // Runs a script in a window's page; false when there is no such window.
+    bool eval(std::string_view label, const std::string& script);
+
+    // Hands a task to the main thread.
+    void run_on_main(std::function<void()> task);
+    // A task on the asynchronous pool, and one on the blocking pool (long waits).
+    void spawn(std::function<void()> task);
+    void spawn_blocking(std::function<void()> task);
+
+    // Ends the event loop with this code.
+    void exit(int code);
+    // Ends the program during initialisation (a second start hands over and leaves).
+    void end_during_initialization(int code);
+
+private:
+    void start();
+    Window* create_window(const velmora::config::WindowConfig& config);
+    std::string page_bootstrap(const std::string& label) const;
+    void tear_down();
+
+    std::vector<std::string> arguments_;
+    std::vector<char*> argv_;
+    int argc_ = 0;
+    velmora::config::AppContext context_;
+    std::vector<std::unique_ptr<Plugin>> plugins_;
+    Hooks hooks_;
+    std::optional<std::filesystem::path> data_dir_;
+    std::optional<int> early_exit_;
+
+    std::unique_ptr<QApplication> qt_;
+    std::unique_ptr<UnixSignals> signals_;
+    std::unique_ptr<EmbeddedScheme> scheme_;
+    QWebEngineProfile* profile_ = nullptr;
+    std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
+    QThreadPool async_pool_;
+    QThreadPool blocking_pool_;
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,179 @@
+// The small plug-ins: clipboard, dialogs, shell open, notifications, process and updater. Their
+// page operations beyond these come with the features that use them.
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QUrl>
+
+#include "app.h"
+#include "nimbrel/base/url_policy.h"
+#include "plugins.h"
+#include "window.h"
+
+namespace nimbrel::plugins {
+
+namespace {
+
+const nlohmann::json* text_member(const nlohmann::json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? &*it : nullptr;
+}
+
+std::string missing_text(const char* key, const std::string& command) {
+    return "invalid args `" + std::string(key) + "` for command `" + command +
+           "`: a string is required";
+}
+
+class Clipboard : public Plugin {
+public:
+    std::string name() const override { return "clipboard"; }
+
+    bool handle(App& /*app*/, std::string_view operation, Invoke& call) override {
+        if (operation != "write_text") return false;
+        const auto* text = text_member(call.args, "text");
+        if (text == nullptr) {
+            call.responder->reject(missing_text("text", call.command));
+            return true;
+        }
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text->get<std::string>()));
+        call.responder->resolve(nullptr);
+        return true;
+    }
+};
+
+class Dialog : public Plugin {
+public:
+    std::string name() const override { return "dialog"; }
+
+    // The save dialog answers later through open(), so queued page calls never run inside a
+    // nested event loop.
+    bool handle(App& /*app*/, std::string_view operation, Invoke& call) override {
+        if (operation != "save") return false;
+        auto* window = dynamic_cast<Window*>(&call.window);
+        if (window == nullptr) return false;
+        const nlohmann::json options = call.args.value("options", nlohmann::json::object());
+        auto* dialog = new QFileDialog(window->widget());
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        if (const auto* title = text_member(options, "title")) {
+            dialog->setWindowTitle(QString::fromStdString(title->get<std::string>()));
+        }
+        if (const auto* path = text_member(options, "defaultPath")) {
+            dialog->selectFile(QString::fromStdString(path->get<std::string>()));
+        }
+        dialog->setNameFilters(name_filters(options));
+        auto responder = call.responder;
+        QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                         [responder](const QString& path) { responder->resolve(path.toStdString()); });
+        QObject::connect(dialog, &QFileDialog::rejected, dialog,
+                         [responder] { responder->resolve(nullptr); });
+        dialog->open();
+        return true;
+    }
+
+private:
+    static QStringList name_filters(const nlohmann::json& options) {
+        QStringList filters;
+        const auto it = options.find("filters");
+        if (it == options.end() || !it->is_array()) return filters;
+        for (const auto& filter : *it) {
+            const auto* name = text_member(filter, "name");
+            const auto extensions = filter.value("extensions", nlohmann::json::array());
+            if (name == nullptr || !extensions.is_array()) continue;
+            QStringList patterns;
+            for (const auto& extension : extensions) {
+                if (extension.is_string()) {
+                    patterns << "*." + QString::fromStdString(extension.get<std::string>());
+                }
+            }
+            filters << QString::fromStdString(name->get<std::string>()) + " (" +
+                           patterns.join(' ') + ")";
+        }
+        return filters;
+    }
+};
+
+class ShellOpen : public Plugin {
+public:
+    std::string name() const override { return "shell"; }
+
+    bool handle(App& /*app*/, std::string_view operation, Invoke& call) override {
+        if (operation != "open") return false;
+        const auto* path = text_member(call.args, "path");
+        if (path == nullptr) {
+            call.responder->reject(missing_text("path", call.command));
+            return true;
+        }
+        const std::string url = path->get<std::string>();
+        if (!is_openable_url(url)) {
+            call.responder->reject("only http and https addresses can be opened");
+            return true;
+        }
+        if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode))) {
+            call.responder->reject("no program could open the address");
+            return true;
+        }
+        call.responder->resolve(nullptr);
+        return true;
+    }
+};
+
+class Notification : public Plugin {
+public:
+    explicit Notification(std::string page_script) : page_script_(std::move(page_script)) {}
+
+    std::string name() const override { return "notification"; }
+    std::vector<std::string> page_scripts() const override { return {page_script_}; }
+
+    // Desktop notifications of the web client go through the shell's own commands; the page's
+    // Notification may be granted when it asks.
+    bool handle(App& /*app*/, std::string_view operation, Invoke& call) override {
+        if (operation == "request_permission" || operation == "permission_state") {
+            call.responder->resolve("granted");
+            return true;
+        }
+        if (operation == "is_permission_granted") {
+            call.responder->resolve(true);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::string page_script_;
+};
+
+class Named : public Plugin {
+public:
+    explicit Named(std::string name) : name_(std::move(name)) {}
+    std::string name() const override { return name_; }
+
+private:
+    std::string name_;
+};
+
+}  // namespace
+
+std::unique_ptr<Plugin> clipboard() { return std::make_unique<Clipboard>(); }
+std::unique_ptr<Plugin> dialog() { return std::make_unique<Dialog>(); }
+std::unique_ptr<Plugin> shell_open() { return std::make_unique<ShellOpen>(); }
+
+std::string notification_page_script_template() {
+    QFile file(QStringLiteral(":/nimbrel/notification.js"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+}
+
+std::unique_ptr<Plugin> notification(std::string page_script) {
+    return std::make_unique<Notification>(std::move(page_script));
+}
+
+// Process restart and the update flow come with their features; until then the plug-ins hold
+// their place in the registration order.
+std::unique_ptr<Plugin> process() { return std::make_unique<Named>("process"); }
+std::unique_ptr<Plugin> updater() { return std::make_unique<Named>("updater"); }
+
+}  // namespace nimbrel::plugins

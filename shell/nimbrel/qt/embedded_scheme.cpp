@@ -1,0 +1,88 @@
+#include "embedded_scheme.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QHash>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+namespace nimbrel {
+
+void register_embedded_scheme() {
+    QWebEngineUrlScheme scheme(kScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed |
+                    QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+QByteArray mime_type_for(const QString& path) {
+    static const QHash<QString, QByteArray> types = {
+        {"html", "text/html;charset=utf-8"},  {"js", "text/javascript;charset=utf-8"},
+        {"mjs", "text/javascript;charset=utf-8"}, {"css", "text/css;charset=utf-8"},
+        {"json", "application/json"},          {"map", "application/json"},
+        {"txt", "text/plain;charset=utf-8"},   {"svg", "image/svg+xml"},
+        {"png", "image/png"},                  {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},                {"gif", "image/gif"},
+        {"webp", "image/webp"},                {"ico", "image/x-icon"},
+        {"bmp", "image/bmp"},                  {"wav", "audio/wav"},
+        {"mp3", "audio/mpeg"},                 {"woff", "font/woff"},
+        {"woff2", "font/woff2"},               {"ttf", "font/ttf"},
+        {"otf", "font/otf"},                   {"wasm", "application/wasm"},
+    };
+    const qsizetype dot = path.lastIndexOf('.');
+    if (dot < 0 || path.indexOf('/', dot) >= 0) return "application/octet-stream";
+    return types.value(path.mid(dot + 1).toLower(), "application/octet-stream");
+}
+
+EmbeddedScheme::EmbeddedScheme(const std::vector<std::string>& paths) {
+    for (const auto& path : paths) paths_.insert(QString::fromStdString(path));
+}
+
+void EmbeddedScheme::requestStarted(QWebEngineUrlRequestJob* job) {
+    const QUrl url = job->requestUrl();
+    if (url.host() != QLatin1String(kHost) || !url.userInfo().isEmpty() || url.port() != -1) {
+        job->fail(QWebEngineUrlRequestJob::UrlInvalid);
+        return;
+    }
+    if (job->requestMethod() != "GET" && job->requestMethod() != "HEAD") {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    QString path = url.path(QUrl::FullyDecoded);
+    if (path.isEmpty() || path == QLatin1String("/")) path = QStringLiteral("/index.html");
+    // Only the table's entries: no folder listings, no other resources of the program.
+    if (paths_.count(path) == 0) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    QFile file(QStringLiteral(":/web") + path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    auto* buffer = new QBuffer(job);
+    buffer->setData(file.readAll());
+    buffer->open(QIODevice::ReadOnly);
+    job->reply(mime_type_for(path), buffer);
+}
+
+}  // namespace nimbrel
+
+#include <QDirIterator>
+
+#include "embedded_assets.h"
+
+namespace nimbrel {
+
+velmora::config::EmbeddedAssets embedded_assets() {
+    velmora::config::EmbeddedAssets assets;
+    const QString root = QStringLiteral(":/web");
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) assets.paths.push_back(it.next().mid(root.size()).toStdString());
+    std::sort(assets.paths.begin(), assets.paths.end());
+    return assets;
+}
+
+}  // namespace nimbrel

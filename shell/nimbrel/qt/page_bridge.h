@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "invoke.h"
+
+namespace nimbrel {
+
+class App;
+class Window;
+
+// The page side's transport object for one window (one channel per window, so the calling
+// window is known from the web view, never from the page). Calls and answers cross as one JSON
+// text each: {id, pageId, cmd, args} in, {kind: "answer", pageId, id, ok, value} out; events go
+// out as {kind: "callback", pageId, id: handler, payload: {event, id, payload}}.
+class PageBridge : public QObject {
+    Q_OBJECT
+
+public:
+    PageBridge(App& app, Window& window, QObject* parent);
+
+    // A new document starts: answers to calls of the old one are dropped, its listeners end.
+    void page_reloading();
+    void emit_event(const std::string& event, const nlohmann::json& payload);
+
+    // Sends one answer, unless the page has reloaded since the call.
+    void answer(uint64_t generation, const std::string& page_id, const nlohmann::json& call_id,
+                bool ok, const nlohmann::json& value);
+
+public slots:
+    void invoke(const QString& message);
+
+signals:
+    void deliver(const QString& message);
+
+private:
+    struct Listener {
+        uint64_t event_id;
+        nlohmann::json handler;
+        std::string page_id;
+    };
+
+    bool from_embedded_origin() const;
+    void route(Invoke& call, const std::string& page_id);
+    void handle_event_operation(const std::string& operation, Invoke& call,
+                                const std::string& page_id);
+
+    App& app_;
+    Window& window_;
+    uint64_t generation_ = 0;
+    uint64_t next_event_id_ = 1;
+    std::map<std::string, std::vector<Listener>> listeners_;
+};
+
+}  // namespace nimbrel

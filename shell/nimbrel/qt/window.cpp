@@ -1,0 +1,185 @@
+#include "window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include "app.h"
+#include "page_bridge.h"
+#include "resize_edges.h"
+
+namespace nimbrel {
+
+namespace {
+
+QColor to_qcolor(const velmora::config::Rgba& rgba) {
+    return QColor(rgba.red, rgba.green, rgba.blue, rgba.alpha);
+}
+
+QIcon to_qicon(const velmora::config::Icon& icon) {
+    QImage image(icon.rgba.data(), static_cast<int>(icon.width), static_cast<int>(icon.height),
+                 static_cast<qsizetype>(icon.width * 4), QImage::Format_RGBA8888);
+    return QIcon(QPixmap::fromImage(image.copy()));
+}
+
+// Pages of the embedded web client live on one fixed origin.
+QUrl embedded_url(const std::string& page) {
+    return QUrl(QStringLiteral("nimbrel://localhost/") + QString::fromStdString(page));
+}
+
+}  // namespace
+
+WindowWidget::WindowWidget(Window& owner) : owner_(owner) {}
+
+void WindowWidget::closeEvent(QCloseEvent* event) {
+    if (owner_.close_requested()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void WindowWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && owner_.resize_edges_ != nullptr) {
+        owner_.resize_edges_->set_enabled(!(windowState() & (Qt::WindowMaximized |
+                                                             Qt::WindowFullScreen)));
+    }
+}
+
+Window::Window(App& app, const velmora::config::WindowConfig& config, QWebEngineProfile* profile,
+               const std::vector<std::string>& page_scripts)
+    : app_(app), label_(config.label), config_(config), widget_(std::make_unique<WindowWidget>(*this)) {
+    widget_->setWindowTitle(QString::fromStdString(config.title));
+    widget_->setWindowIcon(to_qicon(app.context().default_window_icon));
+    Qt::WindowFlags flags = Qt::Window;
+    if (!config.decorations) flags |= Qt::FramelessWindowHint;
+    if (config.always_on_top) flags |= Qt::WindowStaysOnTopHint;
+    if (config.skip_taskbar) flags |= Qt::Tool;
+    widget_->setWindowFlags(flags);
+
+    // The configured colour shows before the page paints.
+    const QColor background = to_qcolor(config.background_color);
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::Window, background);
+    widget_->setPalette(palette);
+    widget_->setAutoFillBackground(true);
+
+    view_ = new QWebEngineView(widget_.get());
+    page_ = new QWebEnginePage(profile, view_);
+    page_->setBackgroundColor(background);
+    view_->setPage(page_);
+    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* layout = new QVBoxLayout(widget_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+
+    bridge_ = new PageBridge(app, *this, page_);
+    channel_ = new QWebChannel(page_);
+    channel_->registerObject(QStringLiteral("nimbrel"), bridge_);
+    page_->setWebChannel(channel_, QWebEngineScript::MainWorld);
+    install_page_scripts(page_scripts);
+    connect_page_load();
+
+    if (config.resizable && !config.decorations) {
+        resize_edges_ = new ResizeEdges(widget_.get(), view_);
+    }
+    apply_geometry(config);
+}
+
+Window::~Window() = default;
+
+void Window::apply_geometry(const velmora::config::WindowConfig& config) {
+    widget_->setMinimumSize(config.min_width, config.min_height);
+    if (config.max_width || config.max_height) {
+        widget_->setMaximumSize(config.max_width.value_or(QWIDGETSIZE_MAX),
+                                config.max_height.value_or(QWIDGETSIZE_MAX));
+    }
+    if (!config.resizable) widget_->setFixedSize(config.width, config.height);
+    widget_->resize(config.width, config.height);
+    if (config.center) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(0, 0), QSize(config.width, config.height));
+            frame.moveCenter(screen->availableGeometry().center());
+            widget_->move(frame.topLeft());
+        }
+    } else if (config.x && config.y) {
+        widget_->move(*config.x, *config.y);
+    }
+    if (config.maximized) widget_->setWindowState(widget_->windowState() | Qt::WindowMaximized);
+    if (config.fullscreen) widget_->setWindowState(widget_->windowState() | Qt::WindowFullScreen);
+}
+
+void Window::install_page_scripts(const std::vector<std::string>& scripts) {
+    int index = 0;
+    for (const auto& source : scripts) {
+        QWebEngineScript script;
+        script.setName(QStringLiteral("nimbrel-%1").arg(index++));
+        script.setSourceCode(QString::fromStdString(source));
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        script.setRunsOnSubFrames(false);
+        page_->scripts().insert(script);
+    }
+}
+
+void Window::connect_page_load() {
+    QObject::connect(page_, &QWebEnginePage::loadingChanged, bridge_,
+                     [this](const QWebEngineLoadingInfo& info) {
+                         const bool started =
+                             info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+                         if (started) bridge_->page_reloading();
+                         if (!app_.hooks().page_load) return;
+                         const PageLoadEvent event{
+                             info.url().toString().toStdString(),
+                             started ? PageLoadPhase::Started : PageLoadPhase::Finished};
+                         app_.hooks().page_load(app_, *this, event);
+                     });
+}
+
+void Window::open() {
+    page_->load(embedded_url(config_.url));
+    if (!config_.visible) return;
+    widget_->show();
+    if (config_.focus) set_focus();
+}
+
+bool Window::close_requested() {
+    WindowEvent event(WindowEvent::Kind::CloseRequested);
+    if (app_.hooks().window_event) app_.hooks().window_event(app_, *this, event);
+    return !event.close_prevented();
+}
+
+MaybeError Window::show() {
+    widget_->show();
+    return std::nullopt;
+}
+
+MaybeError Window::hide() {
+    widget_->hide();
+    return std::nullopt;
+}
+
+MaybeError Window::unminimize() {
+    if (widget_->isMinimized()) {
+        widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
+    }
+    return std::nullopt;
+}
+
+MaybeError Window::set_focus() {
+    widget_->raise();
+    widget_->activateWindow();
+    if (QWindow* handle = widget_->windowHandle()) handle->requestActivate();
+    return std::nullopt;
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "config/generated_context.h"
+#include "nimbrel/base/window_handle.h"
+
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineView;
+class QWebChannel;
+
+namespace nimbrel {
+
+class App;
+class PageBridge;
+class ResizeEdges;
+class Window;
+
+// The top-level widget of a window; turns the system's close into the window-event hook.
+class WindowWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit WindowWidget(Window& owner);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    Window& owner_;
+};
+
+// A window by label with its web view, page and page bridge.
+class Window : public WindowHandle {
+public:
+    Window(App& app, const velmora::config::WindowConfig& config, QWebEngineProfile* profile,
+           const std::vector<std::string>& page_scripts);
+    ~Window() override;
+
+    // WindowHandle
+    std::string label() const override { return label_; }
+    MaybeError show() override;
+    MaybeError hide() override;
+    MaybeError unminimize() override;
+    MaybeError set_focus() override;
+
+    QWidget* widget() const { return widget_.get(); }
+    QWebEnginePage* page() const { return page_; }
+    PageBridge* bridge() const { return bridge_; }
+    App& app() const { return app_; }
+
+    // Loads the configured page and shows the window when the configuration says so.
+    void open();
+
+private:
+    friend class WindowWidget;
+    bool close_requested();
+    void apply_geometry(const velmora::config::WindowConfig& config);
+    void install_page_scripts(const std::vector<std::string>& scripts);
+    void connect_page_load();
+
+    App& app_;
+    std::string label_;
+    velmora::config::WindowConfig config_;
+    std::unique_ptr<WindowWidget> widget_;
+    QWebEngineView* view_ = nullptr;
+    QWebEnginePage* page_ = nullptr;
+    QWebChannel* channel_ = nullptr;
+    PageBridge* bridge_ = nullptr;
+    ResizeEdges* resize_edges_ = nullptr;
+};
+
+}  // namespace nimbrel
