@@ -57,7 +57,9 @@ export function createDesktopVariant(
     saveNoticeSound: (kind, bytes) => command('save_notice_sound', { kind, data: Array.from(bytes) }),
     resetNoticeSound: (kind) => command('reset_notice_sound', { kind }),
     setTitlebarColor: async (hex) => {
-      const color = hex.trim().toUpperCase();
+      const color = String(hex ?? '')
+        .trim()
+        .toUpperCase();
       if (!color || color === lastTitlebarColor) return;
       lastTitlebarColor = color;
       try {

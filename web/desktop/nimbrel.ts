@@ -76,7 +76,10 @@ export function hasNimbrelInternals(): boolean {
 
 /** The framework's page API; throws when the page global is missing or incomplete. */
 export function loadNimbrelApi(): NimbrelApi {
-  const internals = typeof window === 'undefined' ? undefined : window.__NIMBREL_INTERNALS__;
+  return nimbrelApiFrom(typeof window === 'undefined' ? undefined : window.__NIMBREL_INTERNALS__);
+}
+
+export function nimbrelApiFrom(internals: NimbrelInternals | undefined): NimbrelApi {
   if (typeof internals?.invoke !== 'function' || typeof internals.transformCallback !== 'function') {
     throw new Error('__NIMBREL_INTERNALS__ is not available');
   }

@@ -1,0 +1,92 @@
+import { Button, Result, Space } from 'antd';
+import { Component, type CSSProperties, type ErrorInfo, type ReactNode } from 'react';
+import { PROFILE_KEY, TOKEN_KEY, pageStorage } from '../core/api/sessionStorage';
+import { errorSummary } from './diagnosticDetail';
+import { logFrontendDiagnostic } from './diagnostics';
+import { reloadPage } from './reloadPage';
+
+export type ErrorBoundaryMode = 'app' | 'page';
+
+export interface AppErrorBoundaryProps {
+  children?: ReactNode;
+  /** "app" covers the whole window, "page" the current page's area. */
+  mode?: ErrorBoundaryMode;
+  /** A new value (by identity) clears a caught failure, so the next page can render. */
+  resetKey?: unknown;
+}
+
+interface State {
+  error: { value: unknown } | null;
+}
+
+const FALLBACK_MESSAGE = '桌面端页面运行异常，请重新加载。';
+
+function returnToSignIn(): void {
+  const storage = pageStorage();
+  storage?.removeItem(TOKEN_KEY);
+  storage?.removeItem(PROFILE_KEY);
+  window.location.hash = '#/login';
+  reloadPage();
+}
+
+function panelStyle(mode: ErrorBoundaryMode): CSSProperties {
+  return {
+    width: '100%',
+    height: '100%',
+    minHeight: mode === 'app' ? '100vh' : 360,
+    display: 'flex',
+    alignItems: 'center',
+    justifyContent: 'center',
+    padding: 24,
+    boxSizing: 'border-box',
+    background: mode === 'app' ? '#f7fbff' : 'transparent',
+  };
+}
+
+/** Shows an error panel instead of a blank page when rendering below it fails, and logs it. */
+export class AppErrorBoundary extends Component<AppErrorBoundaryProps, State> {
+  override state: State = { error: null };
+
+  static getDerivedStateFromError(value: unknown): State {
+    return { error: { value } };
+  }
+
+  override componentDidCatch(value: unknown, info: ErrorInfo): void {
+    console.error('[AppErrorBoundary]', value, info);
+    const { message, stack } = errorSummary(value);
+    logFrontendDiagnostic('frontend.error_boundary', {
+      message,
+      stack,
+      componentStack: info.componentStack ?? undefined,
+      mode: this.props.mode ?? 'app',
+      resetKey: this.props.resetKey,
+    });
+  }
+
+  override componentDidUpdate(previous: AppErrorBoundaryProps): void {
+    if (this.state.error && !Object.is(previous.resetKey, this.props.resetKey)) this.setState({ error: null });
+  }
+
+  override render(): ReactNode {
+    const { error } = this.state;
+    if (!error) return this.props.children;
+    const mode = this.props.mode ?? 'app';
+    return (
+      <div style={panelStyle(mode)}>
+        <Result
+          status="error"
+          title="页面加载失败"
+          subTitle={errorSummary(error.value).message || FALLBACK_MESSAGE}
+          extra={
+            <Space>
+              <Button type="primary" onClick={reloadPage}>
+                重新加载
+              </Button>
+              <Button onClick={returnToSignIn}>返回登录</Button>
+            </Space>
+          }
+        />
+      </div>
+    );
+  }
+}
