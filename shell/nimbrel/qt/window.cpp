@@ -47,6 +47,17 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
     }
 }
 
+// The page's visibilityState follows the window, so a page hidden to the tray knows it.
+void WindowWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (owner_.page_ != nullptr) owner_.page_->setVisible(true);
+}
+
+void WindowWidget::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (owner_.page_ != nullptr) owner_.page_->setVisible(false);
+}
+
 void WindowWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && owner_.resize_edges_ != nullptr) {

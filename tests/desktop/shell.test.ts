@@ -1,0 +1,138 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import {
+  createProfile,
+  DesktopApp,
+  readDiagnostics,
+  removeProfile,
+  runToExit,
+  stopAll,
+  waitFor,
+  type Profile,
+} from './support/desktopApp';
+import { geometry, isViewable, managedWindow, moveResize, requestClose } from './support/x11';
+
+let profile: Profile;
+
+beforeEach(() => {
+  profile = createProfile();
+});
+
+afterEach(async () => {
+  await stopAll();
+  removeProfile(profile);
+});
+
+const events = (key: string) => readDiagnostics(profile).filter((line) => line.event === key);
+
+async function mainWindow(app: DesktopApp): Promise<string> {
+  return waitFor(() => managedWindow(app.pid), 'the main window to be managed');
+}
+
+describe('desktop shell', () => {
+  it('gives the page its global and a denied Notification permission', async () => {
+    const app = await DesktopApp.start(profile);
+    const page = await app.mainPage();
+    const seen = await page.evaluate(async () => ({
+      internals: typeof window.__NIMBREL_INTERNALS__?.invoke,
+      label: (window as unknown as { __NIMBREL_INTERNALS__: { metadata: { currentWindow: { label: string } } } })
+        .__NIMBREL_INTERNALS__.metadata.currentWindow.label,
+      permission: Notification.permission,
+      unknown: await window.__NIMBREL_INTERNALS__!.invoke('no_such_command').catch((error: unknown) => error),
+    }));
+    expect(seen).toEqual({
+      internals: 'function',
+      label: 'main',
+      permission: 'denied',
+      unknown: 'Command no_such_command not found',
+    });
+  });
+
+  it('keeps localStorage across a restart', async () => {
+    const first = await DesktopApp.start(profile);
+    const page = await first.mainPage();
+    await page.evaluate(() => localStorage.setItem('ondaro:e2e-probe', 'kept'));
+    expect(await first.stop()).toEqual({ code: 0, signal: null });
+
+    const second = await DesktopApp.start(profile);
+    const again = await second.mainPage();
+    expect(await again.evaluate(() => localStorage.getItem('ondaro:e2e-probe'))).toBe('kept');
+  });
+
+  it('hands a second start over to the running instance, which shows its window', async () => {
+    const app = await DesktopApp.start(profile);
+    await app.mainPage();
+    const window = await mainWindow(app);
+    requestClose(window);
+    await waitFor(() => !isViewable(window), 'the main window to hide');
+
+    const second = await runToExit(profile);
+    expect(second.code, second.output).toBe(0);
+    await waitFor(() => events('nimbrel.single_instance').length === 1, 'nimbrel.single_instance');
+    await waitFor(() => isViewable(window), 'the main window to show again');
+    expect(events('nimbrel.single_instance')[0].detail).toEqual({});
+  });
+
+  it('hides the main window on a close request from the window manager', async () => {
+    const app = await DesktopApp.start(profile);
+    await waitFor(() => events('nimbrel.page_load').length === 2, 'the first page load', 30_000);
+    expect(await app.evaluateRaw('document.visibilityState')).toBe('visible');
+    const window = await mainWindow(app);
+    requestClose(window);
+    await waitFor(() => events('nimbrel.close_requested').length === 1, 'nimbrel.close_requested');
+    await waitFor(() => !isViewable(window), 'the main window to hide');
+    expect(events('nimbrel.close_requested')[0].detail).toEqual({});
+    await waitFor(async () => (await app.evaluateRaw('document.visibilityState')) === 'hidden', 'a hidden page');
+    expect(app.child.exitCode).toBeNull();
+  });
+
+  it('logs a page-load pair for a reload and nothing for a hash-route change', async () => {
+    const app = await DesktopApp.start(profile);
+    const page = await app.mainPage();
+    const phases = () =>
+      events('nimbrel.page_load').map((line) => (line.detail as { event: string }).event);
+    await waitFor(() => phases().length === 2, 'the first load');
+
+    await page.reload();
+    await waitFor(() => phases().length === 4, 'the reload');
+    expect(phases()).toEqual(['Started', 'Finished', 'Started', 'Finished']);
+    expect(events('nimbrel.page_load')[2].detail).toEqual({
+      event: 'Started',
+      label: 'main',
+      url: 'nimbrel://localhost/index.html',
+    });
+
+    await page.evaluate(() => {
+      window.location.hash = '#/e2e-route';
+    });
+    await page.waitForFunction(() => window.location.hash === '#/e2e-route');
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    expect(phases()).toHaveLength(4);
+  });
+
+  it('opens at 1440 × 820 and refuses to shrink below 680 × 484', async () => {
+    const app = await DesktopApp.start(profile);
+    await app.mainPage();
+    const window = await mainWindow(app);
+    expect(geometry(window)).toMatchObject({ width: 1440, height: 820 });
+
+    moveResize(window, { x: 100, y: 100, width: 300, height: 200 });
+    await waitFor(() => geometry(window).width !== 1440, 'the resize');
+    expect(geometry(window)).toMatchObject({ width: 680, height: 484 });
+  });
+
+  it('restores the window geometry after an orderly end', async () => {
+    const first = await DesktopApp.start(profile);
+    await first.mainPage();
+    const window = await mainWindow(first);
+    const target = { x: 150, y: 120, width: 1000, height: 700 };
+    moveResize(window, target);
+    await waitFor(() => geometry(window).width === 1000, 'the resize');
+    expect(await first.stop()).toEqual({ code: 0, signal: null });
+
+    const second = await DesktopApp.start(profile);
+    await second.mainPage();
+    const restored = await mainWindow(second);
+    await waitFor(() => geometry(restored).width === 1000, 'the restored size');
+    expect(geometry(restored)).toEqual(target);
+  });
+});

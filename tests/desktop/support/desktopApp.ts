@@ -1,0 +1,232 @@
+/**
+ * Starts the real desktop program with a profile of its own (HOME, XDG_DATA_HOME and
+ * XDG_RUNTIME_DIR in a temporary folder) and its remote-debugging port on loopback, and drives its
+ * main page through Playwright over the CDP proxy.
+ */
+import { spawn, type ChildProcess } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium, type Browser, type Page } from 'playwright-core';
+import { WebSocket } from 'ws';
+import { startCdpProxy, type CdpProxy } from './cdpProxy';
+
+export const MAIN_URL = 'nimbrel://localhost/index.html';
+const IDENTIFIER = 'com.Velmora.sefaro.agent';
+const START_TIMEOUT_MS = 30_000;
+const STOP_TIMEOUT_MS = 20_000;
+
+export function executablePath(): string {
+  const fromEnv = process.env.VELMORA_DESK_EXE;
+  if (fromEnv) return fromEnv;
+  const here = path.dirname(fileURLToPath(import.meta.url));
+  return path.resolve(here, '../../../build/shell/bin/velmora-desk');
+}
+
+export interface Profile {
+  root: string;
+  dataDir: string;
+  env: NodeJS.ProcessEnv;
+}
+
+export function createProfile(): Profile {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-desktop-'));
+  const dirs = { home: 'home', data: 'data', runtime: 'runtime', config: 'config', cache: 'cache' };
+  for (const dir of Object.values(dirs)) fs.mkdirSync(path.join(root, dir), { mode: 0o700 });
+  const env: NodeJS.ProcessEnv = {
+    PATH: process.env.PATH,
+    DISPLAY: process.env.DISPLAY,
+    LANG: 'C.UTF-8',
+    HOME: path.join(root, dirs.home),
+    XDG_DATA_HOME: path.join(root, dirs.data),
+    XDG_RUNTIME_DIR: path.join(root, dirs.runtime),
+    XDG_CONFIG_HOME: path.join(root, dirs.config),
+    XDG_CACHE_HOME: path.join(root, dirs.cache),
+  };
+  return { root, dataDir: path.join(root, dirs.data, IDENTIFIER), env };
+}
+
+export function removeProfile(profile: Profile): void {
+  fs.rmSync(profile.root, { recursive: true, force: true });
+}
+
+export interface Diagnostic {
+  detail: unknown;
+  event: string;
+  ts: number;
+}
+
+export function readDiagnostics(profile: Profile): Diagnostic[] {
+  const file = path.join(profile.dataDir, 'diagnostics.jsonl');
+  if (!fs.existsSync(file)) return [];
+  return fs
+    .readFileSync(file, 'utf8')
+    .split('\n')
+    .filter((line) => line.length > 0)
+    .map((line) => JSON.parse(line) as Diagnostic);
+}
+
+export async function waitFor<T>(
+  probe: () => T | undefined | false | Promise<T | undefined | false>,
+  what: string,
+  timeoutMs = 15_000,
+): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+export async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address() as net.AddressInfo;
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+export interface Exit {
+  code: number | null;
+  signal: NodeJS.Signals | null;
+}
+
+/** Runs the program to its end (for a second start); the output is kept for the message. */
+export function runToExit(profile: Profile, timeoutMs = STOP_TIMEOUT_MS): Promise<Exit & { output: string }> {
+  return new Promise((resolve, reject) => {
+    const child = spawn(executablePath(), [], { env: profile.env, stdio: ['ignore', 'pipe', 'pipe'] });
+    let output = '';
+    child.stdout.on('data', (chunk: Buffer) => (output += chunk.toString()));
+    child.stderr.on('data', (chunk: Buffer) => (output += chunk.toString()));
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      reject(new Error(`second start did not end within ${timeoutMs} ms:\n${output}`));
+    }, timeoutMs);
+    child.on('exit', (code, signal) => {
+      clearTimeout(timer);
+      resolve({ code, signal, output });
+    });
+  });
+}
+
+export class DesktopApp {
+  private browser: Browser | undefined;
+  private proxy: CdpProxy | undefined;
+  private output = '';
+  readonly exited: Promise<Exit>;
+
+  private constructor(
+    readonly child: ChildProcess,
+    readonly debugPort: number,
+  ) {
+    child.stdout?.on('data', (chunk: Buffer) => (this.output += chunk.toString()));
+    child.stderr?.on('data', (chunk: Buffer) => (this.output += chunk.toString()));
+    this.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  }
+
+  static async start(profile: Profile): Promise<DesktopApp> {
+    const debugPort = await freePort();
+    const child = spawn(executablePath(), [], {
+      env: { ...profile.env, QTWEBENGINE_REMOTE_DEBUGGING: String(debugPort) },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    const app = new DesktopApp(child, debugPort);
+    running.add(app);
+    return app;
+  }
+
+  get pid(): number {
+    return this.child.pid ?? -1;
+  }
+
+  get log(): string {
+    return this.output;
+  }
+
+  /** The main window's page, once it has loaded. */
+  async mainPage(): Promise<Page> {
+    if (!this.browser) {
+      await waitFor(() => this.pageListed(), `the main page on port ${this.debugPort}\n${this.output}`, START_TIMEOUT_MS);
+      this.proxy = await startCdpProxy(this.debugPort);
+      this.browser = await chromium.connectOverCDP(this.proxy.endpoint);
+    }
+    const browser = this.browser;
+    const page = await waitFor(
+      () => browser.contexts().flatMap((context) => context.pages()).find((candidate) => candidate.url().startsWith(MAIN_URL)),
+      'the main page in the browser',
+    );
+    await page.waitForLoadState('load');
+    return page;
+  }
+
+  /**
+   * Evaluates an expression in the main page over a plain CDP connection. Playwright's own
+   * connection emulates focus, which keeps a hidden page "visible"; this one changes nothing.
+   */
+  async evaluateRaw(expression: string): Promise<unknown> {
+    await waitFor(() => this.pageListed(), `the main page on port ${this.debugPort}\n${this.output}`, START_TIMEOUT_MS);
+    const answer = await fetch(`http://127.0.0.1:${this.debugPort}/json/list`);
+    const pages = (await answer.json()) as Array<{ url: string; webSocketDebuggerUrl: string }>;
+    const target = pages.find((page) => page.url.startsWith(MAIN_URL));
+    if (!target) throw new Error('no main page');
+    const socket = new WebSocket(target.webSocketDebuggerUrl, { perMessageDeflate: false });
+    try {
+      return await new Promise((resolve, reject) => {
+        socket.on('error', reject);
+        socket.on('open', () =>
+          socket.send(
+            JSON.stringify({ id: 1, method: 'Runtime.evaluate', params: { expression, returnByValue: true, awaitPromise: true } }),
+          ),
+        );
+        socket.on('message', (data) => {
+          const message = JSON.parse(data.toString()) as { id?: number; result?: { result?: { value?: unknown } } };
+          if (message.id === 1) resolve(message.result?.result?.value);
+        });
+      });
+    } finally {
+      socket.close();
+    }
+  }
+
+  private async pageListed(): Promise<boolean> {
+    try {
+      const answer = await fetch(`http://127.0.0.1:${this.debugPort}/json/list`);
+      const pages = (await answer.json()) as Array<{ url: string }>;
+      return pages.some((page) => page.url.startsWith(MAIN_URL));
+    } catch {
+      return false;
+    }
+  }
+
+  /** An orderly end (the session ending): SIGTERM, then the exit code. */
+  async stop(): Promise<Exit> {
+    await this.disconnect();
+    if (this.child.exitCode === null && this.child.signalCode === null) this.child.kill('SIGTERM');
+    const timer = setTimeout(() => this.child.kill('SIGKILL'), STOP_TIMEOUT_MS);
+    const exit = await this.exited;
+    clearTimeout(timer);
+    running.delete(this);
+    return exit;
+  }
+
+  private async disconnect(): Promise<void> {
+    await this.browser?.close().catch(() => undefined);
+    await this.proxy?.close();
+    this.browser = undefined;
+    this.proxy = undefined;
+  }
+}
+
+const running = new Set<DesktopApp>();
+
+/** Ends every program a test left running. */
+export async function stopAll(): Promise<void> {
+  await Promise.all([...running].map((app) => app.stop()));
+}

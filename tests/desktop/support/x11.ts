@@ -1,0 +1,44 @@
+/** The program's X11 window, seen and driven through the window manager (openbox). */
+import { execFileSync } from 'node:child_process';
+
+export interface Geometry {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+function run(program: string, args: string[]): string {
+  return execFileSync(program, args, { encoding: 'utf8', timeout: 10_000 }).trim();
+}
+
+/** The program's top-level window that the window manager manages, if it is mapped. */
+export function managedWindow(pid: number): string | undefined {
+  const lines = run('wmctrl', ['-lp']).split('\n');
+  const line = lines.find((entry) => entry.split(/\s+/)[2] === String(pid));
+  return line?.split(/\s+/)[0];
+}
+
+export function isViewable(windowId: string): boolean {
+  return /Map State: IsViewable/.test(run('xwininfo', ['-id', windowId]));
+}
+
+export function geometry(windowId: string): Geometry {
+  const info = run('xwininfo', ['-id', windowId]);
+  const read = (label: string) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)?.[1]);
+  return {
+    x: read('Absolute upper-left X'),
+    y: read('Absolute upper-left Y'),
+    width: read('Width'),
+    height: read('Height'),
+  };
+}
+
+/** A polite close request through the window manager (the window's close event). */
+export function requestClose(windowId: string): void {
+  run('wmctrl', ['-ic', windowId]);
+}
+
+export function moveResize(windowId: string, target: Geometry): void {
+  run('wmctrl', ['-ir', windowId, '-e', `0,${target.x},${target.y},${target.width},${target.height}`]);
+}
