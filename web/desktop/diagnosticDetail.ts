@@ -6,11 +6,21 @@ import { safeString } from './errorText';
 export const bootId = `${Date.now()}-${Math.random().toString(16).slice(2)}`;
 
 const REDACTED = '[redacted]';
-// The back-office ticket signs the agent in once; it must never reach the log.
-const LOGIN_TICKET_VALUE = /([?&#]loginTicket=)[^&#]*/gi;
+const QUERY_PAIR = /([?&#])([^=&#?]*)=([^&#]*)/g;
 
+function decodedKey(key: string): string {
+  try {
+    return decodeURIComponent(key.replace(/\+/g, ' ')).toLowerCase();
+  } catch {
+    return key.toLowerCase();
+  }
+}
+
+/** The back-office ticket signs the agent in once; its value must never reach the log. */
 export function redactLoginTicket(address: string): string {
-  return address.replace(LOGIN_TICKET_VALUE, `$1${REDACTED}`);
+  return address.replace(QUERY_PAIR, (pair, separator: string, key: string) =>
+    decodedKey(key) === 'loginticket' ? `${separator}${key}=${REDACTED}` : pair,
+  );
 }
 
 /** Where the page stood, read at the moment of the event. */

@@ -73,7 +73,8 @@ describe('logFrontendDiagnostic', () => {
     ],
     ['https://a.example/auth/sso#loginTicket=abc-_1', 'https://a.example/auth/sso#loginTicket=[redacted]'],
     ['https://a.example/?LOGINTICKET=abc#/login', 'https://a.example/?LOGINTICKET=[redacted]#/login'],
-    ['https://a.example/#/login?myloginTicket=keep', 'https://a.example/#/login?myloginTicket=keep'],
+    ['https://a.example/#/login?a=1&login%54icket=abc', 'https://a.example/#/login?a=1&login%54icket=[redacted]'],
+    ['https://a.example/#/login?myloginTicket=keep&b=%', 'https://a.example/#/login?myloginTicket=keep&b=%'],
   ])('redacts %s', (address, redacted) => {
     expect(redactLoginTicket(address)).toBe(redacted);
   });
