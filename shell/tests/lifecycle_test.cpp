@@ -1,0 +1,89 @@
+#include "core/lifecycle.h"
+
+#include <gtest/gtest.h>
+
+#include "core/diagnostics.h"
+#include "fakes.h"
+
+namespace velmora::core {
+namespace {
+
+using nlohmann::json;
+using nimbrel::WindowEvent;
+
+class Lifecycle : public ::testing::Test {
+protected:
+    std::vector<json> lines() const {
+        std::vector<json> parsed;
+        for (const auto& line : testing::read_lines(temp_.path() / kDiagnosticsFile)) {
+            parsed.push_back(json::parse(line));
+        }
+        return parsed;
+    }
+
+    testing::TempDir temp_;
+    testing::FakeApp app_{temp_.path()};
+};
+
+TEST_F(Lifecycle, PageLoadWritesLabelUrlAndPhase) {
+    auto& tray = app_.add_window("tray-menu");
+    log_page_load(app_, tray, {"nimbrel://localhost/tray-menu.html", nimbrel::PageLoadPhase::Started});
+    log_page_load(app_, tray, {"nimbrel://localhost/tray-menu.html", nimbrel::PageLoadPhase::Finished});
+    const auto written = lines();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0]["event"], "nimbrel.page_load");
+    EXPECT_EQ(written[0]["detail"],
+              json({{"label", "tray-menu"}, {"url", "nimbrel://localhost/tray-menu.html"}, {"event", "Started"}}));
+    EXPECT_EQ(written[1]["detail"]["event"], "Finished");
+}
+
+TEST_F(Lifecycle, CloseRequestOfMainIsPreventedLoggedAndHides) {
+    auto& main = app_.add_window("main");
+    main.fail_everything = true;  // a failed hide is ignored
+    WindowEvent event(WindowEvent::Kind::CloseRequested);
+    hide_main_on_close(app_, main, event);
+    EXPECT_TRUE(event.close_prevented());
+    EXPECT_EQ(main.calls, std::vector<std::string>{"hide"});
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0]["event"], "nimbrel.close_requested");
+    EXPECT_EQ(lines()[0]["detail"], json::object());
+}
+
+TEST_F(Lifecycle, CloseRequestOfAnotherWindowIsLeftAlone) {
+    for (const char* label : {"tray-menu", "Main", "main2"}) {
+        auto& window = app_.add_window(label);
+        WindowEvent event(WindowEvent::Kind::CloseRequested);
+        hide_main_on_close(app_, window, event);
+        EXPECT_FALSE(event.close_prevented()) << label;
+        EXPECT_TRUE(window.calls.empty()) << label;
+    }
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(Lifecycle, ShowMainWindowRunsEveryStepDespiteFailures) {
+    auto& main = app_.add_window("main");
+    main.fail_everything = true;
+    show_main_window(app_, "nimbrel.tray_show");
+    EXPECT_EQ(main.calls, (std::vector<std::string>{"unminimize", "show", "set_focus"}));
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0]["event"], "nimbrel.tray_show");
+}
+
+TEST_F(Lifecycle, ShowMainWindowWritesItsKeyEvenWithoutAWindow) {
+    app_.add_window("tray-menu");
+    show_main_window(app_, "notification.open_restore");
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0]["event"], "notification.open_restore");
+}
+
+TEST_F(Lifecycle, SecondStartBringsMainBackAndIgnoresItsCommandLine) {
+    auto& main = app_.add_window("main");
+    on_single_instance(app_, {"velmora-desk", "--anything"}, "/somewhere");
+    EXPECT_EQ(main.calls, (std::vector<std::string>{"unminimize", "show", "set_focus"}));
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0]["event"], "nimbrel.single_instance");
+    EXPECT_EQ(lines()[0]["detail"], json::object());
+}
+
+}  // namespace
+}  // namespace velmora::core
