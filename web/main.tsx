@@ -1,6 +1,10 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
+import { installDesktopLinkOpener, installDiagnostics } from './desktop';
+
+installDiagnostics();
+installDesktopLinkOpener();
 
 const root = document.getElementById('root');
 if (root) {

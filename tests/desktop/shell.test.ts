@@ -88,8 +88,7 @@ describe('desktop shell', () => {
   it('logs a page-load pair for a reload and nothing for a hash-route change', async () => {
     const app = await DesktopApp.start(profile);
     const page = await app.mainPage();
-    const phases = () =>
-      events('nimbrel.page_load').map((line) => (line.detail as { event: string }).event);
+    const phases = () => events('nimbrel.page_load').map((line) => (line.detail as { event: string }).event);
     await waitFor(() => phases().length === 2, 'the first load');
 
     await page.reload();

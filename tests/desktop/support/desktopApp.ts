@@ -153,13 +153,21 @@ export class DesktopApp {
   /** The main window's page, once it has loaded. */
   async mainPage(): Promise<Page> {
     if (!this.browser) {
-      await waitFor(() => this.pageListed(), `the main page on port ${this.debugPort}\n${this.output}`, START_TIMEOUT_MS);
+      await waitFor(
+        () => this.pageListed(),
+        `the main page on port ${this.debugPort}\n${this.output}`,
+        START_TIMEOUT_MS,
+      );
       this.proxy = await startCdpProxy(this.debugPort);
       this.browser = await chromium.connectOverCDP(this.proxy.endpoint);
     }
     const browser = this.browser;
     const page = await waitFor(
-      () => browser.contexts().flatMap((context) => context.pages()).find((candidate) => candidate.url().startsWith(MAIN_URL)),
+      () =>
+        browser
+          .contexts()
+          .flatMap((context) => context.pages())
+          .find((candidate) => candidate.url().startsWith(MAIN_URL)),
       'the main page in the browser',
     );
     await page.waitForLoadState('load');
@@ -182,7 +190,11 @@ export class DesktopApp {
         socket.on('error', reject);
         socket.on('open', () =>
           socket.send(
-            JSON.stringify({ id: 1, method: 'Runtime.evaluate', params: { expression, returnByValue: true, awaitPromise: true } }),
+            JSON.stringify({
+              id: 1,
+              method: 'Runtime.evaluate',
+              params: { expression, returnByValue: true, awaitPromise: true },
+            }),
           ),
         );
         socket.on('message', (data) => {

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Every test: static checks, unit tests, the suites against the test server and the browser,
+# then the desktop shell's tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib.sh
+
+log "type checks"
+npx tsc --noEmit -p web
+npx tsc --noEmit -p web/tsconfig.node.json
+npx tsc --noEmit -p testserver
+npx tsc --noEmit -p tests
+log "lint and format"
+npx eslint --max-warnings=0 .
+npx prettier --check . >/dev/null || { npx prettier --check .; exit 1; }
+
+log "web unit tests"
+npx vitest run --root web
+
+# The browser suites load the built web client, built against the port the suites then serve on.
+port=$(free_port)
+export VELMORA_TEST_API_PORT=$port
+build_testserver
+build_web "http://127.0.0.1:$port"
+
+log "integration and browser suites"
+npx vitest run --config tests/vitest.config.ts
+
+if has_shell; then
+  scripts/build-shell.sh
+  scripts/test-shell.sh
+fi

@@ -1,0 +1,129 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { request } from '../../web/core/api/request';
+import { saveSession } from '../../web/core/api/sessionStorage';
+import { sendDisconnectBeacon } from '../../web/core/api/disconnectBeacon';
+import { AUTH_EXPIRED_EVENT } from '../../web/core/api/authExpiry';
+import type { RequestRecord, Session } from '../../testserver/src/state';
+import { useTestServer } from '../support/testServer';
+
+const api = useTestServer();
+
+async function signIn(agentId = 'a-1001'): Promise<Session> {
+  const session = (await api.control('sessions', { method: 'POST', body: JSON.stringify({ agentId }) })) as Session;
+  saveSession(session.token, { id: agentId, merchantId: 'm-1001', name: '林晓', device: 'desktop' });
+  return session;
+}
+
+const lastRequest = async () => ((await api.control('requests')) as RequestRecord[]).at(-1);
+
+beforeEach(() => {
+  void api.url; // points the API base URL at the suite's server
+  window.location.hash = '#/workbench';
+});
+
+describe('request against the test server', () => {
+  it('sends the bearer token of the stored session and reads the envelope', async () => {
+    await signIn();
+    const result = await request<{ id: string }>('/api/ondaro/auth/me', { params: { probe: 0, skip: undefined } });
+    expect(result).toMatchObject({ ok: true, message: '操作成功', data: { id: 'a-1001' } });
+    expect(await lastRequest()).toMatchObject({ query: { probe: '0' }, auth: { scheme: 'Bearer', agentId: 'a-1001' } });
+  });
+
+  it('sign-in calls carry no token', async () => {
+    await signIn();
+    await request('/api/ondaro/auth/login', { method: 'POST', body: '{}' }).catch(() => undefined);
+    expect(await lastRequest()).toMatchObject({
+      path: '/api/ondaro/auth/login',
+      auth: null,
+      contentType: 'application/json',
+    });
+  });
+
+  it('a 401 ends the sign-in once: storage cleared, one event, hash at the login', async () => {
+    const { token } = await signIn();
+    await api.control('overrides', {
+      method: 'POST',
+      body: JSON.stringify({ path: '/api/ondaro/auth/me', status: 401 }),
+    });
+    const expired = vi.fn();
+    window.addEventListener(AUTH_EXPIRED_EVENT, expired);
+    const first = request('/api/ondaro/auth/me');
+    const second = request('/api/ondaro/auth/me');
+    await expect(first).rejects.toMatchObject({ status: 401, code: 'HTTP_401' });
+    await expect(second).rejects.toMatchObject({ status: 401 });
+    window.removeEventListener(AUTH_EXPIRED_EVENT, expired);
+    expect(expired).toHaveBeenCalledTimes(1);
+    expect(localStorage.getItem('agent-token')).toBeNull();
+    expect(window.location.hash).toBe('#/login');
+    expect(localStorage.getItem('ondaro:auth-expired-notice')).not.toContain(token.slice(-8));
+  });
+
+  it('a 401 for a token that is no longer stored changes nothing', async () => {
+    const old = await signIn();
+    await api.control('overrides', {
+      method: 'POST',
+      body: JSON.stringify({ path: '/api/ondaro/auth/me', status: 401, delayMs: 150 }),
+    });
+    const pending = request('/api/ondaro/auth/me');
+    await new Promise((done) => setTimeout(done, 20));
+    const current = await signIn('a-1002');
+    await expect(pending).rejects.toMatchObject({ status: 401 });
+    expect(localStorage.getItem('agent-token')).toBe(current.token);
+    expect(current.token).not.toBe(old.token);
+    expect(window.location.hash).toBe('#/workbench');
+  });
+
+  it.each([
+    [
+      'ok false with a code',
+      { envelope: { ok: false, message: '会话已关闭', code: 'CLOSED' } },
+      '会话已关闭',
+      200,
+      'CLOSED',
+    ],
+    ['a non-JSON failure', { status: 503, rawBody: '<html>down</html>' }, '请求失败：503', 503, ''],
+  ])('%s', async (_case, override, message, status, code) => {
+    await signIn();
+    await api.control('overrides', {
+      method: 'POST',
+      body: JSON.stringify({ path: '/api/ondaro/auth/me', ...override }),
+    });
+    await expect(request('/api/ondaro/auth/me')).rejects.toMatchObject({ message, status, code });
+  });
+
+  it('a delayed reply times out with the 408 error', async () => {
+    await signIn();
+    await api.control('overrides', {
+      method: 'POST',
+      body: JSON.stringify({ path: '/api/ondaro/auth/me', delayMs: 300 }),
+    });
+    await expect(request('/api/ondaro/auth/me', { timeoutMs: 50 })).rejects.toMatchObject({
+      status: 408,
+      code: 'REQUEST_TIMEOUT',
+    });
+  });
+});
+
+describe('sign-out beacon', () => {
+  it('sends the token in a text/plain body only', async () => {
+    const session = await signIn();
+    Object.defineProperty(navigator, 'sendBeacon', { value: undefined, configurable: true });
+    expect(sendDisconnectBeacon('logout')).toBe(true);
+    await vi.waitFor(async () => expect(await api.control('disconnects')).toHaveLength(1));
+    const beacon = ((await api.control('requests')) as RequestRecord[]).find(
+      (r) => r.path === '/api/ondaro/auth/disconnect',
+    );
+    expect(beacon).toMatchObject({ auth: null, contentType: 'text/plain;charset=UTF-8' });
+    expect(JSON.parse(beacon!.body)).toMatchObject({
+      token: session.token,
+      agentId: 'a-1001',
+      reason: 'logout',
+      clientType: 'desktop',
+      device: 'desktop',
+    });
+  });
+
+  it('sends nothing without a stored sign-in', () => {
+    expect(sendDisconnectBeacon('logout')).toBe(false);
+  });
+});

@@ -1,0 +1,74 @@
+import { spawn, type ChildProcess } from 'node:child_process';
+import { createInterface } from 'node:readline';
+import { resolve } from 'node:path';
+import { afterAll, afterEach, beforeAll, vi } from 'vitest';
+
+const SERVER_ENTRY = resolve(__dirname, '../../testserver/dist/main.js');
+
+export interface RunningTestServer {
+  url: string;
+  port: number;
+  process: ChildProcess;
+  stop(): Promise<void>;
+}
+
+/** Starts the built test server on a free loopback port and waits for its listening line. */
+export async function launchTestServer(args: string[] = []): Promise<RunningTestServer> {
+  const child = spawn(process.execPath, [SERVER_ENTRY, '--port', '0', ...args], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const lines = createInterface({ input: child.stdout! });
+  const url = await new Promise<string>((resolve, reject) => {
+    child.once('exit', (code) => reject(new Error(`test server exited with ${code}; was it built?`)));
+    lines.on('line', (line) => {
+      const found = /listening on (http:\/\/\S+)/.exec(line);
+      if (found) resolve(found[1]!);
+    });
+  });
+  return {
+    url,
+    port: Number(new URL(url).port),
+    process: child,
+    stop: () =>
+      new Promise<void>((done) => {
+        if (child.exitCode !== null) return done();
+        child.once('exit', () => done());
+        child.kill('SIGTERM');
+      }),
+  };
+}
+
+/**
+ * One test server for the suite, with the web client's API base URL pointed at it. Each test
+ * starts from the seeded data.
+ */
+export function useTestServer() {
+  let server: RunningTestServer | undefined;
+  beforeAll(async () => {
+    server = await launchTestServer();
+  }, 20000);
+  afterAll(async () => {
+    await server?.stop();
+  });
+  afterEach(async () => {
+    await handle.control('reset', { method: 'POST' });
+    if (typeof localStorage !== 'undefined') localStorage.clear();
+  });
+  const handle = {
+    get url(): string {
+      if (!server) throw new Error('test server not started');
+      vi.stubEnv('VITE_ONDARO_API_BASE_URL', server.url);
+      return server.url;
+    },
+    /** Calls the test-control API and answers its data. */
+    async control(path: string, init: RequestInit = {}): Promise<unknown> {
+      const response = await fetch(`${handle.url}/__control/${path}`, {
+        ...init,
+        headers: { 'Content-Type': 'application/json', ...init.headers },
+      });
+      const body = (await response.json()) as { data?: unknown };
+      return body.data;
+    },
+  };
+  return handle;
+}
