@@ -57,7 +57,7 @@ build_testserver() {
 # Builds the web client against the API at $1.
 build_web() {
   log "building the web client against $1"
-  VITE_ONDARO_API_BASE_URL="$1" npm run --silent -w web build
+  VITE_ONDARO_API_BASE_URL="$1" scripts/build-web.sh
 }
 
 free_port() {
