@@ -38,6 +38,7 @@ export function createProfile(): Profile {
   const env: NodeJS.ProcessEnv = {
     PATH: process.env.PATH,
     DISPLAY: process.env.DISPLAY,
+    XAUTHORITY: process.env.XAUTHORITY,
     LANG: 'C.UTF-8',
     HOME: path.join(root, dirs.home),
     XDG_DATA_HOME: path.join(root, dirs.data),

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the desktop shell into build/shell with CMake and Ninja, embedding the built web client
+# (web/dist, or VELMORA_WEB_DIST). Warnings are errors when CI=true. Configures only when a
+# setting changed, so a build with nothing changed is quick. Prints the executable's path.
+#
+# Settings (environment): VELMORA_WEB_DIST, VELMORA_UPDATE_HOST, VELMORA_UPDATE_PUBKEY.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/shell"
+web_dist="$(realpath -m "${VELMORA_WEB_DIST:-$root/web/dist}")"
+
+if [[ ! -f "$web_dist/index.html" ]]; then
+    echo "build-shell: no built web client at $web_dist (run scripts/build-web.sh first)" >&2
+    exit 1
+fi
+
+werror=OFF
+[[ "${CI:-}" == "true" ]] && werror=ON
+
+settings=(
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    "-DVELMORA_WEB_DIST=$web_dist"
+    "-DVELMORA_WERROR=$werror"
+)
+[[ -n "${VELMORA_UPDATE_HOST:-}" ]] && settings+=("-DVELMORA_UPDATE_HOST=$VELMORA_UPDATE_HOST")
+[[ -n "${VELMORA_UPDATE_PUBKEY:-}" ]] && settings+=("-DVELMORA_UPDATE_PUBKEY=$VELMORA_UPDATE_PUBKEY")
+
+stamp="$build/.configured-with"
+wanted="$(printf '%s\n' "${settings[@]}")"
+if [[ ! -f "$build/build.ninja" || ! -f "$stamp" || "$(cat "$stamp")" != "$wanted" ]]; then
+    cmake -S "$root/shell" -B "$build" -G Ninja "${settings[@]}" >&2
+    printf '%s' "$wanted" >"$stamp"
+fi
+ninja -C "$build" >&2
+
+echo "$build/bin/velmora-desk"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs the desktop shell's tests: the GoogleTest suites through CTest, then the desktop end-to-end
+# suite against the built program under its own Xvfb (1920 × 1080) with openbox. Expects
+# scripts/build-shell.sh to have run. Exits non-zero when anything failed.
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/shell"
+export VELMORA_DESK_EXE="${VELMORA_DESK_EXE:-$build/bin/velmora-desk}"
+
+if [[ ! -x "$VELMORA_DESK_EXE" ]]; then
+    echo "test-shell: no desktop program at $VELMORA_DESK_EXE (run scripts/build-shell.sh first)" >&2
+    exit 1
+fi
+
+status=0
+ctest --test-dir "$build" --output-on-failure --timeout 120 || status=1
+
+cd "$root"
+# shellcheck disable=SC2016
+timeout 900 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c '
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    trap "kill $wm 2>/dev/null; wait $wm 2>/dev/null" EXIT
+    for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+    npx vitest run --config tests/desktop/vitest.config.ts
+' || status=1
+
+exit "$status"
