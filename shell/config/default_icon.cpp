@@ -25,8 +25,7 @@ Icon default_window_icon() {
             const bool bubble = (x >= 8 && x <= 24 && y >= 9 && y <= 20) ||
                                 (x >= 10 && x <= 14 && y > 20 && y <= 24 && x - 10 <= 24 - y);
             const uint8_t rgba[4] = {static_cast<uint8_t>(bubble ? 255 : 47),
-                                     static_cast<uint8_t>(bubble ? 255 : 123),
-                                     255, 255};
+                                     static_cast<uint8_t>(bubble ? 255 : 123), 255, 255};
             for (int k = 0; k < 4; ++k) pixel[k] = rgba[k];
         }
     }

@@ -49,7 +49,8 @@ config::AppContext build_context_on_thread(const std::function<config::AppContex
     pthread_attr_destroy(&attributes);
     if (error != 0) thread_creation_failed(error);
     pthread_join(thread, nullptr);
-    if (!job.result) nimbrel::fatal_exit("the generated Nimbrel `Context` panicked during creation");
+    if (!job.result)
+        nimbrel::fatal_exit("the generated Nimbrel `Context` panicked during creation");
     return std::move(*job.result);
 }
 

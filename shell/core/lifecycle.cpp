@@ -7,8 +7,9 @@ namespace velmora::core {
 void log_page_load(nimbrel::AppHandle& app, nimbrel::WindowHandle& window,
                    const nimbrel::PageLoadEvent& event) {
     const char* phase = event.phase == nimbrel::PageLoadPhase::Started ? "Started" : "Finished";
-    write_diagnostic(app, "nimbrel.page_load",
-                     nlohmann::json{{"label", window.label()}, {"url", event.url}, {"event", phase}});
+    write_diagnostic(
+        app, "nimbrel.page_load",
+        nlohmann::json{{"label", window.label()}, {"url", event.url}, {"event", phase}});
 }
 
 void hide_main_on_close(nimbrel::AppHandle& app, nimbrel::WindowHandle& window,

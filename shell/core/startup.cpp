@@ -42,6 +42,8 @@ int run_shell(int argc, char** argv) {
     return app.run();
 }
 
-int app_main(int argc, char** argv) { return run_shell(argc, argv); }
+int app_main(int argc, char** argv) {
+    return run_shell(argc, argv);
+}
 
 }  // namespace velmora::core

@@ -48,7 +48,8 @@ TEST(GeneratedContext, OneFramelessCentredMainWindow) {
 }
 
 TEST(GeneratedContext, PluginSettingsIconsAndAssets) {
-    const auto context = build_generated_context({{"/index.html", "/tray-menu.html"}, {"'sha256-x'"}});
+    const auto context =
+        build_generated_context({{"/index.html", "/tray-menu.html"}, {"'sha256-x'"}});
     const auto& plugins = context.config.plugins;
     EXPECT_EQ(plugins.at("shell").at("open"), true);
     const auto& endpoint = plugins.at("updater").at("endpoints").at(0).get<std::string>();
@@ -56,10 +57,10 @@ TEST(GeneratedContext, PluginSettingsIconsAndAssets) {
     EXPECT_EQ(endpoint.substr(endpoint.size() - 28), "/uploads/install/latest.json");
     EXPECT_EQ(plugins.at("updater").at("windows").at("installMode"), "passive");
     EXPECT_EQ(plugins.size(), 2u);
-    EXPECT_EQ(context.config.bundle_icons,
-              (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
-                                        "icons/128x128@2x.png", "icons/icon.icns",
-                                        "icons/icon.ico"}));
+    EXPECT_EQ(
+        context.config.bundle_icons,
+        (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                                  "icons/icon.icns", "icons/icon.ico"}));
     EXPECT_EQ(context.default_window_icon.width, 32u);
     EXPECT_EQ(context.default_window_icon.height, 32u);
     EXPECT_EQ(context.default_window_icon.rgba.size(), 4096u);
@@ -91,34 +92,25 @@ TEST_P(MainWindowOperation, FollowsTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MainWindowOperation,
-    ::testing::Values(OperationCase{"window", "minimize", true},
-                      OperationCase{"window", "toggle_maximize", true},
-                      OperationCase{"window", "unmaximize", true},
-                      OperationCase{"window", "close", true},
-                      OperationCase{"window", "start_dragging", true},
-                      OperationCase{"window", "set_always_on_top", true},
-                      OperationCase{"window", "set_overlay_icon", true},
-                      OperationCase{"window", "set_badge_count", true},
-                      OperationCase{"window", "request_user_attention", true},
-                      OperationCase{"event", "listen", true},
-                      OperationCase{"clipboard", "write_text", true},
-                      OperationCase{"dialog", "save", true},
-                      OperationCase{"shell", "open", true},
-                      OperationCase{"process", "restart", true},
-                      OperationCase{"app", "version", true},
-                      OperationCase{"window", "hide", false},
-                      OperationCase{"window", "show", false},
-                      OperationCase{"window", "set_focus", false},
-                      OperationCase{"window", "unminimize", false},
-                      OperationCase{"window", "set_size", false},
-                      OperationCase{"window", "set_title", false},
-                      OperationCase{"clipboard", "read_text", false},
-                      OperationCase{"dialog", "open", false},
-                      OperationCase{"dialog", "message", false},
-                      OperationCase{"process", "exit", false},
-                      OperationCase{"shell", "execute", false},
-                      OperationCase{"window-state", "save_window_state", false},
-                      OperationCase{"Window", "minimize", false}));
+    ::testing::Values(
+        OperationCase{"window", "minimize", true}, OperationCase{"window", "toggle_maximize", true},
+        OperationCase{"window", "unmaximize", true}, OperationCase{"window", "close", true},
+        OperationCase{"window", "start_dragging", true},
+        OperationCase{"window", "set_always_on_top", true},
+        OperationCase{"window", "set_overlay_icon", true},
+        OperationCase{"window", "set_badge_count", true},
+        OperationCase{"window", "request_user_attention", true},
+        OperationCase{"event", "listen", true}, OperationCase{"clipboard", "write_text", true},
+        OperationCase{"dialog", "save", true}, OperationCase{"shell", "open", true},
+        OperationCase{"process", "restart", true}, OperationCase{"app", "version", true},
+        OperationCase{"window", "hide", false}, OperationCase{"window", "show", false},
+        OperationCase{"window", "set_focus", false}, OperationCase{"window", "unminimize", false},
+        OperationCase{"window", "set_size", false}, OperationCase{"window", "set_title", false},
+        OperationCase{"clipboard", "read_text", false}, OperationCase{"dialog", "open", false},
+        OperationCase{"dialog", "message", false}, OperationCase{"process", "exit", false},
+        OperationCase{"shell", "execute", false},
+        OperationCase{"window-state", "save_window_state", false},
+        OperationCase{"Window", "minimize", false}));
 
 }  // namespace
 }  // namespace velmora::config

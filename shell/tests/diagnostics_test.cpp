@@ -35,32 +35,40 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"absent_detail", "nimbrel.single_instance", std::nullopt,
                  R"({"detail":{},"event":"nimbrel.single_instance","ts":1700000000123})"
                  "\n"},
-        LineCase{"null_detail", "a.b", json(nullptr), R"({"detail":{},"event":"a.b","ts":1700000000123})"
-                                                      "\n"},
-        LineCase{"keys_sorted_at_every_level", "x.y",
-                 json::parse(R"({"b":1,"a":{"d":true,"c":[{"z":1,"y":2}]}})"),
-                 R"({"detail":{"a":{"c":[{"y":2,"z":1}],"d":true},"b":1},"event":"x.y","ts":1700000000123})"
+        LineCase{"null_detail", "a.b", json(nullptr),
+                 R"({"detail":{},"event":"a.b","ts":1700000000123})"
                  "\n"},
+        LineCase{
+            "keys_sorted_at_every_level", "x.y",
+            json::parse(R"({"b":1,"a":{"d":true,"c":[{"z":1,"y":2}]}})"),
+            R"({"detail":{"a":{"c":[{"y":2,"z":1}],"d":true},"b":1},"event":"x.y","ts":1700000000123})"
+            "\n"},
         LineCase{"raw_utf8_and_escapes", "托盘.事件", json{{"text", "离线 \"q\" \\ \x01"}},
                  "{\"detail\":{\"text\":\"离线 \\\"q\\\" \\\\ \\u0001\"},\"event\":\"托盘.事件\","
                  "\"ts\":1700000000123}\n"},
-        LineCase{"string_detail_stays", "k", json("text"), R"({"detail":"text","event":"k","ts":1700000000123})"
-                                                           "\n"},
-        LineCase{"number_detail_stays", "k", json(5), R"({"detail":5,"event":"k","ts":1700000000123})"
-                                                      "\n"},
-        LineCase{"fraction_shortest_form", "k", json(0.1), R"({"detail":0.1,"event":"k","ts":1700000000123})"
-                                                           "\n"},
-        LineCase{"empty_array_stays", "k", json::array(), R"({"detail":[],"event":"k","ts":1700000000123})"
-                                                          "\n"},
-        LineCase{"empty_event", "", std::nullopt, R"({"detail":{},"event":"","ts":1700000000123})"
-                                                  "\n"},
+        LineCase{"string_detail_stays", "k", json("text"),
+                 R"({"detail":"text","event":"k","ts":1700000000123})"
+                 "\n"},
+        LineCase{"number_detail_stays", "k", json(5),
+                 R"({"detail":5,"event":"k","ts":1700000000123})"
+                 "\n"},
+        LineCase{"fraction_shortest_form", "k", json(0.1),
+                 R"({"detail":0.1,"event":"k","ts":1700000000123})"
+                 "\n"},
+        LineCase{"empty_array_stays", "k", json::array(),
+                 R"({"detail":[],"event":"k","ts":1700000000123})"
+                 "\n"},
+        LineCase{"empty_event", "", std::nullopt,
+                 R"({"detail":{},"event":"","ts":1700000000123})"
+                 "\n"},
         LineCase{"invalid_utf8_replaced", "bad\xff", json{{"v", "a\xc3"}},
                  "{\"detail\":{\"v\":\"a\xEF\xBF\xBD\"},\"event\":\"bad\xEF\xBF\xBD\","
                  "\"ts\":1700000000123}\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DiagnosticLine, LoneSurrogateFromThePageIsReplaced) {
-    const auto detail = nimbrel::parse_json_text(R"({"v":"a\ud800b","w":"\udc00","ok":"\ud83d\ude00"})");
+    const auto detail =
+        nimbrel::parse_json_text(R"({"v":"a\ud800b","w":"\udc00","ok":"\ud83d\ude00"})");
     ASSERT_TRUE(detail.has_value());
     EXPECT_EQ(diagnostic_line("k", detail, 1),
               "{\"detail\":{\"ok\":\"\xF0\x9F\x98\x80\",\"v\":\"a\xEF\xBF\xBD"

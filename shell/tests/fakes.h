@@ -13,7 +13,7 @@ namespace velmora::testing {
 
 // A window that records the operations asked of it; each can be made to fail.
 class FakeWindow : public nimbrel::WindowHandle {
-public:
+  public:
     explicit FakeWindow(std::string label) : label_(std::move(label)) {}
 
     std::string label() const override { return label_; }
@@ -25,7 +25,7 @@ public:
     std::vector<std::string> calls;
     bool fail_everything = false;
 
-private:
+  private:
     nimbrel::MaybeError record(const std::string& operation) {
         calls.push_back(operation);
         if (fail_everything) return operation + " failed";
@@ -37,8 +37,9 @@ private:
 
 // An application with its data folder in a temporary directory of the test.
 class FakeApp : public nimbrel::AppHandle {
-public:
-    explicit FakeApp(std::optional<std::filesystem::path> data_dir) : data_dir_(std::move(data_dir)) {}
+  public:
+    explicit FakeApp(std::optional<std::filesystem::path> data_dir)
+        : data_dir_(std::move(data_dir)) {}
 
     FakeWindow& add_window(const std::string& label) {
         auto& slot = windows_[label];
@@ -53,19 +54,19 @@ public:
 
     std::optional<std::filesystem::path> app_data_dir() const override { return data_dir_; }
 
-private:
+  private:
     std::optional<std::filesystem::path> data_dir_;
     std::map<std::string, std::unique_ptr<FakeWindow>> windows_;
 };
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

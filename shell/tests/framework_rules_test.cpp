@@ -44,27 +44,31 @@ TEST(AppDataDir, PrefersAnAbsoluteXdgDataHomeElseHome) {
 TEST(SingleInstanceBase, UsesTheRuntimeFolderElseTheUserIdInTheName) {
     EXPECT_EQ(single_instance_base(lookup({{"XDG_RUNTIME_DIR", "/"}}), "app", 42),
               std::filesystem::path("/app"));
-    const auto fallback = single_instance_base(lookup({{"XDG_RUNTIME_DIR", "relative"}}), "app", 42);
+    const auto fallback =
+        single_instance_base(lookup({{"XDG_RUNTIME_DIR", "relative"}}), "app", 42);
     EXPECT_EQ(fallback.filename(), "app-42");
-    EXPECT_EQ(single_instance_base(lookup({{"XDG_RUNTIME_DIR", "/no/such/dir"}}), "app", 7).filename(),
-              "app-7");
+    EXPECT_EQ(
+        single_instance_base(lookup({{"XDG_RUNTIME_DIR", "/no/such/dir"}}), "app", 7).filename(),
+        "app-7");
 }
 
 TEST(WebEngineEnv, SandboxIsOffOnlyForRoot) {
-    EXPECT_EQ(settings_of(plan_webengine_env(lookup({}), true))["QTWEBENGINE_DISABLE_SANDBOX"], "1");
-    auto user = settings_of(
-        plan_webengine_env(lookup({{"QTWEBENGINE_DISABLE_SANDBOX", "1"},
-                                   {"QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox"}}),
-                           false));
+    EXPECT_EQ(settings_of(plan_webengine_env(lookup({}), true))["QTWEBENGINE_DISABLE_SANDBOX"],
+              "1");
+    auto user =
+        settings_of(plan_webengine_env(lookup({{"QTWEBENGINE_DISABLE_SANDBOX", "1"},
+                                               {"QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox"}}),
+                                       false));
     EXPECT_EQ(user["QTWEBENGINE_DISABLE_SANDBOX"], std::nullopt);
     EXPECT_EQ(user["QTWEBENGINE_CHROMIUM_FLAGS"]->find("--no-sandbox"), std::string::npos);
 }
 
 TEST(WebEngineEnv, AppendsOurSwitchesKeepsOthersAndDropsRemoteDebugging) {
     const auto plan = plan_webengine_env(
-        lookup({{"QTWEBENGINE_CHROMIUM_FLAGS",
-                 "--enable-logging  --remote-debugging-port=9222 --remote-debugging-address=0.0.0.0 "
-                 "--disable-renderer-backgrounding"}}),
+        lookup(
+            {{"QTWEBENGINE_CHROMIUM_FLAGS",
+              "--enable-logging  --remote-debugging-port=9222 --remote-debugging-address=0.0.0.0 "
+              "--disable-renderer-backgrounding"}}),
         true);
     EXPECT_EQ(settings_of(plan)["QTWEBENGINE_CHROMIUM_FLAGS"],
               "--enable-logging --disable-renderer-backgrounding "
@@ -94,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DebuggingCase{"0.0.0.0:9222", std::nullopt},
                       DebuggingCase{"192.168.1.2:9222", std::nullopt},
                       DebuggingCase{"localhost:9222", std::nullopt},
-                      DebuggingCase{"[::]:9222", std::nullopt},
-                      DebuggingCase{"0", std::nullopt}, DebuggingCase{"65536", std::nullopt},
+                      DebuggingCase{"[::]:9222", std::nullopt}, DebuggingCase{"0", std::nullopt},
+                      DebuggingCase{"65536", std::nullopt},
                       DebuggingCase{"9222 --remote-debugging-address=0.0.0.0", std::nullopt},
                       DebuggingCase{"", std::nullopt}));
 
@@ -161,13 +165,15 @@ TEST_P(ShellOpenUrl, OnlyHttpAndHttps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, ShellOpenUrl,
-    ::testing::Values(UrlCase{"https://example.com/a?b=c", true}, UrlCase{"HTTP://Example.com", true},
-                      UrlCase{"http://127.0.0.1:8080/", true}, UrlCase{"file:///etc/passwd", false},
-                      UrlCase{"javascript:alert(1)", false}, UrlCase{"mailto:a@b.c", false},
+    ::testing::Values(UrlCase{"https://example.com/a?b=c", true},
+                      UrlCase{"HTTP://Example.com", true}, UrlCase{"http://127.0.0.1:8080/", true},
+                      UrlCase{"file:///etc/passwd", false}, UrlCase{"javascript:alert(1)", false},
+                      UrlCase{"mailto:a@b.c", false},
                       UrlCase{"nimbrel://localhost/index.html", false},
                       UrlCase{"/usr/bin/xterm", false}, UrlCase{"https:relative", false},
                       UrlCase{"https://", false}, UrlCase{"https://user@evil.example/", false},
-                      UrlCase{"https://a.example/ b", false}, UrlCase{"https://a.example/\n", false}));
+                      UrlCase{"https://a.example/ b", false},
+                      UrlCase{"https://a.example/\n", false}));
 
 struct JsonCase {
     const char* text;
@@ -186,16 +192,15 @@ TEST_P(PageJsonText, RepairsInsteadOfFailing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PageJsonText,
-    ::testing::Values(
-        JsonCase{R"({"a":"\ud800"})", "{\"a\":\"\xEF\xBF\xBD\"}"},
-        JsonCase{R"(["\udc00\ud800x"])", "[\"\xEF\xBF\xBD\xEF\xBF\xBDx\"]"},
-        JsonCase{R"(["\ud83d\ude00"])", "[\"\xF0\x9F\x98\x80\"]"},
-        JsonCase{R"(["\\ud800"])", R"(["\\ud800"])"},
-        JsonCase{"[\"\xC3\x28\"]", "[\"\xEF\xBF\xBD(\"]"},
-        JsonCase{"[\"\xED\xA0\x80\"]", "[\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"]"},
-        JsonCase{R"({"n":18446744073709551615})", R"({"n":18446744073709551615})"},
-        JsonCase{R"({"a":)", std::nullopt}, JsonCase{"", std::nullopt},
-        JsonCase{R"("\ud800)", std::nullopt}));
+    ::testing::Values(JsonCase{R"({"a":"\ud800"})", "{\"a\":\"\xEF\xBF\xBD\"}"},
+                      JsonCase{R"(["\udc00\ud800x"])", "[\"\xEF\xBF\xBD\xEF\xBF\xBDx\"]"},
+                      JsonCase{R"(["\ud83d\ude00"])", "[\"\xF0\x9F\x98\x80\"]"},
+                      JsonCase{R"(["\\ud800"])", R"(["\\ud800"])"},
+                      JsonCase{"[\"\xC3\x28\"]", "[\"\xEF\xBF\xBD(\"]"},
+                      JsonCase{"[\"\xED\xA0\x80\"]", "[\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"]"},
+                      JsonCase{R"({"n":18446744073709551615})", R"({"n":18446744073709551615})"},
+                      JsonCase{R"({"a":)", std::nullopt}, JsonCase{"", std::nullopt},
+                      JsonCase{R"("\ud800)", std::nullopt}));
 
 }  // namespace
 }  // namespace nimbrel

@@ -8,11 +8,11 @@
 namespace velmora::core {
 namespace {
 
-using nlohmann::json;
 using nimbrel::WindowEvent;
+using nlohmann::json;
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     std::vector<json> lines() const {
         std::vector<json> parsed;
         for (const auto& line : testing::read_lines(temp_.path() / kDiagnosticsFile)) {
@@ -27,13 +27,16 @@ protected:
 
 TEST_F(Lifecycle, PageLoadWritesLabelUrlAndPhase) {
     auto& tray = app_.add_window("tray-menu");
-    log_page_load(app_, tray, {"nimbrel://localhost/tray-menu.html", nimbrel::PageLoadPhase::Started});
-    log_page_load(app_, tray, {"nimbrel://localhost/tray-menu.html", nimbrel::PageLoadPhase::Finished});
+    log_page_load(app_, tray,
+                  {"nimbrel://localhost/tray-menu.html", nimbrel::PageLoadPhase::Started});
+    log_page_load(app_, tray,
+                  {"nimbrel://localhost/tray-menu.html", nimbrel::PageLoadPhase::Finished});
     const auto written = lines();
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[0]["event"], "nimbrel.page_load");
-    EXPECT_EQ(written[0]["detail"],
-              json({{"label", "tray-menu"}, {"url", "nimbrel://localhost/tray-menu.html"}, {"event", "Started"}}));
+    EXPECT_EQ(written[0]["detail"], json({{"label", "tray-menu"},
+                                          {"url", "nimbrel://localhost/tray-menu.html"},
+                                          {"event", "Started"}}));
     EXPECT_EQ(written[1]["detail"]["event"], "Finished");
 }
 

@@ -30,23 +30,23 @@ TEST(ConfigThread, BuildsTheContextOnAThreadWithAnEightMebibyteStack) {
 }
 
 TEST(ConfigThreadDeathTest, AFailingBodyEndsWith101) {
-    EXPECT_EXIT(build_context_on_thread([]() -> config::AppContext {
-                    throw std::runtime_error("broken");
-                }),
-                ExitedWithCode(101), "^the generated Nimbrel `Context` panicked during creation\n$");
+    EXPECT_EXIT(
+        build_context_on_thread([]() -> config::AppContext { throw std::runtime_error("broken"); }),
+        ExitedWithCode(101), "^the generated Nimbrel `Context` panicked during creation\n$");
 }
 
 TEST(ConfigThreadDeathTest, AThreadThatCannotBeCreatedEndsWith101) {
     // No system can map a stack of half the address space.
-    EXPECT_EXIT(build_context_on_thread([] { return config::build_generated_context({}); },
-                                        SIZE_MAX / 2),
-                ExitedWithCode(101), "^unable to create thread with 8MiB stack: .+\n$");
+    EXPECT_EXIT(
+        build_context_on_thread([] { return config::build_generated_context({}); }, SIZE_MAX / 2),
+        ExitedWithCode(101), "^unable to create thread with 8MiB stack: .+\n$");
 }
 
 TEST(SetupHookDeathTest, AnErrorEndsStartUpWith101) {
-    EXPECT_EXIT(nimbrel::run_setup_hook([]() -> nimbrel::MaybeError { return "tray icon missing"; }),
-                ExitedWithCode(101),
-                "^Failed to setup app: error encountered during setup hook: tray icon missing\n$");
+    EXPECT_EXIT(
+        nimbrel::run_setup_hook([]() -> nimbrel::MaybeError { return "tray icon missing"; }),
+        ExitedWithCode(101),
+        "^Failed to setup app: error encountered during setup hook: tray icon missing\n$");
 }
 
 TEST(SetupHook, SuccessGoesOn) {

@@ -10,7 +10,7 @@ namespace nimbrel {
 
 // The running application, as the system's code sees it.
 class AppHandle {
-public:
+  public:
     virtual ~AppHandle() = default;
     // The window with this label, or nullptr when there is none.
     virtual WindowHandle* get_window(std::string_view label) = 0;

@@ -13,7 +13,7 @@ struct PageLoadEvent {
 
 // An event of a window, handed to the window-event hook. A close request can be prevented.
 class WindowEvent {
-public:
+  public:
     enum class Kind { CloseRequested };
 
     explicit WindowEvent(Kind kind) : kind_(kind) {}
@@ -21,7 +21,7 @@ public:
     void prevent_close() { close_prevented_ = true; }
     bool close_prevented() const { return close_prevented_; }
 
-private:
+  private:
     Kind kind_;
     bool close_prevented_ = false;
 };

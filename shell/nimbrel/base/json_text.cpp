@@ -57,8 +57,12 @@ std::optional<unsigned> hex4(std::string_view text, size_t at) {
     return value;
 }
 
-bool is_high_surrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool is_high_surrogate(unsigned unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool is_low_surrogate(unsigned unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 // Replaces unpaired "\uD800".."\uDFFF" escapes inside JSON strings by "\ufffd".
 std::string repair_surrogate_escapes(std::string_view text) {

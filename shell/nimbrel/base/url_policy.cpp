@@ -19,7 +19,8 @@ bool is_openable_url(std::string_view url) {
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
     }
     const auto host_end = rest.find_first_of("/?#", 2);
-    const auto authority = rest.substr(2, host_end == std::string_view::npos ? rest.npos : host_end - 2);
+    const auto authority =
+        rest.substr(2, host_end == std::string_view::npos ? rest.npos : host_end - 2);
     return !authority.empty() && authority.find('@') == std::string_view::npos;
 }
 

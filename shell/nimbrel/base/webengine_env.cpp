@@ -71,10 +71,9 @@ WebEngineEnvPlan plan_webengine_env(const EnvLookup& env, bool running_as_root) 
     } else {
         plan.settings.push_back({"QTWEBENGINE_DISABLE_SANDBOX", std::nullopt});
     }
-    plan.settings.push_back(
-        {"QTWEBENGINE_CHROMIUM_FLAGS",
-         chromium_flags(env("QTWEBENGINE_CHROMIUM_FLAGS").value_or(""), running_as_root,
-                        plan.warnings)});
+    plan.settings.push_back({"QTWEBENGINE_CHROMIUM_FLAGS",
+                             chromium_flags(env("QTWEBENGINE_CHROMIUM_FLAGS").value_or(""),
+                                            running_as_root, plan.warnings)});
     if (auto requested = env("QTWEBENGINE_REMOTE_DEBUGGING")) {
         auto address = loopback_debugging_address(*requested);
         if (!address) {

@@ -10,7 +10,7 @@ using MaybeError = std::optional<std::string>;
 
 // One window of the framework, as the system's code sees it.
 class WindowHandle {
-public:
+  public:
     virtual ~WindowHandle() = default;
     virtual std::string label() const = 0;
     virtual MaybeError show() = 0;

@@ -54,12 +54,9 @@ nlohmann::json states_to_json(const SavedStates& states, uint32_t flags) {
     auto out = nlohmann::json::object();
     for (const auto& [label, saved] : states) {
         nlohmann::json entry = {
-            {"x", saved.geometry.x},
-            {"y", saved.geometry.y},
-            {"width", saved.geometry.width},
-            {"height", saved.geometry.height},
-            {"maximized", saved.maximized},
-            {"visible", saved.visible},
+            {"x", saved.geometry.x},          {"y", saved.geometry.y},
+            {"width", saved.geometry.width},  {"height", saved.geometry.height},
+            {"maximized", saved.maximized},   {"visible", saved.visible},
             {"fullscreen", saved.fullscreen},
         };
         if ((flags & kDecorations) != 0) entry["decorated"] = saved.decorated;
@@ -74,7 +71,8 @@ RestorePlan plan_restore(const SavedWindow& saved, uint32_t flags,
     if ((flags & kSize) != 0) plan.size = saved.geometry;
     if ((flags & kPosition) != 0) {
         bool on_screen = false;
-        for (const auto& screen : screens) on_screen = on_screen || overlaps(saved.geometry, screen);
+        for (const auto& screen : screens)
+            on_screen = on_screen || overlaps(saved.geometry, screen);
         if (on_screen) plan.position = saved.geometry;
     }
     plan.maximize = (flags & kMaximized) != 0 && saved.maximized;

@@ -52,6 +52,7 @@ struct RestorePlan {
 
 // What to do to a newly created window. A remembered position is used only when the window
 // would still overlap one of the screens.
-RestorePlan plan_restore(const SavedWindow& saved, uint32_t flags, const std::vector<Rect>& screens);
+RestorePlan plan_restore(const SavedWindow& saved, uint32_t flags,
+                         const std::vector<Rect>& screens);
 
 }  // namespace nimbrel::window_state

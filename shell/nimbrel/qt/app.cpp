@@ -25,12 +25,14 @@ constexpr int kPoolDrainMs = 5000;
 
 std::string read_resource(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) fail_setup("missing built-in resource " + path.toStdString());
+    if (!file.open(QIODevice::ReadOnly))
+        fail_setup("missing built-in resource " + path.toStdString());
     return file.readAll().toStdString();
 }
 
 void replace_all(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
 }
@@ -49,7 +51,9 @@ App::App(std::vector<std::string> arguments, velmora::config::AppContext context
     blocking_pool_.setMaxThreadCount(64);
 }
 
-App::~App() { tear_down(); }
+App::~App() {
+    tear_down();
+}
 
 bool App::initialize() {
     apply_webengine_env(plan_webengine_env(process_env(), ::geteuid() == 0));
@@ -68,8 +72,9 @@ bool App::initialize() {
         if (early_exit_) return false;
     }
     if (!data_dir_ || !ensure_private_dir(*data_dir_)) {
-        fatal_exit("error while building nimbrel application: the application data folder "
-                   "cannot be created (set HOME or an absolute XDG_DATA_HOME)");
+        fatal_exit(
+            "error while building nimbrel application: the application data folder "
+            "cannot be created (set HOME or an absolute XDG_DATA_HOME)");
     }
     signals_ = std::make_unique<UnixSignals>([this] { exit(0); });
     return true;
@@ -140,7 +145,9 @@ WindowHandle* App::get_window(std::string_view label) {
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
-std::optional<std::filesystem::path> App::app_data_dir() const { return data_dir_; }
+std::optional<std::filesystem::path> App::app_data_dir() const {
+    return data_dir_;
+}
 
 Plugin* App::find_plugin(std::string_view name) {
     for (auto& plugin : plugins_) {
@@ -155,8 +162,7 @@ std::vector<Window*> App::windows() {
     return all;
 }
 
-bool App::emit_to(std::string_view label, const std::string& event,
-                  const nlohmann::json& payload) {
+bool App::emit_to(std::string_view label, const std::string& event, const nlohmann::json& payload) {
     const auto it = windows_.find(label);
     if (it == windows_.end()) return false;
     it->second->bridge()->emit_event(event, payload);
@@ -175,7 +181,8 @@ bool App::eval(std::string_view label, const std::string& script) {
 }
 
 void App::run_on_main(std::function<void()> task) {
-    QMetaObject::invokeMethod(this, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
 }
 
 namespace {
@@ -198,8 +205,12 @@ void App::spawn_blocking(std::function<void()> task) {
     blocking_pool_.start([task = std::move(task)] { run_guarded(task); });
 }
 
-void App::exit(int code) { QCoreApplication::exit(code); }
+void App::exit(int code) {
+    QCoreApplication::exit(code);
+}
 
-void App::end_during_initialization(int code) { early_exit_ = code; }
+void App::end_during_initialization(int code) {
+    early_exit_ = code;
+}
 
 }  // namespace nimbrel

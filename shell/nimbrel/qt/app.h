@@ -24,7 +24,7 @@ class UnixSignals;
 class App : public QObject, public AppHandle {
     Q_OBJECT
 
-public:
+  public:
     struct Hooks {
         InvokeHandler invoke;
         PageLoadHook page_load;
@@ -67,7 +67,7 @@ public:
     // Ends the program during initialisation (a second start hands over and leaves).
     void end_during_initialization(int code);
 
-private:
+  private:
     void start();
     Window* create_window(const velmora::config::WindowConfig& config);
     std::string page_bootstrap(const std::string& label) const;

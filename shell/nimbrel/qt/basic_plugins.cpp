@@ -28,7 +28,7 @@ std::string missing_text(const char* key, const std::string& command) {
 }
 
 class Clipboard : public Plugin {
-public:
+  public:
     std::string name() const override { return "clipboard"; }
 
     bool handle(App& /*app*/, std::string_view operation, Invoke& call) override {
@@ -45,7 +45,7 @@ public:
 };
 
 class Dialog : public Plugin {
-public:
+  public:
     std::string name() const override { return "dialog"; }
 
     // The save dialog answers later through open(), so queued page calls never run inside a
@@ -66,15 +66,16 @@ public:
         }
         dialog->setNameFilters(name_filters(options));
         auto responder = call.responder;
-        QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                         [responder](const QString& path) { responder->resolve(path.toStdString()); });
+        QObject::connect(
+            dialog, &QFileDialog::fileSelected, dialog,
+            [responder](const QString& path) { responder->resolve(path.toStdString()); });
         QObject::connect(dialog, &QFileDialog::rejected, dialog,
                          [responder] { responder->resolve(nullptr); });
         dialog->open();
         return true;
     }
 
-private:
+  private:
     static QStringList name_filters(const nlohmann::json& options) {
         QStringList filters;
         const auto it = options.find("filters");
@@ -97,7 +98,7 @@ private:
 };
 
 class ShellOpen : public Plugin {
-public:
+  public:
     std::string name() const override { return "shell"; }
 
     bool handle(App& /*app*/, std::string_view operation, Invoke& call) override {
@@ -122,7 +123,7 @@ public:
 };
 
 class Notification : public Plugin {
-public:
+  public:
     explicit Notification(std::string page_script) : page_script_(std::move(page_script)) {}
 
     std::string name() const override { return "notification"; }
@@ -142,24 +143,30 @@ public:
         return false;
     }
 
-private:
+  private:
     std::string page_script_;
 };
 
 class Named : public Plugin {
-public:
+  public:
     explicit Named(std::string name) : name_(std::move(name)) {}
     std::string name() const override { return name_; }
 
-private:
+  private:
     std::string name_;
 };
 
 }  // namespace
 
-std::unique_ptr<Plugin> clipboard() { return std::make_unique<Clipboard>(); }
-std::unique_ptr<Plugin> dialog() { return std::make_unique<Dialog>(); }
-std::unique_ptr<Plugin> shell_open() { return std::make_unique<ShellOpen>(); }
+std::unique_ptr<Plugin> clipboard() {
+    return std::make_unique<Clipboard>();
+}
+std::unique_ptr<Plugin> dialog() {
+    return std::make_unique<Dialog>();
+}
+std::unique_ptr<Plugin> shell_open() {
+    return std::make_unique<ShellOpen>();
+}
 
 std::string notification_page_script_template() {
     QFile file(QStringLiteral(":/nimbrel/notification.js"));
@@ -173,7 +180,11 @@ std::unique_ptr<Plugin> notification(std::string page_script) {
 
 // Process restart and the update flow come with their features; until then the plug-ins hold
 // their place in the registration order.
-std::unique_ptr<Plugin> process() { return std::make_unique<Named>("process"); }
-std::unique_ptr<Plugin> updater() { return std::make_unique<Named>("updater"); }
+std::unique_ptr<Plugin> process() {
+    return std::make_unique<Named>("process");
+}
+std::unique_ptr<Plugin> updater() {
+    return std::make_unique<Named>("updater");
+}
 
 }  // namespace nimbrel::plugins

@@ -8,7 +8,9 @@ Application::Application(std::unique_ptr<App> app) : app_(std::move(app)) {}
 Application::Application(Application&&) noexcept = default;
 Application::~Application() = default;
 
-int Application::run() { return app_->run(); }
+int Application::run() {
+    return app_->run();
+}
 
 Builder::Builder(int& argc, char** argv) : argc_(argc), argv_(argv) {}
 Builder::~Builder() = default;

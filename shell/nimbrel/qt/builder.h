@@ -16,20 +16,20 @@ using SetupHook = std::function<MaybeError(AppHandle&)>;
 
 // The built application; run() hands the main thread to the event loop.
 class Application {
-public:
+  public:
     explicit Application(std::unique_ptr<App> app);
     Application(Application&&) noexcept;
     ~Application();
     // Exit code of the event loop.
     int run();
 
-private:
+  private:
     std::unique_ptr<App> app_;
 };
 
 // Assembles the application: plug-ins in registration order, then the hooks.
 class Builder {
-public:
+  public:
     Builder(int& argc, char** argv);
     ~Builder();
 
@@ -43,7 +43,7 @@ public:
     // program ends here). A failure ends the process with the fatal exit code.
     Application build(velmora::config::AppContext context);
 
-private:
+  private:
     int& argc_;
     char** argv_;
     std::vector<std::unique_ptr<Plugin>> plugins_;

@@ -21,11 +21,11 @@ QByteArray mime_type_for(const QString& path);
 class EmbeddedScheme : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 
-public:
+  public:
     explicit EmbeddedScheme(const std::vector<std::string>& paths);
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
-private:
+  private:
     std::set<QString> paths_;
 };
 

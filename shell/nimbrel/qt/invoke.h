@@ -18,7 +18,7 @@ inline constexpr std::string_view kOperationNotSupported = "operation not suppor
 // The answer channel of one page call: resolves or rejects once; an answer for a page that has
 // reloaded since the call is dropped.
 class Responder {
-public:
+  public:
     virtual ~Responder() = default;
     virtual void resolve(const nlohmann::json& value) = 0;
     virtual void reject(const nlohmann::json& value) = 0;

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kPluginPrefix = "plugin:";
 
 class BridgeResponder : public Responder {
-public:
+  public:
     BridgeResponder(PageBridge* bridge, uint64_t generation, std::string page_id,
                     nlohmann::json call_id)
         : bridge_(bridge),
@@ -29,7 +29,7 @@ public:
     void resolve(const nlohmann::json& value) override { send(true, value); }
     void reject(const nlohmann::json& value) override { send(false, value); }
 
-private:
+  private:
     // Answers may come from the task pools; they are sent from the main thread.
     void send(bool ok, const nlohmann::json& value) {
         if (answered_.exchange(true)) return;
@@ -81,9 +81,8 @@ bool PageBridge::from_embedded_origin() const {
 void PageBridge::answer(uint64_t generation, const std::string& page_id,
                         const nlohmann::json& call_id, bool ok, const nlohmann::json& value) {
     if (generation != generation_) return;
-    const nlohmann::json message = {{"kind", "answer"}, {"pageId", page_id},
-                                    {"id", call_id},    {"ok", ok},
-                                    {"value", value}};
+    const nlohmann::json message = {
+        {"kind", "answer"}, {"pageId", page_id}, {"id", call_id}, {"ok", ok}, {"value", value}};
     emit deliver(QString::fromStdString(to_json_text(message)));
 }
 
@@ -109,15 +108,14 @@ void PageBridge::invoke(const QString& message) {
     const auto* id = member(*parsed, "id");
     const auto* page_id = member(*parsed, "pageId");
     const auto* command = member(*parsed, "cmd");
-    if (id == nullptr || !id->is_number_unsigned() || page_id == nullptr ||
-        !page_id->is_string() || command == nullptr || !command->is_string()) {
+    if (id == nullptr || !id->is_number_unsigned() || page_id == nullptr || !page_id->is_string() ||
+        command == nullptr || !command->is_string()) {
         return;
     }
     const auto* args = member(*parsed, "args");
-    Invoke call{command->get<std::string>(), args != nullptr ? *args : nlohmann::json::object(),
-                window_,
-                std::make_shared<BridgeResponder>(this, generation_,
-                                                  page_id->get<std::string>(), *id)};
+    Invoke call{
+        command->get<std::string>(), args != nullptr ? *args : nlohmann::json::object(), window_,
+        std::make_shared<BridgeResponder>(this, generation_, page_id->get<std::string>(), *id)};
     route(call, page_id->get<std::string>());
 }
 
@@ -180,8 +178,8 @@ void PageBridge::handle_event_operation(const std::string& operation, Invoke& ca
         call.responder->resolve(nullptr);
     } else if (operation == "emit_to") {
         const auto* target = member(call.args, "target");
-        const auto* label = target != nullptr && target->is_object() ? member(*target, "label")
-                                                                     : target;
+        const auto* label =
+            target != nullptr && target->is_object() ? member(*target, "label") : target;
         if (label == nullptr || !label->is_string()) {
             call.responder->reject(invalid_args("target", call.command));
             return;

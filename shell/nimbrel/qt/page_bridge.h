@@ -22,7 +22,7 @@ class Window;
 class PageBridge : public QObject {
     Q_OBJECT
 
-public:
+  public:
     PageBridge(App& app, Window& window, QObject* parent);
 
     // A new document starts: answers to calls of the old one are dropped, its listeners end.
@@ -33,13 +33,13 @@ public:
     void answer(uint64_t generation, const std::string& page_id, const nlohmann::json& call_id,
                 bool ok, const nlohmann::json& value);
 
-public slots:
+  public slots:
     void invoke(const QString& message);
 
-signals:
+  signals:
     void deliver(const QString& message);
 
-private:
+  private:
     struct Listener {
         uint64_t event_id;
         nlohmann::json handler;

@@ -13,7 +13,7 @@ class Window;
 
 // A framework plug-in. Its page operations are the commands "plugin:<name>|<operation>".
 class Plugin {
-public:
+  public:
     virtual ~Plugin() = default;
     virtual std::string name() const = 0;
     // At build time, before any web profile or window exists.

@@ -15,8 +15,8 @@ Qt::CursorShape cursor_for(Qt::Edges edges) {
     const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
     const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
     if (horizontal && vertical) {
-        const bool falling = edges == (Qt::LeftEdge | Qt::TopEdge) ||
-                             edges == (Qt::RightEdge | Qt::BottomEdge);
+        const bool falling =
+            edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
         return falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
     }
     return horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
@@ -30,7 +30,9 @@ ResizeEdges::ResizeEdges(QWidget* window, QWidget* view) : QObject(window), wind
     watch(view);
 }
 
-void ResizeEdges::set_enabled(bool enabled) { enabled_ = enabled; }
+void ResizeEdges::set_enabled(bool enabled) {
+    enabled_ = enabled;
+}
 
 void ResizeEdges::watch(QObject* object) {
     object->installEventFilter(this);

@@ -13,14 +13,14 @@ namespace nimbrel {
 class ResizeEdges : public QObject {
     Q_OBJECT
 
-public:
+  public:
     ResizeEdges(QWidget* window, QWidget* view);
     void set_enabled(bool enabled);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     Qt::Edges edges_at(QWidget* widget, QPoint local) const;
     void watch(QObject* object);
     void update_cursor(QWidget* widget, Qt::Edges edges);

@@ -36,14 +36,14 @@ bool peer_is_same_user(const QLocalSocket& socket) {
 }
 
 class SingleInstance : public Plugin {
-public:
+  public:
     explicit SingleInstance(SingleInstanceCallback callback) : callback_(std::move(callback)) {}
 
     std::string name() const override { return "single-instance"; }
 
     void initialize(App& app) override {
-        const auto base = single_instance_base(process_env(), app.context().config.identifier,
-                                               ::getuid());
+        const auto base =
+            single_instance_base(process_env(), app.context().config.identifier, ::getuid());
         socket_path_ = QString::fromStdString(base.string() + ".sock");
         lock_ = std::make_unique<QLockFile>(QString::fromStdString(base.string() + ".lock"));
         lock_->setStaleLockTime(0);  // stale only when its process is gone
@@ -62,7 +62,7 @@ public:
         app.end_during_initialization(1);
     }
 
-private:
+  private:
     bool hand_over() const {
         QLocalSocket socket;
         socket.connectToServer(socket_path_);

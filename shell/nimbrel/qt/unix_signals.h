@@ -12,11 +12,11 @@ namespace nimbrel {
 class UnixSignals : public QObject {
     Q_OBJECT
 
-public:
+  public:
     explicit UnixSignals(std::function<void()> on_terminate);
     ~UnixSignals() override;
 
-private:
+  private:
     std::function<void()> on_terminate_;
     QSocketNotifier* notifier_ = nullptr;
 };

@@ -61,14 +61,17 @@ void WindowWidget::hideEvent(QHideEvent* event) {
 void WindowWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && owner_.resize_edges_ != nullptr) {
-        owner_.resize_edges_->set_enabled(!(windowState() & (Qt::WindowMaximized |
-                                                             Qt::WindowFullScreen)));
+        owner_.resize_edges_->set_enabled(
+            !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)));
     }
 }
 
 Window::Window(App& app, const velmora::config::WindowConfig& config, QWebEngineProfile* profile,
                const std::vector<std::string>& page_scripts)
-    : app_(app), label_(config.label), config_(config), widget_(std::make_unique<WindowWidget>(*this)) {
+    : app_(app),
+      label_(config.label),
+      config_(config),
+      widget_(std::make_unique<WindowWidget>(*this)) {
     widget_->setWindowTitle(QString::fromStdString(config.title));
     widget_->setWindowIcon(to_qicon(app.context().default_window_icon));
     Qt::WindowFlags flags = Qt::Window;
@@ -143,17 +146,15 @@ void Window::install_page_scripts(const std::vector<std::string>& scripts) {
 }
 
 void Window::connect_page_load() {
-    QObject::connect(page_, &QWebEnginePage::loadingChanged, bridge_,
-                     [this](const QWebEngineLoadingInfo& info) {
-                         const bool started =
-                             info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
-                         if (started) bridge_->page_reloading();
-                         if (!app_.hooks().page_load) return;
-                         const PageLoadEvent event{
-                             info.url().toString().toStdString(),
-                             started ? PageLoadPhase::Started : PageLoadPhase::Finished};
-                         app_.hooks().page_load(app_, *this, event);
-                     });
+    QObject::connect(
+        page_, &QWebEnginePage::loadingChanged, bridge_, [this](const QWebEngineLoadingInfo& info) {
+            const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+            if (started) bridge_->page_reloading();
+            if (!app_.hooks().page_load) return;
+            const PageLoadEvent event{info.url().toString().toStdString(),
+                                      started ? PageLoadPhase::Started : PageLoadPhase::Finished};
+            app_.hooks().page_load(app_, *this, event);
+        });
 }
 
 void Window::open() {

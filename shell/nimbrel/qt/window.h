@@ -24,22 +24,22 @@ class Window;
 class WindowWidget : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit WindowWidget(Window& owner);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     Window& owner_;
 };
 
 // A window by label with its web view, page and page bridge.
 class Window : public WindowHandle {
-public:
+  public:
     Window(App& app, const velmora::config::WindowConfig& config, QWebEngineProfile* profile,
            const std::vector<std::string>& page_scripts);
     ~Window() override;
@@ -59,7 +59,7 @@ public:
     // Loads the configured page and shows the window when the configuration says so.
     void open();
 
-private:
+  private:
     friend class WindowWidget;
     bool close_requested();
     void apply_geometry(const velmora::config::WindowConfig& config);

@@ -30,10 +30,12 @@ std::vector<Rect> screen_areas() {
     return areas;
 }
 
-Rect to_rect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+Rect to_rect(const QRect& rect) {
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
 
 class WindowState : public Plugin {
-public:
+  public:
     WindowState(std::vector<std::string> skipped, uint32_t flags)
         : skipped_(std::move(skipped)), flags_(flags) {}
 
@@ -73,12 +75,12 @@ public:
         QSaveFile file(file_);
         if (!file.open(QIODevice::WriteOnly)) return;
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        file.write(QByteArray::fromStdString(
-            to_json_text(window_state::states_to_json(saved_, flags_))));
+        file.write(
+            QByteArray::fromStdString(to_json_text(window_state::states_to_json(saved_, flags_))));
         file.commit();
     }
 
-private:
+  private:
     bool skipped(const std::string& label) const {
         return std::find(skipped_.begin(), skipped_.end(), label) != skipped_.end();
     }

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Start-up benchmark of the desktop shell (a script, not a test). For each of BENCH_RUNS runs
+# (default 5), alternately: the desktop program and a bare Qt WebEngine window loading the same
+# web client. Measures the time from process start to the main page's load finished, and the
+# RSS and PSS summed over the process tree BENCH_MEMORY_WAIT seconds (default 60) after start.
+# Runs on two cores (taskset) under its own Xvfb (1920 × 1080) with openbox; prints the medians.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+runs="${BENCH_RUNS:-5}"
+memory_wait="${BENCH_MEMORY_WAIT:-60}"
+shell_exe="${VELMORA_DESK_EXE:-$root/build/shell/bin/velmora-desk}"
+bare_exe="$root/build/shell/bin/bare-webview"
+web_dist="$(realpath -m "${VELMORA_WEB_DIST:-$root/web/dist}")"
+
+for program in "$shell_exe" "$bare_exe"; do
+    [[ -x "$program" ]] || { echo "bench: $program is missing (run scripts/build-shell.sh)" >&2; exit 1; }
+done
+
+if [[ -z "${BENCH_INSIDE_DISPLAY:-}" ]]; then
+    export BENCH_INSIDE_DISPLAY=1
+    # shellcheck disable=SC2016
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c '
+        openbox >/dev/null 2>&1 &
+        wm=$!
+        trap "kill $wm 2>/dev/null" EXIT
+        for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+        "$0" "$@"
+    ' "$0" "$@"
+fi
+
+cores=()
+if (($(nproc) > 2)); then cores=(taskset -c 0,1); fi
+[[ $(id -u) == 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1
+
+now_ms() { date +%s%3N; }
+
+tree_pids() {
+    local pid=$1 child
+    echo "$pid"
+    for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do tree_pids "$child"; done
+}
+
+# "RSS PSS" in kB, summed over the process tree.
+tree_memory() {
+    local rss=0 pss=0 pid
+    for pid in $(tree_pids "$1"); do
+        [[ -r /proc/$pid/smaps_rollup ]] || continue
+        read -r r p < <(awk '/^Rss:/{r=$2} /^Pss:/{p=$2} END{print r+0, p+0}' "/proc/$pid/smaps_rollup")
+        rss=$((rss + r))
+        pss=$((pss + p))
+    done
+    echo "$rss $pss"
+}
+
+wait_until() {
+    local deadline=$(($(now_ms) + $2 * 1000))
+    until eval "$1"; do
+        (($(now_ms) < deadline)) || return 1
+        sleep 0.02
+    done
+}
+
+median() { sort -n | awk '{v[NR]=$1} END{print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# One run: "<load ms> <rss kB> <pss kB>".
+measure() {
+    local kind=$1 run_dir="$work/$1-$2" start pid loaded
+    mkdir -p "$run_dir"/{home,data,runtime}
+    chmod 700 "$run_dir/runtime"
+    start=$(now_ms)
+    if [[ $kind == shell ]]; then
+        HOME="$run_dir/home" XDG_DATA_HOME="$run_dir/data" XDG_RUNTIME_DIR="$run_dir/runtime" \
+            "${cores[@]}" "$shell_exe" >"$run_dir/out" 2>&1 &
+        pid=$!
+        local log="$run_dir/data/com.Velmora.sefaro.agent/diagnostics.jsonl"
+        wait_until "grep -q '\"event\":\"Finished\",\"label\":\"main\"' '$log' 2>/dev/null" 60
+        loaded=$(grep -m1 '"event":"Finished","label":"main"' "$log" | sed 's/.*"ts":\([0-9]*\).*/\1/')
+    else
+        HOME="$run_dir/home" XDG_RUNTIME_DIR="$run_dir/runtime" \
+            "${cores[@]}" "$bare_exe" "$web_dist" >"$run_dir/out" 2>&1 &
+        pid=$!
+        wait_until "grep -q '^loaded ' '$run_dir/out'" 60
+        loaded=$(grep -m1 '^loaded ' "$run_dir/out" | cut -d' ' -f2)
+    fi
+    sleep "$(awk -v s="$start" -v n="$(now_ms)" -v w="$memory_wait" 'BEGIN{d=(s+w*1000-n)/1000; print (d>0?d:0)}')"
+    local memory
+    memory=$(tree_memory "$pid")
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    echo "$((loaded - start)) $memory"
+}
+
+echo "bench: $runs runs each, memory read ${memory_wait}s after start, cores: ${cores[*]:-all}" >&2
+for i in $(seq "$runs"); do
+    for kind in shell bare; do
+        result=$(measure "$kind" "$i")
+        echo "$kind $result" | tee -a "$work/results" >&2
+    done
+done
+
+report() {
+    local kind=$1 label=$2
+    local load rss pss
+    load=$(awk -v k="$kind" '$1==k{print $2}' "$work/results" | median)
+    rss=$(awk -v k="$kind" '$1==k{print $3}' "$work/results" | median)
+    pss=$(awk -v k="$kind" '$1==k{print $4}' "$work/results" | median)
+    printf '%-28s load finished %6s ms   RSS %6.1f MB   PSS %6.1f MB\n' "$label" "$load" \
+        "$(awk -v v="$rss" 'BEGIN{print v/1024}')" "$(awk -v v="$pss" 'BEGIN{print v/1024}')"
+    echo "$load" >"$work/$kind.load"
+}
+echo "medians of $runs runs:"
+report shell "velmora-desk"
+report bare "bare Qt WebEngine window"
+awk -v s="$(cat "$work/shell.load")" -v b="$(cat "$work/bare.load")" \
+    'BEGIN{printf "start-up ratio shell/bare: %.3f (target <= 1.05)\n", s/b}'
