@@ -1,3 +1,5 @@
+import fs from 'node:fs';
+import path from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import {
   createProfile,
@@ -72,6 +74,16 @@ describe('desktop shell', () => {
     expect(events('nimbrel.single_instance')[0].detail).toEqual({});
   });
 
+  it('starts again after a crash left its socket and lock behind', async () => {
+    const first = await DesktopApp.start(profile);
+    await first.mainPage();
+    expect((await first.crash()).signal).toBe('SIGKILL');
+
+    const second = await DesktopApp.start(profile);
+    const page = await second.mainPage();
+    expect(await page.evaluate(() => typeof window.__NIMBREL_INTERNALS__)).toBe('object');
+  });
+
   it('hides the main window on a close request from the window manager', async () => {
     const app = await DesktopApp.start(profile);
     await waitFor(() => events('nimbrel.page_load').length === 2, 'the first page load', 30_000);
@@ -133,5 +145,23 @@ describe('desktop shell', () => {
     const restored = await mainWindow(second);
     await waitFor(() => geometry(restored).width === 1000, 'the restored size');
     expect(geometry(restored)).toEqual(target);
+  });
+
+  it('shows the window at start even when it was hidden when the program ended', async () => {
+    const first = await DesktopApp.start(profile);
+    await first.mainPage();
+    requestClose(await mainWindow(first));
+    await waitFor(() => managedWindow(first.pid) === undefined, 'the main window to hide');
+    expect(await first.stop()).toEqual({ code: 0, signal: null });
+    const saved = JSON.parse(fs.readFileSync(path.join(profile.dataDir, '.window-state.json'), 'utf8')) as Record<
+      string,
+      { visible: boolean }
+    >;
+    expect(Object.keys(saved)).toEqual(['main']);
+    expect(saved.main.visible).toBe(false);
+
+    const second = await DesktopApp.start(profile);
+    await second.mainPage();
+    expect(isViewable(await mainWindow(second))).toBe(true);
   });
 });

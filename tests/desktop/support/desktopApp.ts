@@ -229,6 +229,15 @@ export class DesktopApp {
     return exit;
   }
 
+  /** A crash: SIGKILL, leaving the single-instance socket and lock file behind. */
+  async crash(): Promise<Exit> {
+    await this.disconnect();
+    this.child.kill('SIGKILL');
+    const exit = await this.exited;
+    running.delete(this);
+    return exit;
+  }
+
   private async disconnect(): Promise<void> {
     await this.browser?.close().catch(() => undefined);
     await this.proxy?.close();
