@@ -1,0 +1,79 @@
+import { resolveChannel } from '../../../core/identity/channelRules';
+import type { ChannelId } from '../../../core/tables/channels';
+import { formatDateYmd, formatTimeHm, parseDate } from '../../../core/text/time';
+import { isRecord, read, textOf } from './recordFields';
+import type { WorkbenchTab } from './conversationTypes';
+
+export function formatFileSize(bytes: number): string {
+  if (bytes < 1024) return `${bytes} B`;
+  if (bytes < 1024 * 1024) return `${Math.round(bytes / 1024)} KB`;
+  return `${(bytes / (1024 * 1024)).toFixed(1)} MB`;
+}
+
+/**
+ * A short span of seconds: "--", "42s", "5m", "2h 5m". Not the clock-style elapsed time of
+ * the web core, which takes a start and an end.
+ */
+export function formatDuration(seconds: number | null | undefined): string {
+  if (seconds === null || seconds === undefined || !Number.isFinite(seconds) || seconds < 0) return '--';
+  if (seconds < 60) return `${Math.floor(seconds)}s`;
+  const minutes = Math.floor(seconds / 60);
+  if (minutes < 60) return `${minutes}m`;
+  return `${Math.floor(minutes / 60)}h ${minutes % 60}m`;
+}
+
+export function secondsSince(time: unknown, now: number = Date.now()): number | undefined {
+  const date = typeof time === 'string' || typeof time === 'number' ? parseDate(time) : null;
+  if (!date) return undefined;
+  return Math.max(0, Math.floor((now - date.getTime()) / 1000));
+}
+
+const sameLocalDay = (a: Date, b: Date) =>
+  a.getFullYear() === b.getFullYear() && a.getMonth() === b.getMonth() && a.getDate() === b.getDate();
+
+/** A list row's time: "HH:MM" today, "昨天", "MM-DD" this year, else the full date (local time). */
+export function listTimeLabel(time: unknown, now: number = Date.now()): string {
+  if (time === null || time === undefined || time === '') return '';
+  const date = typeof time === 'string' || typeof time === 'number' ? parseDate(time) : null;
+  if (!date) return typeof time === 'string' ? time : '';
+  const today = new Date(now);
+  if (sameLocalDay(date, today)) return formatTimeHm(date);
+  const yesterday = new Date(today.getFullYear(), today.getMonth(), today.getDate() - 1);
+  if (sameLocalDay(date, yesterday)) return '昨天';
+  if (date.getFullYear() === today.getFullYear()) return formatDateYmd(date).slice(5);
+  return formatDateYmd(date);
+}
+
+const searchParams = (query: string | URLSearchParams) =>
+  typeof query === 'string' ? new URLSearchParams(query) : query;
+
+export function tabFromSearch(query: string | URLSearchParams): WorkbenchTab {
+  const tab = searchParams(query).get('tab');
+  return tab === 'queue' || tab === 'recent' ? tab : 'mine';
+}
+
+export function conversationIdFromSearch(query: string | URLSearchParams): string {
+  return searchParams(query).get('conversationId') ?? '';
+}
+
+export function visitorRecordStatus(visitor: unknown): string {
+  return (textOf(read(visitor, 'status')) || textOf(read(visitor, 'visitorStatus'))).toLowerCase();
+}
+
+export function channelOrFallback(value: unknown, fallback: ChannelId = 'web'): ChannelId {
+  return resolveChannel(value, { fallback });
+}
+
+export function numberOrUnset(value: unknown): number | undefined {
+  if (typeof value === 'number') return Number.isFinite(value) ? value : undefined;
+  if (typeof value !== 'string' || !value.trim()) return undefined;
+  const number = Number(value);
+  return Number.isFinite(number) ? number : undefined;
+}
+
+/** The agent may no longer see the conversation. */
+export function isMissingConversationError(error: unknown): boolean {
+  if (!isRecord(error) && !(error instanceof Error)) return false;
+  const status = Number((error as { status?: unknown }).status);
+  return status === 403 || status === 404;
+}

@@ -1,0 +1,44 @@
+import type { ConversationItem } from './conversationTypes';
+import { millisOf } from './times';
+
+export interface ConversationTimes {
+  lastVisitorMessageAt?: unknown;
+  lastAgentReplyAt?: unknown;
+  startedAt?: unknown;
+  createdAt?: unknown;
+}
+
+const activityKey = (item: ConversationTimes) =>
+  Math.max(
+    millisOf(item.lastVisitorMessageAt),
+    millisOf(item.lastAgentReplyAt),
+    millisOf(item.startedAt),
+    millisOf(item.createdAt),
+  );
+
+/** Newest activity first; equal keys keep their order. */
+export function sortByActivity<T extends ConversationItem>(list: readonly T[]): T[] {
+  const keyed = list.map((item, index) => ({ item, index, key: activityKey(item) }));
+  keyed.sort((a, b) => b.key - a.key || a.index - b.index);
+  return keyed.map(({ item }) => item);
+}
+
+/** The time a row sorts and is labelled by: the last exchange, else the start, else the creation. */
+export function conversationSortTime(times: ConversationTimes): number {
+  const exchange = Math.max(millisOf(times.lastVisitorMessageAt), millisOf(times.lastAgentReplyAt));
+  if (exchange) return exchange;
+  return millisOf(times.startedAt) || millisOf(times.createdAt);
+}
+
+export interface ConversationRowOrder {
+  online: boolean;
+  pinned: boolean;
+  sortTime: number;
+}
+
+/** Online rows first, then pinned ones, then the latest; use with a stable sort. */
+export function compareConversationRows(a: ConversationRowOrder, b: ConversationRowOrder): number {
+  if (a.online !== b.online) return a.online ? -1 : 1;
+  if (a.pinned !== b.pinned) return a.pinned ? -1 : 1;
+  return b.sortTime - a.sortTime;
+}

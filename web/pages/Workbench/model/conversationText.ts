@@ -1,0 +1,122 @@
+import { previewText } from '../../../core/text/richText';
+import { firstPresent, firstText, isPresent, isRecord, read, textOf } from './recordFields';
+import { isoTimeOrUnset, millisOf } from './times';
+import type { ConversationNote } from './conversationTypes';
+import { wechatEmojiToText } from './wechatEmoji';
+
+const KIND_PLACEHOLDERS: Readonly<Record<string, string>> = {
+  image: '[图片]',
+  voice: '[语音]',
+  video: '[视频]',
+  file: '[文件]',
+};
+
+/** The message kind of a type word ("audio" is a voice message). */
+export const kindOf = (value: unknown) => {
+  const kind = textOf(value).toLowerCase();
+  return kind === 'audio' ? 'voice' : kind;
+};
+
+export const kindPlaceholder = (kind: string) => KIND_PLACEHOLDERS[kind] ?? '';
+
+/** Plain text of rich text for lists and summaries, face codes shown as emoji. */
+export function summaryText(value: unknown): string {
+  const text = typeof value === 'string' ? value : textOf(value);
+  return wechatEmojiToText(previewText(text, '').trim());
+}
+
+/** The row text of a conversation's last message. */
+export function lastMessageText(record: unknown): string {
+  const last = read(record, 'lastMessage');
+  const value = isRecord(last) ? firstText(last, ['content', 'contentHtml', 'content_html', 'summary']) : textOf(last);
+  const text = summaryText(value);
+  if (text) return text;
+  const kind = kindOf(
+    firstPresent(record, ['lastMessageType', 'last_message_type']) ??
+      (isRecord(last) ? firstPresent(last, ['messageType', 'message_type', 'type']) : undefined),
+  );
+  return kindPlaceholder(kind) || firstText(record, ['subject']) || '暂无消息';
+}
+
+const tagOf = (element: unknown) =>
+  isRecord(element) ? firstText(element, ['name', 'label', 'text']) : textOf(element);
+
+function parseJson(text: string): unknown {
+  try {
+    return JSON.parse(text) as unknown;
+  } catch {
+    return undefined;
+  }
+}
+
+const stripOneQuotePair = (part: string) => part.trim().replace(/^"/, '').replace(/"$/, '').trim();
+
+/** Tags in any form the server writes them: lists, JSON, brace lists, comma lists. */
+export function parseTags(value: unknown): string[] {
+  if (Array.isArray(value)) return value.map(tagOf).filter(Boolean);
+  if (typeof value !== 'string') return [];
+  const text = value.trim();
+  if (text === '' || text === '{}' || text === '[]') return [];
+  if (text.startsWith('[') || text.startsWith('{')) {
+    const parsed = parseJson(text);
+    if (Array.isArray(parsed)) return parseTags(parsed);
+    if (isRecord(parsed)) return parseTags(firstPresent(parsed, ['tags', 'items', 'labels']));
+  }
+  if (text.startsWith('{') && text.endsWith('}')) {
+    return text.slice(1, -1).split(',').map(stripOneQuotePair).filter(Boolean);
+  }
+  return text
+    .split(/[,，]/)
+    .map((part) => part.trim())
+    .filter(Boolean);
+}
+
+const NOTE_LIST_KEYS = ['noteTimeline', 'note_timeline', 'internalNotes', 'internal_notes'];
+const DIRECT_NOTE_KEYS = ['note', 'notes', 'remark'];
+
+/** Whether a server copy says anything about its notes. */
+export function carriesNoteFields(record: unknown): boolean {
+  return [...NOTE_LIST_KEYS, ...DIRECT_NOTE_KEYS].some((key) => isPresent(read(record, key)));
+}
+
+function noteFromElement(element: unknown, position: number): ConversationNote | undefined {
+  const legacyId = `legacy-note-${position}`;
+  if (typeof element === 'string') return element.trim() ? { id: legacyId, content: element.trim() } : undefined;
+  if (!isRecord(element)) return undefined;
+  const content = firstText(element, ['content', 'remark', 'note']);
+  if (!content) return undefined;
+  const note: ConversationNote = { id: firstText(element, ['id', 'noteId', 'note_id']) || legacyId, content };
+  const agentId = firstText(element, ['agentId', 'agent_id', 'operatorAgentId', 'operator_agent_id']);
+  const agentName = firstText(element, ['agentName', 'agent_name', 'operatorName', 'operator_name']);
+  const createdAt = isoTimeOrUnset(firstPresent(element, ['createdAt', 'created_at']));
+  const updatedAt = isoTimeOrUnset(firstPresent(element, ['updatedAt', 'updated_at']));
+  if (agentId) note.agentId = agentId;
+  if (agentName) note.agentName = agentName;
+  if (createdAt) note.createdAt = createdAt;
+  if (updatedAt) note.updatedAt = updatedAt;
+  return note;
+}
+
+function noteElements(source: unknown): unknown[] {
+  if (typeof source === 'string') {
+    const parsed = parseJson(source);
+    if (parsed === undefined) return source.trim() ? [source] : [];
+    return noteElements(parsed);
+  }
+  if (Array.isArray(source)) return source;
+  return isRecord(source) ? [source] : [];
+}
+
+/** A conversation's internal notes, oldest first. */
+export function normalizeNoteTimeline(record: unknown): ConversationNote[] {
+  const source = firstPresent(record, NOTE_LIST_KEYS);
+  const notes = noteElements(source)
+    .map(noteFromElement)
+    .filter((note): note is ConversationNote => note !== undefined);
+  if (notes.length === 0) {
+    const direct = firstText(record, DIRECT_NOTE_KEYS);
+    return direct ? [{ id: 'legacy-note-direct', content: direct }] : [];
+  }
+  // Array sort is stable, so notes of one time keep their source order.
+  return notes.sort((a, b) => millisOf(a.createdAt) - millisOf(b.createdAt));
+}

@@ -1,0 +1,70 @@
+import type { ChatMessage } from './messageTypes';
+import { nanosOf } from './times';
+
+const LOCAL_ECHO_PREFIX = 'local-';
+const PART_ID = /^(.*):part:(\d+)$/;
+
+/** Local echoes of sends carry ids beginning "local-". */
+export const isLocalEchoId = (id: string | undefined) => typeof id === 'string' && id.startsWith(LOCAL_ECHO_PREFIX);
+
+export interface PartId {
+  base: string;
+  index: number;
+}
+
+/** "<base>:part:<n>" names part n of a multi-part send whose local echo carried "<base>". */
+export function partOf(clientMessageId: string | undefined): PartId | undefined {
+  const match = clientMessageId ? PART_ID.exec(clientMessageId) : null;
+  return match ? { base: match[1] ?? '', index: Number(match[2]) } : undefined;
+}
+
+export function sameMessage(a: ChatMessage, b: ChatMessage): boolean {
+  if (a.id && a.id === b.id) return true;
+  return Boolean(a.clientMessageId) && a.clientMessageId === b.clientMessageId;
+}
+
+/** The facts `compareMessages` reads, worked out once per message. */
+export interface MessageOrderKey {
+  time: bigint;
+  localEcho: boolean;
+  clientOrder: number;
+  part: PartId | undefined;
+  text: string;
+}
+
+const LARGEST_CLIENT_ORDER = Number.MAX_SAFE_INTEGER;
+// Messages are values that no one changes, so their order facts can be kept by identity.
+const orderKeys = new WeakMap<ChatMessage, MessageOrderKey>();
+
+export function messageOrderKey(message: ChatMessage): MessageOrderKey {
+  let key = orderKeys.get(message);
+  if (!key) {
+    const hasOrder = message.clientOrder !== undefined && message.clientOrder !== null;
+    key = {
+      time: nanosOf(message.sortTimestamp || message.timestamp),
+      localEcho: isLocalEchoId(message.id),
+      clientOrder: hasOrder ? (message.clientOrder as number) : LARGEST_CLIENT_ORDER,
+      part: partOf(message.clientMessageId),
+      text: hasOrder ? `0-${String(message.clientOrder).padStart(16, '0')}` : `1-${message.id ?? ''}`,
+    };
+    orderKeys.set(message, key);
+  }
+  return key;
+}
+
+let collator: Intl.Collator | undefined;
+
+export function compareOrderKeys(a: MessageOrderKey, b: MessageOrderKey): number {
+  if (a.time !== b.time) return a.time < b.time ? -1 : 1;
+  if (a.localEcho && b.localEcho && a.clientOrder !== b.clientOrder) return a.clientOrder - b.clientOrder;
+  if (a.part && b.part && a.part.base === b.part.base && a.part.index !== b.part.index) {
+    return a.part.index - b.part.index;
+  }
+  collator ??= new Intl.Collator();
+  return collator.compare(a.text, b.text);
+}
+
+/** Display order: time to the nanosecond, then send order, then part number, then the order key. */
+export function compareMessages(a: ChatMessage, b: ChatMessage): number {
+  return compareOrderKeys(messageOrderKey(a), messageOrderKey(b));
+}

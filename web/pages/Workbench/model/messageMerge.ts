@@ -1,0 +1,98 @@
+import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
+import { deliverySendStatus, mergeMessageDelivery, type MessageDelivery } from './messageDelivery';
+import { compareOrderKeys, isLocalEchoId, messageOrderKey, partOf, sameMessage, type PartId } from './messageIdentity';
+import { mergeQuote } from './messageQuote';
+import type { ChatMessage } from './messageTypes';
+import { filledOr, overlay } from './recordFields';
+
+/**
+ * Whether the channel form of the existing copy stays: it does while the existing delivery
+ * record is newer, or of the same version above 0 (the held record wins). At version 0 the
+ * records carry no order and the later copy's form is taken, as for the records themselves.
+ */
+function keepsExistingChannelForm(existing?: MessageDelivery, winner?: MessageDelivery): boolean {
+  if (!winner) return true;
+  if (!existing) return false;
+  return existing.version > winner.version || (existing.version === winner.version && existing.version > 0);
+}
+
+/** Two copies of one message: the server copy wins over a local echo, else the later copy wins. */
+export function mergeMessage(existing: ChatMessage, incoming: ChatMessage): ChatMessage {
+  const existingEcho = isLocalEchoId(existing.id);
+  const incomingEcho = isLocalEchoId(incoming.id);
+  const winner = existingEcho !== incomingEcho && incomingEcho ? existing : incoming;
+  const echo = existingEcho ? existing : incomingEcho ? incoming : undefined;
+  const delivery = mergeMessageDelivery(existing.delivery, incoming.delivery);
+  const merged: ChatMessage = overlay(overlay(existing, incoming), winner);
+  merged.id = winner.id;
+  merged.conversationId = filledOr(incoming.conversationId, existing.conversationId);
+  merged.clientMessageId = filledOr(incoming.clientMessageId, existing.clientMessageId);
+  merged.content = filledOr(incoming.content, existing.content);
+  merged.senderName = filledOr(incoming.senderName, existing.senderName);
+  merged.senderAvatarUrl = filledOr(incoming.senderAvatarUrl, existing.senderAvatarUrl);
+  merged.attachment = incoming.attachment ?? existing.attachment;
+  merged.clientOrder = echo?.clientOrder ?? existing.clientOrder ?? incoming.clientOrder;
+  merged.sortTimestamp =
+    echo?.sortTimestamp ||
+    existing.sortTimestamp ||
+    winner.sortTimestamp ||
+    winner.timestamp ||
+    incoming.sortTimestamp ||
+    incoming.timestamp;
+  merged.timestamp = winner.timestamp || existing.timestamp || incoming.timestamp;
+  merged.time = winner.time || existing.time || incoming.time;
+  merged.quotedMessage = mergeQuote(existing.quotedMessage, incoming.quotedMessage);
+  merged.delivery = delivery;
+  merged.deliveryVersion = delivery?.version;
+  merged.channelDelivery = keepsExistingChannelForm(existing.delivery, winner.delivery)
+    ? existing.channelDelivery
+    : (winner.channelDelivery ?? existing.channelDelivery);
+  merged.sendStatus = delivery ? deliverySendStatus(delivery) : winner.sendStatus;
+  merged.sendError = delivery ? delivery.error : winner.sendError;
+  merged.localRow = winner.localRow;
+  return merged.senderType === 'visitor' ? applyVisitorIdentity(merged, incoming, existing) : merged;
+}
+
+/** A server part ("<base>:part:<n>") of an agent's multi-part send. */
+export function confirmedAgentPart(message: ChatMessage): PartId | undefined {
+  if (message.from !== 'agent' || isLocalEchoId(message.id)) return undefined;
+  return partOf(message.clientMessageId);
+}
+
+export const isAnchorOf = (entry: ChatMessage, base: string) =>
+  entry.clientMessageId === base || partOf(entry.clientMessageId)?.base === base;
+
+/** A confirmed part takes the place of its local echo: its send order and its send time. */
+export function placedLikeAnchor(message: ChatMessage, anchor: ChatMessage): ChatMessage {
+  return {
+    ...message,
+    clientOrder: message.clientOrder ?? anchor.clientOrder,
+    sortTimestamp: anchor.sortTimestamp || anchor.timestamp || message.sortTimestamp || message.timestamp,
+  };
+}
+
+export const isEchoOf = (entry: ChatMessage, base: string) => entry.clientMessageId === base && isLocalEchoId(entry.id);
+
+/** Stable sort in display order. */
+export function sortMessages(list: readonly ChatMessage[]): ChatMessage[] {
+  return list
+    .map((message) => ({ message, key: messageOrderKey(message) }))
+    .sort((a, b) => compareOrderKeys(a.key, b.key))
+    .map(({ message }) => message);
+}
+
+/** One message into a conversation's list: replaces its copy (or its echo), then sorts. */
+export function mergeMessageIntoList(list: readonly ChatMessage[], message: ChatMessage): ChatMessage[] {
+  let incoming = message;
+  let entries: ChatMessage[] = list.slice();
+  const part = confirmedAgentPart(message);
+  const anchor = part ? list.find((entry) => isAnchorOf(entry, part.base)) : undefined;
+  if (part && anchor) {
+    incoming = placedLikeAnchor(message, anchor);
+    entries = entries.filter((entry) => !isEchoOf(entry, part.base));
+  }
+  const index = entries.findIndex((entry) => sameMessage(entry, incoming));
+  if (index >= 0) entries[index] = mergeMessage(entries[index] as ChatMessage, incoming);
+  else entries.push(incoming);
+  return sortMessages(entries);
+}

@@ -1,0 +1,182 @@
+import { formatDateYmd, parseDate } from '../../../core/text/time';
+import { isRecord, read, textOf } from './recordFields';
+import { nanosOf } from './times';
+
+export type PresenceState = 'online' | 'offline' | 'blocked' | 'unknown';
+
+export interface PresenceView {
+  state: PresenceState;
+  label: string;
+  /** Colour of the status dot. */
+  badgeStatus: 'success' | 'error' | 'default';
+  lastSeenText: string;
+}
+
+const ONLINE_STATUSES = new Set(['online', 'browsing', 'chatting', 'invited']);
+const OFFLINE_STATUSES = new Set(['idle', 'offline']);
+const BLOCKED_STATUSES = new Set(['blocked', 'blacklisted']);
+const TRUSTED_SOURCES = new Set(['widget', 'channel']);
+
+/** A sighting this recent counts as online for checks that allow an action. */
+export const ONLINE_WINDOW_MS = 90 * 1000;
+/** A sighting this recent still looks online. */
+export const DISPLAY_WINDOW_MS = 10 * 60 * 1000;
+
+export const isBlockedStatus = (status: string) => BLOCKED_STATUSES.has(status);
+
+/** A field in camelCase, else in snake_case. */
+const camelOrSnake = (record: unknown, camel: string, snake: string) => read(record, camel) ?? read(record, snake);
+
+const statusOf = (record: unknown) =>
+  (textOf(read(record, 'visitorStatus')) || textOf(read(record, 'status'))).toLowerCase();
+const lastSeenOf = (record: unknown) => textOf(read(record, 'visitorLastSeenAt')) || textOf(read(record, 'lastSeenAt'));
+const sourceOf = (record: unknown) =>
+  textOf(camelOrSnake(record, 'visitorPresenceSource', 'visitor_presence_source')).toLowerCase();
+const presenceUpdatedAtOf = (record: unknown) =>
+  textOf(camelOrSnake(record, 'visitorPresenceUpdatedAt', 'visitor_presence_updated_at'));
+
+/** The time the presence of a record was last known. */
+export const presenceTimeOf = (record: unknown) => presenceUpdatedAtOf(record) || lastSeenOf(record);
+
+const millisOrUndefined = (text: string) => parseDate(text)?.getTime();
+
+export interface PresenceSourceFields {
+  visitorPresenceSource?: string;
+  visitorPresenceUpdatedAt?: string;
+}
+
+/** Who reported the presence and when: from the record, else from its visitor object. */
+export function presenceSourceFields(record: unknown): PresenceSourceFields {
+  const own = { source: sourceOf(record), updatedAt: presenceUpdatedAtOf(record) };
+  const nested = read(record, 'visitor');
+  const source = own.source || (isRecord(nested) ? sourceOf(nested) : '');
+  const updatedAt = own.updatedAt || (isRecord(nested) ? presenceUpdatedAtOf(nested) : '');
+  const fields: PresenceSourceFields = {};
+  if (source) fields.visitorPresenceSource = source;
+  if (updatedAt) fields.visitorPresenceUpdatedAt = updatedAt;
+  return fields;
+}
+
+/** The widget or the channel reported the presence, at a readable time. */
+export function hasTrustedPresence(record: unknown): boolean {
+  return TRUSTED_SOURCES.has(sourceOf(record)) && millisOrUndefined(presenceUpdatedAtOf(record)) !== undefined;
+}
+
+export function isPresenceNewer(record: unknown, time: unknown): boolean {
+  return nanosOf(presenceTimeOf(record)) > nanosOf(time);
+}
+
+/** "刚刚", "20 秒前", "5 分钟前" ... up to six days, then the date. */
+export function relativeTimeText(time: unknown, now: number = Date.now()): string {
+  const date = typeof time === 'string' || typeof time === 'number' ? parseDate(time) : null;
+  if (!date) return '';
+  const seconds = Math.max(0, Math.floor((now - date.getTime()) / 1000));
+  if (seconds < 20) return '刚刚';
+  if (seconds < 60) return `${seconds} 秒前`;
+  const minutes = Math.floor(seconds / 60);
+  if (minutes < 60) return `${minutes} 分钟前`;
+  const hours = Math.floor(minutes / 60);
+  if (hours < 24) return `${hours} 小时前`;
+  const days = Math.floor(hours / 24);
+  if (days < 7) return `${days} 天前`;
+  return formatDateYmd(date);
+}
+
+function presenceWithin(record: unknown, now: number, windowMs: number): PresenceView {
+  const status = statusOf(record);
+  const lastSeen = millisOrUndefined(lastSeenOf(record));
+  const lastSeenText = lastSeen === undefined ? '' : relativeTimeText(lastSeen, now);
+  const offline: PresenceView = {
+    state: 'offline',
+    label: lastSeenText ? `离线 ${lastSeenText}` : '访客离线',
+    badgeStatus: 'default',
+    lastSeenText,
+  };
+  if (BLOCKED_STATUSES.has(status)) return { state: 'blocked', label: '已拉黑', badgeStatus: 'error', lastSeenText };
+  const seenWithinWindow = lastSeen !== undefined && now - lastSeen <= windowMs;
+  if (OFFLINE_STATUSES.has(status)) {
+    // An idle or offline status that no trusted source reported is overruled by a recent sighting.
+    if (!hasTrustedPresence(record) && seenWithinWindow) {
+      return { state: 'online', label: '浏览中', badgeStatus: 'success', lastSeenText };
+    }
+    return offline;
+  }
+  if (lastSeen !== undefined && !seenWithinWindow) return offline;
+  if (ONLINE_STATUSES.has(status)) {
+    const label = status === 'invited' ? '已邀请' : status === 'browsing' ? '浏览中' : '访客在线';
+    return { state: 'online', label, badgeStatus: 'success', lastSeenText };
+  }
+  const label = lastSeenText ? `最近活跃 ${lastSeenText}` : '访客状态未知';
+  return { state: 'unknown', label, badgeStatus: 'default', lastSeenText };
+}
+
+/** The presence that checks allowing an action rely on (90-second window). */
+export function visitorPresenceView(record: unknown, now: number = Date.now()): PresenceView {
+  return presenceWithin(record, now, ONLINE_WINDOW_MS);
+}
+
+/** The presence a visitor is shown with (10-minute window). */
+export function visitorPresenceDisplay(record: unknown, now: number = Date.now()): PresenceView {
+  const view = presenceWithin(record, now, DISPLAY_WINDOW_MS);
+  if (view.state === 'offline' && !hasTrustedPresence(record) && millisOrUndefined(lastSeenOf(record)) === undefined) {
+    return { state: 'unknown', label: '访客状态未知', badgeStatus: 'default', lastSeenText: '' };
+  }
+  return view;
+}
+
+function endedIfClosed(record: unknown, view: PresenceView): PresenceView {
+  if (textOf(read(record, 'status')).toLowerCase() !== 'closed') return view;
+  return { state: 'offline', label: '已结束', badgeStatus: 'default', lastSeenText: view.lastSeenText };
+}
+
+export function conversationPresenceView(record: unknown, now: number = Date.now()): PresenceView {
+  return endedIfClosed(record, visitorPresenceView(record, now));
+}
+
+export function conversationPresenceDisplay(record: unknown, now: number = Date.now()): PresenceView {
+  return endedIfClosed(record, visitorPresenceDisplay(record, now));
+}
+
+export function isVisitorOnline(record: unknown, now: number = Date.now()): boolean {
+  const lastSeen = millisOrUndefined(lastSeenOf(record));
+  return ONLINE_STATUSES.has(statusOf(record)) && lastSeen !== undefined && lastSeen > now - ONLINE_WINDOW_MS;
+}
+
+export interface VisitorPresenceFields {
+  visitorStatus?: string;
+  visitorLastSeenAt?: string;
+  visitorPresenceSource?: string;
+  visitorPresenceUpdatedAt?: string;
+}
+
+/** The presence of the record whose presence time is strictly later, the second on a tie. */
+export function mergeVisitorPresence(a: unknown, b: unknown): VisitorPresenceFields {
+  const aWins = nanosOf(presenceTimeOf(a)) > nanosOf(presenceTimeOf(b));
+  const [winner, loser] = aWins ? [a, b] : [b, a];
+  const pick = (field: (record: unknown) => string) => field(winner) || field(loser) || undefined;
+  return {
+    visitorStatus: pick((r) => textOf(read(r, 'visitorStatus')) || textOf(read(r, 'status'))),
+    visitorLastSeenAt: pick(lastSeenOf),
+    visitorPresenceSource: pick((r) => textOf(camelOrSnake(r, 'visitorPresenceSource', 'visitor_presence_source'))),
+    visitorPresenceUpdatedAt: pick(presenceUpdatedAtOf),
+  };
+}
+
+export interface ProfilePresenceFields {
+  status?: string;
+  lastSeenAt?: string;
+  visitorPresenceSource?: string;
+  visitorPresenceUpdatedAt?: string;
+}
+
+/** `mergeVisitorPresence` over profiles, whose own status field is the visitor's status. */
+export function mergeProfilePresence(a: unknown, b: unknown): ProfilePresenceFields {
+  const asVisitor = (record: unknown) => (isRecord(record) ? { ...record, visitorStatus: record.status } : record);
+  const merged = mergeVisitorPresence(asVisitor(a), asVisitor(b));
+  return {
+    status: merged.visitorStatus,
+    lastSeenAt: merged.visitorLastSeenAt,
+    visitorPresenceSource: merged.visitorPresenceSource,
+    visitorPresenceUpdatedAt: merged.visitorPresenceUpdatedAt,
+  };
+}

@@ -1,0 +1,294 @@
+import { resolveChannel } from '../../../core/identity/channelRules';
+import { isRecord, textOf, type AnyRecord } from './recordFields';
+import { nanosOf } from './times';
+
+export type PresentationDevice = 'mobile' | 'desktop';
+export type PresentationSource = 'baidu' | 'search360' | 'bing';
+
+/**
+ * How a visitor came and on what. A field that is absent is undetermined; null means known to
+ * be none of the kinds (a tablet or robot; another traffic source).
+ */
+export interface VisitorPresentation {
+  device?: PresentationDevice | null;
+  sourceChannel?: PresentationSource | null;
+  updatedAt?: string;
+}
+
+/** The search engines' own web domains, each also with its subdomains. */
+export const SearchEngineDomains: Readonly<Record<PresentationSource, readonly string[]>> = {
+  baidu: ['baidu.com'],
+  search360: ['so.com', 'haosou.com', '360.cn'],
+  bing: ['bing.com'],
+};
+
+const CLICK_ID_PARAMETERS: Readonly<Record<string, PresentationSource>> = {
+  bd_vid: 'baidu',
+  qhclickid: 'search360',
+  msclkid: 'bing',
+};
+
+const snakeNames = new Map<string, string>();
+function snakeOf(camel: string): string {
+  let snake = snakeNames.get(camel);
+  if (snake === undefined) {
+    snake = camel.replace(/[A-Z]/g, (letter) => `_${letter.toLowerCase()}`);
+    snakeNames.set(camel, snake);
+  }
+  return snake;
+}
+
+/** A field in camelCase, else in snake_case; `undefined` only when neither is there. */
+function field(record: unknown, camel: string): unknown {
+  if (!isRecord(record)) return undefined;
+  const value = record[camel];
+  return value === undefined ? record[snakeOf(camel)] : value;
+}
+
+/** A dotted path whose every step reads camelCase, else snake_case. */
+function fieldPath(record: unknown, path: readonly string[]): unknown {
+  let value: unknown = record;
+  for (const step of path) value = field(value, step);
+  return value;
+}
+
+const SOURCE_PATHS: readonly (readonly string[])[] = [
+  ['visitorPresentation'],
+  ['visitor', 'pageContext'],
+  ['pageContext'],
+  ['payload', 'visitor', 'pageContext'],
+  ['payload', 'pageContext'],
+  ['visitor', 'metadata', 'visit'],
+  ['metadata', 'visit'],
+  ['visitor', 'visit'],
+  ['visit'],
+  ['visitor'],
+  ['payload', 'visitor'],
+  [],
+  ['payload'],
+];
+
+function sourcesOf(record: AnyRecord): AnyRecord[] {
+  const sources: AnyRecord[] = [];
+  for (const path of SOURCE_PATHS) {
+    const source = fieldPath(record, path);
+    if (isRecord(source)) sources.push(source);
+  }
+  return sources;
+}
+
+function firstFieldText(sources: readonly AnyRecord[], names: readonly string[]): string {
+  for (const source of sources) {
+    for (const name of names) {
+      const text = textOf(field(source, name));
+      if (text) return text;
+    }
+  }
+  return '';
+}
+
+const ROBOT = /bot\b|spider|crawler|headless|slurp|facebookexternalhit/i;
+const TABLET_AGENT = /iPad|Tablet|PlayBook|Silk|Android(?!.*Mobile)/i;
+const MOBILE_AGENT = /iPhone|iPod|Android.*Mobile|Mobile|Windows Phone/i;
+const DESKTOP_AGENT = /Windows NT|Macintosh|X11|CrOS|Linux (?:x86_64|i[3-6]86)/i;
+const TABLET_WORDS = new Set(['tablet', 'pad', 'ipad', '平板']);
+const MOBILE_WORDS = new Set(['mobile', 'phone', 'iphone', 'android', 'h5', 'wap', '手机']);
+const DESKTOP_WORDS = new Set(['desktop', 'pc', 'computer', '电脑']);
+const MOBILE_CHANNELS = new Set(['h5', 'mobile', 'mobile_web', 'h5_web', 'wap']);
+const DESKTOP_CHANNELS = new Set(['pc', 'desktop', 'pc_web', 'pc-web', 'pcweb']);
+
+function deriveDevice(sources: readonly AnyRecord[]): PresentationDevice | null | undefined {
+  let deviceText = '';
+  search: for (const source of sources) {
+    for (const name of ['device', 'deviceType', 'visitorDevice']) {
+      const value = field(source, name);
+      if (value === null) return null;
+      const text = textOf(value).toLowerCase();
+      if (text) {
+        deviceText = text;
+        break search;
+      }
+    }
+  }
+  const userAgent = firstFieldText(sources, ['userAgent', 'visitorUserAgent']);
+  if (ROBOT.test(userAgent) || TABLET_WORDS.has(deviceText) || TABLET_AGENT.test(userAgent)) return null;
+  if (deviceText && !MOBILE_WORDS.has(deviceText) && !DESKTOP_WORDS.has(deviceText)) return null;
+  if (MOBILE_AGENT.test(userAgent) || MOBILE_WORDS.has(deviceText)) return 'mobile';
+  if (DESKTOP_WORDS.has(deviceText) || DESKTOP_AGENT.test(userAgent)) return 'desktop';
+  const channel = firstFieldText(sources, ['channel']).toLowerCase();
+  if (MOBILE_CHANNELS.has(channel)) return 'mobile';
+  if (DESKTOP_CHANNELS.has(channel)) return 'desktop';
+  return undefined;
+}
+
+const NEUTRAL_CHANNELS = new Set(['unknown', 'web', 'h5', 'fixed_link']);
+
+/** A named source: a search engine of ours, null for any other known source, else undecided. */
+function judgeSourceText(value: unknown): PresentationSource | null | undefined {
+  const text = textOf(value);
+  if (!text) return undefined;
+  const channel = resolveChannel(text, { fallback: 'unknown', widgetUsesDevice: false });
+  if (channel === 'baidu' || channel === 'search360' || channel === 'bing') return channel;
+  return NEUTRAL_CHANNELS.has(channel) ? undefined : null;
+}
+
+function judgeSourceFields(
+  sources: readonly AnyRecord[],
+  names: readonly string[],
+): PresentationSource | null | undefined {
+  for (const source of sources) {
+    for (const name of names) {
+      const value = field(source, name);
+      if (name === 'sourceChannel' && value === null) return null;
+      const judged = judgeSourceText(value);
+      if (judged !== undefined) return judged;
+    }
+  }
+  return undefined;
+}
+
+function parseWebAddress(text: string): URL | undefined {
+  if (!text) return undefined;
+  try {
+    const url = new URL(text);
+    if ((url.protocol !== 'http:' && url.protocol !== 'https:') || url.username || url.password) return undefined;
+    return url;
+  } catch {
+    return undefined;
+  }
+}
+
+type ClickIdVerdict = { decided: true; channel: PresentationSource | undefined } | { decided: false };
+
+/** Exactly one click id decides; an ambiguous or blank one ends the search undecided. */
+function judgeClickIds(url: URL): ClickIdVerdict {
+  const found: { name: string; value: string }[] = [];
+  for (const [name, value] of url.searchParams) {
+    if (CLICK_ID_PARAMETERS[name.toLowerCase()]) found.push({ name: name.toLowerCase(), value });
+  }
+  if (found.length === 0) return { decided: false };
+  const [only] = found;
+  if (found.length > 1 || !only || !only.value.trim()) return { decided: true, channel: undefined };
+  return { decided: true, channel: CLICK_ID_PARAMETERS[only.name] };
+}
+
+function engineOfHost(url: URL): PresentationSource | undefined {
+  const host = url.hostname.toLowerCase().replace(/\.$/, '');
+  for (const [engine, domains] of Object.entries(SearchEngineDomains) as [PresentationSource, readonly string[]][]) {
+    if (domains.some((domain) => host === domain || host.endsWith(`.${domain}`))) return engine;
+  }
+  return undefined;
+}
+
+function deriveSourceChannel(sources: readonly AnyRecord[]): PresentationSource | null | undefined {
+  const named = judgeSourceFields(sources, [
+    'sourceChannel',
+    'sourcePlatformCode',
+    'promotionSourceCode',
+    'sourcePlatform',
+  ]);
+  if (named !== undefined) return named;
+  const addresses = [
+    parseWebAddress(firstFieldText(sources, ['currentPage', 'url', 'pageUrl', 'visitorCurrentPage'])),
+    parseWebAddress(firstFieldText(sources, ['referrer', 'referer'])),
+  ].filter((url): url is URL => url !== undefined);
+  for (const url of addresses) {
+    const verdict = judgeClickIds(url);
+    if (verdict.decided) return verdict.channel;
+  }
+  for (const url of addresses) {
+    const engine = engineOfHost(url);
+    if (engine) return engine;
+  }
+  return judgeSourceFields(sources, ['source', 'searchEngine', 'searchSource', 'channel']);
+}
+
+const looksLikeConversation = (record: AnyRecord) =>
+  ['active', 'queue', 'closed'].includes(textOf(record.status).toLowerCase()) ||
+  ['lastMessage', 'lastMessageAt', 'startedAt', 'assignedAgentId'].some((name) => field(record, name) !== undefined);
+
+function presentationTime(record: AnyRecord): string {
+  for (const path of [
+    ['visitorPresentation'],
+    ['visitor', 'pageContext'],
+    ['pageContext'],
+    ['payload', 'pageContext'],
+    ['visitor'],
+  ]) {
+    const text = textOf(field(fieldPath(record, path), 'updatedAt'));
+    if (text) return text;
+  }
+  const own = textOf(field(record, 'visitorUpdatedAt')) || textOf(field(record, 'pageContextUpdatedAt'));
+  if (own) return own;
+  return looksLikeConversation(record) ? '' : textOf(field(record, 'updatedAt'));
+}
+
+function presentationOf(record: AnyRecord): VisitorPresentation | undefined {
+  const sources = sourcesOf(record);
+  const device = deriveDevice(sources);
+  const sourceChannel = deriveSourceChannel(sources);
+  if (device === undefined && sourceChannel === undefined) return undefined;
+  const presentation: VisitorPresentation = {};
+  if (device !== undefined) presentation.device = device;
+  if (sourceChannel !== undefined) presentation.sourceChannel = sourceChannel;
+  const updatedAt = presentationTime(record);
+  if (updatedAt) presentation.updatedAt = updatedAt;
+  return presentation;
+}
+
+const determinesNothing = (value: VisitorPresentation) =>
+  value.device === undefined && value.sourceChannel === undefined;
+
+/** The incoming presentation unless the current one is strictly newer; each field falls back. */
+export function mergeVisitorPresentation(
+  current: VisitorPresentation | undefined,
+  incoming: VisitorPresentation | undefined,
+): VisitorPresentation | undefined {
+  if (!incoming || determinesNothing(incoming)) return current;
+  if (!current) return incoming;
+  if (nanosOf(current.updatedAt) > nanosOf(incoming.updatedAt)) return current;
+  const merged: VisitorPresentation = {};
+  const device = incoming.device !== undefined ? incoming.device : current.device;
+  const sourceChannel = incoming.sourceChannel !== undefined ? incoming.sourceChannel : current.sourceChannel;
+  const updatedAt = incoming.updatedAt || current.updatedAt;
+  if (device !== undefined) merged.device = device;
+  if (sourceChannel !== undefined) merged.sourceChannel = sourceChannel;
+  if (updatedAt) merged.updatedAt = updatedAt;
+  return merged;
+}
+
+/** The presentation of the records together; on equal or missing times the earlier records win. */
+export function deriveVisitorPresentation(...records: unknown[]): VisitorPresentation | undefined {
+  let running: VisitorPresentation | undefined;
+  for (let index = records.length - 1; index >= 0; index -= 1) {
+    const record = records[index];
+    if (isRecord(record)) running = mergeVisitorPresentation(running, presentationOf(record));
+  }
+  return running;
+}
+
+export interface ChannelWithPresentation {
+  channel?: string;
+  visitorPresentation?: VisitorPresentation;
+}
+
+/** A web entry shows the search engine the visitor came from. */
+export function effectiveVisitorChannel({ channel, visitorPresentation }: ChannelWithPresentation): string | undefined {
+  const source = visitorPresentation?.sourceChannel;
+  if ((channel === 'web' || channel === 'h5' || channel === 'fixed_link') && source) return source;
+  return channel;
+}
+
+/** The channel a customer profile shows, helped by its conversation when it is the same visitor's. */
+export function profileChannel(
+  profile: (ChannelWithPresentation & { visitorId?: string }) | undefined,
+  conversation?: ChannelWithPresentation & { visitorId?: string },
+): string | undefined {
+  const counts = Boolean(profile?.visitorId) && conversation?.visitorId === profile?.visitorId;
+  const channel = (counts ? conversation?.channel : undefined) || profile?.channel;
+  if (!channel) return undefined;
+  const visitorPresentation = counts
+    ? mergeVisitorPresentation(conversation?.visitorPresentation, profile?.visitorPresentation)
+    : profile?.visitorPresentation;
+  return effectiveVisitorChannel({ channel, visitorPresentation });
+}
