@@ -11,6 +11,7 @@ import {
   waitFor,
   type Profile,
 } from './support/desktopApp';
+import './support/pageGlobal';
 import { geometry, isViewable, managedWindow, moveResize, requestClose } from './support/x11';
 
 let profile: Profile;
@@ -26,6 +27,12 @@ afterEach(async () => {
 
 const events = (key: string) => readDiagnostics(profile).filter((line) => line.event === key);
 
+function detailOf(key: string, index = 0): unknown {
+  const line = events(key)[index];
+  if (!line) throw new Error(`no ${key} line ${index}`);
+  return line.detail;
+}
+
 async function mainWindow(app: DesktopApp): Promise<string> {
   return waitFor(() => managedWindow(app.pid), 'the main window to be managed');
 }
@@ -36,8 +43,7 @@ describe('desktop shell', () => {
     const page = await app.mainPage();
     const seen = await page.evaluate(async () => ({
       internals: typeof window.__NIMBREL_INTERNALS__?.invoke,
-      label: (window as unknown as { __NIMBREL_INTERNALS__: { metadata: { currentWindow: { label: string } } } })
-        .__NIMBREL_INTERNALS__.metadata.currentWindow.label,
+      label: window.__NIMBREL_INTERNALS__?.metadata.currentWindow.label,
       permission: Notification.permission,
       unknown: await window.__NIMBREL_INTERNALS__!.invoke('no_such_command').catch((error: unknown) => error),
     }));
@@ -71,7 +77,7 @@ describe('desktop shell', () => {
     expect(second.code, second.output).toBe(0);
     await waitFor(() => events('nimbrel.single_instance').length === 1, 'nimbrel.single_instance');
     await waitFor(() => isViewable(window), 'the main window to show again');
-    expect(events('nimbrel.single_instance')[0].detail).toEqual({});
+    expect(detailOf('nimbrel.single_instance')).toEqual({});
   });
 
   it('starts again after a crash left its socket and lock behind', async () => {
@@ -92,7 +98,7 @@ describe('desktop shell', () => {
     requestClose(window);
     await waitFor(() => events('nimbrel.close_requested').length === 1, 'nimbrel.close_requested');
     await waitFor(() => !isViewable(window), 'the main window to hide');
-    expect(events('nimbrel.close_requested')[0].detail).toEqual({});
+    expect(detailOf('nimbrel.close_requested')).toEqual({});
     await waitFor(async () => (await app.evaluateRaw('document.visibilityState')) === 'hidden', 'a hidden page');
     expect(app.child.exitCode).toBeNull();
   });
@@ -106,7 +112,7 @@ describe('desktop shell', () => {
     await page.reload();
     await waitFor(() => phases().length === 4, 'the reload');
     expect(phases()).toEqual(['Started', 'Finished', 'Started', 'Finished']);
-    expect(events('nimbrel.page_load')[2].detail).toEqual({
+    expect(detailOf('nimbrel.page_load', 2)).toEqual({
       event: 'Started',
       label: 'main',
       url: 'nimbrel://localhost/index.html',
@@ -155,10 +161,10 @@ describe('desktop shell', () => {
     expect(await first.stop()).toEqual({ code: 0, signal: null });
     const saved = JSON.parse(fs.readFileSync(path.join(profile.dataDir, '.window-state.json'), 'utf8')) as Record<
       string,
-      { visible: boolean }
+      { visible?: boolean }
     >;
     expect(Object.keys(saved)).toEqual(['main']);
-    expect(saved.main.visible).toBe(false);
+    expect(saved.main?.visible).toBe(false);
 
     const second = await DesktopApp.start(profile);
     await second.mainPage();
