@@ -1,0 +1,24 @@
+import type { ApiResult } from '../apiError';
+import { askCommand, wrapCommandResult, type CommandOptions } from './routing';
+
+export interface CommandCall {
+  command: string;
+  conversationId?: string;
+  payload: unknown;
+  /** The result's message when the command answers. */
+  message: string;
+  signal?: AbortSignal;
+  options?: CommandOptions;
+}
+
+/**
+ * A command-first operation: the command when the server advertised it (never falling back
+ * once it was issued), else the REST route.
+ */
+export function commandFirst<T>(call: CommandCall, rest: () => Promise<ApiResult<T>>): Promise<ApiResult<T>> {
+  const pending = askCommand(call.command, call.conversationId ?? '', call.payload, call.signal, call.options);
+  return pending ? wrapCommandResult<T>(pending, call.message) : rest();
+}
+
+/** A JSON body for `request`. */
+export const json = (method: string, body: unknown): RequestInit => ({ method, body: JSON.stringify(body) });
