@@ -17,7 +17,7 @@ export interface CommandCall {
  */
 export function commandFirst<T>(call: CommandCall, rest: () => Promise<ApiResult<T>>): Promise<ApiResult<T>> {
   const pending = askCommand(call.command, call.conversationId ?? '', call.payload, call.signal, call.options);
-  return pending ? wrapCommandResult<T>(pending, call.message) : rest();
+  return pending ? wrapCommandResult(pending as Promise<T>, call.message) : rest();
 }
 
 /** A JSON body for `request`. */
