@@ -1,16 +1,20 @@
 import { badRequest, notFound, ok } from './envelope';
 import type { Router } from './router';
 import type { RouteOverride } from './state';
+import type { RealtimeHub } from './realtime/hub';
+import { realtimeControlRoutes } from './realtime/control';
 
 /**
  * The test-control API: tests script the server through it. It lives under "/__control/",
  * answers loopback callers only (as every route of this server does) and is never part of
  * the platform's protocol.
  */
-export function controlRoutes(router: Router): Router {
+export function controlRoutes(router: Router, realtime: RealtimeHub): Router {
+  realtimeControlRoutes(router, realtime);
   return router
     .add('POST', '/__control/reset', ({ state }) => {
       state.reset();
+      realtime.reset();
       return ok();
     })
     .add('POST', '/__control/overrides', (context) => {

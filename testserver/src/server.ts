@@ -8,6 +8,8 @@ import { Router, type RouteContext } from './router';
 import { apiRoutes } from './routes';
 import { ServerState, type RouteOverride } from './state';
 import { serveStatic } from './staticFiles';
+import { attachAgentEndpoint } from './realtime/agentEndpoint';
+import { RealtimeHub } from './realtime/hub';
 
 export interface TestServerOptions {
   port?: number;
@@ -19,6 +21,8 @@ export interface TestServer {
   port: number;
   url: string;
   state: ServerState;
+  /** The connections of "/ws/agent". */
+  realtime: RealtimeHub;
   close(): Promise<void>;
 }
 
@@ -80,7 +84,8 @@ function recordRequest(state: ServerState, context: RouteContext): void {
 export async function startTestServer(options: TestServerOptions = {}): Promise<TestServer> {
   const state = new ServerState();
   const api: Router = apiRoutes(new Router());
-  const control: Router = controlRoutes(new Router());
+  const realtime = new RealtimeHub(state);
+  const control: Router = controlRoutes(new Router(), realtime);
   const webRoot = options.webRoot ? resolve(options.webRoot) : undefined;
   let origins = new Set<string>();
 
@@ -127,6 +132,11 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     }
   });
 
+  attachAgentEndpoint(server, state, realtime, {
+    isLoopback: (address) => LOOPBACK.has(address),
+    isAllowedOrigin: (origin) => origins.has(origin),
+  });
+
   await new Promise<void>((listening) => server.listen(options.port ?? 0, '127.0.0.1', listening));
   const { port } = server.address() as AddressInfo;
   const url = `http://127.0.0.1:${port}`;
@@ -135,8 +145,10 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     port,
     url,
     state,
+    realtime,
     close: () =>
       new Promise<void>((closed) => {
+        realtime.closeAll();
         server.closeAllConnections();
         server.close(() => closed());
       }),

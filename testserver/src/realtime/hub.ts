@@ -1,0 +1,313 @@
+import { randomBytes } from 'node:crypto';
+import type { WebSocket } from 'ws';
+import type { Agent } from '../data/seed';
+import type { ServerState } from '../state';
+import {
+  CommandFailure,
+  defaultCapabilities as capabilitiesOf,
+  standInCommands,
+  type CommandHandler,
+} from './commands';
+
+/** Who opened a connection, from its checked query. The token itself is never kept here. */
+export interface SocketIdentity {
+  agent: Agent;
+  deviceId: string;
+  client: string;
+  status: string;
+  /** The query's parameter names in the order they came. */
+  queryKeys: string[];
+  reconnectToken: string;
+}
+
+export interface ConnectionInfo {
+  id: string;
+  agentId: string;
+  merchantId: string;
+  deviceId: string;
+  client: string;
+  status: string;
+  queryKeys: string[];
+  /** The connection came back with a reconnect token this server had issued to it. */
+  resumed: boolean;
+  stalled: boolean;
+  open: boolean;
+}
+
+interface Connection extends ConnectionInfo {
+  socket: WebSocket;
+}
+
+/** A scripted "error" answer for the next commands of one name. */
+export interface ScriptedCommandError {
+  command: string;
+  status?: number;
+  code?: string;
+  message?: string;
+  messageNotSubmitted?: boolean;
+  data?: unknown;
+  /** How many commands it answers; absent: until cleared. */
+  times?: number;
+}
+
+export interface ReceivedFrame {
+  connectionId: string;
+  agentId: string;
+  type: string;
+  requestId?: string;
+  conversationId?: string;
+  payload?: unknown;
+}
+
+/** Which connections a control call means: one by id, all of an agent, or all. */
+export interface ConnectionTarget {
+  connectionId?: string;
+  agentId?: string;
+}
+
+const MAX_RECEIVED = 1000;
+const BURST_HIGH_WATER = 4 * 1024 * 1024;
+const FRAMES_NOT_ANSWERED = new Set(['conversation.join', 'agent.typing', 'agent.status', 'command.cancel']);
+
+const nextTick = () => new Promise<void>((done) => setImmediate(done));
+
+/**
+ * The server side of "/ws/agent": every open connection, what the server advertises and
+ * answers, and the knobs the test-control API turns.
+ */
+export class RealtimeHub {
+  capabilities: string[];
+  answerPongs = true;
+  answerCommands = true;
+  commandErrors: ScriptedCommandError[] = [];
+  received: ReceivedFrame[] = [];
+  private readonly connections = new Map<string, Connection>();
+  /** Reconnect token → the agent and device it was issued to; each is good for one return. */
+  private readonly reconnectTokens = new Map<string, { agentId: string; deviceId: string }>();
+  private connectionCount = 0;
+
+  constructor(
+    private readonly state: ServerState,
+    private readonly handlers: Record<string, CommandHandler> = standInCommands,
+  ) {
+    this.capabilities = capabilitiesOf(handlers);
+  }
+
+  /** Every command it answers, and cancelling reads. */
+  defaultCapabilities(): string[] {
+    return capabilitiesOf(this.handlers);
+  }
+
+  accept(socket: WebSocket, identity: SocketIdentity): void {
+    this.connectionCount += 1;
+    const issued = this.reconnectTokens.get(identity.reconnectToken);
+    const resumed = issued?.agentId === identity.agent.id && issued.deviceId === identity.deviceId;
+    if (resumed) this.reconnectTokens.delete(identity.reconnectToken);
+    const connection: Connection = {
+      id: `ws-${this.connectionCount}`,
+      agentId: identity.agent.id,
+      merchantId: identity.agent.merchantId,
+      deviceId: identity.deviceId,
+      client: identity.client,
+      status: identity.status,
+      queryKeys: identity.queryKeys,
+      resumed,
+      stalled: false,
+      open: true,
+      socket,
+    };
+    this.connections.set(connection.id, connection);
+    socket.on('message', (data, isBinary) => {
+      if (!isBinary) void this.handleText(connection, data.toString());
+    });
+    socket.on('close', () => {
+      connection.open = false;
+      this.connections.delete(connection.id);
+    });
+    socket.on('error', () => socket.terminate());
+
+    const reconnectToken = randomBytes(18).toString('base64url');
+    this.reconnectTokens.set(reconnectToken, { agentId: connection.agentId, deviceId: connection.deviceId });
+    this.sendTo(connection, {
+      type: 'connected',
+      reconnectToken,
+      data: {
+        capabilities: this.capabilities,
+        connectionId: connection.id,
+        agentId: connection.agentId,
+        merchantId: connection.merchantId,
+        resumed,
+      },
+      emittedAt: new Date().toISOString(),
+    });
+  }
+
+  list(): ConnectionInfo[] {
+    return [...this.connections.values()].map(({ socket: _socket, ...info }) => info);
+  }
+
+  select(target: ConnectionTarget): Connection[] {
+    return [...this.connections.values()].filter(
+      (connection) =>
+        (!target.connectionId || connection.id === target.connectionId) &&
+        (!target.agentId || connection.agentId === target.agentId),
+    );
+  }
+
+  /** Sends a frame (an object as JSON, a text as it is); answers how many connections got it. */
+  push(target: ConnectionTarget, frame: object | string): number {
+    const text = typeof frame === 'string' ? frame : JSON.stringify(frame);
+    const connections = this.select(target);
+    for (const connection of connections) connection.socket.send(text);
+    return connections.length;
+  }
+
+  /** Frames to every connection of an agent: the hook for server events of the data set. */
+  pushToAgent(agentId: string, frame: object): number {
+    return this.push({ agentId }, frame);
+  }
+
+  /** Without a code the connection is cut off abruptly, as a lost network would. */
+  drop(target: ConnectionTarget, code?: number, reason = ''): number {
+    const connections = this.select(target);
+    for (const { socket } of connections) {
+      if (code === undefined) socket.terminate();
+      else socket.close(code, reason);
+    }
+    return connections.length;
+  }
+
+  /** A stalled connection stays open but the server reads nothing from it. */
+  stall(target: ConnectionTarget, stalled: boolean): number {
+    const connections = this.select(target);
+    for (const connection of connections) {
+      connection.stalled = stalled;
+      if (stalled) connection.socket.pause();
+      else connection.socket.resume();
+    }
+    return connections.length;
+  }
+
+  /** Sends `count` copies of a frame, each with its sequence number, as fast as the socket takes them. */
+  async burst(target: ConnectionTarget, frame: object, count: number): Promise<number> {
+    const connections = this.select(target);
+    const head = JSON.stringify(frame).slice(0, -1);
+    const separator = head.length > 1 ? ',' : '';
+    for (let sequence = 0; sequence < count; sequence += 1) {
+      const text = `${head}${separator}"sequence":${sequence}}`;
+      for (const { socket } of connections) socket.send(text);
+      while (connections.some(({ socket }) => socket.bufferedAmount > BURST_HIGH_WATER)) await nextTick();
+    }
+    return connections.length;
+  }
+
+  reset(): void {
+    this.closeAll();
+    this.capabilities = this.defaultCapabilities();
+    this.answerPongs = true;
+    this.answerCommands = true;
+    this.commandErrors = [];
+    this.received = [];
+    this.reconnectTokens.clear();
+  }
+
+  closeAll(): void {
+    for (const { socket } of this.connections.values()) socket.terminate();
+    this.connections.clear();
+  }
+
+  private sendTo(connection: Connection, frame: object): void {
+    if (connection.open) connection.socket.send(JSON.stringify(frame));
+  }
+
+  private async handleText(connection: Connection, text: string): Promise<void> {
+    let frame: Record<string, unknown>;
+    try {
+      const parsed: unknown = JSON.parse(text);
+      if (parsed === null || typeof parsed !== 'object' || Array.isArray(parsed)) throw new Error('not an object');
+      frame = parsed as Record<string, unknown>;
+    } catch {
+      this.sendTo(connection, errorFrame(undefined, new CommandFailure('帧不是有效的 JSON 对象', 'BAD_FRAME')));
+      return;
+    }
+    const type = typeof frame.type === 'string' ? frame.type : '';
+    const requestId = typeof frame.requestId === 'string' ? frame.requestId : undefined;
+    if (type === 'latency.ping') {
+      if (this.answerPongs) this.sendTo(connection, pongFrame(requestId, frame.payload));
+      return;
+    }
+    this.record(connection, frame, type, requestId);
+    if (FRAMES_NOT_ANSWERED.has(type) || !requestId || !this.answerCommands) return;
+    this.sendTo(connection, await this.answer(connection, type, requestId, frame));
+  }
+
+  private async answer(connection: Connection, type: string, requestId: string, frame: Record<string, unknown>) {
+    const conversationId = typeof frame.conversationId === 'string' ? frame.conversationId : '';
+    const handler = this.handlers[type];
+    if (!handler || !this.capabilities.includes(`${type}.v1`)) {
+      return errorFrame(requestId, new CommandFailure(`不支持的实时命令：${type}`, 'UNSUPPORTED_COMMAND', 400, true));
+    }
+    const scripted = this.takeScriptedError(type);
+    if (scripted) return errorFrame(requestId, scripted, conversationId);
+    const agent = this.state.data.agents.find((candidate) => candidate.id === connection.agentId);
+    if (!agent) return errorFrame(requestId, new CommandFailure('坐席不存在', 'NOT_FOUND', 404, true));
+    const payload = isRecord(frame.payload) ? frame.payload : {};
+    try {
+      const data = await handler({ state: this.state, agent, connectionId: connection.id, conversationId, payload });
+      return { type: 'command.result', requestId, conversationId, data, emittedAt: new Date().toISOString() };
+    } catch (error) {
+      const failure =
+        error instanceof CommandFailure ? error : new CommandFailure('测试服务器内部错误', 'INTERNAL', 500, false);
+      return errorFrame(requestId, failure, conversationId);
+    }
+  }
+
+  private takeScriptedError(command: string): CommandFailure | undefined {
+    const index = this.commandErrors.findIndex((scripted) => scripted.command === command);
+    const scripted = this.commandErrors[index];
+    if (!scripted) return undefined;
+    if (scripted.times !== undefined) {
+      scripted.times -= 1;
+      if (scripted.times <= 0) this.commandErrors.splice(index, 1);
+    }
+    return new CommandFailure(
+      scripted.message ?? '',
+      scripted.code ?? '',
+      scripted.status ?? 0,
+      scripted.messageNotSubmitted ?? false,
+      scripted.data,
+    );
+  }
+
+  private record(connection: Connection, frame: Record<string, unknown>, type: string, requestId?: string): void {
+    this.received.push({
+      connectionId: connection.id,
+      agentId: connection.agentId,
+      type,
+      requestId,
+      conversationId: typeof frame.conversationId === 'string' ? frame.conversationId : undefined,
+      payload: frame.payload,
+    });
+    if (this.received.length > MAX_RECEIVED) this.received.splice(0, this.received.length - MAX_RECEIVED);
+  }
+}
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return value !== null && typeof value === 'object' && !Array.isArray(value);
+}
+
+function pongFrame(requestId: string | undefined, payload: unknown) {
+  const clientSentAt = isRecord(payload) ? payload.clientSentAt : undefined;
+  return { type: 'latency.pong', requestId, data: { clientSentAt, serverTime: new Date().toISOString() } };
+}
+
+/** An "error" frame; empty fields are left out so the client's defaults apply. */
+function errorFrame(requestId: string | undefined, failure: CommandFailure, conversationId?: string) {
+  const data: Record<string, unknown> = {};
+  if (failure.message) data.message = failure.message;
+  if (failure.code) data.code = failure.code;
+  if (failure.status) data.status = failure.status;
+  if (failure.messageNotSubmitted) data.messageNotSubmitted = true;
+  if (failure.data !== undefined) data.data = failure.data;
+  return { type: 'error', requestId, conversationId, data, emittedAt: new Date().toISOString() };
+}
