@@ -55,6 +55,22 @@ describe('desktop shell', () => {
     });
   });
 
+  it('delivers events to the listeners of the page', async () => {
+    const app = await DesktopApp.start(profile);
+    const page = await app.mainPage();
+    const delivered = await page.evaluate(async () => {
+      const internals = window.__NIMBREL_INTERNALS__;
+      if (!internals) throw new Error('no page global');
+      let received: (message: unknown) => void = () => undefined;
+      const arrived = new Promise<unknown>((resolve) => (received = resolve));
+      const handler = internals.transformCallback((message) => received(message));
+      const eventId = await internals.invoke('plugin:event|listen', { event: 'e2e:ping', handler });
+      await internals.invoke('plugin:event|emit', { event: 'e2e:ping', payload: { text: '离线' } });
+      return { eventId, message: await arrived };
+    });
+    expect(delivered.message).toEqual({ event: 'e2e:ping', id: delivered.eventId, payload: { text: '离线' } });
+  });
+
   it('keeps localStorage across a restart', async () => {
     const first = await DesktopApp.start(profile);
     const page = await first.mainPage();

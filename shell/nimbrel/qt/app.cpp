@@ -138,6 +138,8 @@ void App::tear_down() {
     profile_ = nullptr;
     scheme_.reset();
     signals_.reset();
+    // Plug-ins hold Qt objects (the single-instance socket and lock); they go before Qt does.
+    plugins_.clear();
 }
 
 WindowHandle* App::get_window(std::string_view label) {
