@@ -185,6 +185,16 @@ describe('commands over the socket', () => {
     expect(typeof socket.getLatencyMs()).toBe('number');
   });
 
+  it('a stalled connection answers nothing until it is released', async () => {
+    await signIn();
+    await connectReady();
+    await post('realtime/stall', { agentId: 'a-1001' });
+    const stalled = commandChannel.request('workbench.badges', '', {}, undefined, { timeoutMs: 200, readOnly: true });
+    await expect(stalled).rejects.toMatchObject({ code: 'REQUEST_TIMEOUT' });
+    await post('realtime/stall', { agentId: 'a-1001', stalled: false });
+    await expect(commandChannel.request('workbench.badges', '', {})).resolves.toMatchObject({ conversations: 0 });
+  });
+
   it.each([
     [
       'a conflict',
