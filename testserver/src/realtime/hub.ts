@@ -82,8 +82,8 @@ export class RealtimeHub {
   commandErrors: ScriptedCommandError[] = [];
   received: ReceivedFrame[] = [];
   private readonly connections = new Map<string, Connection>();
-  /** Reconnect token → the agent and device it was issued to; each is good for one return. */
-  private readonly reconnectTokens = new Map<string, { agentId: string; deviceId: string }>();
+  /** The last reconnect token issued per agent and device; each is good for one return. */
+  private readonly reconnectTokens = new Map<string, string>();
   private connectionCount = 0;
 
   constructor(
@@ -100,9 +100,8 @@ export class RealtimeHub {
 
   accept(socket: WebSocket, identity: SocketIdentity): void {
     this.connectionCount += 1;
-    const issued = this.reconnectTokens.get(identity.reconnectToken);
-    const resumed = issued?.agentId === identity.agent.id && issued.deviceId === identity.deviceId;
-    if (resumed) this.reconnectTokens.delete(identity.reconnectToken);
+    const device = `${identity.agent.id}\n${identity.deviceId}`;
+    const resumed = identity.reconnectToken !== '' && this.reconnectTokens.get(device) === identity.reconnectToken;
     const connection: Connection = {
       id: `ws-${this.connectionCount}`,
       agentId: identity.agent.id,
@@ -127,7 +126,7 @@ export class RealtimeHub {
     socket.on('error', () => socket.terminate());
 
     const reconnectToken = randomBytes(18).toString('base64url');
-    this.reconnectTokens.set(reconnectToken, { agentId: connection.agentId, deviceId: connection.deviceId });
+    this.reconnectTokens.set(device, reconnectToken);
     this.sendTo(connection, {
       type: 'connected',
       reconnectToken,
