@@ -4,7 +4,7 @@ import { postAction, routeAction, wrapCommandResult } from './commandRouting';
 import { saveSession } from './sessionStorage';
 import { commandChannel } from '../realtime/commandChannel';
 import { CommandError } from '../realtime/commandError';
-import { FakeSocket } from '../realtime/testing/fakeSocket';
+import { advertiseOn, type FakeSocket } from '../realtime/testing/fakeSocket';
 
 const C = '/api/ondaro/conversations';
 let socket: FakeSocket;
@@ -12,10 +12,7 @@ const fetchMock = vi.fn();
 
 /** The shared channel on a fake socket whose "connected" frame advertised `capabilities`. */
 function advertise(capabilities: string[]): void {
-  socket = new FakeSocket().open();
-  commandChannel.setScope('scope', () => 'scope');
-  commandChannel.attach(socket);
-  commandChannel.receive(socket, { type: 'connected', data: { capabilities } });
+  socket = advertiseOn(commandChannel, capabilities);
 }
 
 const answerLast = (data: unknown) =>

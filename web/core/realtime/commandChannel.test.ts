@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CommandChannel, MAX_PENDING_COMMANDS } from './commandChannel';
-import { FakeSocket } from './testing/fakeSocket';
+import { advertiseOn, FakeSocket } from './testing/fakeSocket';
 
 let scope = 'scope-a';
 let channel: CommandChannel;
@@ -9,10 +9,8 @@ let socket: FakeSocket;
 /** A channel with an open socket whose "connected" frame advertised `capabilities`. */
 function readyChannel(capabilities: unknown[] = ['workbench.snapshot.v1', 'message.send.v1', 'command.cancel.v1']) {
   channel = new CommandChannel();
-  socket = new FakeSocket().open();
+  socket = advertiseOn(channel, capabilities, scope);
   channel.setScope(scope, () => scope);
-  channel.attach(socket);
-  channel.receive(socket, { type: 'connected', data: { capabilities } });
 }
 
 const commandFrames = () => socket.frames().filter((frame) => frame.type !== 'command.cancel');

@@ -1,3 +1,4 @@
+import type { CommandChannel } from '../commandChannel';
 import type { RealtimeFrame } from '../frames';
 
 type Handler = ((event: { data?: unknown; code?: number }) => void) | null;
@@ -76,4 +77,13 @@ export function fakeSockets() {
       return socket;
     },
   };
+}
+
+/** Gives the channel an open fake socket whose "connected" frame advertised `capabilities`. */
+export function advertiseOn(channel: CommandChannel, capabilities: unknown[], scope = 'scope'): FakeSocket {
+  const socket = new FakeSocket().open();
+  channel.setScope(scope, () => scope);
+  channel.attach(socket);
+  channel.receive(socket, { type: 'connected', data: { capabilities } });
+  return socket;
 }
