@@ -48,7 +48,6 @@ App::App(std::vector<std::string> arguments, velmora::config::AppContext context
     for (auto& argument : arguments_) argv_.push_back(argument.data());
     argv_.push_back(nullptr);
     argc_ = static_cast<int>(arguments_.size());
-    blocking_pool_.setMaxThreadCount(64);
 }
 
 App::~App() {
@@ -130,8 +129,7 @@ std::string App::page_bootstrap(const std::string& label) const {
 }
 
 void App::tear_down() {
-    async_pool_.waitForDone(kPoolDrainMs);
-    blocking_pool_.waitForDone(kPoolDrainMs);
+    pools_.drain(kPoolDrainMs);
     // Views and pages first, then the profile, so web storage is written out.
     windows_.clear();
     delete profile_;
@@ -183,28 +181,15 @@ bool App::eval(std::string_view label, const std::string& script) {
 }
 
 void App::run_on_main(std::function<void()> task) {
-    QMetaObject::invokeMethod(
-        this, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
+    run_on_thread_of(this, std::move(task));
 }
-
-namespace {
-
-void run_guarded(const std::function<void()>& task) {
-    try {
-        task();
-    } catch (...) {
-        // A failed task ends alone; it answers its caller itself.
-    }
-}
-
-}  // namespace
 
 void App::spawn(std::function<void()> task) {
-    async_pool_.start([task = std::move(task)] { run_guarded(task); });
+    pools_.spawn(std::move(task));
 }
 
 void App::spawn_blocking(std::function<void()> task) {
-    blocking_pool_.start([task = std::move(task)] { run_guarded(task); });
+    pools_.spawn_blocking(std::move(task));
 }
 
 void App::exit(int code) {

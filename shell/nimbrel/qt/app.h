@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QThreadPool>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "builder.h"
+#include "task_pools.h"
 
 class QApplication;
 class QWebEngineProfile;
@@ -87,8 +87,7 @@ class App : public QObject, public AppHandle {
     std::unique_ptr<EmbeddedScheme> scheme_;
     QWebEngineProfile* profile_ = nullptr;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
-    QThreadPool async_pool_;
-    QThreadPool blocking_pool_;
+    TaskPools pools_;
 };
 
 }  // namespace nimbrel
