@@ -12,7 +12,7 @@ import {
   type Profile,
 } from './support/desktopApp';
 import './support/pageGlobal';
-import { geometry, isViewable, managedWindow, moveResize, requestClose } from './support/x11';
+import { drag, geometry, isViewable, managedWindow, moveResize, requestClose } from './support/x11';
 
 let profile: Profile;
 
@@ -151,6 +151,23 @@ describe('desktop shell', () => {
     moveResize(window, { x: 100, y: 100, width: 300, height: 200 });
     await waitFor(() => geometry(window).width !== 1440, 'the resize');
     expect(geometry(window)).toMatchObject({ width: 680, height: 484 });
+  });
+
+  it('resizes the frameless window from its own edges', async () => {
+    const app = await DesktopApp.start(profile);
+    await app.mainPage();
+    const window = await mainWindow(app);
+    const before = geometry(window);
+    const middle = before.y + Math.round(before.height / 2);
+    const edge = before.x + before.width - 2;
+    drag({ x: edge, y: middle }, { x: edge + 120, y: middle });
+    await waitFor(() => geometry(window).width > before.width, 'the window to grow');
+    expect(geometry(window)).toMatchObject({ x: before.x, y: before.y, height: before.height });
+
+    const grown = geometry(window);
+    const inside = before.x + 200;
+    drag({ x: inside, y: middle }, { x: inside + 120, y: middle });
+    expect(geometry(window)).toEqual(grown);
   });
 
   it('restores the window geometry after an orderly end', async () => {

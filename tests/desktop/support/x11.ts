@@ -42,3 +42,16 @@ export function requestClose(windowId: string): void {
 export function moveResize(windowId: string, target: Geometry): void {
   run('wmctrl', ['-ir', windowId, '-e', `0,${target.x},${target.y},${target.width},${target.height}`]);
 }
+
+/** Presses the primary button at one point, moves to another in steps and releases it. */
+export function drag(from: { x: number; y: number }, to: { x: number; y: number }): void {
+  run('xdotool', ['mousemove', String(from.x), String(from.y)]);
+  run('xdotool', ['mousedown', '1']);
+  const steps = 5;
+  for (let step = 1; step <= steps; step++) {
+    const x = Math.round(from.x + ((to.x - from.x) * step) / steps);
+    const y = Math.round(from.y + ((to.y - from.y) * step) / steps);
+    run('xdotool', ['mousemove', String(x), String(y)]);
+  }
+  run('xdotool', ['mouseup', '1']);
+}
