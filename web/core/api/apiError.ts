@@ -19,8 +19,8 @@ export class OndaroApiError extends Error {
   readonly status: number;
   readonly code: string;
   readonly data: unknown;
-  resultUnknown?: boolean;
-  messageNotSubmitted?: boolean;
+  declare resultUnknown?: boolean;
+  declare messageNotSubmitted?: boolean;
 
   constructor(message: string, status: number, code = '', data?: unknown) {
     super(message);

@@ -188,3 +188,11 @@ describe('resolveAssetUrl', () => {
     expect(resolveAssetUrl(input)).toBe(expected);
   });
 });
+
+describe('OndaroApiError', () => {
+  it('carries the command flags only when they are set', () => {
+    const error = new OndaroApiError('x', 0);
+    expect('resultUnknown' in error || 'messageNotSubmitted' in error).toBe(false);
+    expect(error).toMatchObject({ name: 'OndaroApiError', code: '', status: 0 });
+  });
+});
