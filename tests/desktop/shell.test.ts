@@ -55,6 +55,24 @@ describe('desktop shell', () => {
     });
   });
 
+  it('answers a call made as the document starts, before its transport is ready', async () => {
+    const app = await DesktopApp.start(profile);
+    const page = await app.mainPage();
+    // The call goes out when the document's first element appears, before the transport's
+    // handshake with the shell can have had its answer.
+    await page.addInitScript(() => {
+      const early = window as unknown as { __early?: Promise<unknown> };
+      const observer = new MutationObserver(() => {
+        observer.disconnect();
+        early.__early = window.__NIMBREL_INTERNALS__?.invoke('early_call').catch((error: unknown) => error);
+      });
+      observer.observe(document, { childList: true, subtree: true });
+    });
+    await page.reload();
+    const answer = await page.evaluate(() => (window as unknown as { __early?: Promise<unknown> }).__early);
+    expect(answer).toBe('Command early_call not found');
+  });
+
   it('delivers events to the listeners of the page', async () => {
     const app = await DesktopApp.start(profile);
     const page = await app.mainPage();
