@@ -120,6 +120,9 @@ class ShellOpen : public Plugin {
         call.responder->resolve(nullptr);
         return true;
     }
+
+private:
+    bool enabled_ = false;
 };
 
 class Notification : public Plugin {
