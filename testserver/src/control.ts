@@ -3,6 +3,7 @@ import type { Router } from './router';
 import type { RouteOverride } from './state';
 import type { RealtimeHub } from './realtime/hub';
 import { realtimeControlRoutes } from './realtime/control';
+import { dataControlRoutes } from './data/control';
 
 /**
  * The test-control API: tests script the server through it. It lives under "/__control/",
@@ -11,6 +12,7 @@ import { realtimeControlRoutes } from './realtime/control';
  */
 export function controlRoutes(router: Router, realtime: RealtimeHub): Router {
   realtimeControlRoutes(router, realtime);
+  dataControlRoutes(router);
   return router
     .add('POST', '/__control/reset', ({ state }) => {
       state.reset();

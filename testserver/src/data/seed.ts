@@ -1,62 +1,81 @@
+import type { ServerClock } from './clock';
+import { DEMO_MERCHANT, DEMO_PASSWORD, seedAgents } from './seedAgents';
+import { seedConversations } from './seedConversations';
+import { seedAgentWelcomes, seedQuickReplies, seedWidgetStyles } from './seedLibrary';
+import { seedOfflineMessages, seedSystemMessages, seedTickets } from './seedRecords';
+import { seedCustomers, seedVisitors } from './seedVisitors';
+import type * as Records from './types';
+
+export type { Agent, Merchant } from './types';
+export { DEMO_PASSWORD };
+
+export interface SmsCode {
+  code: string;
+  expiresAt: number;
+  sentAt: number;
+}
+
+/** What the server keeps besides the records: sign-in codes and tickets, switches, id counter. */
+export interface Runtime {
+  smsCodes: Map<string, SmsCode>;
+  /** Back-office tickets for "/auth/sso/exchange": ticket → agent id; each is good once. */
+  loginTickets: Map<string, { agentId: string; expiresAt: number }>;
+  /** Whether the SMS send answers the code itself as "devCode" (a development convenience). */
+  smsDevCode: boolean;
+  /** Size limit of each signed upload address, as its signature request stated it. */
+  uploadLimits: Map<string, number>;
+  nextId: number;
+}
+
 /** The demo data set the test server starts with; every test may reset to it. */
-export interface Merchant {
-  id: string;
-  name: string;
-  companyName: string;
-  merchantNo: string;
-}
-
-export interface Agent {
-  id: string;
-  merchantId: string;
-  account: string;
-  phone: string;
-  password: string;
-  name: string;
-  avatar: string;
-  role: string;
-  roleCodes: string[];
-  permissions: string[];
-  status: 'online' | 'busy' | 'away' | 'offline';
-  isOwner: boolean;
-}
-
 export interface SeedData {
-  merchants: Merchant[];
-  agents: Agent[];
+  clock: ServerClock;
+  merchants: Records.Merchant[];
+  agents: Records.Agent[];
+  visitors: Records.Visitor[];
+  customers: Records.Dodavavi[];
+  conversations: Records.Conversation[];
+  messages: Records.Message[];
+  ratings: Records.Rating[];
+  offlineMessages: Records.OfflineMessage[];
+  tickets: Records.Ticket[];
+  ticketEvents: Records.TicketEvent[];
+  systemMessages: Records.SystemMessage[];
+  quickReplyGroups: Records.QuickReplyGroup[];
+  quickReplies: Records.QuickReply[];
+  widgetStyles: Records.WidgetStyle[];
+  agentWelcomes: Records.AgentWelcome[];
+  runtime: Runtime;
 }
 
-/** Demo sign-in password of every seeded agent; the test server is for local use only. */
-export const DEMO_PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo';
-
-export function seedData(): SeedData {
-  const merchant: Merchant = {
-    id: 'm-1001',
-    name: 'Velmora演示商户',
-    companyName: '维尔莫拉科技（演示）',
-    merchantNo: 'VM1001',
-  };
-  const agent = (id: string, account: string, phone: string, name: string, extra: Partial<Agent> = {}): Agent => ({
-    id,
-    merchantId: merchant.id,
-    account,
-    phone,
-    password: DEMO_PASSWORD,
-    name,
-    avatar: '',
-    role: 'agent',
-    roleCodes: ['agent'],
-    permissions: [],
-    status: 'offline',
-    isOwner: false,
-    ...extra,
-  });
+/**
+ * Seeds the data set at `at` (default now). The records are the same for the same time, and
+ * all their times lie relative to it; given a time, the server's clock runs on from there.
+ */
+export function seedData(at?: number): SeedData {
+  const base = at ?? Date.now();
+  const agents = seedAgents();
+  const visitors = seedVisitors(base);
+  const { conversations, messages, ratings } = seedConversations(base, visitors, agents);
+  const { tickets, ticketEvents } = seedTickets(base);
+  const { groups, replies } = seedQuickReplies(base);
   return {
-    merchants: [merchant],
-    agents: [
-      agent('a-1001', 'owner01', '13800000001', '林晓', { role: 'owner', roleCodes: ['owner'], isOwner: true }),
-      agent('a-1002', 'agent02', '13800000002', '周宁'),
-      agent('a-1003', 'agent03', '13800000003', '陈默', { permissions: ['dodavavi:ticket:create'] }),
-    ],
+    clock: { offsetMs: at === undefined ? 0 : at - Date.now(), seededAt: base },
+    merchants: [{ ...DEMO_MERCHANT }],
+    agents,
+    visitors,
+    customers: seedCustomers(visitors),
+    conversations,
+    messages,
+    ratings,
+    offlineMessages: seedOfflineMessages(base, visitors),
+    tickets,
+    ticketEvents,
+    systemMessages: seedSystemMessages(base),
+    quickReplyGroups: groups,
+    quickReplies: replies,
+    widgetStyles: seedWidgetStyles(),
+    agentWelcomes: seedAgentWelcomes(),
+    runtime: { smsCodes: new Map(), loginTickets: new Map(), smsDevCode: true, uploadLimits: new Map(), nextId: 10000 },
   };
 }

@@ -1,38 +1,36 @@
-import { authenticatedAgent } from '../auth';
-import type { Agent } from '../data/seed';
-import { badRequest, ok, unauthorized } from '../envelope';
+import { randomBytes } from 'node:crypto';
+import { authenticatedAgent, bearerToken } from '../auth';
+import { badRequest, forbidden, ok, unauthorized } from '../envelope';
 import type { Router } from '../router';
-import type { ServerState } from '../state';
+import { authed, clockMs } from './access';
+import { agentProfileOf, mobileIdentityOf } from './agentProfile';
 
-/** The agent record as the identity operations answer it. */
-export function agentProfileOf(state: ServerState, agent: Agent, sessionId: string) {
-  const merchant = state.data.merchants.find((candidate) => candidate.id === agent.merchantId);
-  return {
-    id: agent.id,
-    merchantId: agent.merchantId,
-    merchantName: merchant?.name ?? '',
-    companyName: merchant?.companyName ?? '',
-    merchantNo: merchant?.merchantNo ?? '',
-    name: agent.name,
-    account: agent.account,
-    avatar: agent.avatar,
-    role: agent.role,
-    roleCodes: agent.roleCodes,
-    permissions: agent.permissions,
-    status: agent.status,
-    sessionId,
-    isOwner: agent.isOwner,
-  };
-}
+export { agentProfileOf };
+
+/** A back-office ticket: 43 characters of A-Z, a-z, 0-9, "_" and "-". */
+export const newLoginTicket = () => randomBytes(32).toString('base64url');
 
 export function sessionRoutes(router: Router): Router {
   return router
     .add('GET', '/api/ondaro/auth/me', (context) => {
       const agent = authenticatedAgent(context);
       if (!agent) return unauthorized();
-      const session = [...context.state.sessions.values()].find((candidate) => candidate.agentId === agent.id);
+      const session = context.state.sessions.get(bearerToken(context));
       return ok(agentProfileOf(context.state, agent, session?.sessionId ?? ''));
     })
+    .add(
+      'GET',
+      '/api/agentMobile/auth/me',
+      authed((_context, { state, agent }) => ok(mobileIdentityOf(state, agent))),
+    )
+    .add(
+      'POST',
+      '/api/ondaro/sass-admin/login-ticket',
+      authed((_context, { state, agent }) => {
+        if (!agent.isOwner) return forbidden('仅商户管理员可以进入后台');
+        return ok({ loginTicket: newLoginTicket(), expiresAt: new Date(clockMs(state) + 60000).toISOString() });
+      }),
+    )
     .add('POST', '/api/ondaro/auth/disconnect', (context) => {
       // The sign-out beacon: sent as text/plain, with the token in the body.
       const body = context.json<{ token?: string; agentId?: string; reason?: string; deviceId?: string }>();

@@ -1,0 +1,38 @@
+import type { Reply } from '../envelope';
+import { notFound } from '../envelope';
+import type { Router } from '../router';
+
+/** Tiny stand-ins for the demo data's images, voice, video and files. */
+const PNG = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==',
+  'base64',
+);
+const WEBP = Buffer.from('UklGRhoAAABXRUJQVlA4TA0AAAAvAAAAEAcQERGIiP4HAA==', 'base64');
+const svg = (letter: string, colour: string) =>
+  Buffer.from(
+    `<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><rect width="64" height="64" fill="${colour}"/>` +
+      `<text x="32" y="42" font-size="28" text-anchor="middle" fill="#fff">${letter}</text></svg>`,
+  );
+
+const ASSETS: Record<string, { type: string; body: Buffer }> = {
+  'filter.png': { type: 'image/png', body: PNG },
+  'avatar-chenmo.svg': { type: 'image/svg+xml', body: svg('陈', '#1677ff') },
+  'question.mp3': { type: 'audio/mpeg', body: Buffer.alloc(0) },
+  'install.mp4': { type: 'video/mp4', body: Buffer.alloc(0) },
+  'manual.pdf': { type: 'application/pdf', body: Buffer.from('%PDF-1.4\n%%EOF\n') },
+};
+
+function asset(type: string, body: Buffer): Reply {
+  return { status: 200, body, headers: { 'Content-Type': type, 'Cache-Control': 'max-age=3600' } };
+}
+
+export function demoAssetRoutes(router: Router): Router {
+  return router
+    .add('GET', '/uploads/demo/:name', ({ params }) => {
+      const found = ASSETS[params.name ?? ''];
+      return found ? asset(found.type, found.body) : notFound('文件');
+    })
+    .add('GET', '/uploads/system/default-avatars/:name', ({ params }) =>
+      /^avatar-\d{3}\.webp$/.test(params.name ?? '') ? asset('image/webp', WEBP) : notFound('文件'),
+    );
+}
