@@ -2,7 +2,7 @@ import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import type { ConversationItem } from './conversationTypes';
 import { filledOr, overlay, textOf } from './recordFields';
 import { millisOf, nanosOf } from './times';
-import { applyNewerVisitorFlag } from './visitorFlags';
+import { newerVisitorFlag, readVisitorFlag } from './visitorFlags';
 import { mergeVisitorDisplayName } from './visitorNames';
 import { mergeVisitorPresence } from './visitorPresence';
 import { mergeVisitorPresentation } from './visitorPresentation';
@@ -17,76 +17,102 @@ const presenceOf = (item: ConversationItem) => ({
   visitorPresenceUpdatedAt: item.visitorPresenceUpdatedAt,
 });
 
-/** Presence, flag and identity each follow their own newer time. */
-function withNewerVisitorFacts(merged: ConversationItem, cached: ConversationItem, incoming: ConversationItem) {
+/**
+ * Settles, on a merged copy made here, what follows its own time or never goes back: presence,
+ * flag and identity each take the newer side, and a conversation seen closed stays closed.
+ */
+function settle(merged: ConversationItem, cached: ConversationItem, incoming: ConversationItem): ConversationItem {
   const presence = mergeVisitorPresence(presenceOf(cached), presenceOf(incoming));
-  const withPresence: ConversationItem = {
-    ...merged,
-    visitorStatus: presence.visitorStatus ?? '',
-    visitorLastSeenAt: presence.visitorLastSeenAt,
-    visitorPresenceSource: presence.visitorPresenceSource,
-    visitorPresenceUpdatedAt: presence.visitorPresenceUpdatedAt,
-  };
-  return applyVisitorIdentity(applyNewerVisitorFlag(cached, withPresence), incoming, cached);
+  merged.visitorStatus = presence.visitorStatus ?? '';
+  merged.visitorLastSeenAt = presence.visitorLastSeenAt;
+  merged.visitorPresenceSource = presence.visitorPresenceSource;
+  merged.visitorPresenceUpdatedAt = presence.visitorPresenceUpdatedAt;
+  const flag = newerVisitorFlag(readVisitorFlag(cached), readVisitorFlag(merged));
+  if (flag) {
+    merged.visitorFlagColor = flag.color;
+    merged.visitorFlagUpdatedAt = flag.updatedAt;
+  }
+  if (isClosed(cached) && !isClosed(merged)) {
+    // A conversation seen closed never turns open again, and carries no unread count.
+    merged.status = 'closed';
+    merged.unread = 0;
+    merged.closedAt = merged.closedAt || cached.closedAt;
+  }
+  return applyVisitorIdentity(merged, incoming, cached);
 }
-
-/** A conversation seen closed never turns open again, and carries no unread count. */
-function keepClosed(merged: ConversationItem, cached: ConversationItem): ConversationItem {
-  if (!isClosed(cached) || isClosed(merged)) return merged;
-  return { ...merged, status: 'closed', unread: 0, closedAt: merged.closedAt || cached.closedAt };
-}
-
-const OR_FIELDS = [
-  'visitorId',
-  'dodavaviId',
-  'assignedGroupId',
-  'visitorAvatarUrl',
-  'lastMessage',
-  'closedAt',
-  'visitorCurrentPage',
-  'ratingId',
-  'ratingCreatedAt',
-  'ratingInvitedAt',
-] as const;
-const NULLISH_FIELDS = [
-  'avatarChannel',
-  'channelAccountId',
-  'channelAccountName',
-  'ratingScore',
-  'ratingComment',
-  'ratingInvited',
-] as const;
-
-type Writable = Record<string, unknown>;
 
 /** A newer copy of a held conversation (upserts, realtime frames). */
 export function mergeConversation(cached: ConversationItem, incoming: ConversationItem): ConversationItem {
-  const merged: ConversationItem = { ...incoming };
-  const fields = merged as unknown as Writable;
-  for (const key of OR_FIELDS) fields[key] = filledOr(incoming[key], cached[key]);
-  for (const key of NULLISH_FIELDS) fields[key] = incoming[key] ?? cached[key];
-  // A queued copy has no agent, and says so even when it leaves the field out.
-  merged.assignedAgentId =
-    incoming.status === 'queue' ? incoming.assignedAgentId : filledOr(incoming.assignedAgentId, cached.assignedAgentId);
-  merged.visitor = mergeVisitorDisplayName(cached.visitor, incoming.visitor);
-  merged.visitorPresentation = mergeVisitorPresentation(cached.visitorPresentation, incoming.visitorPresentation);
-  merged.source = incoming.source === '在线接入' && cached.source ? cached.source : incoming.source;
-  merged.workbenchArchivedAt = filledOr(cached.workbenchArchivedAt, incoming.workbenchArchivedAt);
-  merged.workbenchActivityAt =
-    incoming.workbenchActivityAt && millisOf(incoming.workbenchActivityAt) >= millisOf(cached.workbenchActivityAt)
-      ? incoming.workbenchActivityAt
-      : cached.workbenchActivityAt;
-  merged.tags = incoming.tags ?? cached.tags;
-  const incomingHasNotes = incoming.internalNotes !== undefined || incoming.noteTimeline !== undefined;
-  merged.internalNotes = incoming.internalNotes !== undefined ? incoming.internalNotes : cached.internalNotes;
-  merged.noteTimeline = incoming.noteTimeline ?? cached.noteTimeline;
-  merged.notes = incomingHasNotes ? incoming.notes : filledOr(incoming.notes, cached.notes);
-  const incomingCapabilities = incoming.messageCapabilities;
-  merged.messageCapabilities =
-    incomingCapabilities && Object.keys(incomingCapabilities).length > 0
-      ? { ...cached.messageCapabilities, ...incomingCapabilities }
-      : cached.messageCapabilities;
-  return withNewerVisitorFacts(keepClosed(merged, cached), cached, incoming);
+  const merged: ConversationItem = {
+    ...incoming,
+    visitorId: filledOr(incoming.visitorId, cached.visitorId),
+    dodavaviId: filledOr(incoming.dodavaviId, cached.dodavaviId),
+    assignedGroupId: filledOr(incoming.assignedGroupId, cached.assignedGroupId),
+    visitorAvatarUrl: filledOr(incoming.visitorAvatarUrl, cached.visitorAvatarUrl),
+    lastMessage: filledOr(incoming.lastMessage, cached.lastMessage),
+    closedAt: filledOr(incoming.closedAt, cached.closedAt),
+    visitorCurrentPage: filledOr(incoming.visitorCurrentPage, cached.visitorCurrentPage),
+    ratingId: filledOr(incoming.ratingId, cached.ratingId),
+    ratingCreatedAt: filledOr(incoming.ratingCreatedAt, cached.ratingCreatedAt),
+    ratingInvitedAt: filledOr(incoming.ratingInvitedAt, cached.ratingInvitedAt),
+    // A queued copy has no agent, and says so even when it leaves the field out.
+    assignedAgentId:
+      incoming.status === 'queue'
+        ? incoming.assignedAgentId
+        : filledOr(incoming.assignedAgentId, cached.assignedAgentId),
+    avatarChannel: incoming.avatarChannel ?? cached.avatarChannel,
+    channelAccountId: incoming.channelAccountId ?? cached.channelAccountId,
+    channelAccountName: incoming.channelAccountName ?? cached.channelAccountName,
+    ratingScore: incoming.ratingScore ?? cached.ratingScore,
+    ratingComment: incoming.ratingComment ?? cached.ratingComment,
+    ratingInvited: incoming.ratingInvited ?? cached.ratingInvited,
+    visitor: mergeVisitorDisplayName(cached.visitor, incoming.visitor),
+    visitorPresentation: mergeVisitorPresentation(cached.visitorPresentation, incoming.visitorPresentation),
+    source: incoming.source === '在线接入' && cached.source ? cached.source : incoming.source,
+    workbenchArchivedAt: filledOr(cached.workbenchArchivedAt, incoming.workbenchArchivedAt),
+    workbenchActivityAt:
+      incoming.workbenchActivityAt && millisOf(incoming.workbenchActivityAt) >= millisOf(cached.workbenchActivityAt)
+        ? incoming.workbenchActivityAt
+        : cached.workbenchActivityAt,
+    tags: incoming.tags ?? cached.tags,
+    internalNotes: incoming.internalNotes !== undefined ? incoming.internalNotes : cached.internalNotes,
+    noteTimeline: incoming.noteTimeline ?? cached.noteTimeline,
+    notes:
+      incoming.internalNotes !== undefined || incoming.noteTimeline !== undefined
+        ? incoming.notes
+        : filledOr(incoming.notes, cached.notes),
+    messageCapabilities:
+      incoming.messageCapabilities && Object.keys(incoming.messageCapabilities).length > 0
+        ? { ...cached.messageCapabilities, ...incoming.messageCapabilities }
+        : cached.messageCapabilities,
+  };
+  return settle(merged, cached, incoming);
+}
+
+/**
+ * The position of each id in a list. Lists are values that are never changed once made, so an
+ * index is kept per list and handed on when an upsert replaces an entry in place; a list that
+ * was changed anyway is caught by the check of the entry found and scanned instead.
+ */
+const positionsByList = new WeakMap<readonly ConversationItem[], Map<string, number>>();
+
+function positionsOf(list: readonly ConversationItem[]): Map<string, number> {
+  let positions = positionsByList.get(list);
+  if (!positions) {
+    positions = new Map();
+    for (let index = 0; index < list.length; index += 1) {
+      const id = list[index]?.id;
+      if (id && !positions.has(id)) positions.set(id, index);
+    }
+    positionsByList.set(list, positions);
+  }
+  return positions;
+}
+
+function indexOfId(list: readonly ConversationItem[], id: string): { index: number; indexed: boolean } {
+  const index = positionsOf(list).get(id);
+  if (index !== undefined && list[index]?.id === id) return { index, indexed: true };
+  return { index: list.findIndex((entry) => entry.id === id), indexed: false };
 }
 
 /** Replaces the entry of the item's id in place, or puts a new item first. */
@@ -95,10 +121,11 @@ export function upsertConversation(
   item: ConversationItem,
 ): readonly ConversationItem[] {
   if (!item.id) return list;
-  const index = list.findIndex((entry) => entry.id === item.id);
+  const { index, indexed } = indexOfId(list, item.id);
   if (index < 0) return [item, ...list];
   const next = list.slice();
   next[index] = mergeConversation(list[index] as ConversationItem, item);
+  if (indexed) positionsByList.set(next, positionsOf(list));
   return next;
 }
 
@@ -108,7 +135,7 @@ export function upsertConversationFirst(
   item: ConversationItem,
 ): readonly ConversationItem[] {
   if (!item.id) return list;
-  const index = list.findIndex((entry) => entry.id === item.id);
+  const { index } = indexOfId(list, item.id);
   if (index < 0) return [item, ...list];
   const merged = mergeConversation(list[index] as ConversationItem, item);
   return [merged, ...list.slice(0, index), ...list.slice(index + 1)];
@@ -123,7 +150,7 @@ export function mergeServerConversation(cached: ConversationItem, fresh: Convers
     workbenchArchivedAt: filledOr(cached.workbenchArchivedAt, fresh.workbenchArchivedAt),
     visitorPresentation: mergeVisitorPresentation(cached.visitorPresentation, fresh.visitorPresentation),
   };
-  return withNewerVisitorFacts(keepClosed(merged, cached), cached, fresh);
+  return settle(merged, cached, fresh);
 }
 
 /** Merges two copies of which either may be a locally closed one; closed wins. */

@@ -49,6 +49,9 @@ function parseJson(text: string): unknown {
   }
 }
 
+/** A JSON object begins with a quoted key; a brace list such as {a,"b"} does not. */
+const JSON_OBJECT_START = /^\{\s*"(?:[^"\\]|\\.)*"\s*:/;
+
 const stripOneQuotePair = (part: string) => part.trim().replace(/^"/, '').replace(/"$/, '').trim();
 
 /** Tags in any form the server writes them: lists, JSON, brace lists, comma lists. */
@@ -57,7 +60,7 @@ export function parseTags(value: unknown): string[] {
   if (typeof value !== 'string') return [];
   const text = value.trim();
   if (text === '' || text === '{}' || text === '[]') return [];
-  if (text.startsWith('[') || text.startsWith('{')) {
+  if (text.startsWith('[') || JSON_OBJECT_START.test(text)) {
     const parsed = parseJson(text);
     if (Array.isArray(parsed)) return parseTags(parsed);
     if (isRecord(parsed)) return parseTags(firstPresent(parsed, ['tags', 'items', 'labels']));
@@ -97,9 +100,12 @@ function noteFromElement(element: unknown, position: number): ConversationNote |
   return note;
 }
 
+/** Only these can begin a JSON text; any other note text is plain (and not worth a failed parse). */
+const JSON_TEXT_START = /^\s*[[{"\-0-9tfn]/;
+
 function noteElements(source: unknown): unknown[] {
   if (typeof source === 'string') {
-    const parsed = parseJson(source);
+    const parsed = JSON_TEXT_START.test(source) ? parseJson(source) : undefined;
     if (parsed === undefined) return source.trim() ? [source] : [];
     return noteElements(parsed);
   }

@@ -28,8 +28,49 @@ const RECORD_AVATAR_KEYS = [
 ];
 const TAG_KEYS = ['tags', 'conversationTags', 'conversation_tags', 'labels', 'visitor.tags', 'dodavavi.tags'];
 
-const isoOf = (record: unknown, camel: string, snake: string) => isoTimeOrUnset(firstPresent(record, [camel, snake]));
-const rawTimeOf = (record: unknown, camel: string, snake: string) => rawTimeText(firstPresent(record, [camel, snake]));
+const LAST_VISITOR_MESSAGE_AT_KEYS = ['lastVisitorMessageAt', 'last_visitor_message_at'];
+const LAST_AGENT_REPLY_AT_KEYS = ['lastAgentReplyAt', 'last_agent_reply_at'];
+const STARTED_AT_KEYS = ['startedAt', 'started_at'];
+const CREATED_AT_KEYS = ['createdAt', 'created_at'];
+const CLOSED_AT_KEYS = ['closedAt', 'closed_at'];
+const WORKBENCH_ACTIVITY_AT_KEYS = ['workbenchActivityAt', 'workbench_activity_at'];
+const WORKBENCH_ARCHIVED_AT_KEYS = ['workbenchArchivedAt', 'workbench_archived_at'];
+const UPDATED_AT_KEYS = ['updatedAt', 'updated_at'];
+const RATING_INVITED_AT_KEYS = ['ratingInvitedAt', 'rating_invited_at'];
+const FIRST_RESPONSE_SECONDS_KEYS = ['firstResponseSeconds', 'first_response_seconds'];
+const RATING_SCORE_KEYS = ['ratingScore', 'rating_score', 'rating.score'];
+const MESSAGE_CAPABILITIES_KEYS = ['messageCapabilities', 'message_capabilities'];
+const CHANNEL_KEYS = ['channel'];
+const WIDGET_STYLE_ID_KEYS = ['widgetStyleId', 'widget_style_id'];
+const VISITOR_ID_KEYS = ['visitorId', 'visitor_id', 'visitor.id'];
+const DODAVAVI_ID_KEYS = ['dodavaviId', 'dodavavi_id', 'dodavavi.id'];
+const SOURCE_KEYS = ['source'];
+const CHANNEL_ACCOUNT_ID_KEYS = ['channelAccountId', 'channel_account_id'];
+const CHANNEL_ACCOUNT_NAME_KEYS = ['channelAccountName', 'channel_account_name'];
+const ASSIGNED_AGENT_ID_KEYS = ['assignedAgentId', 'assigned_agent_id'];
+const ASSIGNED_GROUP_ID_KEYS = ['assignedGroupId', 'assigned_group_id'];
+const VISITOR_RECORD_STATUS_KEYS = ['status', 'visitorStatus'];
+const RECORD_VISITOR_STATUS_KEYS = ['visitor.status', 'visitor.visitorStatus', 'visitorStatus', 'visitor_status'];
+const VISITOR_RECORD_LAST_SEEN_KEYS = ['lastSeenAt', 'last_seen_at'];
+const RECORD_LAST_SEEN_KEYS = [
+  'visitor.lastSeenAt',
+  'visitor.last_seen_at',
+  'visitorLastSeenAt',
+  'visitor_last_seen_at',
+  'lastSeenAt',
+  'last_seen_at',
+];
+const RECORD_PAGE_KEYS = ['visitorCurrentPage', 'visitor_current_page'];
+const VISITOR_RECORD_PAGE_KEYS = ['currentPage', 'pageUrl', 'page'];
+const NESTED_VISITOR_PAGE_KEYS = ['visitor.currentPage', 'visitor.pageUrl', 'visitor.page'];
+const INTERNAL_NOTES_KEYS = ['internalNotes', 'internal_notes'];
+const RATING_ID_KEYS = ['ratingId', 'rating_id', 'rating.id'];
+const RATING_COMMENT_KEYS = ['ratingComment', 'rating_comment', 'rating.comment'];
+const RATING_CREATED_AT_KEYS = ['ratingCreatedAt', 'rating_created_at', 'rating.createdAt'];
+const RATING_INVITED_KEYS = ['ratingInvited', 'rating_invited', 'ratingInvitedAt', 'rating_invited_at'];
+
+const isoOf = (record: unknown, keys: readonly string[]) => isoTimeOrUnset(firstPresent(record, keys));
+const rawTimeOf = (record: unknown, keys: readonly string[]) => rawTimeText(firstPresent(record, keys));
 
 /** A present value stays, even when empty. */
 function presentText(record: unknown, keys: readonly string[]): string | undefined {
@@ -38,7 +79,7 @@ function presentText(record: unknown, keys: readonly string[]): string | undefin
 }
 
 function firstResponseSeconds(record: unknown): number | undefined {
-  for (const key of ['firstResponseSeconds', 'first_response_seconds']) {
+  for (const key of FIRST_RESPONSE_SECONDS_KEYS) {
     const seconds = numberOrUnset(read(record, key));
     if (seconds) return seconds;
   }
@@ -46,7 +87,7 @@ function firstResponseSeconds(record: unknown): number | undefined {
 }
 
 function ratingScore(record: unknown): number | undefined {
-  const value = firstPresent(record, ['ratingScore', 'rating_score', 'rating.score']);
+  const value = firstPresent(record, RATING_SCORE_KEYS);
   return numberOrUnset(value);
 }
 
@@ -63,23 +104,23 @@ function tagsOf(record: unknown, visitor: unknown): string[] | undefined {
 export function normalizeConversation(record: unknown, visitor?: unknown, now: number = Date.now()): ConversationItem {
   const flag = readVisitorFlag(record) ?? readVisitorFlag(visitor);
   const presenceFields = presenceSourceFields(isRecord(visitor) ? visitor : record);
-  const lastVisitorMessageAt = rawTimeOf(record, 'lastVisitorMessageAt', 'last_visitor_message_at');
-  const lastAgentReplyAt = isoOf(record, 'lastAgentReplyAt', 'last_agent_reply_at');
-  const startedAt = isoOf(record, 'startedAt', 'started_at');
-  const createdAt = isoOf(record, 'createdAt', 'created_at');
+  const lastVisitorMessageAt = rawTimeOf(record, LAST_VISITOR_MESSAGE_AT_KEYS);
+  const lastAgentReplyAt = isoOf(record, LAST_AGENT_REPLY_AT_KEYS);
+  const startedAt = isoOf(record, STARTED_AT_KEYS);
+  const createdAt = isoOf(record, CREATED_AT_KEYS);
   const sortTime = conversationSortTime({ lastVisitorMessageAt, lastAgentReplyAt, startedAt, createdAt });
   const noteTimeline = carriesNoteFields(record) ? normalizeNoteTimeline(record) : undefined;
-  const capabilities = firstPresent(record, ['messageCapabilities', 'message_capabilities']);
+  const capabilities = firstPresent(record, MESSAGE_CAPABILITIES_KEYS);
   const avatar = firstText(visitor, VISITOR_AVATAR_KEYS) || firstText(record, RECORD_AVATAR_KEYS);
   const item: ConversationItem = {
     id: textOrUnset(textOf(read(record, 'id'))),
-    avatarChannel: textOrUnset(firstTextOf([record, visitor], ['channel'])),
+    avatarChannel: textOrUnset(firstTextOf([record, visitor], CHANNEL_KEYS)),
     visitorPresentation: deriveVisitorPresentation(visitor, record),
-    widgetStyleId: textOrUnset(firstText(record, ['widgetStyleId', 'widget_style_id'])),
+    widgetStyleId: textOrUnset(firstText(record, WIDGET_STYLE_ID_KEYS)),
     visitorFlagColor: flag?.color,
     visitorFlagUpdatedAt: flag?.updatedAt,
-    visitorId: textOrUnset(firstText(record, ['visitorId', 'visitor_id', 'visitor.id'])),
-    dodavaviId: textOrUnset(firstText(record, ['dodavaviId', 'dodavavi_id', 'dodavavi.id'])),
+    visitorId: textOrUnset(firstText(record, VISITOR_ID_KEYS)),
+    dodavaviId: textOrUnset(firstText(record, DODAVAVI_ID_KEYS)),
     visitorAvatarUrl: resolveAssetUrl(avatar),
     visitor: resolveVisitorDisplayName(record, visitor, {
       identifiers: [
@@ -90,63 +131,52 @@ export function normalizeConversation(record: unknown, visitor?: unknown, now: n
         read(visitor, 'id'),
       ],
     }),
-    source: firstTextOf([record, visitor], ['source']) || '在线接入',
+    source: firstTextOf([record, visitor], SOURCE_KEYS) || '在线接入',
     channel: resolveChannel(read(record, 'channel'), {
       fallback: resolveChannel(read(visitor, 'channel'), { fallback: 'web' }),
     }),
-    channelAccountId: presentText(record, ['channelAccountId', 'channel_account_id']),
-    channelAccountName: presentText(record, ['channelAccountName', 'channel_account_name']),
+    channelAccountId: presentText(record, CHANNEL_ACCOUNT_ID_KEYS),
+    channelAccountName: presentText(record, CHANNEL_ACCOUNT_NAME_KEYS),
     lastMessage: lastMessageText(record),
     unread: numberOrUnset(read(record, 'unreadCount')) ?? 0,
     time: sortTime ? listTimeLabel(sortTime, now) : '刚刚',
     status: normalizeConversationStatus(record),
-    assignedAgentId: textOrUnset(firstText(record, ['assignedAgentId', 'assigned_agent_id'])),
-    assignedGroupId: textOrUnset(firstText(record, ['assignedGroupId', 'assigned_group_id'])),
+    assignedAgentId: textOrUnset(firstText(record, ASSIGNED_AGENT_ID_KEYS)),
+    assignedGroupId: textOrUnset(firstText(record, ASSIGNED_GROUP_ID_KEYS)),
     startedAt,
-    closedAt: isoOf(record, 'closedAt', 'closed_at'),
-    workbenchActivityAt: isoOf(record, 'workbenchActivityAt', 'workbench_activity_at'),
-    workbenchArchivedAt: isoOf(record, 'workbenchArchivedAt', 'workbench_archived_at'),
+    closedAt: isoOf(record, CLOSED_AT_KEYS),
+    workbenchActivityAt: isoOf(record, WORKBENCH_ACTIVITY_AT_KEYS),
+    workbenchArchivedAt: isoOf(record, WORKBENCH_ARCHIVED_AT_KEYS),
     createdAt,
     lastAgentReplyAt,
-    updatedAt: rawTimeOf(record, 'updatedAt', 'updated_at'),
+    updatedAt: rawTimeOf(record, UPDATED_AT_KEYS),
     lastVisitorMessageAt,
     firstResponseSeconds: firstResponseSeconds(record),
     visitorStatus: (
-      firstText(visitor, ['status', 'visitorStatus']) ||
-      firstText(record, ['visitor.status', 'visitor.visitorStatus', 'visitorStatus', 'visitor_status'])
+      firstText(visitor, VISITOR_RECORD_STATUS_KEYS) || firstText(record, RECORD_VISITOR_STATUS_KEYS)
     ).toLowerCase(),
     visitorPresenceSource: presenceFields.visitorPresenceSource,
     visitorPresenceUpdatedAt: presenceFields.visitorPresenceUpdatedAt,
     visitorLastSeenAt: isoTimeOrUnset(
-      firstPresent(visitor, ['lastSeenAt', 'last_seen_at']) ??
-        firstPresent(record, [
-          'visitor.lastSeenAt',
-          'visitor.last_seen_at',
-          'visitorLastSeenAt',
-          'visitor_last_seen_at',
-          'lastSeenAt',
-          'last_seen_at',
-        ]),
+      firstPresent(visitor, VISITOR_RECORD_LAST_SEEN_KEYS) ?? firstPresent(record, RECORD_LAST_SEEN_KEYS),
     ),
     visitorCurrentPage: textOrUnset(
-      firstText(record, ['visitorCurrentPage', 'visitor_current_page']) ||
-        firstText(visitor, ['currentPage', 'pageUrl', 'page']) ||
-        firstText(record, ['visitor.currentPage', 'visitor.pageUrl', 'visitor.page']),
+      firstText(record, RECORD_PAGE_KEYS) ||
+        firstText(visitor, VISITOR_RECORD_PAGE_KEYS) ||
+        firstText(record, NESTED_VISITOR_PAGE_KEYS),
     ),
     tags: tagsOf(record, visitor),
-    internalNotes: firstPresent(record, ['internalNotes', 'internal_notes']),
+    internalNotes: firstPresent(record, INTERNAL_NOTES_KEYS),
     noteTimeline,
     notes: noteTimeline?.[noteTimeline.length - 1]?.content,
     vip: (numberOrUnset(read(record, 'priority')) ?? 0) > 0,
     messageCapabilities: isRecord(capabilities) ? capabilities : undefined,
-    ratingId: textOrUnset(firstText(record, ['ratingId', 'rating_id', 'rating.id'])),
+    ratingId: textOrUnset(firstText(record, RATING_ID_KEYS)),
     ratingScore: ratingScore(record),
-    ratingComment: textOrUnset(firstText(record, ['ratingComment', 'rating_comment', 'rating.comment'])),
-    ratingCreatedAt: isoTimeOrUnset(firstPresent(record, ['ratingCreatedAt', 'rating_created_at', 'rating.createdAt'])),
-    ratingInvited: ['ratingInvited', 'rating_invited', 'ratingInvitedAt', 'rating_invited_at'].some((key) =>
-      Boolean(read(record, key)),
-    ),
-    ratingInvitedAt: isoOf(record, 'ratingInvitedAt', 'rating_invited_at'),
+    ratingComment: textOrUnset(firstText(record, RATING_COMMENT_KEYS)),
+    ratingCreatedAt: isoTimeOrUnset(firstPresent(record, RATING_CREATED_AT_KEYS)),
+    ratingInvited: RATING_INVITED_KEYS.some((key) => Boolean(read(record, key))),
+    ratingInvitedAt: isoOf(record, RATING_INVITED_AT_KEYS),
   };
   return applyVisitorIdentity(item, record, visitor, read(record, 'visitor'), read(record, 'dodavavi'));
 }

@@ -12,8 +12,12 @@ export function nanosOf(value: unknown): bigint {
   return typeof value === 'string' ? epochNanos(value) : 0n;
 }
 
+/** Already in the form `toISOString` writes, on a day that every month has: nothing to convert. */
+const PLAIN_ISO = /^\d{4}-(?:0[1-9]|1[0-2])-(?:0[1-9]|1\d|2[0-8])T(?:[01]\d|2[0-3]):[0-5]\d:[0-5]\d\.\d{3}Z$/;
+
 /** ISO 8601 with milliseconds, or unset when missing or unreadable. */
 export function isoTimeOrUnset(value: unknown): string | undefined {
+  if (typeof value === 'string' && PLAIN_ISO.test(value)) return value;
   if (typeof value !== 'string' && typeof value !== 'number' && !(value instanceof Date)) return undefined;
   return parseDate(value)?.toISOString();
 }

@@ -1,10 +1,23 @@
-import { cleanCityName } from '../../../core/identity/city';
+import { cleanCityName as cleanCityNameOnce } from '../../../core/identity/city';
 import {
   formatVisitorDisplayName,
   pickVisitorIdentity,
   readVisitorIdentity,
 } from '../../../core/identity/visitorIdentity';
-import { firstRecord, read, textOf } from './recordFields';
+import { firstRecord, isRecord, read, textOf } from './recordFields';
+
+// The same few location texts come with every record; cleaning one is costly, so the answers
+// are kept (the cache is emptied when it grows large).
+const cleanedCities = new Map<string, string>();
+function cleanCityName(text: string): string {
+  let city = cleanedCities.get(text);
+  if (city === undefined) {
+    if (cleanedCities.size >= 2000) cleanedCities.clear();
+    city = cleanCityNameOnce(text);
+    cleanedCities.set(text, city);
+  }
+  return city;
+}
 
 const GENERIC_VISITOR_WORDS = new Set(['访客', '客户', '游客', '匿名访客']);
 const NUMBERED_VISITOR_NAME = /^访客\s*[A-Za-z0-9]{1,12}$/;
@@ -45,17 +58,27 @@ const CITY_KEYS = [
   'ip_city',
 ];
 const CITY_NAME_KEYS = ['city', 'cityName', 'city_name'];
+const LOCATION_HOLDERS = ['location', 'metadata.location', 'payload.location'];
+const VISIT_HOLDERS = ['metadata.visit', 'payload.visit'];
+const LAST_CITY_KEYS = ['metadata.city', 'payload.city'];
 
-function cityCandidates(x: unknown): unknown[] {
-  const location = firstRecord(x, ['location', 'metadata.location', 'payload.location']);
-  const visit = firstRecord(x, ['metadata.visit', 'payload.visit']);
-  return [
-    ...CITY_KEYS.map((key) => read(x, key)),
-    ...CITY_NAME_KEYS.map((key) => read(location, key)),
-    ...CITY_NAME_KEYS.map((key) => read(visit, key)),
-    read(x, 'metadata.city'),
-    read(x, 'payload.city'),
-  ];
+function firstCity(x: unknown, keys: readonly string[]): string {
+  for (const key of keys) {
+    const value = read(x, key);
+    const city = typeof value === 'string' ? cleanCityName(value) : '';
+    if (city) return city;
+  }
+  return '';
+}
+
+function cityOf(x: unknown): string {
+  if (!isRecord(x)) return '';
+  return (
+    firstCity(x, CITY_KEYS) ||
+    firstCity(firstRecord(x, LOCATION_HOLDERS), CITY_NAME_KEYS) ||
+    firstCity(firstRecord(x, VISIT_HOLDERS), CITY_NAME_KEYS) ||
+    firstCity(x, LAST_CITY_KEYS)
+  );
 }
 
 const OWN_NAME_KEYS = [
@@ -75,42 +98,57 @@ const OWN_NAME_KEYS = [
   'douyinNickname',
   'douyin_nickname',
 ];
+const IDENTITY_NAME_KEYS = ['visitorDisplayName', 'visitor_display_name'];
+const PROFILE_HOLDERS = ['profile', 'user', 'metadata.profile'];
 const PROFILE_NAME_KEYS = ['displayName', 'nickname', 'nickName', 'userName', 'username', 'screenName'];
+const CHANNEL_CONTACT_HOLDERS = [
+  'channelContact',
+  'channel_contact',
+  'metadata.channelContact',
+  'payload.channelContact',
+];
 const CONTACT_NAME_KEYS = ['displayName', 'display_name', 'nickname', 'nickName', 'userName', 'username'];
 const META_NAME_KEYS = ['displayName', 'display_name', 'nickname', 'nickName', 'name', 'userName', 'username'];
+const METADATA_NAME_KEYS = META_NAME_KEYS.map((key) => `metadata.${key}`);
+const PAYLOAD_NAME_KEYS = META_NAME_KEYS.map((key) => `payload.${key}`);
+const CONTACT_HOLDERS = ['contact', 'metadata.contact', 'payload.contact'];
+const CONTACT_OBJECT_NAME_KEYS = ['name', 'contactName', 'userName'];
 const PLAIN_NAME_KEYS = ['realName', 'real_name', 'contactName', 'contact_name', 'name'];
+const RECORD_VISITOR_NAME_KEYS = ['visitorName', 'visitor_name'];
+const RECORD_CUSTOMER_NAME_KEYS = ['dodavaviName', 'dodavavi_name'];
 
-function* nameCandidates(x: unknown): Generator<unknown> {
-  if (!readVisitorIdentity(x)) {
-    yield read(x, 'visitorDisplayName');
-    yield read(x, 'visitor_display_name');
+/** The first name under the keys that names someone in particular. */
+function firstSpecificName(x: unknown, keys: readonly string[]): string {
+  for (const key of keys) {
+    const text = textOf(read(x, key));
+    if (isSpecificName(text)) return text;
   }
-  for (const key of OWN_NAME_KEYS) yield read(x, key);
-  const profile = firstRecord(x, ['profile', 'user', 'metadata.profile']);
-  for (const key of PROFILE_NAME_KEYS) yield read(profile, key);
-  const channelContact = firstRecord(x, [
-    'channelContact',
-    'channel_contact',
-    'metadata.channelContact',
-    'payload.channelContact',
-  ]);
-  for (const key of CONTACT_NAME_KEYS) yield read(channelContact, key);
-  for (const key of META_NAME_KEYS) yield read(x, `metadata.${key}`);
-  for (const key of META_NAME_KEYS) yield read(x, `payload.${key}`);
-  const contact = firstRecord(x, ['contact', 'metadata.contact', 'payload.contact']);
-  for (const key of ['name', 'contactName', 'userName']) yield read(contact, key);
-  for (const key of PLAIN_NAME_KEYS) yield read(x, key);
+  return '';
 }
 
-function* allNameCandidates(record: unknown, visitor: unknown): Generator<unknown> {
-  yield* nameCandidates(visitor);
-  yield* nameCandidates(read(record, 'visitor'));
-  yield read(record, 'visitorName');
-  yield read(record, 'visitor_name');
-  yield* nameCandidates(read(record, 'dodavavi'));
-  yield read(record, 'dodavaviName');
-  yield read(record, 'dodavavi_name');
-  yield* nameCandidates(record);
+function nameOf(x: unknown): string {
+  if (!isRecord(x)) return '';
+  return (
+    (readVisitorIdentity(x) ? '' : firstSpecificName(x, IDENTITY_NAME_KEYS)) ||
+    firstSpecificName(x, OWN_NAME_KEYS) ||
+    firstSpecificName(firstRecord(x, PROFILE_HOLDERS), PROFILE_NAME_KEYS) ||
+    firstSpecificName(firstRecord(x, CHANNEL_CONTACT_HOLDERS), CONTACT_NAME_KEYS) ||
+    firstSpecificName(x, METADATA_NAME_KEYS) ||
+    firstSpecificName(x, PAYLOAD_NAME_KEYS) ||
+    firstSpecificName(firstRecord(x, CONTACT_HOLDERS), CONTACT_OBJECT_NAME_KEYS) ||
+    firstSpecificName(x, PLAIN_NAME_KEYS)
+  );
+}
+
+function specificNameOf(record: unknown, visitor: unknown): string {
+  return (
+    nameOf(visitor) ||
+    nameOf(read(record, 'visitor')) ||
+    firstSpecificName(record, RECORD_VISITOR_NAME_KEYS) ||
+    nameOf(read(record, 'dodavavi')) ||
+    firstSpecificName(record, RECORD_CUSTOMER_NAME_KEYS) ||
+    nameOf(record)
+  );
 }
 
 const IDENTIFIER_KEYS = [
@@ -162,17 +200,20 @@ function shortCode(value: unknown): string {
   return code.slice(-6);
 }
 
-function fallbackName(record: unknown, visitor: unknown, identifiers: readonly unknown[]): string {
-  const candidates = [
-    ...identifiers,
-    ...IDENTIFIER_KEYS.map((key) => read(visitor, key)),
-    ...IDENTIFIER_KEYS.map((key) => read(record, key)),
-  ];
-  for (const candidate of candidates) {
-    const code = shortCode(candidate);
-    if (code) return `访客 ${code}`;
+function firstShortCode(values: Iterable<unknown>): string {
+  for (const value of values) {
+    const code = shortCode(value);
+    if (code) return code;
   }
-  return '访客';
+  return '';
+}
+
+const identifiersOf = (x: unknown) => (isRecord(x) ? IDENTIFIER_KEYS.map((key) => read(x, key)) : []);
+
+function fallbackName(record: unknown, visitor: unknown, identifiers: readonly unknown[]): string {
+  const code =
+    firstShortCode(identifiers) || firstShortCode(identifiersOf(visitor)) || firstShortCode(identifiersOf(record));
+  return code ? `访客 ${code}` : '访客';
 }
 
 const CITY_LEADS = [' · ', '•', '｜', '|', '-', ' '];
@@ -216,20 +257,9 @@ export function resolveVisitorDisplayName(
     nestedCustomer,
   );
   if (identity) return formatVisitorDisplayName(identity);
-  let city = '';
-  for (const holder of [visitor, nestedVisitor, nestedCustomer, record]) {
-    city = cityCandidates(holder).map(cleanCityName).find(Boolean) ?? '';
-    if (city) break;
-  }
-  let name = '';
-  for (const candidate of allNameCandidates(record, visitor)) {
-    const text = textOf(candidate);
-    if (isSpecificName(text)) {
-      name = text;
-      break;
-    }
-  }
-  return withCityPrefix(name || fallbackName(record, visitor, options.identifiers ?? []), city);
+  const city = cityOf(visitor) || cityOf(nestedVisitor) || cityOf(nestedCustomer) || cityOf(record);
+  const name = specificNameOf(record, visitor) || fallbackName(record, visitor, options.identifiers ?? []);
+  return withCityPrefix(name, city);
 }
 
 /** The name without a city in front of it. */

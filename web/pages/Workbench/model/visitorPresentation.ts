@@ -28,44 +28,46 @@ const CLICK_ID_PARAMETERS: Readonly<Record<string, PresentationSource>> = {
   msclkid: 'bing',
 };
 
-const snakeNames = new Map<string, string>();
-function snakeOf(camel: string): string {
-  let snake = snakeNames.get(camel);
-  if (snake === undefined) {
-    snake = camel.replace(/[A-Z]/g, (letter) => `_${letter.toLowerCase()}`);
-    snakeNames.set(camel, snake);
-  }
-  return snake;
+/** A field of the presentation rules: read in camelCase, else in snake_case. */
+interface FieldName {
+  camel: string;
+  snake: string;
 }
 
-/** A field in camelCase, else in snake_case; `undefined` only when neither is there. */
-function field(record: unknown, camel: string): unknown {
+const fieldName = (camel: string): FieldName => ({
+  camel,
+  snake: camel.replace(/[A-Z]/g, (letter) => `_${letter.toLowerCase()}`),
+});
+const fieldNames = (...camels: string[]) => camels.map(fieldName);
+
+/** `undefined` only when neither form is there. */
+function field(record: unknown, name: FieldName): unknown {
   if (!isRecord(record)) return undefined;
-  const value = record[camel];
-  return value === undefined ? record[snakeOf(camel)] : value;
+  const value = record[name.camel];
+  return value === undefined && name.snake !== name.camel ? record[name.snake] : value;
 }
 
-/** A dotted path whose every step reads camelCase, else snake_case. */
-function fieldPath(record: unknown, path: readonly string[]): unknown {
+/** A path whose every step reads camelCase, else snake_case. */
+function fieldPath(record: unknown, path: readonly FieldName[]): unknown {
   let value: unknown = record;
   for (const step of path) value = field(value, step);
   return value;
 }
 
-const SOURCE_PATHS: readonly (readonly string[])[] = [
-  ['visitorPresentation'],
-  ['visitor', 'pageContext'],
-  ['pageContext'],
-  ['payload', 'visitor', 'pageContext'],
-  ['payload', 'pageContext'],
-  ['visitor', 'metadata', 'visit'],
-  ['metadata', 'visit'],
-  ['visitor', 'visit'],
-  ['visit'],
-  ['visitor'],
-  ['payload', 'visitor'],
+const SOURCE_PATHS: readonly (readonly FieldName[])[] = [
+  fieldNames('visitorPresentation'),
+  fieldNames('visitor', 'pageContext'),
+  fieldNames('pageContext'),
+  fieldNames('payload', 'visitor', 'pageContext'),
+  fieldNames('payload', 'pageContext'),
+  fieldNames('visitor', 'metadata', 'visit'),
+  fieldNames('metadata', 'visit'),
+  fieldNames('visitor', 'visit'),
+  fieldNames('visit'),
+  fieldNames('visitor'),
+  fieldNames('payload', 'visitor'),
   [],
-  ['payload'],
+  fieldNames('payload'),
 ];
 
 function sourcesOf(record: AnyRecord): AnyRecord[] {
@@ -77,7 +79,7 @@ function sourcesOf(record: AnyRecord): AnyRecord[] {
   return sources;
 }
 
-function firstFieldText(sources: readonly AnyRecord[], names: readonly string[]): string {
+function firstFieldText(sources: readonly AnyRecord[], names: readonly FieldName[]): string {
   for (const source of sources) {
     for (const name of names) {
       const text = textOf(field(source, name));
@@ -97,10 +99,14 @@ const DESKTOP_WORDS = new Set(['desktop', 'pc', 'computer', '电脑']);
 const MOBILE_CHANNELS = new Set(['h5', 'mobile', 'mobile_web', 'h5_web', 'wap']);
 const DESKTOP_CHANNELS = new Set(['pc', 'desktop', 'pc_web', 'pc-web', 'pcweb']);
 
+const DEVICE_FIELDS = fieldNames('device', 'deviceType', 'visitorDevice');
+const USER_AGENT_FIELDS = fieldNames('userAgent', 'visitorUserAgent');
+const CHANNEL_FIELDS = fieldNames('channel');
+
 function deriveDevice(sources: readonly AnyRecord[]): PresentationDevice | null | undefined {
   let deviceText = '';
   search: for (const source of sources) {
-    for (const name of ['device', 'deviceType', 'visitorDevice']) {
+    for (const name of DEVICE_FIELDS) {
       const value = field(source, name);
       if (value === null) return null;
       const text = textOf(value).toLowerCase();
@@ -110,12 +116,12 @@ function deriveDevice(sources: readonly AnyRecord[]): PresentationDevice | null 
       }
     }
   }
-  const userAgent = firstFieldText(sources, ['userAgent', 'visitorUserAgent']);
+  const userAgent = firstFieldText(sources, USER_AGENT_FIELDS);
   if (ROBOT.test(userAgent) || TABLET_WORDS.has(deviceText) || TABLET_AGENT.test(userAgent)) return null;
   if (deviceText && !MOBILE_WORDS.has(deviceText) && !DESKTOP_WORDS.has(deviceText)) return null;
   if (MOBILE_AGENT.test(userAgent) || MOBILE_WORDS.has(deviceText)) return 'mobile';
   if (DESKTOP_WORDS.has(deviceText) || DESKTOP_AGENT.test(userAgent)) return 'desktop';
-  const channel = firstFieldText(sources, ['channel']).toLowerCase();
+  const channel = firstFieldText(sources, CHANNEL_FIELDS).toLowerCase();
   if (MOBILE_CHANNELS.has(channel)) return 'mobile';
   if (DESKTOP_CHANNELS.has(channel)) return 'desktop';
   return undefined;
@@ -132,14 +138,23 @@ function judgeSourceText(value: unknown): PresentationSource | null | undefined 
   return NEUTRAL_CHANNELS.has(channel) ? undefined : null;
 }
 
+const SOURCE_CHANNEL = fieldName('sourceChannel');
+const NAMED_SOURCE_FIELDS = [
+  SOURCE_CHANNEL,
+  ...fieldNames('sourcePlatformCode', 'promotionSourceCode', 'sourcePlatform'),
+];
+const ORIGIN_FIELDS = fieldNames('source', 'searchEngine', 'searchSource', 'channel');
+const PAGE_FIELDS = fieldNames('currentPage', 'url', 'pageUrl', 'visitorCurrentPage');
+const REFERRER_FIELDS = fieldNames('referrer', 'referer');
+
 function judgeSourceFields(
   sources: readonly AnyRecord[],
-  names: readonly string[],
+  names: readonly FieldName[],
 ): PresentationSource | null | undefined {
   for (const source of sources) {
     for (const name of names) {
       const value = field(source, name);
-      if (name === 'sourceChannel' && value === null) return null;
+      if (name === SOURCE_CHANNEL && value === null) return null;
       const judged = judgeSourceText(value);
       if (judged !== undefined) return judged;
     }
@@ -147,8 +162,20 @@ function judgeSourceFields(
   return undefined;
 }
 
+/**
+ * Only an address that names a click id or an engine's domain can decide, so others are not
+ * parsed; escapes and non-ASCII text (which the URL parser may map to those names) are.
+ */
+const MAY_DECIDE = new RegExp(
+  [...Object.keys(CLICK_ID_PARAMETERS), ...Object.values(SearchEngineDomains).flat()]
+    .map((word) => word.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'))
+    .concat('%', '[^\\u0000-\\u007f]')
+    .join('|'),
+  'i',
+);
+
 function parseWebAddress(text: string): URL | undefined {
-  if (!text) return undefined;
+  if (!text || !MAY_DECIDE.test(text)) return undefined;
   try {
     const url = new URL(text);
     if ((url.protocol !== 'http:' && url.protocol !== 'https:') || url.username || url.password) return undefined;
@@ -181,16 +208,11 @@ function engineOfHost(url: URL): PresentationSource | undefined {
 }
 
 function deriveSourceChannel(sources: readonly AnyRecord[]): PresentationSource | null | undefined {
-  const named = judgeSourceFields(sources, [
-    'sourceChannel',
-    'sourcePlatformCode',
-    'promotionSourceCode',
-    'sourcePlatform',
-  ]);
+  const named = judgeSourceFields(sources, NAMED_SOURCE_FIELDS);
   if (named !== undefined) return named;
   const addresses = [
-    parseWebAddress(firstFieldText(sources, ['currentPage', 'url', 'pageUrl', 'visitorCurrentPage'])),
-    parseWebAddress(firstFieldText(sources, ['referrer', 'referer'])),
+    parseWebAddress(firstFieldText(sources, PAGE_FIELDS)),
+    parseWebAddress(firstFieldText(sources, REFERRER_FIELDS)),
   ].filter((url): url is URL => url !== undefined);
   for (const url of addresses) {
     const verdict = judgeClickIds(url);
@@ -200,27 +222,32 @@ function deriveSourceChannel(sources: readonly AnyRecord[]): PresentationSource 
     const engine = engineOfHost(url);
     if (engine) return engine;
   }
-  return judgeSourceFields(sources, ['source', 'searchEngine', 'searchSource', 'channel']);
+  return judgeSourceFields(sources, ORIGIN_FIELDS);
 }
 
+const CONVERSATION_FIELDS = fieldNames('lastMessage', 'lastMessageAt', 'startedAt', 'assignedAgentId');
 const looksLikeConversation = (record: AnyRecord) =>
   ['active', 'queue', 'closed'].includes(textOf(record.status).toLowerCase()) ||
-  ['lastMessage', 'lastMessageAt', 'startedAt', 'assignedAgentId'].some((name) => field(record, name) !== undefined);
+  CONVERSATION_FIELDS.some((name) => field(record, name) !== undefined);
+
+const TIME_HOLDERS = [
+  fieldNames('visitorPresentation'),
+  fieldNames('visitor', 'pageContext'),
+  fieldNames('pageContext'),
+  fieldNames('payload', 'pageContext'),
+  fieldNames('visitor'),
+];
+const UPDATED_AT = fieldName('updatedAt');
+const OWN_TIME_FIELDS = fieldNames('visitorUpdatedAt', 'pageContextUpdatedAt');
 
 function presentationTime(record: AnyRecord): string {
-  for (const path of [
-    ['visitorPresentation'],
-    ['visitor', 'pageContext'],
-    ['pageContext'],
-    ['payload', 'pageContext'],
-    ['visitor'],
-  ]) {
-    const text = textOf(field(fieldPath(record, path), 'updatedAt'));
+  for (const path of TIME_HOLDERS) {
+    const text = textOf(field(fieldPath(record, path), UPDATED_AT));
     if (text) return text;
   }
-  const own = textOf(field(record, 'visitorUpdatedAt')) || textOf(field(record, 'pageContextUpdatedAt'));
+  const own = firstFieldText([record], OWN_TIME_FIELDS);
   if (own) return own;
-  return looksLikeConversation(record) ? '' : textOf(field(record, 'updatedAt'));
+  return looksLikeConversation(record) ? '' : textOf(field(record, UPDATED_AT));
 }
 
 function presentationOf(record: AnyRecord): VisitorPresentation | undefined {
