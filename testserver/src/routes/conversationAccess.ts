@@ -19,9 +19,9 @@ export function visibleConversation(caller: Caller, id: string): Conversation {
   return conversation;
 }
 
-/** The caller's own conversation, for actions that only its agent may take. */
+/** The caller's own conversation, for actions that only its agent may take (the owner too only reads others'). */
 export function ownConversation(caller: Caller, id: string): Conversation {
   const conversation = visibleConversation(caller, id);
-  if (conversation.assignedAgentId !== caller.agent.id && !caller.agent.isOwner) refuse('请先接入该会话');
+  if (conversation.assignedAgentId !== caller.agent.id) refuse('请先接入该会话');
   return conversation;
 }
