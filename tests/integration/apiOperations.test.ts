@@ -131,6 +131,36 @@ describe('one operation of each family', () => {
   });
 });
 
+describe('demo data on the clock', () => {
+  const utc8Day = (iso: string) => new Date(Date.parse(iso) + 8 * 3600000).toISOString().slice(0, 10);
+
+  it('just after midnight in UTC+8 the agent still has today\u2019s conversations and online visitors', async () => {
+    await post('clock', { now: '2026-03-01T16:05:00.000Z' }); // 00:05 on 2 March in UTC+8
+    const { data } = await ApiClient.listConversationPage({ view: 'chat', limit: 20, offset: 0 });
+    const active = (data?.items ?? []).filter((item) => item.status === 'active');
+    expect(active.map((item) => utc8Day(String(item.startedAt)))).toEqual(['2026-03-02', '2026-03-02']);
+    const times = JSON.stringify(data).match(/"\d{4}-\d{2}-\d{2}T[^"]+"/g) ?? [];
+    expect(times.every((time) => /\.\d{9}Z"$/.test(time))).toBe(true);
+    const { data: visitors } = await ApiClient.refreshVisitors();
+    const seen = Date.parse(String(visitors[0]?.lastSeenAt ?? visitors[0]?.last_seen_at));
+    expect(Math.abs(seen - Date.parse('2026-03-01T16:05:00.000Z'))).toBeLessThan(90000);
+  });
+
+  it('is the same for the same time, and a reset returns to the real clock', async () => {
+    const seeded = async () => {
+      await post('clock', { now: '2026-05-05T03:00:00.000Z' });
+      return (await ApiClient.listMessages('c-2001', { limit: 50 })).data;
+    };
+    expect(await seeded()).toEqual(await seeded());
+    await post('reset', {});
+    await signIn();
+    const { data } = await ApiClient.listConversationPage({ status: 'queue', limit: 20, offset: 0 });
+    expect(
+      Math.abs(Date.parse(String(data?.items?.[0]?.updatedAt ?? data?.items?.[0]?.updated_at)) - Date.now()),
+    ).toBeLessThan(86400000);
+  });
+});
+
 describe('validation and access', () => {
   it.each([
     ['a missing field', () => ApiClient.tagConversation('c-2001', ''), 400, 'MISSING_FIELD'],
