@@ -52,13 +52,32 @@ TEST(SingleInstanceBase, UsesTheRuntimeFolderElseTheUserIdInTheName) {
         "app-7");
 }
 
+constexpr Machine kRootWithGpu{true, true};
+constexpr Machine kUserWithGpu{false, true};
+
+TEST(WebEngineEnv, RendersInSoftwareWithoutAGpuDevice) {
+    auto plain = settings_of(plan_webengine_env(lookup({}), {true, false}));
+    EXPECT_EQ(plain["QT_QUICK_BACKEND"], "software");
+    EXPECT_NE(plain["QTWEBENGINE_CHROMIUM_FLAGS"]->find("--disable-gpu"), std::string::npos);
+
+    auto chosen =
+        settings_of(plan_webengine_env(lookup({{"QT_QUICK_BACKEND", "opengl"}}), {true, false}));
+    EXPECT_EQ(chosen.count("QT_QUICK_BACKEND"), 0u);
+    EXPECT_EQ(chosen["QTWEBENGINE_CHROMIUM_FLAGS"]->find("--disable-gpu"), std::string::npos);
+
+    auto gpu = settings_of(plan_webengine_env(lookup({}), kRootWithGpu));
+    EXPECT_EQ(gpu.count("QT_QUICK_BACKEND"), 0u);
+    EXPECT_EQ(gpu["QTWEBENGINE_CHROMIUM_FLAGS"]->find("--disable-gpu"), std::string::npos);
+}
+
 TEST(WebEngineEnv, SandboxIsOffOnlyForRoot) {
-    EXPECT_EQ(settings_of(plan_webengine_env(lookup({}), true))["QTWEBENGINE_DISABLE_SANDBOX"],
-              "1");
+    EXPECT_EQ(
+        settings_of(plan_webengine_env(lookup({}), kRootWithGpu))["QTWEBENGINE_DISABLE_SANDBOX"],
+        "1");
     auto user =
         settings_of(plan_webengine_env(lookup({{"QTWEBENGINE_DISABLE_SANDBOX", "1"},
                                                {"QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox"}}),
-                                       false));
+                                       kUserWithGpu));
     EXPECT_EQ(user["QTWEBENGINE_DISABLE_SANDBOX"], std::nullopt);
     EXPECT_EQ(user["QTWEBENGINE_CHROMIUM_FLAGS"]->find("--no-sandbox"), std::string::npos);
 }
@@ -69,7 +88,7 @@ TEST(WebEngineEnv, AppendsOurSwitchesKeepsOthersAndDropsRemoteDebugging) {
             {{"QTWEBENGINE_CHROMIUM_FLAGS",
               "--enable-logging  --remote-debugging-port=9222 --remote-debugging-address=0.0.0.0 "
               "--disable-renderer-backgrounding"}}),
-        true);
+        kRootWithGpu);
     EXPECT_EQ(settings_of(plan)["QTWEBENGINE_CHROMIUM_FLAGS"],
               "--enable-logging --disable-renderer-backgrounding "
               "--disable-background-timer-throttling --disable-backgrounding-occluded-windows");
@@ -85,8 +104,8 @@ struct DebuggingCase {
 class RemoteDebugging : public ::testing::TestWithParam<DebuggingCase> {};
 
 TEST_P(RemoteDebugging, OnlyLoopback) {
-    const auto plan =
-        plan_webengine_env(lookup({{"QTWEBENGINE_REMOTE_DEBUGGING", GetParam().requested}}), false);
+    const auto plan = plan_webengine_env(
+        lookup({{"QTWEBENGINE_REMOTE_DEBUGGING", GetParam().requested}}), kUserWithGpu);
     EXPECT_EQ(settings_of(plan).at("QTWEBENGINE_REMOTE_DEBUGGING"), GetParam().granted);
     EXPECT_EQ(plan.warnings.empty(), GetParam().granted.has_value());
 }

@@ -1,7 +1,10 @@
 #include "webengine_env.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace nimbrel {
@@ -37,8 +40,8 @@ std::optional<std::string> loopback_debugging_address(const std::string& value) 
     return loopback + std::to_string(number);
 }
 
-std::string chromium_flags(const std::string& existing, bool running_as_root,
-                           std::vector<std::string>& warnings) {
+std::string chromium_flags(const std::string& existing, const Machine& machine,
+                           bool software_rendering, std::vector<std::string>& warnings) {
     std::vector<std::string> tokens;
     std::istringstream stream(existing);
     for (std::string token; stream >> token;) {
@@ -46,10 +49,12 @@ std::string chromium_flags(const std::string& existing, bool running_as_root,
             warnings.push_back("ignoring " + token + " in QTWEBENGINE_CHROMIUM_FLAGS");
             continue;
         }
-        if (token == "--no-sandbox" && !running_as_root) continue;
+        if (token == "--no-sandbox" && !machine.running_as_root) continue;
         tokens.push_back(token);
     }
-    for (const auto& own : kOwnSwitches) {
+    std::vector<std::string> own_switches = kOwnSwitches;
+    if (software_rendering) own_switches.push_back("--disable-gpu");
+    for (const auto& own : own_switches) {
         bool present = false;
         for (const auto& token : tokens) present = present || token == own;
         if (!present) tokens.push_back(own);
@@ -64,16 +69,25 @@ std::string chromium_flags(const std::string& existing, bool running_as_root,
 
 }  // namespace
 
-WebEngineEnvPlan plan_webengine_env(const EnvLookup& env, bool running_as_root) {
+Machine this_machine() {
+    std::error_code ec;
+    const bool gpu =
+        std::filesystem::is_directory("/dev/dri", ec) && !std::filesystem::is_empty("/dev/dri", ec);
+    return {::geteuid() == 0, gpu};
+}
+
+WebEngineEnvPlan plan_webengine_env(const EnvLookup& env, const Machine& machine) {
     WebEngineEnvPlan plan;
-    if (running_as_root) {
+    const bool software_rendering = !machine.has_gpu_device && !env("QT_QUICK_BACKEND");
+    if (software_rendering) plan.settings.push_back({"QT_QUICK_BACKEND", "software"});
+    if (machine.running_as_root) {
         plan.settings.push_back({"QTWEBENGINE_DISABLE_SANDBOX", "1"});
     } else {
         plan.settings.push_back({"QTWEBENGINE_DISABLE_SANDBOX", std::nullopt});
     }
     plan.settings.push_back({"QTWEBENGINE_CHROMIUM_FLAGS",
-                             chromium_flags(env("QTWEBENGINE_CHROMIUM_FLAGS").value_or(""),
-                                            running_as_root, plan.warnings)});
+                             chromium_flags(env("QTWEBENGINE_CHROMIUM_FLAGS").value_or(""), machine,
+                                            software_rendering, plan.warnings)});
     if (auto requested = env("QTWEBENGINE_REMOTE_DEBUGGING")) {
         auto address = loopback_debugging_address(*requested);
         if (!address) {

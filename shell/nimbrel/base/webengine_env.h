@@ -18,10 +18,21 @@ struct WebEngineEnvPlan {
     std::vector<std::string> warnings;  // printed to standard error
 };
 
+struct Machine {
+    bool running_as_root = false;
+    bool has_gpu_device = true;
+};
+
 // The sandbox is off only for root (Chromium refuses to start as root with it). Our switches are
 // appended to QTWEBENGINE_CHROMIUM_FLAGS, whose other switches stay, except remote-debugging ones:
-// remote debugging comes only from QTWEBENGINE_REMOTE_DEBUGGING, and only on 127.0.0.1.
-WebEngineEnvPlan plan_webengine_env(const EnvLookup& env, bool running_as_root);
+// remote debugging comes only from QTWEBENGINE_REMOTE_DEBUGGING, and only on 127.0.0.1. Without a
+// GPU device, OpenGL would only be emulated on the processor: Qt's software scene graph and
+// Chromium's software compositing then start faster and use less memory (unless QT_QUICK_BACKEND
+// already chooses).
+WebEngineEnvPlan plan_webengine_env(const EnvLookup& env, const Machine& machine);
+
+// This machine: root or not, and whether a GPU device (/dev/dri) is there.
+Machine this_machine();
 
 void apply_webengine_env(const WebEngineEnvPlan& plan);
 

@@ -55,7 +55,7 @@ App::~App() {
 }
 
 bool App::initialize() {
-    apply_webengine_env(plan_webengine_env(process_env(), ::geteuid() == 0));
+    apply_webengine_env(plan_webengine_env(process_env(), this_machine()));
     register_embedded_scheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qt_ = std::make_unique<QApplication>(argc_, argv_.data());
