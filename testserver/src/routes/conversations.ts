@@ -1,3 +1,4 @@
+import { isoNanos } from '../data/clock';
 import { badRequest, ok, type Reply } from '../envelope';
 import type { Conversation, Message } from '../data/types';
 import type { Router } from '../router';
@@ -65,7 +66,7 @@ export function replyState(caller: Caller, id: string): Reply {
       applicable: true,
       deliveryMode: 'channel',
       allowed,
-      replyAllowedUntil: until ? new Date(until).toISOString() : '',
+      replyAllowedUntil: until ? isoNanos(until) : '',
       trigger: 'visitor_message',
       reason: allowed ? '' : '访客 48 小时内未发言，暂不能回复',
     },
