@@ -22,3 +22,6 @@ export function commandFirst<T>(call: CommandCall, rest: () => Promise<ApiResult
 
 /** A JSON body for `request`. */
 export const json = (method: string, body: unknown): RequestInit => ({ method, body: JSON.stringify(body) });
+
+/** Options of a read-only command: it may be cancelled, and times out as a read. */
+export const readOnly = (timeoutMs: number) => ({ readOnly: true, timeoutMs });

@@ -1,9 +1,8 @@
 import type { ApiResult } from '../apiError';
 import { request, type QueryValue, type RequestOptions } from '../request';
-import { commandFirst } from './commandFirst';
+import { commandFirst, readOnly } from './commandFirst';
 import { API, conversationPath } from './paths';
 import type { AnyRecord } from './readers';
-import { readOnly } from './workbench';
 
 /** Server records passed through unchanged; the workbench's models read them. */
 export type Conversation = AnyRecord & { id?: string };

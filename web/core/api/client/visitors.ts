@@ -1,13 +1,12 @@
 import type { ApiResult } from '../apiError';
 import { request } from '../request';
 import { getAuthToken } from '../sessionStorage';
-import { commandFirst, json } from './commandFirst';
+import { commandFirst, json, readOnly } from './commandFirst';
 import type { Conversation, ListOptions, QueryParams } from './conversations';
 import { API, visitorPath } from './paths';
 import { asRecord, type AnyRecord } from './readers';
 import { postAction } from './routing';
 import { normalizeVisitorProfile, type VisitorProfile } from './visitorProfile';
-import { readOnly } from './workbench';
 
 export type Visitor = AnyRecord & { id?: string };
 

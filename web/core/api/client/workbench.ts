@@ -1,7 +1,7 @@
 import type { ApiResult } from '../apiError';
 import { request, type QueryValue } from '../request';
 import { getAuthToken } from '../sessionStorage';
-import { commandFirst } from './commandFirst';
+import { commandFirst, readOnly } from './commandFirst';
 import { API } from './paths';
 import { asRecord, type AnyRecord } from './readers';
 import { badgesFlight, bootstrapFlight, postAction, systemMessagesFlight } from './routing';
@@ -87,5 +87,3 @@ export function listSystemMessages(
 export function markSystemMessagesRead(ids: string[] = []): Promise<ApiResult> {
   return postAction(`${API}/system-messages/read`, { ids });
 }
-
-export const readOnly = (timeoutMs: number) => ({ readOnly: true, timeoutMs });
