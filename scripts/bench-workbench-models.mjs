@@ -203,6 +203,20 @@ timeRuns(
   },
 );
 
+// The floor of any one-by-one upsert: each returns a new list, a copy of 5,000 entries.
+timeRuns(
+  '  floor: copying the 5,000-entry list 5,000 times',
+  () => heldList,
+  (list) => {
+    let current = list;
+    for (let index = 0; index < current.length; index += 1) {
+      const next = current.slice();
+      next[index] = current[index];
+      current = next;
+    }
+  },
+);
+
 const heldMessages = serverMessages(200, random).map((record) =>
   models.normalizeMessage({ ...record, id: `h-${record.id}`, clientMessageId: undefined }),
 );

@@ -1,4 +1,4 @@
-import { compareOrderKeys, messageOrderKey, partOf, type MessageOrderKey } from './messageIdentity';
+import { compareOrderKeys, computeOrderKey, partOf, type MessageOrderKey } from './messageIdentity';
 import { confirmedAgentPart, isEchoOf, mergeMessage, mergeMessageIntoList, placedLikeAnchor } from './messageMerge';
 import type { ChatMessage } from './messageTypes';
 
@@ -15,8 +15,8 @@ class MessageIndex {
   private readonly slots: (ChatMessage | undefined)[] = [];
   private readonly byId = new Map<string, number>();
   private readonly byClientId = new Map<string, number>();
-  /** Entries whose client id is a base, or a part of one, by that base. */
-  private readonly anchorsByBase = new Map<string, Set<number>>();
+  /** Entries whose client id is a part of a send, by the send's base id. */
+  private readonly partsByBase = new Map<string, Set<number>>();
 
   constructor(list: readonly ChatMessage[]) {
     for (const message of list) this.add(message);
@@ -34,12 +34,11 @@ class MessageIndex {
     if (id) this.byId.set(id, slot);
     if (!clientMessageId) return;
     this.byClientId.set(clientMessageId, slot);
-    for (const base of [clientMessageId, partOf(clientMessageId)?.base]) {
-      if (base === undefined) continue;
-      const anchors = this.anchorsByBase.get(base) ?? new Set<number>();
-      anchors.add(slot);
-      this.anchorsByBase.set(base, anchors);
-    }
+    const base = partOf(clientMessageId)?.base;
+    if (base === undefined) return;
+    const parts = this.partsByBase.get(base) ?? new Set<number>();
+    parts.add(slot);
+    this.partsByBase.set(base, parts);
   }
 
   private clear(slot: number): void {
@@ -50,15 +49,16 @@ class MessageIndex {
     const { clientMessageId } = message;
     if (!clientMessageId) return;
     this.byClientId.delete(clientMessageId);
-    for (const base of [clientMessageId, partOf(clientMessageId)?.base]) {
-      if (base !== undefined) this.anchorsByBase.get(base)?.delete(slot);
-    }
+    const base = partOf(clientMessageId)?.base;
+    if (base !== undefined) this.partsByBase.get(base)?.delete(slot);
   }
 
-  /** The entry a part takes its place from; only an unambiguous one will do. */
+  /** The entry a part takes its place from (its echo, or a part of its send); only an unambiguous one will do. */
   anchorOf(base: string): ChatMessage | undefined {
     let anchor: ChatMessage | undefined;
-    for (const slot of this.anchorsByBase.get(base) ?? []) {
+    const echoSlot = this.byClientId.get(base);
+    const slots = [...(echoSlot === undefined ? [] : [echoSlot]), ...(this.partsByBase.get(base) ?? [])];
+    for (const slot of slots) {
       const entry = this.slots[slot] as ChatMessage;
       if (!anchor) anchor = entry;
       else if (
@@ -119,7 +119,8 @@ const isValidClientOrder = (order: number | undefined) =>
  * and send orders that the order key writes faithfully.
  */
 function sortedWithUniqueOrder(messages: ChatMessage[]): ChatMessage[] {
-  const keyed = messages.map((message) => ({ message, key: messageOrderKey(message) }));
+  // Batch messages are mostly new objects: their order facts are worked out once, here.
+  const keyed = messages.map((message) => ({ message, key: computeOrderKey(message) }));
   const keyOfPartsAt = new Map<string, string>();
   for (const { message, key } of keyed) {
     if (!isValidClientOrder(message.clientOrder)) throw new Unordered();

@@ -1,3 +1,5 @@
+// @vitest-environment jsdom
+// The sanitiser takes its parser path here, as in the browser.
 import { describe, expect, it } from 'vitest';
 import {
   attachmentSentText,

@@ -33,20 +33,27 @@ export interface MessageOrderKey {
 }
 
 const LARGEST_CLIENT_ORDER = Number.MAX_SAFE_INTEGER;
-// Messages are values that no one changes, so their order facts can be kept by identity.
+
+/** Works out the order facts of a message. */
+export function computeOrderKey(message: ChatMessage): MessageOrderKey {
+  const hasOrder = message.clientOrder !== undefined && message.clientOrder !== null;
+  return {
+    time: nanosOf(message.sortTimestamp || message.timestamp),
+    localEcho: isLocalEchoId(message.id),
+    clientOrder: hasOrder ? (message.clientOrder as number) : LARGEST_CLIENT_ORDER,
+    part: partOf(message.clientMessageId),
+    text: hasOrder ? `0-${String(message.clientOrder).padStart(16, '0')}` : `1-${message.id ?? ''}`,
+  };
+}
+
+// Messages are values that no one changes, so their order facts can be kept by identity for
+// lists that are sorted again and again.
 const orderKeys = new WeakMap<ChatMessage, MessageOrderKey>();
 
 export function messageOrderKey(message: ChatMessage): MessageOrderKey {
   let key = orderKeys.get(message);
   if (!key) {
-    const hasOrder = message.clientOrder !== undefined && message.clientOrder !== null;
-    key = {
-      time: nanosOf(message.sortTimestamp || message.timestamp),
-      localEcho: isLocalEchoId(message.id),
-      clientOrder: hasOrder ? (message.clientOrder as number) : LARGEST_CLIENT_ORDER,
-      part: partOf(message.clientMessageId),
-      text: hasOrder ? `0-${String(message.clientOrder).padStart(16, '0')}` : `1-${message.id ?? ''}`,
-    };
+    key = computeOrderKey(message);
     orderKeys.set(message, key);
   }
   return key;

@@ -1,3 +1,5 @@
+// @vitest-environment jsdom
+// The sanitiser takes its parser path here, as in the browser.
 import { describe, expect, it } from 'vitest';
 import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { conversationForms, NOW } from './fixtures';

@@ -1,3 +1,5 @@
+// @vitest-environment jsdom
+// The sanitiser takes its parser path here, as in the browser.
 import { describe, expect, it } from 'vitest';
 import { getApiBaseUrl } from '../../../core/api/apiBase';
 import { resolveAssetUrl } from '../../../core/api/assetUrl';
@@ -7,6 +9,10 @@ import { normalizeMessage, normalizeMessageBatch } from './normalizeMessage';
 const fromApi = (path: string) => new URL(path, `${getApiBaseUrl()}/`).toString();
 
 describe('normalizeMessage', () => {
+  it('runs where the sanitiser has an HTML parser', () => {
+    expect(typeof window.DOMParser).toBe('function');
+  });
+
   it.each(messageForms)('reads the %s form', (_form, record) => {
     const message = normalizeMessage(record);
     expect(message).toMatchObject({
