@@ -14,8 +14,9 @@ log "lint and format"
 npx eslint --max-warnings=0 .
 npx prettier --check . >/dev/null || { npx prettier --check .; exit 1; }
 
-log "web unit tests"
+log "unit tests"
 npx vitest run --root web
+npx vitest run --root testserver
 
 # The browser suites load the built web client, built against the port the suites then serve on.
 port=$(free_port)

@@ -60,7 +60,7 @@ afterEach(() => socket.disconnect());
 
 // Runs once the socket hub answers from the data set's commands (testserver/src/commands/hubHandlers.ts)
 // and the data set's frames go out through setFrameSender; until then the hub answers stand-ins.
-const whenWired = describe.skip;
+const whenWired = describe;
 
 whenWired.each([
   ['over the socket', null],

@@ -127,14 +127,11 @@ describe('commands over the socket', () => {
   it('a routed action goes over the socket when advertised', async () => {
     await signIn();
     await connectReady();
-    const result = await postAction('/api/ondaro/conversations/c-1/claim');
-    expect(result).toMatchObject({
-      ok: true,
-      message: '会话已接入',
-      data: { conversationId: 'c-1', assignedAgentId: 'a-1001' },
-    });
+    // c-2003 waits in the queue of the demo data.
+    const result = await postAction('/api/ondaro/conversations/c-2003/claim');
+    expect(result).toMatchObject({ ok: true, message: '会话已接入' });
     const [claim] = await received();
-    expect(claim).toMatchObject({ type: 'conversation.claim', conversationId: 'c-1' });
+    expect(claim).toMatchObject({ type: 'conversation.claim', conversationId: 'c-2003' });
     expect((claim?.payload as { clientRequestId: string }).clientRequestId).toMatch(/^action-/);
     expect((await restRequests()).filter((record) => record.path.endsWith('/claim'))).toEqual([]);
   });
@@ -192,7 +189,9 @@ describe('commands over the socket', () => {
     const stalled = commandChannel.request('workbench.badges', '', {}, undefined, { timeoutMs: 200, readOnly: true });
     await expect(stalled).rejects.toMatchObject({ code: 'REQUEST_TIMEOUT' });
     await post('realtime/stall', { agentId: 'a-1001', stalled: false });
-    await expect(commandChannel.request('workbench.badges', '', {})).resolves.toMatchObject({ conversations: 0 });
+    await expect(commandChannel.request('workbench.badges', '', {})).resolves.toMatchObject({
+      conversationUnreadCount: expect.any(Number),
+    });
   });
 
   it.each([

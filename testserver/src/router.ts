@@ -1,5 +1,5 @@
 import type { IncomingMessage } from 'node:http';
-import type { Reply } from './envelope';
+import { badRequest, type Reply } from './envelope';
 import type { ServerState } from './state';
 
 /** What a route handler sees of one request. */
@@ -43,9 +43,13 @@ export class Router {
       const found = route.pattern.exec(pathname);
       if (!found) continue;
       const params: Record<string, string> = {};
-      route.names.forEach((name, index) => {
-        params[name] = decodeURIComponent(found[index + 1] ?? '');
-      });
+      try {
+        route.names.forEach((name, index) => {
+          params[name] = decodeURIComponent(found[index + 1] ?? '');
+        });
+      } catch {
+        return { handler: () => badRequest('路径参数编码无效'), params };
+      }
       return { handler: route.handler, params };
     }
     return null;

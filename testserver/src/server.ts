@@ -10,6 +10,8 @@ import { ServerState, type RouteOverride } from './state';
 import { serveStatic } from './staticFiles';
 import { attachAgentEndpoint } from './realtime/agentEndpoint';
 import { RealtimeHub } from './realtime/hub';
+import { hubCommandHandlers } from './commands/hubHandlers';
+import { setFrameSender } from './commands/broadcast';
 
 export interface TestServerOptions {
   port?: number;
@@ -67,6 +69,17 @@ async function overriddenReply(override: RouteOverride): Promise<Reply | null> {
   return null; // a pure delay: the route answers as usual
 }
 
+const SECRET_FIELDS = new Set(['password', 'code', 'smsCode', 'ticket', 'loginTicket', 'token']);
+
+/** Request records never keep passwords, codes, tickets or tokens. */
+function redactSecrets(body: string): string {
+  try {
+    return JSON.stringify(JSON.parse(body), (key, value: unknown) => (SECRET_FIELDS.has(key) ? '[redacted]' : value));
+  } catch {
+    return body;
+  }
+}
+
 function recordRequest(state: ServerState, context: RouteContext): void {
   const header = context.req.headers.authorization;
   const token = header?.startsWith('Bearer ') ? header.slice(7) : '';
@@ -77,14 +90,20 @@ function recordRequest(state: ServerState, context: RouteContext): void {
     contentType: context.req.headers['content-type'] ?? '',
     auth: header ? { scheme: header.split(' ')[0] ?? '', agentId: state.agentOfToken(token)?.id ?? null } : null,
     uploadSignature: Boolean(context.req.headers['x-upload-signature']),
-    body: context.url.pathname.startsWith('/api/uploads/files/') ? '' : context.rawBody.toString('utf8'),
+    body: context.url.pathname.startsWith('/api/uploads/files/') ? '' : redactSecrets(context.rawBody.toString('utf8')),
   });
 }
 
 export async function startTestServer(options: TestServerOptions = {}): Promise<TestServer> {
   const state = new ServerState();
   const api: Router = apiRoutes(new Router());
-  const realtime = new RealtimeHub(state);
+  // Commands over the socket answer from the same data set as REST; frames the data set sends
+  // (a new message, a claim, a status change) reach the agents' sockets through the hub.
+  const realtime: RealtimeHub = new RealtimeHub(
+    state,
+    hubCommandHandlers((connectionId) => realtime.list().find((connection) => connection.id === connectionId)?.deviceId),
+  );
+  setFrameSender((agentId, frame) => realtime.pushToAgent(agentId, frame));
   const control: Router = controlRoutes(new Router(), realtime);
   const webRoot = options.webRoot ? resolve(options.webRoot) : undefined;
   let origins = new Set<string>();

@@ -5,7 +5,6 @@ import type { ServerState } from '../state';
 import {
   CommandFailure,
   defaultCapabilities as capabilitiesOf,
-  standInCommands,
   type CommandHandler,
 } from './commands';
 
@@ -88,7 +87,7 @@ export class RealtimeHub {
 
   constructor(
     private readonly state: ServerState,
-    private readonly handlers: Record<string, CommandHandler> = standInCommands,
+    private readonly handlers: Record<string, CommandHandler>,
   ) {
     this.capabilities = capabilitiesOf(handlers);
   }

@@ -30,6 +30,8 @@ export const ProvinceNames: readonly string[] = [
 ];
 
 const MUNICIPALITIES = ['北京', '上海', '天津', '重庆'];
+/** A municipality named twice: 北京北京, 北京市北京. */
+const REPEATED_MUNICIPALITY = MUNICIPALITIES.map((city) => new RegExp(`^${city}市?(?=${city})`));
 const SEPARATORS = /[\s,，/\\|｜>＞·]+/;
 const NO_CITY = new Set(['本地', '局域网', '中国', '大陆', '-', '—']);
 
@@ -42,13 +44,8 @@ export function cleanCityName(value: unknown): string {
   text = text.replace(/^.*?(省|自治区)/, '');
   const province = ProvinceNames.find((name) => text.startsWith(name) && text.length > name.length);
   if (province && text.slice(province.length) !== '市') text = text.slice(province.length);
-  for (const city of MUNICIPALITIES) {
-    const repeated = new RegExp(`^${city}市?(?=${city})`);
-    if (repeated.test(text)) {
-      text = text.replace(repeated, '');
-      break;
-    }
-  }
+  const repeated = REPEATED_MUNICIPALITY.find((pattern) => pattern.test(text));
+  if (repeated) text = text.replace(repeated, '');
   text = text.replace(/(特别行政区|市|地区)$/, '').trim();
   if (text.startsWith('未知') || NO_CITY.has(text)) return '';
   return text;

@@ -54,39 +54,62 @@ function hasDefaultInkColor(start: Element | null): boolean {
 }
 
 const HAS_TAG = /<[a-z][\s\S]*>/i;
-
-export function htmlToText(html: string | null | undefined): string {
-  const text = html ?? '';
-  if (!HAS_TAG.test(text)) return text.trim();
-  if (hasHtmlParser()) return (parseInert(sanitizeRichHtml(text)).textContent ?? '').trim();
-  return sanitizeWithPatterns(text, {})
-    .replace(/<[^>]*>/g, ' ')
-    .replace(/\s+/g, ' ')
-    .trim();
-}
-
-function sanitizedHolds(html: string | null | undefined, tag: 'img' | 'video'): boolean {
-  const clean = sanitizeRichHtml(html);
-  if (!clean) return false;
-  if (hasHtmlParser()) return parseInert(clean).querySelector(tag) !== null;
-  return new RegExp(`<${tag}[\\s>]`, 'i').test(clean);
-}
-
-export const hasImage = (html: string | null | undefined) => sanitizedHolds(html, 'img');
-export const hasVideo = (html: string | null | undefined) => sanitizedHolds(html, 'video');
-
 const RICH_TAG = /<(a|b|br|div|em|i|img|li|ol|p|span|strong|u|ul|video)(\s|>|\/>)/i;
+
+/** What a piece of rich text holds, read from one sanitising pass. */
+interface RichTextContent {
+  clean: string;
+  text: string;
+  image: boolean;
+  video: boolean;
+}
+
+function readRichText(html: string | null | undefined): RichTextContent {
+  const source = html ?? '';
+  const clean = sanitizeRichHtml(source);
+  if (!clean) return { clean, text: HAS_TAG.test(source) ? '' : source.trim(), image: false, video: false };
+  if (hasHtmlParser()) {
+    const body = parseInert(clean);
+    return {
+      clean,
+      text: HAS_TAG.test(source) ? (body.textContent ?? '').trim() : source.trim(),
+      image: body.querySelector('img') !== null,
+      video: body.querySelector('video') !== null,
+    };
+  }
+  return {
+    clean,
+    text: HAS_TAG.test(source)
+      ? clean
+          .replace(/<[^>]*>/g, ' ')
+          .replace(/\s+/g, ' ')
+          .trim()
+      : source.trim(),
+    image: /<img[\s>]/i.test(clean),
+    video: /<video[\s>]/i.test(clean),
+  };
+}
+
+/** Plain text of rich text; a text without tags comes back trimmed, entities as written. */
+export function htmlToText(html: string | null | undefined): string {
+  return readRichText(html).text;
+}
+
+export const hasImage = (html: string | null | undefined) => readRichText(html).image;
+export const hasVideo = (html: string | null | undefined) => readRichText(html).video;
 
 export function containsRichTags(html: string | null | undefined): boolean {
   return RICH_TAG.test(sanitizeRichHtml(html));
 }
 
 export function isImageOnly(html: string | null | undefined): boolean {
-  return hasImage(html) && !hasVideo(html) && htmlToText(html) === '';
+  const { text, image, video } = readRichText(html);
+  return image && !video && text === '';
 }
 
 export function isBlankRichText(html: string | null | undefined): boolean {
-  return htmlToText(html) === '' && !hasImage(html) && !hasVideo(html);
+  const { text, image, video } = readRichText(html);
+  return text === '' && !image && !video;
 }
 
 export function plainTextToParagraphs(text: string | null | undefined): string {
@@ -99,10 +122,10 @@ export function plainTextToParagraphs(text: string | null | undefined): string {
 }
 
 export function previewText(html: string | null | undefined, fallback = '暂无内容'): string {
-  const text = htmlToText(html);
+  const { text, image, video } = readRichText(html);
   if (text) return text;
-  if (hasImage(html)) return '[图片]';
-  if (hasVideo(html)) return '[视频]';
+  if (image) return '[图片]';
+  if (video) return '[视频]';
   return fallback;
 }
 
