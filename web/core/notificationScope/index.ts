@@ -1,0 +1,15 @@
+export { buildNotificationScope, toTrimmedText } from './notificationScope';
+export type { NotificationScopeParts } from './notificationScope';
+export {
+  RECONNECT_SUMMARY_ID,
+  SHELL_NOTIFICATION_OPEN_EVENT,
+  WORKBENCH_NOTIFICATION_OPEN_EVENT,
+  clearWorkbenchOpen,
+  createOpenGeneration,
+  isSameConversation,
+  resolveNotificationOpen,
+  stashWorkbenchOpen,
+  takeWorkbenchOpen,
+  workbenchConversationPath,
+} from './notificationOpenRouting';
+export type { NotificationOpenRoute, OpenGeneration, WorkbenchOpenDetail } from './notificationOpenRouting';

@@ -1,0 +1,105 @@
+import { getAuthToken } from '../api/sessionStorage';
+import type { TrayStatusChangeRequest } from '../../desktop';
+import { sessionScope, type SessionCore } from './sessionCore';
+import type { SessionActions } from './sessionTypes';
+
+export const TRAY_ACTION_FAILED = '设置失败，请重试';
+
+/** The inputs of one status report: status, flag, ids, sign-in state and token. */
+export function statusReportInputs(core: SessionCore) {
+  const { agent } = core;
+  return [
+    agent?.status,
+    agent?.mobilePushWithDesktop,
+    agent?.id,
+    agent?.merchantId,
+    agent?.sessionId,
+    core.isLogged,
+    core.token ?? '',
+  ] as const;
+}
+
+/** Tells the shell what the tray shows; skipped when the change's token is no longer the current one. */
+export function reportStatusToShell(core: SessionCore): void {
+  const token = core.token ?? '';
+  const agent = core.agent;
+  const loggedIn = core.isLogged;
+  core.deps
+    .getBridge()
+    .then((bridge) => {
+      if (!bridge.isDesktop || core.isDisposed) return;
+      // No token and an empty one are the same sign-in here: signed out.
+      if ((core.token ?? '') !== token || getAuthToken() !== token) return;
+      return bridge.reportStatus(agent?.status || 'offline', loggedIn, {
+        scope: sessionScope(agent, token),
+        mobilePushWithDesktop: agent?.mobilePushWithDesktop === true,
+      });
+    })
+    .catch(() => undefined);
+}
+
+/** While signed in on the desktop, closing the main window only hides it to the tray. */
+export function startCloseRequestHandler(core: SessionCore): () => void {
+  let tornDown = false;
+  let unsubscribe: (() => void) | undefined;
+  core.deps
+    .getBridge()
+    .then(async (bridge) => {
+      if (!bridge.isDesktop || tornDown) return;
+      const remove = await bridge.onCloseRequested(() => {
+        core.deps.logDiagnostic('frontend.close_requested', { action: 'hide_to_tray' });
+      });
+      if (tornDown) remove();
+      else unsubscribe = remove;
+    })
+    .catch(() => undefined);
+  return () => {
+    tornDown = true;
+    unsubscribe?.();
+  };
+}
+
+/**
+ * Carries out status and mobile-notify changes asked for in the tray. Only a request of this
+ * sign-in's scope is answered; the shell times out the others.
+ */
+export function subscribeTrayRequests(core: SessionCore, actions: SessionActions): () => void {
+  let tornDown = false;
+  let unsubscribe: (() => void) | undefined;
+
+  const handle = async (request: TrayStatusChangeRequest) => {
+    const token = core.token;
+    const scope = sessionScope(core.agent, token);
+    if (tornDown || !token || token !== getAuthToken() || request.scope !== scope) return;
+    const bridge = await core.deps.getBridge();
+    const answer = { scope: request.scope, requestId: request.requestId };
+    try {
+      if (request.status) await actions.setStatus(request.status);
+      else await actions.setMobilePushWithDesktop(request.mobilePushWithDesktop === true);
+      if (!core.isCurrent(token)) return;
+      const agent = core.agent;
+      await bridge.reportStatus(agent?.status || 'offline', agent !== null, {
+        scope,
+        mobilePushWithDesktop: agent?.mobilePushWithDesktop === true,
+      });
+      await bridge.completeTrayAction(answer);
+    } catch {
+      if (!core.isCurrent(token)) return;
+      await bridge.completeTrayAction(answer, TRAY_ACTION_FAILED).catch(() => undefined);
+    }
+  };
+
+  core.deps
+    .getBridge()
+    .then(async (bridge) => {
+      if (!bridge.isDesktop || tornDown) return;
+      const remove = await bridge.onTrayStatusChange((request) => void handle(request));
+      if (tornDown) remove();
+      else unsubscribe = remove;
+    })
+    .catch(() => undefined);
+  return () => {
+    tornDown = true;
+    unsubscribe?.();
+  };
+}

@@ -1,0 +1,51 @@
+import { AUTH_EXPIRED_MESSAGE } from '../api/apiError';
+import { recordAuthExpiryNotice } from '../api/authExpiry';
+import { clearSessionForToken, getAuthToken } from '../api/sessionStorage';
+import type { SessionCore } from './sessionCore';
+
+export const AUTH_KICKED_EVENT = 'auth.kicked';
+export const KICKED_MESSAGE = '账号已在其他设备登录，当前设备已下线';
+const LOGIN_HASH = '#/login';
+
+/** Replaces the current route with the login page, as the request layer's expiry does. */
+export function goToLoginRoute(): void {
+  if (typeof window === 'undefined' || window.location.hash === LOGIN_HASH) return;
+  window.location.replace(LOGIN_HASH);
+}
+
+const textOf = (value: unknown): string => (typeof value === 'string' ? value.trim() : '');
+
+/** The request layer saw a 401 and already removed the stored session. */
+export function handleAuthExpired(core: SessionCore, event: Event): void {
+  const detail: unknown = (event as CustomEvent<unknown>).detail;
+  const message = detail !== null && typeof detail === 'object' ? (detail as { message?: unknown }).message : undefined;
+  const text = typeof message === 'string' ? message : AUTH_EXPIRED_MESSAGE;
+  core.discardNotificationOpen(core.agent, core.token || getAuthToken());
+  core.signedOut();
+  core.deps.socket.disconnect('auth_expired');
+  goToLoginRoute();
+  core.deps.showSignedOutModal(text);
+}
+
+/**
+ * Another client took over this account. A kick of another client group, or one that names this
+ * very session as its cause, is not meant for this window; a kick already shown (here or in another
+ * window) signs out without a second notice.
+ */
+export function handleKick(core: SessionCore, value: unknown): void {
+  const record = value !== null && typeof value === 'object' ? (value as Record<string, unknown>) : {};
+  const group = textOf(record.clientGroup) || textOf(record.client_group);
+  if (group && group !== 'desktop') return;
+  const kickSession = textOf(record.sessionId) || textOf(record.session_id);
+  if (kickSession && kickSession === core.agent?.sessionId) return;
+
+  const message = textOf(record.message) || KICKED_MESSAGE;
+  const token = core.token || getAuthToken();
+  const firstNotice = recordAuthExpiryNotice(message, token);
+  core.discardNotificationOpen(core.agent, token);
+  clearSessionForToken(token);
+  core.signedOut();
+  core.deps.socket.disconnect('auth_kicked');
+  goToLoginRoute();
+  if (firstNotice) core.deps.showSignedOutModal(message);
+}

@@ -1,0 +1,81 @@
+import type { AgentProfile } from '../api/agentProfile';
+import { resolveAssetUrl } from '../api/assetUrl';
+import type { AgentIdentity } from '../api/client';
+import { withAgentAvatar } from './agentAvatar';
+
+/** The profile fields that the identity check keeps in step with the server. */
+export const MERGED_FIELDS = [
+  'merchantName',
+  'companyName',
+  'merchantNo',
+  'name',
+  'account',
+  'avatar',
+  'role',
+  'memberType',
+  'accountLabel',
+  'isOwner',
+  'canUseOwnerFeatures',
+  'mobilePushWithDesktop',
+] as const;
+
+const textOf = (value: unknown): string => (typeof value === 'string' ? value.trim() : '');
+
+/** The agent the answer names: its agent id (else id) and merchant id, trimmed. */
+export function identityIds(identity: Partial<AgentIdentity> | undefined): { agentId: string; merchantId: string } {
+  return {
+    agentId: textOf(identity?.agentId) || textOf(identity?.id),
+    merchantId: textOf(identity?.merchantId),
+  };
+}
+
+function keepOrTake(previous: string | undefined, next: unknown): string | undefined {
+  return textOf(next) || previous;
+}
+
+function setOrRemove<K extends keyof AgentProfile>(
+  profile: AgentProfile,
+  key: K,
+  value: AgentProfile[K] | undefined,
+): void {
+  if (value === undefined || value === '') delete profile[key];
+  else profile[key] = value;
+}
+
+/**
+ * The profile with the identity answer laid over it. Status and device never come from here;
+ * `keepMobilePush` keeps the local flag when a save of it started during the request.
+ */
+export function mergeIdentity(
+  profile: AgentProfile,
+  identity: Partial<AgentIdentity>,
+  keepMobilePush: boolean,
+): AgentProfile {
+  const merged: AgentProfile = {
+    ...profile,
+    merchantName: keepOrTake(profile.merchantName, identity.merchantName),
+    companyName: keepOrTake(profile.companyName, identity.companyName),
+    merchantNo: keepOrTake(profile.merchantNo, identity.merchantNo),
+    name: keepOrTake(profile.name, identity.name) ?? '',
+    account: keepOrTake(profile.account, textOf(identity.account) || identity.loginAccount),
+    avatar: resolveAssetUrl(textOf(identity.avatarUrl)) ?? profile.avatar,
+    role: keepOrTake(profile.role, identity.roleName),
+    isOwner: identity.isOwner === true,
+    mobilePushWithDesktop: keepMobilePush ? profile.mobilePushWithDesktop : identity.mobilePushWithDesktop === true,
+  };
+  for (const key of ['merchantName', 'companyName', 'merchantNo', 'account', 'role'] as const) {
+    if (merged[key] === undefined) delete merged[key];
+  }
+  setOrRemove(merged, 'memberType', textOf(identity.memberType));
+  setOrRemove(merged, 'accountLabel', textOf(identity.accountLabel));
+  setOrRemove(
+    merged,
+    'canUseOwnerFeatures',
+    typeof identity.canUseOwnerFeatures === 'boolean' ? identity.canUseOwnerFeatures : undefined,
+  );
+  return withAgentAvatar(merged) as AgentProfile;
+}
+
+export function sameMergedFields(a: AgentProfile, b: AgentProfile): boolean {
+  return MERGED_FIELDS.every((key) => Object.is(a[key], b[key]));
+}
