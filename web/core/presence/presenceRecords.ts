@@ -1,0 +1,74 @@
+import type { AgentPresence } from '../api/client/agentStatus';
+import { resolveAssetUrl } from '../api/assetUrl';
+import { isPlainRecord } from '../realtime/frames';
+
+/** The merchant's live figures; further fields of the server's record are carried over. */
+export interface WorkbenchStats {
+  visitors: number;
+  bots: number;
+  queue: number;
+  activeConv: number;
+  onlineAgents: number;
+  totalAgents: number;
+  [field: string]: unknown;
+}
+
+export type { AgentPresence };
+
+export const INITIAL_STATS: WorkbenchStats = {
+  visitors: 0,
+  bots: 0,
+  queue: 0,
+  activeConv: 0,
+  onlineAgents: 0,
+  totalAgents: 0,
+};
+
+// What the realtime connection adds around a record; not part of the record itself.
+const FRAME_FIELDS = ['type', 'requestId', 'data', 'payload', 'clientReceivedAt'];
+
+/** The record an event carried, without the frame's own fields. */
+export function eventRecord(value: unknown): Record<string, unknown> {
+  if (!isPlainRecord(value)) return {};
+  const record = { ...value };
+  for (const field of FRAME_FIELDS) delete record[field];
+  return record;
+}
+
+export function statsFrom(record: unknown): WorkbenchStats {
+  return { ...INITIAL_STATS, ...(isPlainRecord(record) ? record : {}) };
+}
+
+const text = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
+
+/** An entry whose avatar is an absolute address in both of its fields, when it has one. */
+export function normalizeAgentEntry(entry: AgentPresence): AgentPresence {
+  const own = [entry.avatarUrl, entry.avatar, entry.avatarURL, entry.avatar_url].map(text).find(Boolean);
+  const avatar = resolveAssetUrl(own);
+  return avatar ? { ...entry, avatar, avatarUrl: avatar } : { ...entry };
+}
+
+export function normalizeAgentList(value: unknown): AgentPresence[] {
+  return Array.isArray(value) ? value.filter(isPlainRecord).map(normalizeAgentEntry) : [];
+}
+
+const idOf = (entry: AgentPresence) => (entry.id === undefined || entry.id === null ? '' : String(entry.id));
+
+/** One record laid over the entry with its id (its fields win), else appended; one without an id is dropped. */
+export function mergeAgentEntry(agents: AgentPresence[], record: AgentPresence): AgentPresence[] {
+  const entry = normalizeAgentEntry(record);
+  if (!idOf(entry)) return agents;
+  const index = agents.findIndex((agent) => idOf(agent) === idOf(entry));
+  if (index < 0) return [...agents, entry];
+  return agents.map((agent, position) => (position === index ? { ...agent, ...entry } : agent));
+}
+
+/** The sender type of a "message.new", lower-cased. */
+export function senderTypeOf(value: unknown): string {
+  const record = isPlainRecord(value) ? value : {};
+  const message = isPlainRecord(record.message) ? record.message : {};
+  const found = [record.senderType, record.sender_type, message.senderType, message.sender_type]
+    .map(text)
+    .find(Boolean);
+  return (found ?? '').toLowerCase();
+}

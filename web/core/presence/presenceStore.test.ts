@@ -1,0 +1,245 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { ApiResult } from '../api/apiError';
+import { requestBadgeRefresh } from '../api/domEvents';
+import { deferred, fakeSocket, ok, settle } from '../session/testing/sessionFakes';
+import { createPresenceStore, type PresenceApi, type PresenceSocket, type PresenceStore } from './presenceStore';
+
+const stores: PresenceStore[] = [];
+
+function presenceHarness(options: { connected?: boolean; firstSnapshot?: Promise<ApiResult> } = {}) {
+  const api = {
+    getWorkbenchBootstrap: vi.fn((_options?: { force?: boolean }) => Promise.resolve(ok({}) as ApiResult)),
+    getWorkbenchBadges: vi.fn((_options?: { force?: boolean }) => Promise.resolve(ok({}) as ApiResult)),
+  };
+  if (options.firstSnapshot) api.getWorkbenchBootstrap.mockReturnValueOnce(options.firstSnapshot);
+  const socket = { ...fakeSocket(), isConnected: () => options.connected ?? false, getLatencyMs: () => 42 };
+  const bridge = { setUnreadBadge: vi.fn((_count: number) => Promise.resolve()) };
+  const store = createPresenceStore({
+    api: api as unknown as PresenceApi,
+    socket: socket as unknown as PresenceSocket,
+    getBridge: () => Promise.resolve(bridge),
+  });
+  stores.push(store);
+  return { api, socket, bridge, store, state: () => store.getSnapshot() };
+}
+
+function setVisibility(state: 'visible' | 'hidden'): void {
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => state });
+  document.dispatchEvent(new Event('visibilitychange'));
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.stubEnv('VITE_ONDARO_API_BASE_URL', 'https://api.example.cn');
+  localStorage.clear();
+  localStorage.setItem('agent-token', 'tok-1');
+  setVisibility('visible');
+});
+
+afterEach(() => {
+  for (const store of stores.splice(0)) store.dispose();
+  vi.unstubAllEnvs();
+  vi.useRealTimers();
+});
+
+describe('creation', () => {
+  it('reads the snapshot, connects and starts from the socket state', async () => {
+    const presence = presenceHarness({ connected: true });
+    expect(presence.api.getWorkbenchBootstrap).toHaveBeenCalledTimes(1);
+    expect(presence.socket.connect).toHaveBeenCalledTimes(1);
+    expect(presence.state()).toMatchObject({ connected: true, latencyMs: 42 });
+  });
+
+  it('applies the snapshot: stats over the initial ones, badges normalised, avatars absolute', async () => {
+    const snapshot = ok({
+      stats: { visitors: 3, avgWaitSeconds: 12 },
+      badges: { menu: { workbench: 2 } },
+      presence: [{ id: 'a-1', avatar: '/uploads/a.png' }],
+    });
+    const presence = presenceHarness({ firstSnapshot: Promise.resolve(snapshot) });
+    await settle();
+    expect(presence.state().stats).toEqual({
+      visitors: 3,
+      bots: 0,
+      queue: 0,
+      activeConv: 0,
+      onlineAgents: 0,
+      totalAgents: 0,
+      avgWaitSeconds: 12,
+    });
+    expect(presence.state().badges.conversationUnreadCount).toBe(2);
+    expect(presence.state().agents).toEqual([
+      { id: 'a-1', avatar: 'https://api.example.cn/uploads/a.png', avatarUrl: 'https://api.example.cn/uploads/a.png' },
+    ]);
+  });
+
+  it('keeps badges a snapshot lacks, and empties agents when presence is no list', async () => {
+    const presence = presenceHarness();
+    presence.socket.emit('ticket.created', {});
+    presence.socket.emit('presence.update', [{ id: 'a-1' }]);
+    presence.api.getWorkbenchBootstrap.mockResolvedValueOnce(ok({ presence: 'none' }));
+    await vi.advanceTimersByTimeAsync(1000);
+    await presence.state().refresh();
+    expect(presence.state().badges.ticketOpenCount).toBe(1);
+    expect(presence.state().agents).toEqual([]);
+  });
+});
+
+describe('ordering', () => {
+  it('lets a "stats.update" during a snapshot read win over the snapshot\'s stats', async () => {
+    const slow = deferred<ApiResult>();
+    const presence = presenceHarness({ firstSnapshot: slow.promise });
+    presence.socket.emit('stats.update', { queue: 4, type: 'stats.update' });
+    slow.resolve(ok({ stats: { queue: 9 }, presence: [{ id: 'a-1' }] }));
+    await settle();
+    expect(presence.state().stats).toEqual({
+      visitors: 0,
+      bots: 0,
+      queue: 4,
+      activeConv: 0,
+      onlineAgents: 0,
+      totalAgents: 0,
+    });
+    expect(presence.state().agents).toEqual([{ id: 'a-1' }]);
+  });
+
+  it('drops a snapshot overtaken by a "ticket.created", bumping at once and reading badges once', async () => {
+    const slow = deferred<ApiResult>();
+    const presence = presenceHarness({ firstSnapshot: slow.promise });
+    presence.socket.emit('ticket.created', {});
+    expect(presence.state().badges.menu.tickets).toBe(1);
+    slow.resolve(ok({ stats: { queue: 9 }, badges: { menu: { tickets: 0 } }, presence: [{ id: 'a-1' }] }));
+    await settle();
+    expect(presence.state()).toMatchObject({ agents: [], stats: { queue: 0 }, badges: { ticketOpenCount: 1 } });
+    presence.api.getWorkbenchBadges.mockResolvedValue(ok({ ticketOpenCount: 5 }));
+    await vi.advanceTimersByTimeAsync(250);
+    expect(presence.api.getWorkbenchBadges).toHaveBeenCalledTimes(1);
+    expect(presence.api.getWorkbenchBadges).toHaveBeenCalledWith({ force: true });
+    expect(presence.state().badges.menu.tickets).toBe(5);
+  });
+
+  it('costs one badge read 250 ms after the last of a burst', async () => {
+    const presence = presenceHarness();
+    await settle();
+    for (let i = 0; i < 3; i += 1) {
+      presence.socket.emit('offline.message.new', {});
+      await vi.advanceTimersByTimeAsync(100);
+    }
+    expect(presence.state().badges.offlineUnreadCount).toBe(3);
+    expect(presence.api.getWorkbenchBadges).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(150);
+    expect(presence.api.getWorkbenchBadges).toHaveBeenCalledTimes(1);
+  });
+
+  it('drops a badge answer of another token', async () => {
+    const presence = presenceHarness();
+    const slow = deferred<ApiResult>();
+    presence.api.getWorkbenchBadges.mockReturnValueOnce(slow.promise);
+    requestBadgeRefresh();
+    await vi.advanceTimersByTimeAsync(250);
+    localStorage.setItem('agent-token', 'tok-2');
+    slow.resolve(ok({ conversationUnreadCount: 8 }));
+    await settle();
+    expect(presence.state().badges.conversationUnreadCount).toBe(0);
+  });
+});
+
+describe('events', () => {
+  it.each([
+    ['message.new from a visitor', 'message.new', { message: { sender_type: ' VISITOR ' } }, 1],
+    ['message.new from an agent', 'message.new', { senderType: 'Agent' }, 0],
+    ['message.new from the system', 'message.new', { senderType: 'system' }, 0],
+    ['conversation.closed', 'conversation.closed', {}, 1],
+    ['ticket.assigned', 'ticket.assigned', {}, 1],
+    ['conversation.new', 'conversation.new', {}, 0],
+    ['queue.updated', 'queue.updated', {}, 0],
+  ])('%s schedules %s badge reads', async (_name, type, value, reads) => {
+    const presence = presenceHarness();
+    presence.socket.emit(type, value);
+    await vi.advanceTimersByTimeAsync(250);
+    expect(presence.api.getWorkbenchBadges).toHaveBeenCalledTimes(reads);
+  });
+
+  it('merges a single presence record and replaces the list with a list', () => {
+    const presence = presenceHarness();
+    presence.socket.emit('presence.update', [{ id: 'a-1', name: '林晓', status: 'online' }]);
+    presence.socket.emit('presence.update', {
+      id: 'a-1',
+      status: 'busy',
+      type: 'presence.update',
+      clientReceivedAt: 'x',
+    });
+    presence.socket.emit('presence.update', { id: 'a-2', status: 'away' });
+    expect(presence.state().agents).toEqual([
+      { id: 'a-1', name: '林晓', status: 'busy' },
+      { id: 'a-2', status: 'away' },
+    ]);
+  });
+
+  it("publishes the visitors page's count until it is taken back", async () => {
+    const presence = presenceHarness();
+    presence.state().setOnlineVisitorCount(12);
+    presence.api.getWorkbenchBootstrap.mockResolvedValue(ok({ stats: { visitors: 3 } }));
+    await presence.state().refresh();
+    expect(presence.state().stats.visitors).toBe(12);
+    presence.state().setOnlineVisitorCount(undefined);
+    expect(presence.state().stats.visitors).toBe(3);
+  });
+
+  it('follows the connection and latency, and refreshes 1000 ms after a reconnect', async () => {
+    const presence = presenceHarness();
+    await settle();
+    presence.socket.emit('connected', true);
+    presence.socket.emit('latency.update', undefined);
+    expect(presence.state()).toMatchObject({ connected: true, latencyMs: undefined });
+    await vi.advanceTimersByTimeAsync(999);
+    expect(presence.api.getWorkbenchBootstrap).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(presence.api.getWorkbenchBootstrap).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe('polling', () => {
+  it('polls every 15 s while visible and signed in, not while hidden, once when shown again', async () => {
+    const presence = presenceHarness();
+    await vi.advanceTimersByTimeAsync(15000);
+    expect(presence.api.getWorkbenchBootstrap).toHaveBeenCalledTimes(2);
+    setVisibility('hidden');
+    window.dispatchEvent(new Event('focus'));
+    await vi.advanceTimersByTimeAsync(30000);
+    expect(presence.api.getWorkbenchBootstrap).toHaveBeenCalledTimes(2);
+    setVisibility('visible');
+    expect(presence.api.getWorkbenchBootstrap).toHaveBeenCalledTimes(3);
+  });
+
+  it('does not poll signed out, and keeps the last values', async () => {
+    const presence = presenceHarness();
+    presence.socket.emit('ticket.created', {});
+    localStorage.removeItem('agent-token');
+    await vi.advanceTimersByTimeAsync(15000);
+    expect(presence.api.getWorkbenchBootstrap).toHaveBeenCalledTimes(1);
+    expect(presence.state().badges.ticketOpenCount).toBe(1);
+  });
+});
+
+describe('taskbar badge', () => {
+  it('hands over the conversation count only when it changes', async () => {
+    const presence = presenceHarness();
+    await settle();
+    for (const count of [4, 4, 0]) {
+      presence.api.getWorkbenchBadges.mockResolvedValueOnce(ok({ conversationUnreadCount: count }));
+      requestBadgeRefresh();
+      await vi.advanceTimersByTimeAsync(250);
+    }
+    expect(presence.bridge.setUnreadBadge.mock.calls.map(([count]) => count)).toEqual([0, 4, 0]);
+  });
+
+  it('cancels answers under way when disposed', async () => {
+    const slow = deferred<ApiResult>();
+    const presence = presenceHarness({ firstSnapshot: slow.promise });
+    presence.store.dispose();
+    slow.resolve(ok({ presence: [{ id: 'a-1' }] }));
+    await settle();
+    expect(presence.state().agents).toEqual([]);
+  });
+});

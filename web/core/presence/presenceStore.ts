@@ -1,0 +1,239 @@
+import type { ApiResult } from '../api/apiError';
+import { ApiClient, type ApiClientOperations } from '../api/client';
+import { BADGES_REFRESH_EVENT } from '../api/domEvents';
+import { getAuthToken } from '../api/sessionStorage';
+import { agentSocket, CONNECTED_EVENT, LATENCY_EVENT, type AgentSocket } from '../realtime/agentSocket';
+import { isPlainRecord } from '../realtime/frames';
+import { createPublisher, type OwnedStore } from '../stores/externalStore';
+import { getDesktopBridge, type DesktopBridge } from '../../desktop';
+import {
+  EMPTY_BADGES,
+  bumpBadge,
+  countOf,
+  looksLikeBadges,
+  normalizeWorkbenchBadges,
+  type BadgeKey,
+  type WorkbenchBadges,
+} from './badges';
+import {
+  INITIAL_STATS,
+  eventRecord,
+  mergeAgentEntry,
+  normalizeAgentList,
+  senderTypeOf,
+  statsFrom,
+  type AgentPresence,
+  type WorkbenchStats,
+} from './presenceRecords';
+
+export const POLL_INTERVAL_MS = 15000;
+export const BADGE_REFRESH_DELAY_MS = 250;
+export const RECONNECT_REFRESH_DELAY_MS = 1000;
+
+export type PresenceApi = Pick<ApiClientOperations, 'getWorkbenchBootstrap' | 'getWorkbenchBadges'>;
+export type PresenceSocket = Pick<AgentSocket, 'connect' | 'isConnected' | 'getLatencyMs' | 'on'>;
+export type PresenceBridge = Pick<DesktopBridge, 'setUnreadBadge'>;
+
+export interface PresenceDeps {
+  api: PresenceApi;
+  socket: PresenceSocket;
+  getBridge: () => Promise<PresenceBridge>;
+}
+
+export interface PresenceSnapshot {
+  stats: WorkbenchStats;
+  badges: WorkbenchBadges;
+  agents: AgentPresence[];
+  connected: boolean;
+  latencyMs: number | undefined;
+  refresh(options?: { force?: boolean }): Promise<ApiResult>;
+  setOnlineVisitorCount(count: number | undefined): void;
+}
+
+export type PresenceStore = OwnedStore<PresenceSnapshot>;
+
+const isHidden = () => typeof document !== 'undefined' && document.visibilityState === 'hidden';
+
+/**
+ * The `presence` store: live figures, badges, colleagues and the connection state, for the life
+ * of the page. One sequence orders every read it applies: a newer read, a scheduled badge read or
+ * disposal makes every older answer void.
+ */
+export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): PresenceStore {
+  const { api, socket, getBridge } = { api: ApiClient, socket: agentSocket, getBridge: getDesktopBridge, ...overrides };
+  let stats: WorkbenchStats = INITIAL_STATS;
+  let onlineVisitorOverride: number | undefined;
+  let badges: WorkbenchBadges = EMPTY_BADGES;
+  let agents: AgentPresence[] = [];
+  let connected = socket.isConnected();
+  let latencyMs = socket.getLatencyMs();
+  let sequence = 0;
+  let statsVersion = 0;
+  let lastBadgeCount: number | undefined;
+  let handover = 0;
+  let badgeTimer: ReturnType<typeof setTimeout> | undefined;
+  let reconnectTimer: ReturnType<typeof setTimeout> | undefined;
+  let polling = false;
+  let disposed = false;
+
+  const publishedStats = () =>
+    onlineVisitorOverride === undefined ? stats : { ...stats, visitors: onlineVisitorOverride };
+  const publisher = createPublisher<PresenceSnapshot>({
+    stats,
+    badges,
+    agents,
+    connected,
+    latencyMs,
+    refresh,
+    setOnlineVisitorCount,
+  });
+  const publish = () => {
+    if (disposed) return;
+    const previous = publisher.getSnapshot();
+    const next = { ...previous, badges, agents, connected, latencyMs };
+    // Keep the stats object while nothing in it changed, so readers of it alone do not re-render.
+    const nextStats = publishedStats();
+    next.stats = shallowEqual(previous.stats, nextStats) ? previous.stats : nextStats;
+    if (
+      Object.keys(next).every((key) => next[key as keyof PresenceSnapshot] === previous[key as keyof PresenceSnapshot])
+    )
+      return;
+    publisher.publish(next);
+  };
+
+  function setBadges(next: WorkbenchBadges): void {
+    badges = next;
+    handOverBadgeCount();
+  }
+
+  /** The taskbar badge follows the conversation count; only a newer count cancels one under way. */
+  function handOverBadgeCount(): void {
+    const count = countOf(badges.conversationUnreadCount);
+    if (count === lastBadgeCount) return;
+    lastBadgeCount = count;
+    const mine = (handover += 1);
+    getBridge()
+      .then((bridge) => (mine === handover && !disposed ? bridge.setUnreadBadge(count) : undefined))
+      .catch(() => undefined);
+  }
+
+  async function refresh(options: { force?: boolean } = {}): Promise<ApiResult> {
+    const number = (sequence += 1);
+    const token = getAuthToken();
+    const version = statsVersion;
+    const result = await api.getWorkbenchBootstrap(options);
+    if (sequence !== number || getAuthToken() !== token) return result;
+    const data = isPlainRecord(result.data) ? result.data : {};
+    if (statsVersion === version) stats = statsFrom(data.stats);
+    if (looksLikeBadges(data.badges)) setBadges(normalizeWorkbenchBadges(data.badges));
+    agents = normalizeAgentList(data.presence);
+    publish();
+    return result;
+  }
+
+  async function refreshBadges(): Promise<void> {
+    const number = (sequence += 1);
+    const token = getAuthToken();
+    const result = await api.getWorkbenchBadges({ force: true });
+    if (sequence !== number || getAuthToken() !== token || !looksLikeBadges(result.data)) return;
+    setBadges(normalizeWorkbenchBadges(result.data));
+    publish();
+  }
+
+  /** A burst of triggers costs one read, after the last of them; reads under way are void at once. */
+  function scheduleBadgeRefresh(): void {
+    sequence += 1;
+    if (badgeTimer !== undefined) clearTimeout(badgeTimer);
+    badgeTimer = setTimeout(() => {
+      badgeTimer = undefined;
+      refreshBadges().catch(() => undefined);
+    }, BADGE_REFRESH_DELAY_MS);
+  }
+
+  function poll(): void {
+    if (disposed || isHidden() || !getAuthToken() || polling) return;
+    polling = true;
+    refresh()
+      .catch(() => undefined)
+      .finally(() => {
+        polling = false;
+      });
+  }
+
+  function setOnlineVisitorCount(count: number | undefined): void {
+    onlineVisitorOverride = count;
+    publish();
+  }
+
+  const bump = (key: BadgeKey) => () => {
+    setBadges(bumpBadge(badges, key));
+    publish();
+    scheduleBadgeRefresh();
+  };
+
+  const handlers: Record<string, (value: unknown) => void> = {
+    [CONNECTED_EVENT]: (value) => {
+      connected = value === true;
+      publish();
+      if (connected && reconnectTimer === undefined) {
+        reconnectTimer = setTimeout(() => {
+          reconnectTimer = undefined;
+          poll();
+        }, RECONNECT_REFRESH_DELAY_MS);
+      }
+    },
+    [LATENCY_EVENT]: (value) => {
+      latencyMs = typeof value === 'number' ? value : undefined;
+      publish();
+    },
+    'stats.update': (value) => {
+      statsVersion += 1;
+      stats = statsFrom(eventRecord(value));
+      publish();
+    },
+    'presence.update': (value) => {
+      agents = Array.isArray(value) ? normalizeAgentList(value) : mergeAgentEntry(agents, eventRecord(value));
+      publish();
+    },
+    'message.new': (value) => {
+      if (senderTypeOf(value) === 'visitor') scheduleBadgeRefresh();
+    },
+    'conversation.closed': scheduleBadgeRefresh,
+    'conversation.transfer': scheduleBadgeRefresh,
+    'offline.message.new': bump('messages'),
+    'ticket.created': bump('tickets'),
+    'ticket.updated': scheduleBadgeRefresh,
+    'ticket.status.updated': scheduleBadgeRefresh,
+    'ticket.assigned': scheduleBadgeRefresh,
+  };
+
+  refresh().catch(() => undefined);
+  socket.connect();
+  const interval = setInterval(poll, POLL_INTERVAL_MS);
+  window.addEventListener('focus', poll);
+  document.addEventListener('visibilitychange', poll);
+  window.addEventListener(BADGES_REFRESH_EVENT, scheduleBadgeRefresh);
+  const unsubscribes = Object.entries(handlers).map(([type, handler]) => socket.on(type, handler));
+  handOverBadgeCount();
+
+  return {
+    subscribe: publisher.subscribe,
+    getSnapshot: publisher.getSnapshot,
+    dispose: () => {
+      disposed = true;
+      if (badgeTimer !== undefined) clearTimeout(badgeTimer);
+      if (reconnectTimer !== undefined) clearTimeout(reconnectTimer);
+      sequence += 1;
+      clearInterval(interval);
+      window.removeEventListener('focus', poll);
+      document.removeEventListener('visibilitychange', poll);
+      window.removeEventListener(BADGES_REFRESH_EVENT, scheduleBadgeRefresh);
+      for (const unsubscribe of unsubscribes) unsubscribe();
+    },
+  };
+}
+
+function shallowEqual(a: Record<string, unknown>, b: Record<string, unknown>): boolean {
+  const keys = Object.keys(a);
+  return keys.length === Object.keys(b).length && keys.every((key) => Object.is(a[key], b[key]));
+}
