@@ -1,0 +1,27 @@
+import type { ReactNode } from 'react';
+
+export function PageFrame({ children }: { children?: ReactNode }) {
+  return <div className="page">{children}</div>;
+}
+
+export interface PageHeaderProps {
+  title: ReactNode;
+  subtitle?: ReactNode;
+  extra?: ReactNode;
+}
+
+export function PageHeader({ title, subtitle, extra }: PageHeaderProps) {
+  return (
+    <div className="pageHeader">
+      <div className="pageHeaderTitles">
+        <div className="pageHeaderTitle">{title}</div>
+        {subtitle ? <div className="pageHeaderSubtitle">{subtitle}</div> : null}
+      </div>
+      {extra ? <div className="pageHeaderExtra">{extra}</div> : null}
+    </div>
+  );
+}
+
+export function PageBody({ children, className }: { children?: ReactNode; className?: string }) {
+  return <div className={className ? `body ${className}` : 'body'}>{children}</div>;
+}

@@ -1,0 +1,61 @@
+import { Avatar, type AvatarProps } from 'antd';
+import type { CSSProperties, ReactNode } from 'react';
+import { resolveAssetUrl } from '../api/assetUrl';
+import { isAvatarlessClassicIdentity, readVisitorIdentity } from '../identity/visitorIdentity';
+
+export interface UserAvatarProps extends Omit<AvatarProps, 'src'> {
+  name?: string;
+  /** A visitor identity record; when given, its avatar wins and the avatar is square. */
+  identity?: unknown;
+  vip?: boolean;
+  accent?: boolean;
+  background?: string;
+  src?: ReactNode;
+}
+
+const FILL_IMAGE: CSSProperties = { display: 'block', width: '100%', height: '100%', objectFit: 'cover' };
+
+function pictureOf(identity: unknown, src: ReactNode): ReactNode {
+  const record = readVisitorIdentity(identity);
+  const picture: ReactNode = record ? record.visitorDisplayAvatarUrl : src;
+  return typeof picture === 'string' ? resolveAssetUrl(picture) : picture;
+}
+
+export function UserAvatar({
+  name,
+  identity,
+  vip,
+  accent,
+  background,
+  children,
+  style,
+  src,
+  shape = 'square',
+  ...rest
+}: UserAvatarProps) {
+  const hasIdentity = identity !== undefined;
+  const avatarless = isAvatarlessClassicIdentity(identity);
+  const picture = pictureOf(identity, src);
+  const finalShape = hasIdentity ? 'square' : shape;
+  const fill =
+    (avatarless ? 'var(--agent-primary)' : background) ||
+    (picture ? 'transparent' : vip ? 'var(--agent-warning)' : accent ? 'var(--agent-accent)' : 'var(--agent-primary)');
+  const plain = avatarless || Boolean(picture);
+  const finalStyle: CSSProperties = {
+    background: fill,
+    borderRadius: finalShape === 'circle' ? '50%' : 8,
+    ...(plain ? { border: 'none', boxShadow: 'none' } : {}),
+    fontWeight: 600,
+    overflow: 'hidden',
+    ...style,
+    ...(hasIdentity ? { borderRadius: 8 } : {}),
+  };
+  const image =
+    typeof picture === 'string' ? <img src={picture} alt={name || '头像'} style={FILL_IMAGE} /> : picture || undefined;
+  const content = avatarless ? '访' : (children ?? (name ? Array.from(name)[0] : undefined) ?? 'A');
+  return (
+    <Avatar {...rest} shape={finalShape} style={finalStyle} src={image}>
+      {image ? undefined : content}
+    </Avatar>
+  );
+}

@@ -1,0 +1,20 @@
+import './widgets.css';
+
+export { ChannelTag } from './ChannelTag';
+export type { ChannelTagProps } from './ChannelTag';
+export { DetailList } from './DetailList';
+export type { DetailListItem } from './DetailList';
+export { failureMessage } from './failureMessage';
+export { PageBody, PageFrame, PageHeader } from './PageFrame';
+export type { PageHeaderProps } from './PageFrame';
+export { paletteColor, textColorOn, VisitorAvatarPalette } from './palette';
+export { SearchInput } from './SearchInput';
+export type { SearchInputProps } from './SearchInput';
+export { StatusTag } from './StatusTag';
+export type { StatusTagProps } from './StatusTag';
+export { runAction, useAction } from './useAction';
+export type { ActionOptions } from './useAction';
+export { UserAvatar } from './UserAvatar';
+export type { UserAvatarProps } from './UserAvatar';
+export { VisitorAvatar } from './VisitorAvatar';
+export type { VisitorAvatarProps } from './VisitorAvatar';
