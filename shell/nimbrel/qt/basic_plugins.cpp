@@ -121,7 +121,7 @@ class ShellOpen : public Plugin {
         return true;
     }
 
-private:
+  private:
     bool enabled_ = false;
 };
 
