@@ -1,0 +1,7 @@
+export {
+  clearRememberedSignIn,
+  createRememberedSignInStore,
+  readRememberedSignIn,
+  saveRememberedSignIn,
+} from './rememberedSignIn';
+export type { RememberedSignIn, RememberedSignInStore, SecureStorageEnvironment } from './rememberedSignIn';
