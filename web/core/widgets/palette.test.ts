@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { paletteColor, relativeLuminance, textColorOn, VisitorAvatarPalette } from './palette';
+import { relativeLuminance } from '../appearance/colorMath';
+import { paletteColor, textColorOn, VisitorAvatarPalette } from './palette';
 
 describe('VisitorAvatarPalette', () => {
   it('holds 300 distinct lower-case colours, 178 of them light', () => {

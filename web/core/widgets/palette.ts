@@ -1,3 +1,5 @@
+import { relativeLuminance } from '../appearance/colorMath';
+
 /**
  * The visitor avatar colours: a fixed order, because a visitor's colour is its name's hash into
  * this list and must stay the same on every page and every start.
@@ -320,21 +322,6 @@ export function paletteIndex(text: string): number {
 
 export function paletteColor(text: string, muted = false): string {
   return muted ? MUTED_COLOR : VisitorAvatarPalette[paletteIndex(text)]!;
-}
-
-function linearChannel(value: number): number {
-  const channel = value / 255;
-  return channel <= 0.04045 ? channel / 12.92 : ((channel + 0.055) / 1.055) ** 2.4;
-}
-
-/** WCAG 2 relative luminance of "#rrggbb". */
-export function relativeLuminance(color: string): number {
-  const value = Number.parseInt(color.slice(1, 7), 16);
-  return (
-    0.2126 * linearChannel(value >> 16) +
-    0.7152 * linearChannel((value >> 8) & 255) +
-    0.0722 * linearChannel(value & 255)
-  );
 }
 
 /** Dark text on light colours, white on the rest. */
