@@ -1,0 +1,69 @@
+import { createContext, useContext, useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
+import type { ExternalStore } from './externalStore';
+import {
+  INITIAL_STATE_NAMESPACE,
+  pageStoreRegistry,
+  type StoreName,
+  type StoreRegistry,
+  type StoreSnapshots,
+} from './storeRegistry';
+
+const RegistryContext = createContext<StoreRegistry | null>(null);
+
+function useSyncSnapshot<T>(store: ExternalStore<T>): T {
+  return useSyncExternalStore(store.subscribe, store.getSnapshot, store.getSnapshot);
+}
+
+/**
+ * For a store that publishes inside a transition: an external-store read would always render
+ * at once, a state update keeps the render interruptible.
+ */
+function useTransitionSnapshot<T>(store: ExternalStore<T>): T {
+  const [snapshot, setSnapshot] = useState(store.getSnapshot);
+  useEffect(() => {
+    const update = () => setSnapshot(() => store.getSnapshot());
+    update();
+    return store.subscribe(update);
+  }, [store]);
+  return snapshot;
+}
+
+// A call site always names the same store, so each one calls the same hooks on every render.
+const READERS: { readonly [N in StoreName]: <T>(store: ExternalStore<T>) => T } = {
+  appearance: useTransitionSnapshot,
+  presence: useSyncSnapshot,
+  session: useSyncSnapshot,
+  [INITIAL_STATE_NAMESPACE]: useSyncSnapshot,
+};
+
+/** Reads a store by its namespace and re-renders when it changes. */
+export function useStore<N extends StoreName>(name: N): StoreSnapshots[N] {
+  const registry = useContext(RegistryContext);
+  if (!registry) throw new Error('useStore needs the StoreRegistryProvider above it');
+  const read = READERS[name];
+  const store: ExternalStore<StoreSnapshots[N]> = registry.stores[name];
+  return read(store);
+}
+
+/** Holds the application back, showing an empty block, until the initial state has loaded once. */
+function LoadingGate({ children }: { children: ReactNode }) {
+  const { loading, settledOnce } = useStore(INITIAL_STATE_NAMESPACE);
+  if (loading && !settledOnce) return <div />;
+  return <>{children}</>;
+}
+
+export interface StoreRegistryProviderProps {
+  /** Tests pass their own; the page uses its one registry. */
+  registry?: StoreRegistry;
+  children: ReactNode;
+}
+
+/** Wraps the whole application: the stores exist before any page renders and live as long as the page. */
+export function StoreRegistryProvider({ registry, children }: StoreRegistryProviderProps) {
+  const [stores] = useState(() => registry ?? pageStoreRegistry());
+  return (
+    <RegistryContext.Provider value={stores}>
+      <LoadingGate>{children}</LoadingGate>
+    </RegistryContext.Provider>
+  );
+}
