@@ -116,21 +116,8 @@ export const ChannelFilterOptions: readonly Option[] = [
   ...CHANNEL_IDS.filter((id) => id !== 'unknown').map((id) => ({ label: CHANNEL_TEXTS[id], value: id })),
 ];
 
-/** The platforms whose marks stand in for a visitor's missing avatar. */
-export const AvatarPlatformChannels: readonly ChannelId[] = [
-  'wechat',
-  'official_account',
-  'mini_program',
-  'wecom',
-  'qq',
-  'alipay',
-  'weibo',
-  'zhihu',
-  'bilibili',
-  'toutiao',
-  'tiktok',
-  'redbook',
-  'douyin',
-  'kuaishou',
-  'meituan',
-];
+/** The platforms whose marks stand in for a visitor's missing avatar: "wechat" to "meituan". */
+export const AvatarPlatformChannels: readonly ChannelId[] = CHANNEL_IDS.slice(
+  CHANNEL_IDS.indexOf('wechat'),
+  CHANNEL_IDS.indexOf('meituan') + 1,
+);
