@@ -234,6 +234,35 @@ describe('other windows', () => {
     expect(session.socket.connect).toHaveBeenCalled();
   });
 
+  it('waits for the profile that follows a new token, never pairing it with the old agent', () => {
+    vi.useFakeTimers();
+    storeSession();
+    const session = sessionHarness();
+    localStorage.setItem('agent-token', 'tok-2');
+    storageEvent('agent-token');
+    expect(session.socket.disconnect).not.toHaveBeenCalled();
+    expect(session.state().token).toBe('tok-1');
+    const other = agentProfile({ id: 'a-2', sessionId: 's-9' });
+    localStorage.setItem('agent-profile', JSON.stringify(other));
+    storageEvent('agent-profile');
+    vi.advanceTimersByTime(100);
+    expect(session.socket.reasons()).toEqual(['identity_changed']);
+    expect(session.state()).toMatchObject({ token: 'tok-2', agent: other });
+  });
+
+  it('takes a new token whose profile was written unchanged once the wait is over', () => {
+    vi.useFakeTimers();
+    storeSession();
+    const session = sessionHarness();
+    localStorage.setItem('agent-token', 'tok-2');
+    storageEvent('agent-token');
+    vi.advanceTimersByTime(99);
+    expect(session.state().token).toBe('tok-1');
+    vi.advanceTimersByTime(1);
+    expect(session.socket.reasons()).toEqual(['identity_changed']);
+    expect(session.state()).toMatchObject({ token: 'tok-2', agent: { id: 'a-1' } });
+  });
+
   it.each([
     ['the same identity saved again', 'agent-profile'],
     ['a key of something else', 'ondaro:auth-expired-notice'],

@@ -43,19 +43,26 @@ export function updateProfile(core: SessionCore, patch: Partial<AgentProfile> & 
 }
 
 const SESSION_KEYS: readonly (string | null)[] = [TOKEN_KEY, PROFILE_KEY, null];
+export const PROFILE_WRITE_WAIT_MS = 100;
+
+const sameIds = (a: AgentProfile | null, b: AgentProfile | null) =>
+  a?.id === b?.id && a?.merchantId === b?.merchantId && a?.sessionId === b?.sessionId;
 
 /** Follows a sign-in or sign-out that another window of this origin wrote. */
-export function followOtherWindow(core: SessionCore, event: StorageEvent): void {
-  if (!SESSION_KEYS.includes(event.key)) return;
+export function followOtherWindow(core: SessionCore, event: Pick<StorageEvent, 'key'>): void {
+  if (core.isDisposed || !SESSION_KEYS.includes(event.key)) return;
   const storedToken = getAuthToken() || null;
   const storedProfile = storedToken ? withAgentAvatar(readAgentProfile()) : null;
   const latest = core.agent;
-  const sameIdentity =
-    storedToken === (core.token || null) &&
-    storedProfile?.id === latest?.id &&
-    storedProfile?.merchantId === latest?.merchantId &&
-    storedProfile?.sessionId === latest?.sessionId;
-  if (sameIdentity) return;
+  const sameToken = storedToken === (core.token || null);
+  if (sameToken && sameIds(storedProfile, latest)) return;
+  if (event.key === TOKEN_KEY && storedToken && !sameToken && sameIds(storedProfile, latest)) {
+    // A sign-in elsewhere writes its token first and its profile next. Pairing the new token with
+    // the old agent, even for a moment, would let a late answer store that agent under the new
+    // token; so wait for the profile, and look again in case it was written unchanged (no event).
+    setTimeout(() => followOtherWindow(core, { key: null }), PROFILE_WRITE_WAIT_MS);
+    return;
+  }
   core.discardNotificationOpen(latest, core.token);
   core.deps.socket.disconnect(storedToken && storedProfile ? 'identity_changed' : 'logout_sync');
   clearRequestCaches();
