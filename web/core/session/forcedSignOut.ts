@@ -7,10 +7,10 @@ export const AUTH_KICKED_EVENT = 'auth.kicked';
 export const KICKED_MESSAGE = '账号已在其他设备登录，当前设备已下线';
 const LOGIN_HASH = '#/login';
 
-/** Replaces the current route with the login page, as the request layer's expiry does. */
+/** Sends the page to the login route by its address fragment, as the request layer's expiry does. */
 export function goToLoginRoute(): void {
   if (typeof window === 'undefined' || window.location.hash === LOGIN_HASH) return;
-  window.location.replace(LOGIN_HASH);
+  window.location.hash = LOGIN_HASH;
 }
 
 const textOf = (value: unknown): string => (typeof value === 'string' ? value.trim() : '');
