@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ApiResult } from '../api/apiError';
 import { requestBadgeRefresh } from '../api/domEvents';
-import { deferred, fakeSocket, ok, settle } from '../session/testing/sessionFakes';
+import { deferred, fakeSocket, ok, setVisibility, settle } from '../session/testing/sessionFakes';
 import { createPresenceStore, type PresenceApi, type PresenceSocket, type PresenceStore } from './presenceStore';
 
 const stores: PresenceStore[] = [];
@@ -21,11 +21,6 @@ function presenceHarness(options: { connected?: boolean; firstSnapshot?: Promise
   });
   stores.push(store);
   return { api, socket, bridge, store, state: () => store.getSnapshot() };
-}
-
-function setVisibility(state: 'visible' | 'hidden'): void {
-  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => state });
-  document.dispatchEvent(new Event('visibilitychange'));
 }
 
 beforeEach(() => {

@@ -1,7 +1,7 @@
 import { getAuthToken } from '../api/sessionStorage';
 import type { TrayStatusChangeRequest } from '../../desktop';
 import { sessionScope, type SessionCore } from './sessionCore';
-import type { SessionActions } from './sessionTypes';
+import type { SessionActions, SessionBridge } from './sessionTypes';
 
 export const TRAY_ACTION_FAILED = '设置失败，请重试';
 
@@ -38,24 +38,40 @@ export function reportStatusToShell(core: SessionCore): void {
     .catch(() => undefined);
 }
 
-/** While signed in on the desktop, closing the main window only hides it to the tray. */
-export function startCloseRequestHandler(core: SessionCore): () => void {
-  let tornDown = false;
+/**
+ * Registers a listener with the desktop shell; in a browser nothing. A registration that
+ * completes after the tear-down is undone at once.
+ */
+function listenOnDesktop(
+  core: SessionCore,
+  register: (bridge: SessionBridge) => Promise<() => void>,
+  isTornDown: () => boolean,
+): { stop(): void } {
   let unsubscribe: (() => void) | undefined;
   core.deps
     .getBridge()
     .then(async (bridge) => {
-      if (!bridge.isDesktop || tornDown) return;
-      const remove = await bridge.onCloseRequested(() => {
-        core.deps.logDiagnostic('frontend.close_requested', { action: 'hide_to_tray' });
-      });
-      if (tornDown) remove();
+      if (!bridge.isDesktop || isTornDown()) return;
+      const remove = await register(bridge);
+      if (isTornDown()) remove();
       else unsubscribe = remove;
     })
     .catch(() => undefined);
+  return { stop: () => unsubscribe?.() };
+}
+
+/** While signed in on the desktop, closing the main window only hides it to the tray. */
+export function startCloseRequestHandler(core: SessionCore): () => void {
+  let tornDown = false;
+  const listening = listenOnDesktop(
+    core,
+    (bridge) =>
+      bridge.onCloseRequested(() => core.deps.logDiagnostic('frontend.close_requested', { action: 'hide_to_tray' })),
+    () => tornDown,
+  );
   return () => {
     tornDown = true;
-    unsubscribe?.();
+    listening.stop();
   };
 }
 
@@ -65,7 +81,6 @@ export function startCloseRequestHandler(core: SessionCore): () => void {
  */
 export function subscribeTrayRequests(core: SessionCore, actions: SessionActions): () => void {
   let tornDown = false;
-  let unsubscribe: (() => void) | undefined;
 
   const handle = async (request: TrayStatusChangeRequest) => {
     const token = core.token;
@@ -89,17 +104,13 @@ export function subscribeTrayRequests(core: SessionCore, actions: SessionActions
     }
   };
 
-  core.deps
-    .getBridge()
-    .then(async (bridge) => {
-      if (!bridge.isDesktop || tornDown) return;
-      const remove = await bridge.onTrayStatusChange((request) => void handle(request));
-      if (tornDown) remove();
-      else unsubscribe = remove;
-    })
-    .catch(() => undefined);
+  const listening = listenOnDesktop(
+    core,
+    (bridge) => bridge.onTrayStatusChange((request) => void handle(request)),
+    () => tornDown,
+  );
   return () => {
     tornDown = true;
-    unsubscribe?.();
+    listening.stop();
   };
 }

@@ -3,15 +3,19 @@ import type { ApiResult } from '../api/apiError';
 import { OndaroApiError } from '../api/apiError';
 import type { AgentIdentity } from '../api/client';
 import { readAgentProfile } from '../api/sessionStorage';
-import { deferred, disposeStores, fakeApi, ok, sessionHarness, settle, storeSession } from './testing/sessionFakes';
+import {
+  deferred,
+  disposeStores,
+  fakeApi,
+  ok,
+  sessionHarness,
+  setVisibility,
+  settle,
+  storeSession,
+} from './testing/sessionFakes';
 
 const identity = (extra: Partial<AgentIdentity> = {}) =>
   ok({ agentId: 'a-1', id: 'a-1', merchantId: 'm-1', name: '林晓', ...extra } as AgentIdentity);
-
-function setVisibility(state: 'visible' | 'hidden'): void {
-  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => state });
-  document.dispatchEvent(new Event('visibilitychange'));
-}
 
 beforeEach(() => {
   vi.useFakeTimers();

@@ -47,7 +47,6 @@ export function fakeSocket() {
     emit(type: string, value: unknown) {
       for (const handler of [...(handlers.get(type) ?? [])]) handler(value);
     },
-    listenerCount: (type: string) => handlers.get(type)?.size ?? 0,
     reasons: () => disconnect.mock.calls.map(([reason]) => reason),
   };
 }
@@ -74,9 +73,6 @@ export function fakeBridge(isDesktop = true) {
     }),
     requestFromTray: (request: TrayStatusChangeRequest) => trayHandler?.(request),
     requestClose: () => closeHandler?.(),
-    get listensToTray() {
-      return trayHandler !== undefined;
-    },
   };
 }
 
@@ -132,4 +128,10 @@ export function disposeStores(): void {
 /** Lets resolved promises run their continuations, with real or fake timers. */
 export async function settle(): Promise<void> {
   for (let i = 0; i < 20; i += 1) await Promise.resolve();
+}
+
+/** Sets what the page's visibility reads and raises the change, as a tab switch would. */
+export function setVisibility(state: 'visible' | 'hidden'): void {
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => state });
+  document.dispatchEvent(new Event('visibilitychange'));
 }
