@@ -1,5 +1,5 @@
 import { Avatar, type AvatarProps } from 'antd';
-import type { CSSProperties, ReactNode } from 'react';
+import { useState, type CSSProperties, type ReactNode } from 'react';
 import { resolveAssetUrl } from '../api/assetUrl';
 import { isAvatarlessClassicIdentity, readVisitorIdentity } from '../identity/visitorIdentity';
 
@@ -35,7 +35,10 @@ export function UserAvatar({
 }: UserAvatarProps) {
   const hasIdentity = identity !== undefined;
   const avatarless = isAvatarlessClassicIdentity(identity);
-  const picture = pictureOf(identity, src);
+  const [failedPicture, setFailedPicture] = useState<string>();
+  const given = pictureOf(identity, src);
+  // A picture that cannot be loaded gives way to the letter instead of a broken image.
+  const picture = typeof given === 'string' && given === failedPicture ? undefined : given;
   const finalShape = hasIdentity ? 'square' : shape;
   const fill =
     (avatarless ? 'var(--agent-primary)' : background) ||
@@ -51,7 +54,11 @@ export function UserAvatar({
     ...(hasIdentity ? { borderRadius: 8 } : {}),
   };
   const image =
-    typeof picture === 'string' ? <img src={picture} alt={name || '头像'} style={FILL_IMAGE} /> : picture || undefined;
+    typeof picture === 'string' ? (
+      <img src={picture} alt={name || '头像'} style={FILL_IMAGE} onError={() => setFailedPicture(picture)} />
+    ) : (
+      picture || undefined
+    );
   const content = avatarless ? '访' : (children ?? (name ? Array.from(name)[0] : undefined) ?? 'A');
   return (
     <Avatar {...rest} shape={finalShape} style={finalStyle} src={image}>

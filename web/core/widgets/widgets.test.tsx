@@ -56,6 +56,15 @@ describe('UserAvatar', () => {
     expect(image.alt).toBe('头像');
     expect(image.style.objectFit).toBe('cover');
   });
+
+  it('shows the letter when its picture cannot be loaded', () => {
+    const container = show(<UserAvatar name="林晓" src="https://cdn.example.cn/missing.png" />);
+    act(() => {
+      container.querySelector('img')!.dispatchEvent(new Event('error'));
+    });
+    expect(container.querySelector('img')).toBeNull();
+    expect(avatarOf(container).textContent).toBe('林');
+  });
 });
 
 describe('VisitorAvatar', () => {

@@ -1,0 +1,107 @@
+import { BgColorsOutlined, ExportOutlined, PoweroffOutlined, SettingOutlined } from '@ant-design/icons';
+import { Badge, Popover, Tooltip } from 'antd';
+import { Fragment, type ReactNode } from 'react';
+import type { AppearanceSnapshot } from '../../core/appearance';
+import type { WorkbenchBadges } from '../../core/presence';
+import { BrandLogo } from './BrandLogo';
+import { badgeText, isActivePath, RAIL_GROUPS } from './railItems';
+import { ThemePanel } from './ThemePanel';
+
+export interface NavRailProps {
+  pathname: string;
+  badges: WorkbenchBadges;
+  appearance: AppearanceSnapshot;
+  /** The profile menu in the logo slot (title-bar layout), else the brand mark. */
+  profileMenu?: ReactNode;
+  backOffice?: { opening: boolean; open(): void };
+  navigate(path: string): void;
+  onLogout(): void;
+}
+
+function RailTool({
+  label,
+  icon,
+  onClick,
+  className,
+  busy,
+}: {
+  label: string;
+  icon: ReactNode;
+  onClick?: () => void;
+  className?: string;
+  busy?: boolean;
+}) {
+  return (
+    <Tooltip title={label} placement="right">
+      <button
+        type="button"
+        className={className ? `railTool ${className}` : 'railTool'}
+        aria-label={label}
+        aria-busy={busy || undefined}
+        disabled={busy}
+        onClick={onClick}
+      >
+        {icon}
+      </button>
+    </Tooltip>
+  );
+}
+
+export function NavRail({ pathname, badges, appearance, profileMenu, backOffice, navigate, onLogout }: NavRailProps) {
+  return (
+    <nav className="shellRail" aria-label="主导航" data-nimbrel-drag-region="">
+      <div className={profileMenu ? 'railLogoSlot railLogoSlotProfile' : 'railLogoSlot'} data-nimbrel-drag-region="">
+        {profileMenu ?? <BrandLogo size={38} className="railBrandLogo" />}
+      </div>
+      <div className="railItems">
+        {RAIL_GROUPS.map((group, index) => (
+          <Fragment key={group[0]!.path}>
+            {index > 0 ? <div className="railDivider" /> : null}
+            {group.map((item) => {
+              const active = isActivePath(pathname, item.path);
+              const count = badgeText(item.badge?.(badges));
+              return (
+                <Tooltip key={item.path} title={item.label} placement="right">
+                  <button
+                    type="button"
+                    className={active ? 'railItem railItemActive' : 'railItem'}
+                    aria-current={active ? 'page' : undefined}
+                    onClick={() => navigate(item.path)}
+                  >
+                    <Badge count={count || undefined} size="small" className="railBadge" overflowCount={999}>
+                      <span className="railIcon">{item.icon}</span>
+                    </Badge>
+                    <span className="railLabel">{item.label}</span>
+                  </button>
+                </Tooltip>
+              );
+            })}
+          </Fragment>
+        ))}
+      </div>
+      <div className="railFooter">
+        {backOffice ? (
+          <RailTool
+            label="前往商户后台"
+            icon={<ExportOutlined />}
+            busy={backOffice.opening}
+            onClick={backOffice.open}
+          />
+        ) : null}
+        <Popover
+          trigger="click"
+          placement="rightBottom"
+          content={<ThemePanel appearance={appearance} />}
+          overlayClassName="themePopover"
+          arrow={false}
+        >
+          <span className="railToolWrap">
+            <RailTool label={`风格 / 主题色：${appearance.currentStyle.name}`} icon={<BgColorsOutlined />} />
+          </span>
+        </Popover>
+        <RailTool label="设置" icon={<SettingOutlined />} onClick={() => navigate('/settings')} />
+        <RailTool label="退出登录" icon={<PoweroffOutlined />} className="railToolDanger" onClick={onLogout} />
+      </div>
+    </nav>
+  );
+}

@@ -1,0 +1,179 @@
+import { ConfigProvider, message, Modal } from 'antd';
+import { useLocation, useNavigate, useOutlet } from 'react-router-dom';
+import { buildNotificationScope } from '../../core/notificationScope';
+import { isAgentStatus } from '../../core/session';
+import { useStore } from '../../core/stores';
+import { isOwnerFeatureEnabled } from '../../core/stores/ownerFeatures';
+import type { AgentStatus } from '../../core/tables/statusTables';
+import { failureMessage } from '../../core/widgets/failureMessage';
+import { isDesktopShell, logFrontendDiagnostic } from '../../desktop';
+import { hasPageElement } from '../../routes';
+import { desktopDownloadUrl } from './deploymentSettings';
+import { NavRail } from './NavRail';
+import { clearScopeNotices } from './noticeCleanup';
+import { PageArea } from './PageArea';
+import { ProfileMenu } from './ProfileMenu';
+import { SessionFallback } from './SessionFallback';
+import {
+  goToLogin,
+  ownActiveConversations,
+  useBackOfficeEntry,
+  useEmptyOutletWatchdog,
+  usePresenceRefreshOnConversations,
+  useSignInGuard,
+  useStatusChange,
+  useSystemMessageCount,
+  useTitleBarLayout,
+} from './shellHooks';
+import { TopBar } from './TopBar';
+import { OPEN_SUPPORT_INBOX_EVENT, SUPPORT_INBOX_PATH } from './vendorSupport';
+import '../../core/widgets/widgets.css';
+import './agentShell.css';
+
+const SYSTEM_INBOX_PATH = '/workbench?tab=mine&systemInbox=system%3Amessages&openSystemInbox=1';
+
+/** The frame of every signed-in page, and the sign-in guard of all of them. */
+export default function AgentShell() {
+  const session = useStore('session');
+  const presence = useStore('presence');
+  const appearance = useStore('appearance');
+  const location = useLocation();
+  const routerNavigate = useNavigate();
+  const outlet = useOutlet();
+  const [modal, modalHolder] = Modal.useModal();
+
+  const { agent, token } = session;
+  const signedIn = session.isLogged && agent !== null;
+  const scope = signedIn
+    ? buildNotificationScope({
+        merchantId: agent.merchantId,
+        agentId: agent.id,
+        sessionId: agent.sessionId,
+        authToken: token ?? '',
+      })
+    : '';
+  const { pathname, search } = location;
+  const hasOutlet = outlet !== null && hasPageElement(pathname);
+
+  const { takeScope } = useSignInGuard(signedIn, scope);
+  const layout = useTitleBarLayout();
+  const [systemMessageCount, setSystemMessageCount] = useSystemMessageCount(signedIn ? token : null);
+  usePresenceRefreshOnConversations(signedIn, presence.refresh);
+  useEmptyOutletWatchdog(signedIn && !hasOutlet, pathname, search);
+  const status = useStatusChange((next: AgentStatus) => session.setStatus(next));
+  const backOffice = useBackOfficeEntry(session, scope);
+
+  const theme = appearance.currentStyle.antdTheme;
+  if (!signedIn) {
+    return (
+      <ConfigProvider theme={theme}>
+        <SessionFallback onLogin={() => goToLogin(routerNavigate)} />
+      </ConfigProvider>
+    );
+  }
+
+  const navigate = (path: string) => {
+    logFrontendDiagnostic('frontend.module_navigate', { from: pathname, to: path, hasOutlet });
+    routerNavigate(path);
+  };
+
+  const confirmSignOut = () => {
+    void modal.confirm({
+      title: '确认退出登录？',
+      content: '退出后将断开当前客服工作台，需要重新登录后继续接待。',
+      okText: '退出登录',
+      okButtonProps: { danger: true },
+      cancelText: '取消',
+      centered: true,
+      onOk: async () => {
+        await clearScopeNotices(takeScope());
+        session.logout();
+        goToLogin(routerNavigate);
+      },
+    });
+  };
+
+  const openSystemMessages = () => {
+    setSystemMessageCount(0);
+    if (pathname === '/workbench') window.dispatchEvent(new Event('ondaro:open-system-messages'));
+    else routerNavigate(SYSTEM_INBOX_PATH);
+  };
+
+  const owner = isOwnerFeatureEnabled(agent);
+  const openVendorSupport = () => {
+    if (!isOwnerFeatureEnabled(session.agent)) return;
+    if (pathname === '/workbench') window.dispatchEvent(new Event(OPEN_SUPPORT_INBOX_EVENT));
+    else routerNavigate(SUPPORT_INBOX_PATH);
+  };
+
+  const profileMenu = (variant: 'rail' | 'topbar') => (
+    <ProfileMenu
+      variant={variant}
+      name={agent.name}
+      avatar={agent.avatar}
+      status={isAgentStatus(agent.status) ? agent.status : 'offline'}
+      device={agent.device}
+      loading={status.changing}
+      mobilePushWithDesktop={agent.mobilePushWithDesktop === true}
+      mobilePushSaving={session.mobilePushSaving}
+      onMobilePushChange={(value) => {
+        session.setMobilePushWithDesktop(value).catch((error: unknown) => {
+          void message.error(failureMessage(error, '手机通知设置保存失败'));
+        });
+      }}
+      onChange={status.change}
+      onLogout={confirmSignOut}
+    />
+  );
+
+  const rootClasses = [
+    'agentShell',
+    layout.titleBar ? 'shellTitleBarLayout' : 'shellSideLayout',
+    layout.windowButtons && 'shellWindowButtons',
+  ]
+    .filter(Boolean)
+    .join(' ');
+
+  return (
+    <ConfigProvider theme={theme}>
+      <div className={rootClasses} data-nimbrel-drag-region="">
+        <NavRail
+          pathname={pathname}
+          badges={presence.badges}
+          appearance={appearance}
+          profileMenu={layout.titleBar ? profileMenu('rail') : undefined}
+          backOffice={owner ? backOffice : undefined}
+          navigate={navigate}
+          onLogout={confirmSignOut}
+        />
+        <div className="shellColumn" data-nimbrel-drag-region="">
+          <TopBar
+            titleBarLayout={layout.titleBar}
+            figures={{
+              connected: presence.connected,
+              latencyMs: presence.latencyMs,
+              visitors: presence.stats.visitors,
+              myConversations: ownActiveConversations(presence.agents, agent.id),
+              queue: presence.stats.queue,
+              onlineAgents: presence.stats.onlineAgents,
+              totalAgents: presence.stats.totalAgents,
+            }}
+            systemMessageCount={systemMessageCount}
+            onBell={openSystemMessages}
+            onVendorSupport={owner ? openVendorSupport : undefined}
+            downloadUrl={isDesktopShell ? undefined : desktopDownloadUrl() || undefined}
+            profileMenu={layout.titleBar ? undefined : profileMenu('topbar')}
+          />
+          <main className="shellPageArea">
+            <PageArea
+              pathname={pathname}
+              page={hasOutlet ? outlet : null}
+              onOpenWorkbench={() => routerNavigate('/workbench', { replace: true })}
+            />
+          </main>
+        </div>
+        {modalHolder}
+      </div>
+    </ConfigProvider>
+  );
+}

@@ -1,0 +1,53 @@
+import { lazy, Suspense, type ReactElement } from 'react';
+import { Navigate, useRoutes, type RouteObject } from 'react-router-dom';
+
+// Every element is loaded on first use: the login route carries no page code.
+const Login = lazy(() => import('./pages/Login'));
+const AgentShell = lazy(() => import('./layouts/AgentShell'));
+
+export interface ShellPage {
+  path: string;
+  /** Descriptive only: the rail has labels of its own. */
+  routeName: string;
+  element?: ReactElement;
+}
+
+/** The pages inside the agent shell; a page joins with its element once it is built. */
+export const SHELL_PAGES: readonly ShellPage[] = [
+  { path: '/workbench', routeName: '会话' },
+  { path: '/visitors', routeName: '访客' },
+  { path: '/messages', routeName: '留言' },
+  { path: '/customers', routeName: '客户' },
+  { path: '/reports', routeName: '报表' },
+  { path: '/monitor', routeName: '监控' },
+  { path: '/tickets', routeName: '工单' },
+  { path: '/agents', routeName: '客服' },
+  { path: '/robot', routeName: '机器人' },
+  { path: '/settings', routeName: '设置' },
+];
+
+/** Whether the path has a page element to show (the layout's watchdog leads back otherwise). */
+export function hasPageElement(pathname: string): boolean {
+  const path = pathname.length > 1 ? pathname.replace(/\/+$/, '') : pathname;
+  return SHELL_PAGES.some((page) => page.element !== undefined && page.path === path);
+}
+
+const routes: RouteObject[] = [
+  { path: '/login', element: <Login /> },
+  {
+    path: '/',
+    element: <AgentShell />,
+    children: [
+      { index: true, element: <Navigate to="/workbench" replace /> },
+      ...SHELL_PAGES.filter((page) => page.element).map((page) => ({ path: page.path, element: page.element })),
+      // Paths without a page still show the layout, whose watchdog leads back to the workbench.
+      { path: '*' },
+    ],
+  },
+];
+
+/** The route table under the hash router; an empty element stands in while a route's code loads. */
+export function AppRoutes() {
+  const element = useRoutes(routes);
+  return <Suspense fallback={<div />}>{element}</Suspense>;
+}
