@@ -1,0 +1,98 @@
+import { describe, expect, it } from 'vitest';
+import { normalizeWorkbenchBadges } from '../../core/presence';
+import type { AgentProfile } from '../../core/api/agentProfile';
+import { latencyDisplay } from './latency';
+import { badgeText, isActivePath, RAIL_GROUPS } from './railItems';
+import { ownActiveConversations } from './shellHooks';
+import { getRequestedSupportInbox, SUPPORT_INBOX_ID } from './vendorSupport';
+
+const railBadge = (path: string, badges: unknown) => {
+  const item = RAIL_GROUPS.flat().find((entry) => entry.path === path)!;
+  return badgeText(item.badge?.(normalizeWorkbenchBadges(badges)));
+};
+
+describe('rail badges', () => {
+  it.each<[unknown, string]>([
+    [0, ''],
+    [1, '1'],
+    [99, '99'],
+    [100, '99+'],
+    [Number.NaN, ''],
+    ['5', ''],
+  ])('%s reads %j', (count, text) => {
+    expect(badgeText(count)).toBe(text);
+  });
+
+  it('takes each item its own count', () => {
+    const badges = { menu: { workbench: 3, messages: 120, tickets: 7 } };
+    expect(['/workbench', '/messages', '/tickets', '/visitors'].map((path) => railBadge(path, badges))).toEqual([
+      '3',
+      '99+',
+      '7',
+      '',
+    ]);
+  });
+
+  it('falls back to the flat count when the menu count is 0', () => {
+    const item = RAIL_GROUPS.flat().find((entry) => entry.path === '/messages')!;
+    expect(
+      badgeText(
+        item.badge?.({
+          ...normalizeWorkbenchBadges({}),
+          menu: { workbench: 0, messages: 0, tickets: 0 },
+          offlineUnreadCount: 4,
+        }),
+      ),
+    ).toBe('4');
+  });
+});
+
+describe('isActivePath', () => {
+  it.each([
+    ['/workbench', '/workbench', true],
+    ['/workbench/detail/1', '/workbench', true],
+    ['/visitorsarchive', '/visitors', false],
+    ['/reports', '/workbench', false],
+  ])('%s under %s: %s', (pathname, item, active) => {
+    expect(isActivePath(pathname, item)).toBe(active);
+  });
+});
+
+describe('latencyDisplay', () => {
+  it.each<[number | undefined, string, string]>([
+    [undefined, '检测中', '#98A2B3'],
+    [-1, '检测中', '#98A2B3'],
+    [Number.POSITIVE_INFINITY, '检测中', '#98A2B3'],
+    [0, '0ms', '#12B76A'],
+    [199, '199ms', '#12B76A'],
+    [200, '200ms', '#F79009'],
+    [499, '499ms', '#F79009'],
+    [500, '500ms', '#F04438'],
+  ])('%s ms reads %s in %s', (latency, text, color) => {
+    expect(latencyDisplay(latency)).toMatchObject({ text, color });
+  });
+});
+
+describe('ownActiveConversations', () => {
+  it.each<[unknown[], number]>([
+    [[{ id: 1001, active: 3 }], 3],
+    [[{ id: '1001', active: -1 }], 0],
+    [[{ id: '1001', active: '2' }], 0],
+    [[{ id: '1002', active: 5 }], 0],
+  ])('of %j is %i', (agents, count) => {
+    expect(ownActiveConversations(agents as never, '1001')).toBe(count);
+  });
+});
+
+describe('getRequestedSupportInbox', () => {
+  const owner = { isOwner: true } as AgentProfile;
+  const member = { isOwner: true, canUseOwnerFeatures: false } as AgentProfile;
+  it.each<[string, AgentProfile | null, string]>([
+    ['?tab=mine&supportInbox=Velmora%3Asupport', owner, SUPPORT_INBOX_ID],
+    ['?supportInbox=Velmora%3Aother', owner, ''],
+    ['?tab=mine&supportInbox=Velmora%3Asupport', member, ''],
+    ['?tab=mine&supportInbox=Velmora%3Asupport', null, ''],
+  ])('%s', (search, agent, inbox) => {
+    expect(getRequestedSupportInbox(search, agent)).toBe(inbox);
+  });
+});
