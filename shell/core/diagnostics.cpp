@@ -66,4 +66,8 @@ void write_diagnostic(const nimbrel::AppHandle& app, std::string_view event,
     }
 }
 
+void log_diagnostic(const nimbrel::AppHandle& app, const DiagnosticPayload& payload) {
+    write_diagnostic(app, payload.event, payload.detail);
+}
+
 }  // namespace velmora::core

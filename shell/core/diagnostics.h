@@ -31,4 +31,14 @@ void append_diagnostic(const std::filesystem::path& dir, std::string_view event,
 void write_diagnostic(const nimbrel::AppHandle& app, std::string_view event,
                       const std::optional<nlohmann::json>& detail = std::nullopt);
 
+// What a page records through "log_diagnostic": a key and an optional detail (none when absent
+// or null).
+struct DiagnosticPayload {
+    std::string event;
+    std::optional<nlohmann::json> detail;
+};
+
+// The body of "log_diagnostic": writes the line; whatever happens to it, the call succeeded.
+void log_diagnostic(const nimbrel::AppHandle& app, const DiagnosticPayload& payload);
+
 }  // namespace velmora::core

@@ -1,10 +1,12 @@
 #include "startup.h"
 
+#include "command_bridge.h"
 #include "context_thread.h"
 #include "lifecycle.h"
 #include "nimbrel/qt/builder.h"
 #include "nimbrel/qt/embedded_assets.h"
 #include "nimbrel/qt/plugins.h"
+#include "shared_state.h"
 
 namespace velmora::core {
 
@@ -36,7 +38,11 @@ int run_shell(int argc, char** argv) {
         .plugin(plugins::shell_open())
         .plugin(plugins::process())
         .plugin(plugins::updater());
-    builder.on_page_load(log_page_load).on_window_event(hide_main_on_close);
+    // The shared state objects exist before any window, and outlive the application.
+    SharedState state;
+    builder.invoke_handler(command_bridge(state))
+        .on_page_load(log_page_load)
+        .on_window_event(hide_main_on_close);
     auto context = build_context_on_thread(create_generated_context);
     auto app = builder.build(std::move(context));
     return app.run();

@@ -6,6 +6,19 @@
 
 namespace velmora::testing {
 
+nimbrel::MaybeError FakeApp::emit_to(std::string_view label, const std::string& event,
+                                     const nlohmann::ordered_json& payload) {
+    if (get_window(label) == nullptr) return "window " + std::string(label) + " not found";
+    emitted.push_back({std::string(label), event, payload});
+    return std::nullopt;
+}
+
+nimbrel::MaybeError FakeApp::eval(std::string_view label, const std::string& script) {
+    if (get_window(label) == nullptr) return "window " + std::string(label) + " not found";
+    evaluated.push_back({std::string(label), script});
+    return std::nullopt;
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -35,7 +35,32 @@ class FakeWindow : public nimbrel::WindowHandle {
     std::string label_;
 };
 
-// An application with its data folder in a temporary directory of the test.
+class FakeTrayIcon : public nimbrel::TrayIconHandle {
+  public:
+    nimbrel::MaybeError remove_menu() override {
+        ++menu_removals;
+        if (fail) return std::string("menu removal failed");
+        has_menu = false;
+        return std::nullopt;
+    }
+
+    int menu_removals = 0;
+    bool has_menu = true;
+    bool fail = false;
+};
+
+struct Emitted {
+    std::string label;
+    std::string event;
+    nlohmann::ordered_json payload;
+};
+
+struct Evaluated {
+    std::string label;
+    std::string script;
+};
+
+// An application with its data folder in a temporary directory of the test (or none).
 class FakeApp : public nimbrel::AppHandle {
   public:
     explicit FakeApp(std::optional<std::filesystem::path> data_dir)
@@ -46,17 +71,36 @@ class FakeApp : public nimbrel::AppHandle {
         slot = std::make_unique<FakeWindow>(label);
         return *slot;
     }
+    FakeTrayIcon& add_tray_icon() {
+        tray_icon_ = std::make_unique<FakeTrayIcon>();
+        return *tray_icon_;
+    }
 
     nimbrel::WindowHandle* get_window(std::string_view label) override {
         const auto it = windows_.find(std::string(label));
         return it == windows_.end() ? nullptr : it->second.get();
     }
+    nimbrel::TrayIconHandle* tray_by_id(std::string_view id) override {
+        return id == "main" ? tray_icon_.get() : nullptr;
+    }
+    std::optional<std::filesystem::path> app_data_dir() const override {
+        ++data_dir_reads;
+        return data_dir_;
+    }
+    nimbrel::MaybeError emit_to(std::string_view label, const std::string& event,
+                                const nlohmann::ordered_json& payload) override;
+    nimbrel::MaybeError eval(std::string_view label, const std::string& script) override;
+    void exit(int code) override { exit_codes.push_back(code); }
 
-    std::optional<std::filesystem::path> app_data_dir() const override { return data_dir_; }
+    std::vector<Emitted> emitted;
+    std::vector<Evaluated> evaluated;
+    std::vector<int> exit_codes;
+    mutable int data_dir_reads = 0;  // one for every diagnostic written
 
   private:
     std::optional<std::filesystem::path> data_dir_;
     std::map<std::string, std::unique_ptr<FakeWindow>> windows_;
+    std::unique_ptr<FakeTrayIcon> tray_icon_;
 };
 
 // A fresh folder under the system's temporary folder, removed with the object.

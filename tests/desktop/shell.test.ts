@@ -152,10 +152,14 @@ describe('desktop shell', () => {
       url: 'nimbrel://localhost/index.html',
     });
 
-    await page.evaluate(() => {
-      window.location.hash = '#/e2e-route';
-    });
-    await page.waitForFunction(() => window.location.hash === '#/e2e-route');
+    // The router may send an unknown route on; the first hash change is what counts here.
+    await page.evaluate(
+      () =>
+        new Promise<void>((resolve) => {
+          window.addEventListener('hashchange', () => resolve(), { once: true });
+          window.location.hash = '#/e2e-route';
+        }),
+    );
     await new Promise((resolve) => setTimeout(resolve, 500));
     expect(phases()).toHaveLength(4);
   });

@@ -14,6 +14,7 @@ std::optional<nlohmann::json> parse_json_text(std::string_view text);
 
 // Compact JSON text; invalid UTF-8 in strings becomes U+FFFD, never an exception.
 std::string to_json_text(const nlohmann::json& value);
+std::string to_json_text(const nlohmann::ordered_json& value);
 
 // The text with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string repair_utf8(std::string_view text);

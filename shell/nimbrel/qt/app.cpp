@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include <spawn.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <cstdio>
 
 #include "embedded_scheme.h"
 #include "nimbrel/base/app_paths.h"
@@ -59,6 +61,7 @@ bool App::initialize() {
     register_embedded_scheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qt_ = std::make_unique<QApplication>(argc_, argv_.data());
+    executable_ = QCoreApplication::applicationFilePath().toStdString();
     QApplication::setApplicationName(QString::fromStdString(context_.config.product_name));
     QApplication::setApplicationVersion(QString::fromStdString(context_.config.version));
     QApplication::setDesktopFileName(QString::fromStdString(context_.config.identifier));
@@ -85,6 +88,10 @@ int App::run() {
     const int code = qt_->exec();
     for (auto& plugin : plugins_) plugin->on_exit(*this);
     tear_down();
+    if (restart_requested_) {
+        qt_.reset();
+        start_again();
+    }
     return code;
 }
 
@@ -108,7 +115,8 @@ void App::start() {
 
 Window* App::create_window(const velmora::config::WindowConfig& config) {
     std::vector<std::string> scripts = {page_bootstrap(config.label),
-                                        read_resource(QStringLiteral(":/nimbrel/fetch_shim.js"))};
+                                        read_resource(QStringLiteral(":/nimbrel/fetch_shim.js")),
+                                        read_resource(QStringLiteral(":/nimbrel/drag_region.js"))};
     for (const auto& plugin : plugins_) {
         for (auto& script : plugin->page_scripts()) scripts.push_back(std::move(script));
     }
@@ -124,7 +132,7 @@ std::string App::page_bootstrap(const std::string& label) const {
     std::string script = read_resource(QStringLiteral(":/nimbrel/internals.js"));
     replace_all(script, "__NIMBREL_QWEBCHANNEL__",
                 read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")));
-    replace_all(script, "__NIMBREL_LABEL__", to_json_text(label));
+    replace_all(script, "__NIMBREL_LABEL__", to_json_text(nlohmann::json(label)));
     return script;
 }
 
@@ -162,22 +170,23 @@ std::vector<Window*> App::windows() {
     return all;
 }
 
-bool App::emit_to(std::string_view label, const std::string& event, const nlohmann::json& payload) {
+MaybeError App::emit_to(std::string_view label, const std::string& event,
+                        const nlohmann::ordered_json& payload) {
     const auto it = windows_.find(label);
-    if (it == windows_.end()) return false;
+    if (it == windows_.end()) return "window " + std::string(label) + " not found";
     it->second->bridge()->emit_event(event, payload);
-    return true;
+    return std::nullopt;
 }
 
-void App::emit_all(const std::string& event, const nlohmann::json& payload) {
+void App::emit_all(const std::string& event, const nlohmann::ordered_json& payload) {
     for (auto& [label, window] : windows_) window->bridge()->emit_event(event, payload);
 }
 
-bool App::eval(std::string_view label, const std::string& script) {
+MaybeError App::eval(std::string_view label, const std::string& script) {
     const auto it = windows_.find(label);
-    if (it == windows_.end()) return false;
+    if (it == windows_.end()) return "window " + std::string(label) + " not found";
     it->second->page()->runJavaScript(QString::fromStdString(script));
-    return true;
+    return std::nullopt;
 }
 
 void App::run_on_main(std::function<void()> task) {
@@ -194,6 +203,24 @@ void App::spawn_blocking(std::function<void()> task) {
 
 void App::exit(int code) {
     QCoreApplication::exit(code);
+}
+
+void App::restart() {
+    restart_requested_ = true;
+    exit(0);
+}
+
+// Only once Qt and Chromium are gone (the profile written out, the remote-debugging port closed)
+// may the new process start; it becomes the single instance.
+void App::start_again() const {
+    std::vector<char*> argv;
+    std::vector<std::string> arguments = arguments_;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, executable_.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "restart: the program could not be started again\n");
+    }
 }
 
 void App::end_during_initialization(int code) {

@@ -20,6 +20,8 @@ namespace nimbrel {
 class EmbeddedScheme;
 class UnixSignals;
 
+inline constexpr const char* kNimbrelVersion = "1.0.0";
+
 // The running application: Qt, the web profile, the windows by label and the plug-ins.
 class App : public QObject, public AppHandle {
     Q_OBJECT
@@ -43,18 +45,21 @@ class App : public QObject, public AppHandle {
 
     // AppHandle
     WindowHandle* get_window(std::string_view label) override;
+    // The tray facility comes with the tray's set-up; until then there is no tray icon.
+    TrayIconHandle* tray_by_id(std::string_view /*id*/) override { return nullptr; }
     std::optional<std::filesystem::path> app_data_dir() const override;
+    MaybeError emit_to(std::string_view label, const std::string& event,
+                       const nlohmann::ordered_json& payload) override;
+    MaybeError eval(std::string_view label, const std::string& script) override;
+    // Ends the event loop with this code.
+    void exit(int code) override;
 
     const velmora::config::AppContext& context() const { return context_; }
     const Hooks& hooks() const { return hooks_; }
     Plugin* find_plugin(std::string_view name);
     std::vector<Window*> windows();
 
-    // Sends an event to the listeners of one window's page; false when there is no such window.
-    bool emit_to(std::string_view label, const std::string& event, const nlohmann::json& payload);
-    void emit_all(const std::string& event, const nlohmann::json& payload);
-    // Runs a script in a window's page; false when there is no such window.
-    bool eval(std::string_view label, const std::string& script);
+    void emit_all(const std::string& event, const nlohmann::ordered_json& payload);
 
     // Hands a task to the main thread.
     void run_on_main(std::function<void()> task);
@@ -62,8 +67,9 @@ class App : public QObject, public AppHandle {
     void spawn(std::function<void()> task);
     void spawn_blocking(std::function<void()> task);
 
-    // Ends the event loop with this code.
-    void exit(int code);
+    // Ends the event loop and, once the single-instance socket and lock are released and the web
+    // profile is closed, starts the program again with the same arguments.
+    void restart();
     // Ends the program during initialisation (a second start hands over and leaves).
     void end_during_initialization(int code);
 
@@ -72,8 +78,10 @@ class App : public QObject, public AppHandle {
     Window* create_window(const velmora::config::WindowConfig& config);
     std::string page_bootstrap(const std::string& label) const;
     void tear_down();
+    void start_again() const;
 
     std::vector<std::string> arguments_;
+    std::string executable_;
     std::vector<char*> argv_;
     int argc_ = 0;
     velmora::config::AppContext context_;
@@ -81,6 +89,7 @@ class App : public QObject, public AppHandle {
     Hooks hooks_;
     std::optional<std::filesystem::path> data_dir_;
     std::optional<int> early_exit_;
+    bool restart_requested_ = false;
 
     std::unique_ptr<QApplication> qt_;
     std::unique_ptr<UnixSignals> signals_;

@@ -22,23 +22,14 @@ const nlohmann::json* text_member(const nlohmann::json& object, const char* key)
     return it != object.end() && it->is_string() ? &*it : nullptr;
 }
 
-std::string missing_text(const char* key, const std::string& command) {
-    return "invalid args `" + std::string(key) + "` for command `" + command +
-           "`: a string is required";
-}
-
 class Clipboard : public Plugin {
   public:
     std::string name() const override { return "clipboard"; }
 
     bool handle(App& /*app*/, std::string_view operation, Invoke& call) override {
         if (operation != "write_text") return false;
-        const auto* text = text_member(call.args, "text");
-        if (text == nullptr) {
-            call.responder->reject(missing_text("text", call.command));
-            return true;
-        }
-        QGuiApplication::clipboard()->setText(QString::fromStdString(text->get<std::string>()));
+        const auto text = read_arg<std::string>(args_of(call), "text");
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
         call.responder->resolve(nullptr);
         return true;
     }
@@ -54,7 +45,7 @@ class Dialog : public Plugin {
         if (operation != "save") return false;
         auto* window = dynamic_cast<Window*>(&call.window);
         if (window == nullptr) return false;
-        const nlohmann::json options = call.args.value("options", nlohmann::json::object());
+        const nlohmann::json options = options_of(args_of(call));
         auto* dialog = new QFileDialog(window->widget());
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -76,14 +67,26 @@ class Dialog : public Plugin {
     }
 
   private:
+    // The optional {title, defaultPath, filters}; unknown or mistyped members are left out.
+    static nlohmann::json options_of(const CommandArgs& args) {
+        const auto* options = args_detail::find_arg(args, "options");
+        if (options == nullptr || options->is_null()) return nlohmann::json::object();
+        if (!options->is_object()) {
+            reject_arg(args, "options",
+                       "invalid type: " + describe_json(*options) + ", expected a map");
+        }
+        return *options;
+    }
+
     static QStringList name_filters(const nlohmann::json& options) {
         QStringList filters;
         const auto it = options.find("filters");
         if (it == options.end() || !it->is_array()) return filters;
         for (const auto& filter : *it) {
             const auto* name = text_member(filter, "name");
+            if (name == nullptr) continue;
             const auto extensions = filter.value("extensions", nlohmann::json::array());
-            if (name == nullptr || !extensions.is_array()) continue;
+            if (!extensions.is_array()) continue;
             QStringList patterns;
             for (const auto& extension : extensions) {
                 if (extension.is_string()) {
@@ -101,14 +104,19 @@ class ShellOpen : public Plugin {
   public:
     std::string name() const override { return "shell"; }
 
+    // The configuration's "open" switch: off, the page may open nothing.
+    void initialize(App& app) override {
+        const auto& settings = app.context().config.plugins;
+        enabled_ = settings.contains("shell") && settings["shell"].value("open", false) == true;
+    }
+
     bool handle(App& /*app*/, std::string_view operation, Invoke& call) override {
         if (operation != "open") return false;
-        const auto* path = text_member(call.args, "path");
-        if (path == nullptr) {
-            call.responder->reject(missing_text("path", call.command));
+        const auto url = read_arg<std::string>(args_of(call), "path");
+        if (!enabled_) {
+            call.responder->reject(std::string(kOperationNotAllowed));
             return true;
         }
-        const std::string url = path->get<std::string>();
         if (!is_openable_url(url)) {
             call.responder->reject("only http and https addresses can be opened");
             return true;
@@ -150,6 +158,19 @@ class Notification : public Plugin {
     std::string page_script_;
 };
 
+// Restart only: the page may not end the program.
+class Process : public Plugin {
+  public:
+    std::string name() const override { return "process"; }
+
+    bool handle(App& app, std::string_view operation, Invoke& /*call*/) override {
+        if (operation != "restart") return false;
+        // The call is never answered: the program ends and starts again.
+        app.restart();
+        return true;
+    }
+};
+
 class Named : public Plugin {
   public:
     explicit Named(std::string name) : name_(std::move(name)) {}
@@ -181,11 +202,12 @@ std::unique_ptr<Plugin> notification(std::string page_script) {
     return std::make_unique<Notification>(std::move(page_script));
 }
 
-// Process restart and the update flow come with their features; until then the plug-ins hold
-// their place in the registration order.
 std::unique_ptr<Plugin> process() {
-    return std::make_unique<Named>("process");
+    return std::make_unique<Process>();
 }
+
+// The update flow comes with its feature; until then the plug-in holds its place in the
+// registration order.
 std::unique_ptr<Plugin> updater() {
     return std::make_unique<Named>("updater");
 }

@@ -17,6 +17,11 @@ void register_embedded_scheme() {
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
+bool is_embedded_origin(const QUrl& url) {
+    return url.scheme() == QLatin1String(kScheme) && url.host() == QLatin1String(kHost) &&
+           url.port() == -1 && url.userInfo().isEmpty();
+}
+
 QByteArray mime_type_for(const QString& path) {
     static const QHash<QString, QByteArray> types = {
         {"html", "text/html;charset=utf-8"},
@@ -53,7 +58,7 @@ EmbeddedScheme::EmbeddedScheme(const std::vector<std::string>& paths) {
 
 void EmbeddedScheme::requestStarted(QWebEngineUrlRequestJob* job) {
     const QUrl url = job->requestUrl();
-    if (url.host() != QLatin1String(kHost) || !url.userInfo().isEmpty() || url.port() != -1) {
+    if (!is_embedded_origin(url)) {
         job->fail(QWebEngineUrlRequestJob::UrlInvalid);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 #include <set>
 #include <string>
@@ -12,6 +13,10 @@ inline constexpr const char* kHost = "localhost";
 
 // Registers the scheme of the embedded pages; must run before QApplication exists.
 void register_embedded_scheme();
+
+// Whether the address lies on the embedded pages' one origin, exactly nimbrel://localhost (no
+// port, no user information).
+bool is_embedded_origin(const QUrl& url);
 
 // The MIME type served for a path, by its extension.
 QByteArray mime_type_for(const QString& path);

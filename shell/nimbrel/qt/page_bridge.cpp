@@ -7,7 +7,9 @@
 #include <atomic>
 
 #include "app.h"
+#include "core_operations.h"
 #include "embedded_scheme.h"
+#include "nimbrel/base/command_args.h"
 #include "nimbrel/base/json_text.h"
 #include "window.h"
 
@@ -26,12 +28,12 @@ class BridgeResponder : public Responder {
           page_id_(std::move(page_id)),
           call_id_(std::move(call_id)) {}
 
-    void resolve(const nlohmann::json& value) override { send(true, value); }
-    void reject(const nlohmann::json& value) override { send(false, value); }
+    void resolve(const nlohmann::ordered_json& value) override { send(true, value); }
+    void reject(const nlohmann::ordered_json& value) override { send(false, value); }
 
   private:
     // Answers may come from the task pools; they are sent from the main thread.
-    void send(bool ok, const nlohmann::json& value) {
+    void send(bool ok, const nlohmann::ordered_json& value) {
         if (answered_.exchange(true)) return;
         auto deliver = [bridge = bridge_, generation = generation_, page_id = page_id_,
                         call_id = call_id_, ok, value] {
@@ -57,9 +59,14 @@ const nlohmann::json* member(const nlohmann::json& object, const char* key) {
     return it == object.end() ? nullptr : &*it;
 }
 
-std::string invalid_args(const std::string& key, const std::string& command) {
-    return "invalid args `" + key + "` for command `" + command + "`: command " + command +
-           " missing required key " + key;
+// emit_to's target: a window label, or {label}.
+std::string target_label(const CommandArgs& call) {
+    const auto* target = args_detail::find_arg(call, "target");
+    if (target != nullptr && target->is_object()) {
+        const auto* label = member(*target, "label");
+        if (label != nullptr && label->is_string()) return label->get<std::string>();
+    }
+    return read_arg<std::string>(call, "target");
 }
 
 }  // namespace
@@ -72,37 +79,35 @@ void PageBridge::page_reloading() {
     listeners_.clear();
 }
 
-bool PageBridge::from_embedded_origin() const {
-    const QUrl url = window_.page()->url();
-    return url.scheme() == QLatin1String(kScheme) && url.host() == QLatin1String(kHost) &&
-           url.port() == -1 && url.userInfo().isEmpty();
-}
-
 void PageBridge::answer(uint64_t generation, const std::string& page_id,
-                        const nlohmann::json& call_id, bool ok, const nlohmann::json& value) {
+                        const nlohmann::json& call_id, bool ok,
+                        const nlohmann::ordered_json& value) {
     if (generation != generation_) return;
-    const nlohmann::json message = {
-        {"kind", "answer"}, {"pageId", page_id}, {"id", call_id}, {"ok", ok}, {"value", value}};
+    nlohmann::ordered_json message = nlohmann::ordered_json::object();
+    message["kind"] = "answer";
+    message["pageId"] = page_id;
+    message["id"] = call_id;
+    message["ok"] = ok;
+    message["value"] = value;
     emit deliver(QString::fromStdString(to_json_text(message)));
 }
 
-void PageBridge::emit_event(const std::string& event, const nlohmann::json& payload) {
+void PageBridge::emit_event(const std::string& event, const nlohmann::ordered_json& payload) {
     const auto it = listeners_.find(event);
     if (it == listeners_.end()) return;
     for (const auto& listener : it->second) {
-        const nlohmann::json message = {
-            {"kind", "callback"},
-            {"pageId", listener.page_id},
-            {"id", listener.handler},
-            {"payload", {{"event", event}, {"id", listener.event_id}, {"payload", payload}}},
-        };
+        nlohmann::ordered_json message = nlohmann::ordered_json::object();
+        message["kind"] = "callback";
+        message["pageId"] = listener.page_id;
+        message["id"] = listener.handler;
+        message["payload"] = {{"event", event}, {"id", listener.event_id}, {"payload", payload}};
         emit deliver(QString::fromStdString(to_json_text(message)));
     }
 }
 
 void PageBridge::invoke(const QString& message) {
-    // A page that is not one of the embedded pages gets no operation at all.
-    if (!from_embedded_origin()) return;
+    // Checked at every call: a page that is not one of the embedded pages gets no operation.
+    if (!is_embedded_origin(window_.page()->url())) return;
     const auto parsed = parse_json_text(message.toStdString());
     if (!parsed || !parsed->is_object()) return;
     const auto* id = member(*parsed, "id");
@@ -113,82 +118,81 @@ void PageBridge::invoke(const QString& message) {
         return;
     }
     const auto* args = member(*parsed, "args");
+    const auto* bytes = member(*parsed, "bytes");
     Invoke call{
-        command->get<std::string>(), args != nullptr ? *args : nlohmann::json::object(), window_,
+        command->get<std::string>(), args != nullptr ? *args : nlohmann::json::object(),
+        bytes != nullptr && *bytes == true, window_,
         std::make_shared<BridgeResponder>(this, generation_, page_id->get<std::string>(), *id)};
     route(call, page_id->get<std::string>());
 }
 
 void PageBridge::route(Invoke& call, const std::string& page_id) {
+    try {
+        if (!dispatch(call, page_id)) {
+            call.responder->reject(call.command.rfind(kPluginPrefix, 0) == 0
+                                       ? std::string(kOperationNotSupported)
+                                       : "Command " + call.command + " not found");
+        }
+    } catch (const ArgumentRejected& rejected) {
+        call.responder->reject(rejected.what());
+    } catch (const std::exception& failure) {
+        // Nothing a page sends may take the event loop down.
+        call.responder->reject(std::string("operation failed: ") + failure.what());
+    }
+}
+
+bool PageBridge::dispatch(Invoke& call, const std::string& page_id) {
     const std::string& command = call.command;
     if (command.rfind(kPluginPrefix, 0) != 0) {
-        if (app_.hooks().invoke && app_.hooks().invoke(app_, call)) return;
-        call.responder->reject("Command " + command + " not found");
-        return;
+        return app_.hooks().invoke && app_.hooks().invoke(app_, call);
     }
     const std::string rest = command.substr(std::char_traits<char>::length(kPluginPrefix));
     const auto bar = rest.find('|');
     const std::string area = bar == std::string::npos ? rest : rest.substr(0, bar);
     const std::string operation = bar == std::string::npos ? "" : rest.substr(bar + 1);
+    // One fixed refusal for every window, whatever the operation.
     if (!app_.context().allowed_operations.allows(window_.label(), area, operation)) {
         call.responder->reject(std::string(kOperationNotAllowed));
-        return;
+        return true;
     }
-    if (area == "event") {
-        handle_event_operation(operation, call, page_id);
-        return;
-    }
+    if (area == "event") return handle_event_operation(operation, call, page_id);
+    if (area == "window") return handle_window_operation(app_, window_, operation, call);
+    if (area == "app") return handle_app_operation(app_, operation, call);
     Plugin* plugin = app_.find_plugin(area);
-    if (plugin != nullptr && plugin->handle(app_, operation, call)) return;
-    call.responder->reject(std::string(kOperationNotSupported));
+    return plugin != nullptr && plugin->handle(app_, operation, call);
 }
 
-void PageBridge::handle_event_operation(const std::string& operation, Invoke& call,
+bool PageBridge::handle_event_operation(const std::string& operation, Invoke& call,
                                         const std::string& page_id) {
-    const auto* event = member(call.args, "event");
-    if (event == nullptr || !event->is_string() || event->get<std::string>().empty()) {
-        call.responder->reject(invalid_args("event", call.command));
-        return;
-    }
-    const std::string name = event->get<std::string>();
-    const auto* payload = member(call.args, "payload");
-    const nlohmann::json value = payload != nullptr ? *payload : nlohmann::json();
+    const CommandArgs args = args_of(call);
+    const std::string name = read_arg<std::string>(args, "event");
+    if (name.empty()) reject_arg(args, "event", "an event name is required");
     if (operation == "listen") {
-        const auto* handler = member(call.args, "handler");
-        if (handler == nullptr || !handler->is_number_unsigned()) {
-            call.responder->reject(invalid_args("handler", call.command));
-            return;
-        }
+        const uint64_t handler = read_arg<uint64_t>(args, "handler");
         const uint64_t event_id = next_event_id_++;
-        listeners_[name].push_back({event_id, *handler, page_id});
+        listeners_[name].push_back({event_id, handler, page_id});
         call.responder->resolve(event_id);
     } else if (operation == "unlisten") {
-        const auto* event_id = member(call.args, "eventId");
-        if (event_id == nullptr || !event_id->is_number_unsigned()) {
-            call.responder->reject(invalid_args("eventId", call.command));
-            return;
+        const uint64_t event_id = read_arg<uint64_t>(args, "eventId");
+        const auto it = listeners_.find(name);
+        if (it != listeners_.end()) {
+            std::erase_if(it->second,
+                          [&](const Listener& listener) { return listener.event_id == event_id; });
         }
-        auto& listeners = listeners_[name];
-        std::erase_if(listeners, [&](const Listener& listener) {
-            return listener.event_id == event_id->get<uint64_t>();
-        });
         call.responder->resolve(nullptr);
-    } else if (operation == "emit") {
-        app_.emit_all(name, value);
-        call.responder->resolve(nullptr);
-    } else if (operation == "emit_to") {
-        const auto* target = member(call.args, "target");
-        const auto* label =
-            target != nullptr && target->is_object() ? member(*target, "label") : target;
-        if (label == nullptr || !label->is_string()) {
-            call.responder->reject(invalid_args("target", call.command));
-            return;
+    } else if (operation == "emit" || operation == "emit_to") {
+        const auto* payload = args_detail::find_arg(args, "payload");
+        const nlohmann::ordered_json value = payload != nullptr ? *payload : nlohmann::json();
+        if (operation == "emit") {
+            app_.emit_all(name, value);
+        } else {
+            (void)app_.emit_to(target_label(args), name, value);
         }
-        app_.emit_to(label->get<std::string>(), name, value);
         call.responder->resolve(nullptr);
     } else {
-        call.responder->reject(std::string(kOperationNotSupported));
+        return false;
     }
+    return true;
 }
 
 }  // namespace nimbrel

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "invoke.h"
+#include "nimbrel/base/invoke.h"
 
 namespace nimbrel {
 
@@ -17,8 +17,9 @@ class Window;
 
 // The page side's transport object for one window (one channel per window, so the calling
 // window is known from the web view, never from the page). Calls and answers cross as one JSON
-// text each: {id, pageId, cmd, args} in, {kind: "answer", pageId, id, ok, value} out; events go
-// out as {kind: "callback", pageId, id: handler, payload: {event, id, payload}}.
+// text each: {id, pageId, cmd, args} (or {id, pageId, cmd, bytes: true} for a raw bytes body)
+// in, {kind: "answer", pageId, id, ok, value} out; events go out as
+// {kind: "callback", pageId, id: handler, payload: {event, id, payload}}.
 class PageBridge : public QObject {
     Q_OBJECT
 
@@ -27,11 +28,11 @@ class PageBridge : public QObject {
 
     // A new document starts: answers to calls of the old one are dropped, its listeners end.
     void page_reloading();
-    void emit_event(const std::string& event, const nlohmann::json& payload);
+    void emit_event(const std::string& event, const nlohmann::ordered_json& payload);
 
     // Sends one answer, unless the page has reloaded since the call.
     void answer(uint64_t generation, const std::string& page_id, const nlohmann::json& call_id,
-                bool ok, const nlohmann::json& value);
+                bool ok, const nlohmann::ordered_json& value);
 
   public slots:
     void invoke(const QString& message);
@@ -46,9 +47,11 @@ class PageBridge : public QObject {
         std::string page_id;
     };
 
-    bool from_embedded_origin() const;
+    // Answers every call once: a refusal for an unknown command or operation.
     void route(Invoke& call, const std::string& page_id);
-    void handle_event_operation(const std::string& operation, Invoke& call,
+    // False when nothing offers the command.
+    bool dispatch(Invoke& call, const std::string& page_id);
+    bool handle_event_operation(const std::string& operation, Invoke& call,
                                 const std::string& page_id);
 
     App& app_;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "invoke.h"
+#include "nimbrel/base/invoke.h"
 
 namespace nimbrel {
 

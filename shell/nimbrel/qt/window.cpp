@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -13,6 +14,7 @@
 #include <QWindow>
 
 #include "app.h"
+#include "embedded_page.h"
 #include "page_bridge.h"
 #include "resize_edges.h"
 
@@ -24,12 +26,6 @@ QColor to_qcolor(const velmora::config::Rgba& rgba) {
     return QColor(rgba.red, rgba.green, rgba.blue, rgba.alpha);
 }
 
-QIcon to_qicon(const velmora::config::Icon& icon) {
-    QImage image(icon.rgba.data(), static_cast<int>(icon.width), static_cast<int>(icon.height),
-                 static_cast<qsizetype>(icon.width * 4), QImage::Format_RGBA8888);
-    return QIcon(QPixmap::fromImage(image.copy()));
-}
-
 // Pages of the embedded web client live on one fixed origin.
 QUrl embedded_url(const std::string& page) {
     return QUrl(QStringLiteral("nimbrel://localhost/") + QString::fromStdString(page));
@@ -37,14 +33,33 @@ QUrl embedded_url(const std::string& page) {
 
 }  // namespace
 
+QImage icon_image(const velmora::config::Icon& icon) {
+    const QImage image(icon.rgba.data(), static_cast<int>(icon.width),
+                       static_cast<int>(icon.height), static_cast<qsizetype>(icon.width * 4),
+                       QImage::Format_RGBA8888);
+    return image.copy();
+}
+
 WindowWidget::WindowWidget(Window& owner) : owner_(owner) {}
 
+// The window manager's close and the page's own close request take this one path: the
+// window-event hook decides, then the page is told.
 void WindowWidget::closeEvent(QCloseEvent* event) {
-    if (owner_.close_requested()) {
+    const bool close = owner_.close_requested();
+    if (close) {
         event->accept();
     } else {
         event->ignore();
     }
+    if (owner_.bridge_ != nullptr) owner_.bridge_->emit_event(kCloseRequestedEvent, nullptr);
+}
+
+void WindowWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (owner_.bridge_ == nullptr) return;
+    const qreal scale = devicePixelRatioF();
+    owner_.bridge_->emit_event(kResizedEvent, {{"width", qRound(event->size().width() * scale)},
+                                               {"height", qRound(event->size().height() * scale)}});
 }
 
 // The page's visibilityState follows the window, so a page hidden to the tray knows it.
@@ -73,7 +88,8 @@ Window::Window(App& app, const velmora::config::WindowConfig& config, QWebEngine
       config_(config),
       widget_(std::make_unique<WindowWidget>(*this)) {
     widget_->setWindowTitle(QString::fromStdString(config.title));
-    widget_->setWindowIcon(to_qicon(app.context().default_window_icon));
+    widget_->setWindowIcon(
+        QIcon(QPixmap::fromImage(icon_image(app.context().default_window_icon))));
     Qt::WindowFlags flags = Qt::Window;
     if (!config.decorations) flags |= Qt::FramelessWindowHint;
     if (config.always_on_top) flags |= Qt::WindowStaysOnTopHint;
@@ -88,7 +104,7 @@ Window::Window(App& app, const velmora::config::WindowConfig& config, QWebEngine
     widget_->setAutoFillBackground(true);
 
     view_ = new QWebEngineView(widget_.get());
-    page_ = new QWebEnginePage(profile, view_);
+    page_ = new EmbeddedPage(profile, view_);
     page_->setBackgroundColor(background);
     view_->setPage(page_);
     view_->setContextMenuPolicy(Qt::NoContextMenu);

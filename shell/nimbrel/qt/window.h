@@ -20,6 +20,13 @@ class PageBridge;
 class ResizeEdges;
 class Window;
 
+// Events the framework sends to the page of the window they concern.
+inline constexpr const char* kResizedEvent = "nimbrel://resize";
+inline constexpr const char* kCloseRequestedEvent = "nimbrel://close-requested";
+
+// The RGBA pixels of a configured icon as an image.
+QImage icon_image(const velmora::config::Icon& icon);
+
 // The top-level widget of a window; turns the system's close into the window-event hook.
 class WindowWidget : public QWidget {
     Q_OBJECT
@@ -30,6 +37,7 @@ class WindowWidget : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -52,6 +60,7 @@ class Window : public WindowHandle {
     MaybeError set_focus() override;
 
     QWidget* widget() const { return widget_.get(); }
+    const velmora::config::WindowConfig& config() const { return config_; }
     QWebEnginePage* page() const { return page_; }
     PageBridge* bridge() const { return bridge_; }
     App& app() const { return app_; }

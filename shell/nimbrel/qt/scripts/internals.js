@@ -22,12 +22,20 @@
     else queue.push(text);
   }
 
+  // A raw bytes body carries no named arguments; the shell is told that it was one.
+  function isBytes(args) {
+    return args instanceof ArrayBuffer || ArrayBuffer.isView(args);
+  }
+
   function invoke(cmd, args) {
     return new Promise((resolve, reject) => {
       const id = nextCallId++;
       let text;
       try {
-        text = JSON.stringify({ id, pageId, cmd: String(cmd), args: args === undefined ? {} : args });
+        const call = { id, pageId, cmd: String(cmd) };
+        if (isBytes(args)) call.bytes = true;
+        else call.args = args === undefined ? {} : args;
+        text = JSON.stringify(call);
       } catch (error) {
         reject(String(error));
         return;
