@@ -12,9 +12,14 @@ export interface RunningTestServer {
   stop(): Promise<void>;
 }
 
-/** Starts the built test server on a free loopback port and waits for its listening line. */
+/**
+ * Starts the built test server and waits for its listening line: on a free loopback port, or on
+ * the one that `args` give with "--port" (the server reads the first "--port", so a free port is
+ * asked for only when the caller names none).
+ */
 export async function launchTestServer(args: string[] = []): Promise<RunningTestServer> {
-  const child = spawn(process.execPath, [SERVER_ENTRY, '--port', '0', ...args], {
+  const portArgs = args.includes('--port') ? [] : ['--port', '0'];
+  const child = spawn(process.execPath, [SERVER_ENTRY, ...portArgs, ...args], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   const lines = createInterface({ input: child.stdout! });

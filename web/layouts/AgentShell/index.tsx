@@ -30,6 +30,8 @@ import { OPEN_SUPPORT_INBOX_EVENT, SUPPORT_INBOX_PATH } from './vendorSupport';
 import '../../core/widgets/widgets.css';
 import './agentShell.css';
 
+// The texts stand as written: no blank between two Chinese characters.
+const BUTTONS = { autoInsertSpace: false };
 const SYSTEM_INBOX_PATH = '/workbench?tab=mine&systemInbox=system%3Amessages&openSystemInbox=1';
 
 /** The frame of every signed-in page, and the sign-in guard of all of them. */
@@ -66,7 +68,7 @@ export default function AgentShell() {
   const theme = appearance.currentStyle.antdTheme;
   if (!signedIn) {
     return (
-      <ConfigProvider theme={theme}>
+      <ConfigProvider theme={theme} button={BUTTONS}>
         <SessionFallback onLogin={() => goToLogin(routerNavigate)} />
       </ConfigProvider>
     );
@@ -135,7 +137,7 @@ export default function AgentShell() {
     .join(' ');
 
   return (
-    <ConfigProvider theme={theme}>
+    <ConfigProvider theme={theme} button={BUTTONS}>
       <div className={rootClasses} data-nimbrel-drag-region="">
         <NavRail
           pathname={pathname}

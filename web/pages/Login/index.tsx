@@ -16,7 +16,7 @@ export default function Login() {
   const flow = useLoginFlow();
   const entering = flow.ticketState === 'exchanging' || flow.ticketState === 'exchanged';
   return (
-    <ConfigProvider theme={currentStyle.antdTheme}>
+    <ConfigProvider theme={currentStyle.antdTheme} button={{ autoInsertSpace: false }}>
       <div className="loginPage" data-nimbrel-drag-region="">
         <BrandPanel />
         <main className="loginCardSlot">
