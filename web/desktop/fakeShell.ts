@@ -14,6 +14,7 @@ interface Listener {
  * to the callbacks registered with "plugin:event|listen".
  */
 export class FakeShell implements NimbrelInternals {
+  readonly metadata = { currentWindow: { label: 'main' } };
   readonly calls: Array<{ command: string; args: Record<string, unknown> }> = [];
   private readonly answers = new Map<string, Answer>();
   private readonly callbacks = new Map<number, (message: { event: string; id: number; payload: unknown }) => void>();

@@ -27,6 +27,8 @@ export interface NimbrelInternals {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   transformCallback(callback: (message: EventMessage) => void): number;
   unregisterCallback?(id: number): void;
+  /** Which window the page belongs to, as the shell knows it. */
+  metadata: { currentWindow: { label: string } };
 }
 
 declare global {
