@@ -2,8 +2,20 @@ import { lazy, Suspense, type ReactElement } from 'react';
 import { Navigate, useRoutes, type RouteObject } from 'react-router-dom';
 
 // Every element is loaded on first use: the login route carries no page code.
-const Login = lazy(() => import('./pages/Login'));
-const AgentShell = lazy(() => import('./layouts/AgentShell'));
+const loadLogin = () => import('./pages/Login');
+const loadAgentShell = () => import('./layouts/AgentShell');
+const Login = lazy(loadLogin);
+const AgentShell = lazy(loadAgentShell);
+
+/** A sign-in is under way: the layout's code loads while the server answers. */
+export function preloadAgentShell(): void {
+  void loadAgentShell().catch(() => undefined);
+}
+
+// The code of the route the page opens on loads beside the application's own, not after it.
+if (typeof window !== 'undefined') {
+  void (window.location.hash.startsWith('#/login') ? loadLogin() : loadAgentShell()).catch(() => undefined);
+}
 
 export interface ShellPage {
   path: string;

@@ -8,6 +8,7 @@ import { useStore } from '../../core/stores';
 import { openExternal } from '../../core/text/openExternal';
 import { failureMessage } from '../../core/widgets/failureMessage';
 import { backOfficeBaseUrl } from '../../layouts/AgentShell/deploymentSettings';
+import { preloadAgentShell } from '../../routes';
 import { choiceSelection, orderLoginChoices } from './loginChoices';
 import { useTicketSignIn } from './useTicketSignIn';
 
@@ -140,6 +141,7 @@ export function useLoginFlow() {
   const signIn = async (choice?: LoginChoice) => {
     setError('');
     setSubmitting(true);
+    preloadAgentShell();
     try {
       const values = form.getFieldsValue(true) as LoginFields;
       if (mode === 'sms') {

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
 import type { AgentProfile } from '../../core/api/agentProfile';
 import { failureMessage } from '../../core/widgets/failureMessage';
+import { preloadAgentShell } from '../../routes';
 import { readLoginTicket, removeSsoEntryFromAddress, withoutTicket } from './loginTicket';
 
 export type TicketState = 'idle' | 'exchanging' | 'exchanged' | 'failed';
@@ -41,6 +42,7 @@ export function useTicketSignIn(session: TicketSession, onError: (message: strin
     go('/login', { replace: true });
     removeSsoEntryFromAddress();
     current.prepareSsoSwitch();
+    preloadAgentShell();
     setTicketState('exchanging');
     showError('');
     current.loginWithSsoTicket(ticket).then(
