@@ -12,6 +12,8 @@ npx tsc --noEmit -p testserver
 npx tsc --noEmit -p tests
 log "lint and format"
 npx eslint --max-warnings=0 .
+# Style sheets may use nothing that the shell's Chromium 102 lacks.
+npx stylelint "web/**/*.css" --ignore-pattern "web/dist/**"
 npx prettier --check . >/dev/null || { npx prettier --check .; exit 1; }
 
 log "unit tests"

@@ -2,20 +2,17 @@ import { ConfigProvider } from 'antd';
 import zhCN from 'antd/locale/zh_CN';
 import { HashRouter } from 'react-router-dom';
 import { StoreRegistryProvider } from './core/stores';
-import { AppErrorBoundary } from './desktop';
 import { AppRoutes } from './routes';
 
-/** The page's stores and routes. */
+/** The page's stores and routes; the desktop frame around it holds the error boundary. */
 export function App() {
   return (
     <ConfigProvider locale={zhCN}>
-      <AppErrorBoundary mode="app">
-        <StoreRegistryProvider>
-          <HashRouter>
-            <AppRoutes />
-          </HashRouter>
-        </StoreRegistryProvider>
-      </AppErrorBoundary>
+      <StoreRegistryProvider>
+        <HashRouter>
+          <AppRoutes />
+        </HashRouter>
+      </StoreRegistryProvider>
     </ConfigProvider>
   );
 }

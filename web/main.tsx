@@ -1,16 +1,16 @@
+// The desktop runtime boots first: platform marker, title-bar mode and diagnostics exist
+// before the first render.
+import './desktop/boot';
+import './global.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
-import { installDesktopLinkOpener, installDiagnostics } from './desktop';
+import { installDesktopLinkOpener } from './desktop';
+import { rootContainer } from './desktop/frame';
 
-installDiagnostics();
 installDesktopLinkOpener();
 
 const root = document.getElementById('root');
 if (root) {
-  createRoot(root).render(
-    <StrictMode>
-      <App />
-    </StrictMode>,
-  );
+  createRoot(root).render(<StrictMode>{rootContainer(<App />)}</StrictMode>);
 }

@@ -7,7 +7,12 @@ export const AUTH_EXPIRED_NOTICE_KEY = 'ondaro:auth-expired-notice';
 
 /** Local storage of the page, or null outside a browser window. */
 export function pageStorage(): Storage | null {
-  return typeof window === 'undefined' ? null : window.localStorage;
+  if (typeof window === 'undefined') return null;
+  try {
+    return window.localStorage;
+  } catch {
+    return null; // storage denied to this page: the getter throws
+  }
 }
 
 let expiryEventRaised = false;
