@@ -101,7 +101,9 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
   // (a new message, a claim, a status change) reach the agents' sockets through the hub.
   const realtime: RealtimeHub = new RealtimeHub(
     state,
-    hubCommandHandlers((connectionId) => realtime.list().find((connection) => connection.id === connectionId)?.deviceId),
+    hubCommandHandlers(
+      (connectionId) => realtime.list().find((connection) => connection.id === connectionId)?.deviceId,
+    ),
   );
   setFrameSender((agentId, frame) => realtime.pushToAgent(agentId, frame));
   const control: Router = controlRoutes(new Router(), realtime);

@@ -2,11 +2,7 @@ import { randomBytes } from 'node:crypto';
 import type { WebSocket } from 'ws';
 import type { Agent } from '../data/seed';
 import type { ServerState } from '../state';
-import {
-  CommandFailure,
-  defaultCapabilities as capabilitiesOf,
-  type CommandHandler,
-} from './commands';
+import { CommandFailure, defaultCapabilities as capabilitiesOf, type CommandHandler } from './commands';
 
 /** Who opened a connection, from its checked query. The token itself is never kept here. */
 export interface SocketIdentity {
