@@ -43,15 +43,48 @@ export function moveResize(windowId: string, target: Geometry): void {
   run('wmctrl', ['-ir', windowId, '-e', `0,${target.x},${target.y},${target.width},${target.height}`]);
 }
 
-/** Presses the primary button at one point, moves to another in steps and releases it. */
-export function drag(from: { x: number; y: number }, to: { x: number; y: number }): void {
-  run('xdotool', ['mousemove', String(from.x), String(from.y)]);
-  run('xdotool', ['mousedown', '1']);
+/**
+ * Presses the primary button at one point, moves to another in steps and releases it, with a
+ * pause (seconds) between the steps: a drag that the window manager takes over needs a hand's
+ * pace.
+ */
+export function drag(from: { x: number; y: number }, to: { x: number; y: number }, pause = 0.03): void {
   const steps = 5;
+  const actions = ['mousemove', String(from.x), String(from.y), 'mousedown', '1'];
   for (let step = 1; step <= steps; step++) {
     const x = Math.round(from.x + ((to.x - from.x) * step) / steps);
     const y = Math.round(from.y + ((to.y - from.y) * step) / steps);
-    run('xdotool', ['mousemove', String(x), String(y)]);
+    actions.push('sleep', String(pause), 'mousemove', String(x), String(y));
   }
-  run('xdotool', ['mouseup', '1']);
+  actions.push('sleep', String(pause), 'mouseup', '1');
+  run('xdotool', actions);
+}
+
+/** The window manager's state atoms of the window, without the "_NET_WM_STATE_" prefix. */
+export function wmState(windowId: string): string[] {
+  const line = run('xprop', ['-id', windowId, '_NET_WM_STATE']);
+  return [...line.matchAll(/_NET_WM_STATE_(\w+)/g)].map((match) => match[1] ?? '');
+}
+
+/** The process ids of every managed top-level window. */
+export function managedPids(): number[] {
+  return run('wmctrl', ['-lp'])
+    .split('\n')
+    .map((line) => Number(line.split(/\s+/)[2]))
+    .filter((pid) => Number.isInteger(pid) && pid > 0);
+}
+
+/** Activates the window through the window manager (as a click on its taskbar entry would). */
+export function activate(windowId: string): void {
+  run('wmctrl', ['-ia', windowId]);
+}
+
+/** Presses and releases the primary button twice at one point. */
+export function doubleClick(at: { x: number; y: number }): void {
+  run('xdotool', ['mousemove', String(at.x), String(at.y), 'click', '--repeat', '2', '--delay', '80', '1']);
+}
+
+/** The text on the clipboard, while its owner lives. */
+export function clipboardText(): string {
+  return run('xclip', ['-selection', 'clipboard', '-o']);
 }
