@@ -1,6 +1,6 @@
 import { BgColorsOutlined, ExportOutlined, PoweroffOutlined, SettingOutlined } from '@ant-design/icons';
 import { Badge, Popover, Tooltip } from 'antd';
-import { Fragment, type ReactNode } from 'react';
+import { Fragment, useState, type ReactNode } from 'react';
 import type { AppearanceSnapshot } from '../../core/appearance';
 import type { WorkbenchBadges } from '../../core/presence';
 import { BrandLogo } from './BrandLogo';
@@ -24,15 +24,17 @@ function RailTool({
   onClick,
   className,
   busy,
+  tooltipHidden,
 }: {
   label: string;
   icon: ReactNode;
   onClick?: () => void;
   className?: string;
   busy?: boolean;
+  tooltipHidden?: boolean;
 }) {
   return (
-    <Tooltip title={label} placement="right">
+    <Tooltip title={label} placement="right" open={tooltipHidden ? false : undefined}>
       <button
         type="button"
         className={className ? `railTool ${className}` : 'railTool'}
@@ -48,6 +50,7 @@ function RailTool({
 }
 
 export function NavRail({ pathname, badges, appearance, profileMenu, backOffice, navigate, onLogout }: NavRailProps) {
+  const [themeOpen, setThemeOpen] = useState(false);
   return (
     <nav className="shellRail" aria-label="主导航" data-nimbrel-drag-region="">
       <div className={profileMenu ? 'railLogoSlot railLogoSlotProfile' : 'railLogoSlot'} data-nimbrel-drag-region="">
@@ -91,12 +94,20 @@ export function NavRail({ pathname, badges, appearance, profileMenu, backOffice,
         <Popover
           trigger="click"
           placement="rightBottom"
+          open={themeOpen}
+          onOpenChange={setThemeOpen}
           content={<ThemePanel appearance={appearance} />}
           overlayClassName="themePopover"
           arrow={false}
+          // Beside the rail, not over it.
+          align={{ offset: [22, 0] }}
         >
           <span className="railToolWrap">
-            <RailTool label={`风格 / 主题色：${appearance.currentStyle.name}`} icon={<BgColorsOutlined />} />
+            <RailTool
+              label={`风格 / 主题色：${appearance.currentStyle.name}`}
+              icon={<BgColorsOutlined />}
+              tooltipHidden={themeOpen}
+            />
           </span>
         </Popover>
         <RailTool label="设置" icon={<SettingOutlined />} onClick={() => navigate('/settings')} />
