@@ -1,0 +1,72 @@
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { launchTestServer, type RunningTestServer } from '../support/testServer';
+import { createProfile, DesktopApp, removeProfile, stopAll, type Profile } from './support/desktopApp';
+
+// The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
+const port = process.env.VELMORA_TEST_API_PORT;
+const PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo';
+const SCREENSHOTS = process.env.VELMORA_SCREENSHOT_DIR;
+
+describe.skipIf(!port)('sign-in in the desktop program', () => {
+  let server: RunningTestServer;
+  let profile: Profile;
+
+  beforeAll(async () => {
+    server = await launchTestServer(['--port', port!]);
+  });
+  afterAll(async () => {
+    await server?.stop();
+  });
+  beforeEach(() => {
+    profile = createProfile();
+  });
+  afterEach(async () => {
+    await stopAll();
+    removeProfile(profile);
+    await fetch(`${server.url}/__control/reset`, { method: 'POST' });
+  });
+
+  it('signs in by password, remembering it, and frames the signed-in layout for the window buttons', async () => {
+    const app = await DesktopApp.start(profile);
+    const page = await app.mainPage();
+    await page.locator('.loginCard').waitFor();
+    expect(await page.evaluate(() => window.location.hash)).toBe('#/login');
+
+    await page.getByText('账号密码登录').click();
+    await page.getByPlaceholder('账号 / 邮箱 / 手机号').fill('owner01');
+    await page.getByPlaceholder('请输入密码').fill(PASSWORD);
+    await page.getByText('记住密码').click();
+    await page.locator('button[type=submit]').click();
+    await page.locator('.agentShell').waitFor();
+    expect(await page.evaluate(() => window.location.hash)).toBe('#/workbench');
+    await expect.poll(() => page.locator('.topFigureConnection').textContent()).toMatch(/^已连接/);
+
+    // The top bar is the title-bar area: its right 204 px stay free for the four window buttons.
+    const layout = await page.evaluate(() => {
+      const bar = document.querySelector('.shellTopBar')!.getBoundingClientRect();
+      const right = document.querySelector('.topBarRight')!.getBoundingClientRect();
+      const buttons = Array.from(document.querySelectorAll('.windowsDesktopTitlebarButton')).map((button) =>
+        button.getAttribute('aria-label'),
+      );
+      return { height: bar.height, free: window.innerWidth - right.right, buttons };
+    });
+    expect(layout.height).toBe(48);
+    expect(layout.free).toBeGreaterThanOrEqual(204);
+    expect(layout.buttons).toEqual(['固定窗口', '最小化', '最大化', '关闭']);
+    expect(await page.getByRole('link', { name: '下载桌面应用' }).count()).toBe(0);
+    if (SCREENSHOTS) await page.screenshot({ path: `${SCREENSHOTS}/desktop-shell-default.png` });
+
+    await page.evaluate(() => localStorage.setItem('agent-style', 'corvane'));
+    await page.reload();
+    await page.locator('.agentShell').waitFor();
+    if (SCREENSHOTS) await page.screenshot({ path: `${SCREENSHOTS}/desktop-shell-classic.png` });
+
+    // Signing out leaves the password kept in the program's own storage.
+    await page.locator('.railTool[aria-label="退出登录"]').click();
+    await page.getByRole('dialog').getByRole('button', { name: '退出登录' }).click();
+    await page.locator('.loginCard').waitFor();
+    await page.getByText('账号密码登录').click();
+    await expect.poll(() => page.getByPlaceholder('账号 / 邮箱 / 手机号').inputValue()).toBe('owner01');
+    expect(await page.getByPlaceholder('请输入密码').inputValue()).toBe(PASSWORD);
+  });
+});
