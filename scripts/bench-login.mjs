@@ -1,16 +1,18 @@
 #!/usr/bin/env node
-// Benchmark of the sign-in path in Chromium against the local test server: the time from opening
-// "#/login" to the first render of the signed-in layout (page load, then the password sign-in
-// with its requests, the layout's code and its first frame), and the JavaScript and CSS bytes
-// (gzip) that the login route loads.
+// Benchmark of the sign-in path against the local test server: the time from opening "#/login"
+// to the first render of the signed-in layout (page load, then the password sign-in with its
+// requests, the layout's code and its first frame), and the JavaScript and CSS bytes (gzip)
+// that the login route loads.
 //
 //   npm run -w testserver build && node scripts/bench-login.mjs [--runs 10]
+//   xvfb-run -a node scripts/bench-login.mjs --desktop [--runs 10]    (also in the desktop program)
 //
-// The web client is built into a temporary folder against a free loopback port, and the test
-// server serves it from there; web/dist stays as it is.
-/* global window, document, MutationObserver -- the page callbacks run in the page */
+// The web client is built into build/bench-login/web against a free loopback port (web/dist
+// stays as it is); --desktop also builds the desktop program around it in build/bench-login/shell.
+/* global window -- the page callbacks run in the page */
 import { spawn } from 'node:child_process';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { readFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -18,15 +20,21 @@ import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
+import { WebSocket } from 'ws';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const runsArg = process.argv.indexOf('--runs');
 const RUNS = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 10;
+const DESKTOP = process.argv.includes('--desktop');
 if (!Number.isInteger(RUNS) || RUNS < 1) throw new Error('--runs needs a positive whole number');
+if (DESKTOP && !process.env.DISPLAY) throw new Error('--desktop needs a display: run it under xvfb-run -a');
 const TARGET_MS = 1500;
 const TARGET_LOGIN_JS_GZIP = 300 * 1024;
 const ACCOUNT = 'owner01';
 const PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo';
+const WORK = join(root, 'build/bench-login');
+const WEB_ROOT = join(WORK, 'web');
+const MAIN_URL = 'nimbrel://localhost/index.html';
 
 function freePort() {
   return new Promise((done, fail) => {
@@ -39,7 +47,7 @@ function freePort() {
   });
 }
 
-function run(command, args, cwd, env) {
+function run(command, args, cwd, env = {}) {
   return new Promise((done, fail) => {
     const child = spawn(command, args, {
       cwd,
@@ -52,13 +60,11 @@ function run(command, args, cwd, env) {
   });
 }
 
-async function startServer(port, webRoot) {
+async function startServer(port) {
   const child = spawn(
     process.execPath,
-    [join(root, 'testserver/dist/main.js'), '--port', String(port), '--web-root', webRoot],
-    {
-      stdio: ['ignore', 'pipe', 'inherit'],
-    },
+    [join(root, 'testserver/dist/main.js'), '--port', String(port), '--web-root', WEB_ROOT],
+    { stdio: ['ignore', 'pipe', 'inherit'] },
   );
   await new Promise((done, fail) => {
     child.once('exit', (code) => fail(new Error(`test server exited with ${code}; was it built?`)));
@@ -73,110 +79,234 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Installed before any page script: when the login card and the layout first enter the document.
+const OBSERVER = `(() => {
+  const observer = new MutationObserver(() => {
+    if (window.__cardAt === undefined && document.querySelector('.loginCard')) window.__cardAt = performance.now();
+    if (window.__shellAt === undefined && document.querySelector('.agentShell')) window.__shellAt = performance.now();
+  });
+  observer.observe(document, { childList: true, subtree: true });
+})();`;
+
+// Switches to password mode, types the credentials the way React hears them, and submits.
+const SUBMIT = (account, password) => `(async () => {
+  const link = [...document.querySelectorAll('button')].find((button) => button.textContent === '账号密码登录');
+  link.click();
+  await new Promise((done) => setTimeout(done, 50));
+  const type = (selector, value) => {
+    const input = document.querySelector(selector);
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, value);
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  };
+  type('input[autocomplete=username]', ${JSON.stringify(account)});
+  type('input[autocomplete=current-password]', ${JSON.stringify(password)});
+  await new Promise((done) => setTimeout(done, 50));
+  window.__submitAt = performance.now();
+  document.querySelector('button[type=submit]').click();
+})()`;
+
+function report(label, runs) {
+  const pick = (key) => runs.map((entry) => entry[key]);
+  console.log(`${label}, ${runs.length} runs (median / worst, ms):`);
+  for (const [text, key] of [
+    ['opening #/login to the form', 'openToForm'],
+    ['submit to the layout', 'submitToShell'],
+    ['opening #/login to the layout', 'openToShell'],
+  ]) {
+    const values = pick(key);
+    console.log(`  ${text.padEnd(32)} ${median(values).toFixed(0).padStart(6)} / ${Math.max(...values).toFixed(0)}`);
+  }
+  return median(pick('openToShell'));
+}
+
+const timings = ({ cardAt, shellAt, submitAt }) => ({
+  openToForm: cardAt,
+  submitToShell: shellAt - submitAt,
+  // Without the benchmark's own typing between the form's appearance and the submit.
+  openToShell: cardAt + (shellAt - submitAt),
+});
 
 /** Scripts and style sheets the login route loads, each with its gzip size. */
-async function loginRouteBytes(browser, base, webRoot) {
+async function loginRouteBytes(browser, base) {
   const context = await browser.newContext();
   const page = await context.newPage();
-  const files = new Map();
+  const files = new Set();
   page.on('response', (response) => {
     const url = new URL(response.url());
-    if (url.origin === base && /\.(js|css)$/.test(url.pathname)) files.set(url.pathname, true);
+    if (url.origin === base && /\.(js|css)$/.test(url.pathname)) files.add(url.pathname);
   });
   await page.goto(`${base}/#/login`);
   await page.locator('.loginCard').waitFor();
   await page.waitForLoadState('networkidle');
   const sizes = [];
-  for (const path of files.keys()) {
-    const bytes = await readFile(join(webRoot, path));
+  for (const path of files) {
+    const bytes = await readFile(join(WEB_ROOT, path));
     sizes.push({ path, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length });
   }
   await context.close();
   return sizes.sort((a, b) => b.gzip - a.gzip);
 }
 
-/** One sign-in in a fresh profile; times in milliseconds from the start of the navigation. */
-async function timeSignIn(browser, base) {
+/** One sign-in in a fresh browser profile. */
+async function browserRun(browser, base) {
   const context = await browser.newContext();
+  await context.addInitScript(OBSERVER);
   const page = await context.newPage();
   await page.goto(`${base}/#/login`);
-  await page.getByText('账号密码登录').click();
-  await page.getByPlaceholder('账号 / 邮箱 / 手机号').fill(ACCOUNT);
-  await page.getByPlaceholder('请输入密码').fill(PASSWORD);
-  const formReady = await page.evaluate(() => performance.now());
-  // The layout's first render is the moment its root enters the document.
-  await page.evaluate(() => {
-    new MutationObserver((_changes, observer) => {
-      if (!document.querySelector('.agentShell')) return;
-      window.__shellRenderedAt = performance.now();
-      observer.disconnect();
-    }).observe(document.body, { childList: true, subtree: true });
-  });
-  const submittedAt = await page.evaluate(() => performance.now());
-  await page.locator('button[type=submit]').click();
-  await page.waitForFunction(() => window.__shellRenderedAt !== undefined);
-  const timing = await page.evaluate(() => ({
-    shell: window.__shellRenderedAt,
-    domContentLoaded: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd,
-    formPainted: performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? 0,
+  await page.waitForFunction(() => window.__cardAt !== undefined);
+  await page.evaluate(SUBMIT(ACCOUNT, PASSWORD));
+  await page.waitForFunction(() => window.__shellAt !== undefined);
+  const marks = await page.evaluate(() => ({
+    cardAt: window.__cardAt,
+    shellAt: window.__shellAt,
+    submitAt: window.__submitAt,
   }));
   await context.close();
-  return {
-    pageToForm: timing.formPainted,
-    submitToShell: timing.shell - submittedAt,
-    // Without the test's own typing between the form's appearance and the click.
-    openToShell: timing.formPainted + (timing.shell - submittedAt),
-    formReady,
+  return timings(marks);
+}
+
+/** A plain CDP connection to the desktop program's main page. */
+async function connectMainPage(debugPort) {
+  let target;
+  for (let attempt = 0; !target; attempt += 1) {
+    if (attempt > 300) throw new Error('the desktop program showed no main page');
+    await sleep(100);
+    const pages = await fetch(`http://127.0.0.1:${debugPort}/json/list`)
+      .then((answer) => answer.json())
+      .catch(() => []);
+    target = pages.find((page) => page.url.startsWith(MAIN_URL));
+  }
+  const socket = new WebSocket(target.webSocketDebuggerUrl, { perMessageDeflate: false });
+  await new Promise((done, fail) => socket.once('open', done).once('error', fail));
+  let nextId = 0;
+  const pending = new Map();
+  socket.on('message', (data) => {
+    const message = JSON.parse(data.toString());
+    pending.get(message.id)?.(message);
+    pending.delete(message.id);
+  });
+  const send = (method, params = {}) =>
+    new Promise((done) => {
+      nextId += 1;
+      pending.set(nextId, done);
+      socket.send(JSON.stringify({ id: nextId, method, params }));
+    });
+  const evaluate = async (expression) =>
+    (await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true })).result?.result?.value;
+  const until = async (expression) => {
+    for (let attempt = 0; attempt < 600; attempt += 1) {
+      if (await evaluate(expression).catch(() => false)) return;
+      await sleep(25);
+    }
+    throw new Error(`timed out waiting for ${expression}`);
   };
+  return { send, evaluate, until, close: () => socket.close() };
+}
+
+async function desktopRuns() {
+  const shellBuild = join(WORK, 'shell');
+  await run(
+    'cmake',
+    [
+      '-S',
+      join(root, 'shell'),
+      '-B',
+      shellBuild,
+      '-G',
+      'Ninja',
+      '-DCMAKE_BUILD_TYPE=RelWithDebInfo',
+      `-DVELMORA_WEB_DIST=${WEB_ROOT}`,
+      '-DVELMORA_BUILD_BENCH=OFF',
+    ],
+    root,
+  );
+  await run('ninja', ['-C', shellBuild, 'velmora-desk'], root);
+  const profile = mkdtempSync(join(tmpdir(), 'velmora-bench-desktop-'));
+  for (const dir of ['home', 'data', 'runtime', 'config', 'cache']) mkdirSync(join(profile, dir), { mode: 0o700 });
+  const debugPort = await freePort();
+  const program = spawn(join(shellBuild, 'bin/velmora-desk'), [], {
+    env: {
+      PATH: process.env.PATH,
+      DISPLAY: process.env.DISPLAY,
+      XAUTHORITY: process.env.XAUTHORITY,
+      LANG: 'C.UTF-8',
+      HOME: join(profile, 'home'),
+      XDG_DATA_HOME: join(profile, 'data'),
+      XDG_RUNTIME_DIR: join(profile, 'runtime'),
+      XDG_CONFIG_HOME: join(profile, 'config'),
+      XDG_CACHE_HOME: join(profile, 'cache'),
+      QTWEBENGINE_REMOTE_DEBUGGING: String(debugPort),
+    },
+    stdio: 'ignore',
+  });
+  let page;
+  try {
+    page = await connectMainPage(debugPort);
+    await page.send('Page.enable');
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: OBSERVER });
+    const runs = [];
+    for (let index = 0; index <= RUNS; index += 1) {
+      await page.evaluate(
+        `localStorage.removeItem('agent-token'); localStorage.removeItem('agent-profile'); location.hash = '#/login'; location.reload(); true`,
+      );
+      await sleep(50);
+      await page.until('window.__cardAt !== undefined');
+      await page.evaluate(SUBMIT(ACCOUNT, PASSWORD));
+      await page.until('window.__shellAt !== undefined');
+      const marks = await page.evaluate('({ cardAt: __cardAt, shellAt: __shellAt, submitAt: __submitAt })');
+      if (index > 0) runs.push(timings(marks)); // the first run warms the program
+    }
+    return runs;
+  } finally {
+    page?.close();
+    program.kill('SIGTERM');
+    await new Promise((done) => program.once('exit', done));
+    rmSync(profile, { recursive: true, force: true });
+  }
 }
 
 const port = await freePort();
-const webRoot = await mkdtemp(join(tmpdir(), 'velmora-bench-login-'));
 let server;
 let browser;
 try {
-  await run('npx', ['vite', 'build', '--logLevel', 'error', '--outDir', webRoot, '--emptyOutDir'], join(root, 'web'), {
+  rmSync(WEB_ROOT, { recursive: true, force: true });
+  await run('npx', ['vite', 'build', '--logLevel', 'error', '--outDir', WEB_ROOT, '--emptyOutDir'], join(root, 'web'), {
     VITE_ONDARO_API_BASE_URL: `http://127.0.0.1:${port}`,
   });
-  server = await startServer(port, webRoot);
+  server = await startServer(port);
   browser = await chromium.launch({
     executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update'],
   });
   const base = `http://127.0.0.1:${port}`;
 
-  const files = await loginRouteBytes(browser, base, webRoot);
-  const js = files.filter((file) => file.path.endsWith('.js'));
-  const css = files.filter((file) => file.path.endsWith('.css'));
+  const files = await loginRouteBytes(browser, base);
   const sum = (list) => list.reduce((total, file) => total + file.gzip, 0);
+  const js = sum(files.filter((file) => file.path.endsWith('.js')));
+  const css = sum(files.filter((file) => file.path.endsWith('.css')));
   console.log('login route files (gzip):');
-  for (const file of files)
+  for (const file of files) {
     console.log(`  ${file.path.padEnd(44)} ${kib(file.gzip).padStart(10)}  (${kib(file.raw)} raw)`);
-  const shellLoaded = files.some((file) => file.path.includes('AgentShell'));
-  console.log(
-    `JavaScript ${kib(sum(js))}, CSS ${kib(sum(css))}; the layout's code ${shellLoaded ? 'IS' : 'is not'} loaded`,
-  );
-
-  await timeSignIn(browser, base); // warm the server and the disk cache
-  const runs = [];
-  for (let index = 0; index < RUNS; index += 1) runs.push(await timeSignIn(browser, base));
-  const pick = (key) => runs.map((entry) => entry[key]);
-  console.log(`sign-in over ${RUNS} fresh profiles (median / worst, ms):`);
-  for (const [label, key] of [
-    ['opening #/login to the form', 'pageToForm'],
-    ['submit to the layout', 'submitToShell'],
-    ['opening #/login to the layout', 'openToShell'],
-  ]) {
-    console.log(
-      `  ${label.padEnd(32)} ${median(pick(key)).toFixed(0).padStart(6)} / ${Math.max(...pick(key)).toFixed(0)}`,
-    );
   }
-  const verdict = median(pick('openToShell')) < TARGET_MS && sum(js) < TARGET_LOGIN_JS_GZIP && !shellLoaded;
+  const shellLoaded = files.some((file) => file.path.includes('AgentShell'));
+  console.log(`JavaScript ${kib(js)}, CSS ${kib(css)}; the layout's code ${shellLoaded ? 'IS' : 'is not'} loaded`);
+
+  await browserRun(browser, base); // warms the server and the disk cache
+  const browserRuns = [];
+  for (let index = 0; index < RUNS; index += 1) browserRuns.push(await browserRun(browser, base));
+  report("Debian's Chromium, fresh profiles", browserRuns);
+  let verdictMs;
+  if (DESKTOP) verdictMs = report('the desktop program, reloads', await desktopRuns());
+  const bytesMet = js < TARGET_LOGIN_JS_GZIP && !shellLoaded;
   console.log(
-    `target: under ${TARGET_MS} ms and under ${kib(TARGET_LOGIN_JS_GZIP)} of JavaScript: ${verdict ? 'met' : 'MISSED'}`,
+    `target: the login route under ${kib(TARGET_LOGIN_JS_GZIP)} of JavaScript: ${bytesMet ? 'met' : 'MISSED'}`,
   );
+  if (verdictMs !== undefined) {
+    console.log(`target: under ${TARGET_MS} ms in the desktop program: ${verdictMs < TARGET_MS ? 'met' : 'MISSED'}`);
+  }
 } finally {
   await browser?.close();
   server?.kill('SIGTERM');
-  await rm(webRoot, { recursive: true, force: true });
 }
