@@ -97,7 +97,7 @@ function Figures({ figures }: { figures: TopBarFigures }) {
     />,
   ];
   return (
-    <div className="topFigures">
+    <div className="topFigures" data-nimbrel-drag-region="">
       <ConnectionFigure connected={figures.connected} latencyMs={figures.latencyMs} />
       <span className="topSeparator topSeparatorConnection" />
       {parts.map((part, index) => (
