@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the desktop shell into build/shell with CMake and Ninja, embedding the built web client
-# (web/dist, or VELMORA_WEB_DIST). Warnings are errors when CI=true. Configures only when a
-# setting changed, so a build with nothing changed is quick. Prints the executable's path.
+# (web/dist, or VELMORA_WEB_DIST), and its fuzz targets with clang into build/shell-fuzz.
+# Warnings are errors when CI=true. Configures only when a setting changed, so a build with
+# nothing changed is quick. Prints the executable's path.
 #
 # Settings (environment): VELMORA_WEB_DIST, VELMORA_UPDATE_HOST, VELMORA_UPDATE_PUBKEY.
 set -euo pipefail
@@ -18,6 +19,18 @@ fi
 werror=OFF
 [[ "${CI:-}" == "true" ]] && werror=ON
 
+# Configures the build folder $1 with the remaining settings unless it already has exactly them.
+configure() {
+    local folder=$1
+    shift
+    local stamp="$folder/.configured-with" wanted
+    wanted="$(printf '%s\n' "$@")"
+    if [[ ! -f "$folder/build.ninja" || ! -f "$stamp" || "$(cat "$stamp")" != "$wanted" ]]; then
+        cmake -S "$root/shell" -B "$folder" -G Ninja "$@" >&2
+        printf '%s' "$wanted" >"$stamp"
+    fi
+}
+
 settings=(
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
     "-DVELMORA_WEB_DIST=$web_dist"
@@ -25,13 +38,11 @@ settings=(
 )
 [[ -n "${VELMORA_UPDATE_HOST:-}" ]] && settings+=("-DVELMORA_UPDATE_HOST=$VELMORA_UPDATE_HOST")
 [[ -n "${VELMORA_UPDATE_PUBKEY:-}" ]] && settings+=("-DVELMORA_UPDATE_PUBKEY=$VELMORA_UPDATE_PUBKEY")
-
-stamp="$build/.configured-with"
-wanted="$(printf '%s\n' "${settings[@]}")"
-if [[ ! -f "$build/build.ninja" || ! -f "$stamp" || "$(cat "$stamp")" != "$wanted" ]]; then
-    cmake -S "$root/shell" -B "$build" -G Ninja "${settings[@]}" >&2
-    printf '%s' "$wanted" >"$stamp"
-fi
+configure "$build" "${settings[@]}"
 ninja -C "$build" >&2
+
+configure "$root/build/shell-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DVELMORA_FUZZ=ON "-DVELMORA_WERROR=$werror"
+ninja -C "$root/build/shell-fuzz" >&2
 
 echo "$build/bin/velmora-desk"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the desktop shell's tests: the GoogleTest suites through CTest, then the desktop end-to-end
-# suite against the built program under its own Xvfb (1920 × 1080) with openbox. Expects
-# scripts/build-shell.sh to have run. Exits non-zero when anything failed.
+# Runs the desktop shell's tests: the GoogleTest suites through CTest, a bounded run of the
+# command fuzz target (a fixed number of inputs from the seed corpus), then the desktop
+# end-to-end suite against the built program under its own Xvfb (1920 × 1080) with openbox.
+# Expects scripts/build-shell.sh to have run. Exits non-zero when anything failed.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,6 +16,19 @@ fi
 
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 120 || status=1
+
+fuzz_work="$(mktemp -d)"
+cp "$root/shell/fuzz/corpus/"* "$fuzz_work/"
+if ! "$root/build/shell-fuzz/fuzz/command_fuzz" -runs=200000 -seed=1 -max_len=1024 \
+    -dict="$root/shell/fuzz/commands.dict" -artifact_prefix="$fuzz_work/" "$fuzz_work" \
+    >"$fuzz_work.log" 2>&1; then
+    tail -n 60 "$fuzz_work.log" >&2
+    echo "test-shell: the command fuzz target failed (inputs kept in $fuzz_work)" >&2
+    status=1
+else
+    rm -rf "$fuzz_work"
+fi
+rm -f "$fuzz_work.log"
 
 cd "$root"
 # shellcheck disable=SC2016

@@ -146,10 +146,11 @@ describe('desktop shell', () => {
     await page.reload();
     await waitFor(() => phases().length === 4, 'the reload');
     expect(phases()).toEqual(['Started', 'Finished', 'Started', 'Finished']);
+    // The reload keeps whatever route the web client had reached.
     expect(detailOf('nimbrel.page_load', 2)).toEqual({
       event: 'Started',
       label: 'main',
-      url: 'nimbrel://localhost/index.html',
+      url: expect.stringMatching(/^nimbrel:\/\/localhost\/index\.html(#.*)?$/),
     });
 
     // The router may send an unknown route on; the first hash change is what counts here.

@@ -1,0 +1,145 @@
+// Arbitrary JSON into the argument readers and the dispatcher behind the window gate. The first
+// byte picks the command and the calling window, the second whether the call is a raw bytes
+// body; the rest is the JSON text of the arguments. Every answer must be null, a record or one
+// text, and a refused call must leave no trace: no window asked, no event, no script, no
+// diagnostic, no state changed.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/command_dispatch.h"
+#include "core/diagnostic_payload.h"
+#include "nimbrel/base/json_text.h"
+#include "tests/fakes.h"
+
+namespace {
+
+using velmora::core::Answer;
+using velmora::core::SharedState;
+
+constexpr std::string_view kNames[] = {
+    "log_diagnostic",
+    "tray_menu_action",
+    "tray_menu_snapshot",
+    "complete_tray_action",
+    "set_notification_open_scope",
+    "get_pending_notification_open",
+    "ack_notification_open",
+    "discard_pending_notification_open",
+    "notify",
+    "Notify",
+    "report_status",
+    "",
+};
+constexpr std::string_view kLabels[] = {"main", "tray-menu", "other"};
+
+void require(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
+    std::abort();
+}
+
+struct World {
+    World() {
+        app.add_window("main");
+        app.add_window("tray-menu");
+        app.add_window("other");
+        app.add_tray_icon();
+        velmora::tray::apply_reported_status(app, state.tray, velmora::tray::AgentStatus::Busy,
+                                             true, {"S", true});
+        state.notification_open.set_scope("S");
+        state.notification_open.accept_click("c-1", "S");
+    }
+
+    velmora::testing::FakeWindow& window(std::string_view label) {
+        return *static_cast<velmora::testing::FakeWindow*>(app.get_window(label));
+    }
+
+    // Everything a body could touch, as one text.
+    std::string trace() {
+        std::string text =
+            std::to_string(app.emitted.size()) + "/" + std::to_string(app.evaluated.size()) + "/" +
+            std::to_string(app.exit_codes.size()) + "/" + std::to_string(app.data_dir_reads) + "/";
+        for (const auto label : kLabels) text += std::to_string(window(label).calls.size()) + "/";
+        auto* icon = static_cast<velmora::testing::FakeTrayIcon*>(app.tray_by_id("main"));
+        text += std::to_string(icon->menu_removals) + "/";
+        state.tray.locked([&](velmora::tray::TrayFields& f) {
+            text += f.scope + "|" + f.status + "|" + f.error + "|" +
+                    std::to_string(f.pending_request ? f.pending_request->request_id : 0) + "|" +
+                    std::to_string(f.request_counter) + std::to_string(f.logged_in) +
+                    std::to_string(f.mobile_push_with_desktop) + std::to_string(f.popup_ready);
+        });
+        const auto pending = state.notification_open.pending();
+        text += "|" + state.notification_open.active_scope().value_or("<none>") + "|" +
+                (pending ? pending->conversation_id + std::to_string(pending->activation_id) : "");
+        return text;
+    }
+
+    velmora::testing::FakeApp app{std::nullopt};
+    SharedState state;
+};
+
+template <typename T>
+void read_one(const nimbrel::CommandArgs& call) {
+    try {
+        (void)nimbrel::read_arg<T>(call, "k");
+    } catch (const nimbrel::ArgumentRejected& rejected) {
+        require(
+            std::string_view(rejected.what()).starts_with("invalid args `k` for command `fuzz`: "),
+            "a rejection names its key and command");
+    }
+}
+
+void exercise_readers(const nlohmann::json& value, bool bytes) {
+    for (const auto& args : {nlohmann::json{{"k", value}}, value}) {
+        const nimbrel::CommandArgs call{"fuzz", args, bytes};
+        read_one<std::string>(call);
+        read_one<std::optional<std::string>>(call);
+        read_one<uint64_t>(call);
+        read_one<std::optional<uint64_t>>(call);
+        read_one<bool>(call);
+        read_one<std::optional<bool>>(call);
+        read_one<nimbrel::ByteList>(call);
+        read_one<std::optional<nimbrel::ByteList>>(call);
+        read_one<velmora::core::DiagnosticPayload>(call);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    const auto* text = reinterpret_cast<const char*>(data + 2);
+    const auto args = nimbrel::parse_json_text(std::string_view(text, size - 2));
+    if (!args) return 0;
+    constexpr size_t kNameCount = std::size(kNames);
+    const std::string_view name = kNames[data[0] % kNameCount];
+    const std::string_view label = kLabels[(data[0] / kNameCount) % std::size(kLabels)];
+    const bool bytes = (data[1] & 1) != 0;
+
+    exercise_readers(*args, bytes);
+
+    World world;
+    const std::string before = world.trace();
+    if (auto refusal = velmora::core::gate_tray_window_commands(label, name)) {
+        require(*refusal == velmora::core::kWindowCommandRefused, "the gate has one text");
+        return 0;
+    }
+    const auto answer = velmora::core::dispatch_command(
+        {world.app, world.window(label), world.state}, {name, *args, bytes});
+    if (!answer) {
+        require(world.trace() == before, "an unknown command runs nothing");
+        return 0;
+    }
+    if (answer->ok) {
+        require(answer->value.is_null() || answer->value.is_object(),
+                "success is null or a record");
+        return 0;
+    }
+    require(answer->value.is_string(), "a failure is one text");
+    if (answer->value.get<std::string>().starts_with("invalid args `")) {
+        require(world.trace() == before, "no body runs after an argument refusal");
+    }
+    return 0;
+}
