@@ -3,6 +3,7 @@ import type { AddressInfo } from 'node:net';
 import type { Page } from 'playwright-core';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import fs from 'node:fs';
+import path from 'node:path';
 import {
   createProfile,
   DesktopApp,
@@ -24,6 +25,8 @@ import {
   isViewable,
   managedPids,
   managedWindow,
+  pressKey,
+  windowTitled,
   wmState,
 } from './support/x11';
 
@@ -173,6 +176,33 @@ function processEnded(pid: number): boolean {
     return true;
   }
 }
+
+describe('save dialog', () => {
+  it('answers the chosen path, or null when cancelled, while the page goes on', async () => {
+    const { page } = await started();
+    const target = path.join(profile.root, 'saved.png');
+    const ask = () =>
+      page.evaluate((defaultPath) => {
+        const pending = window as unknown as { __saved: Promise<unknown> };
+        pending.__saved = window.__NIMBREL_INTERNALS__!.invoke('plugin:dialog|save', {
+          options: { title: '保存图片', defaultPath, filters: [{ name: 'PNG', extensions: ['png'] }] },
+        });
+      }, target);
+    const answer = () => page.evaluate(() => (window as unknown as { __saved: Promise<unknown> }).__saved);
+
+    await ask();
+    const dialog = await waitFor(() => windowTitled('保存图片'), 'the save dialog');
+    expect(await call(page, 'get_pending_notification_open')).toEqual({ ok: null });
+    activate(dialog);
+    pressKey('Return');
+    expect(await answer()).toBe(target);
+
+    await ask();
+    activate(await waitFor(() => windowTitled('保存图片'), 'the save dialog again'));
+    pressKey('Escape');
+    expect(await answer()).toBeNull();
+  });
+});
 
 describe('process restart', () => {
   it('ends the program and starts it again as the one running instance', async () => {

@@ -44,7 +44,8 @@ MaybeError set_overlay_icon(App& app, QWidget* widget, const std::optional<ByteL
         widget->setWindowIcon(QIcon(QPixmap::fromImage(base)));
         return std::nullopt;
     }
-    const QImage overlay = QImage::fromData(bytes->data(), static_cast<int>(bytes->size()));
+    // Only PNG, the form the page draws: no other decoder sees what the page sends.
+    const QImage overlay = QImage::fromData(bytes->data(), static_cast<int>(bytes->size()), "PNG");
     if (overlay.isNull()) return std::string("the overlay icon is not an image");
     widget->setWindowIcon(overlaid_icon(base, overlay));
     return std::nullopt;

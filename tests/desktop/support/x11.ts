@@ -88,3 +88,16 @@ export function doubleClick(at: { x: number; y: number }): void {
 export function clipboardText(): string {
   return run('xclip', ['-selection', 'clipboard', '-o']);
 }
+
+/** A managed window whose title is exactly this text. */
+export function windowTitled(title: string): string | undefined {
+  const line = run('wmctrl', ['-l'])
+    .split('\n')
+    .find((entry) => entry.split(/\s+/).slice(3).join(' ') === title);
+  return line?.split(/\s+/)[0];
+}
+
+/** Types one key into the window that has the focus. */
+export function pressKey(key: string): void {
+  run('xdotool', ['key', key]);
+}
