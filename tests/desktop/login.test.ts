@@ -59,7 +59,12 @@ describe.skipIf(!port)('sign-in in the desktop program', () => {
     await page.evaluate(() => localStorage.setItem('agent-style', 'corvane'));
     await page.reload();
     await page.locator('.agentShell').waitFor();
-    if (SCREENSHOTS) await page.screenshot({ path: `${SCREENSHOTS}/desktop-shell-classic.png` });
+    // The frame finds the layout's top bar and gives the window buttons the bar's colours.
+    await page.locator('.windowsDesktopFrameDragHeader').waitFor();
+    if (SCREENSHOTS) {
+      await page.waitForTimeout(600); // badges and buttons finish their transitions
+      await page.screenshot({ path: `${SCREENSHOTS}/desktop-shell-classic.png` });
+    }
 
     // Signing out leaves the password kept in the program's own storage.
     await page.locator('.railTool[aria-label="退出登录"]').click();
