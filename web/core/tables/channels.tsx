@@ -75,7 +75,12 @@ const CHANNEL_TEXTS: Record<ChannelId, string> = {
   unknown: '未知',
 };
 
-const iconFiles = import.meta.glob<string>('./channel-icons/*.{png,svg}', { eager: true, import: 'default' });
+// Served as files, not inlined: every chunk that reads the table would otherwise carry all 33.
+const iconFiles = import.meta.glob<string>('./channel-icons/*.{png,svg}', {
+  eager: true,
+  query: '?no-inline',
+  import: 'default',
+});
 
 function iconOf(id: ChannelId): string {
   return iconFiles[`./channel-icons/${id}.png`] ?? iconFiles[`./channel-icons/${id}.svg`] ?? '';
