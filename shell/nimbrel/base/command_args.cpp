@@ -57,6 +57,17 @@ void reject_arg(const CommandArgs& call, std::string_view key, const std::string
                            std::string(call.command) + "`: " + reason);
 }
 
+const nlohmann::json* find_arg(const CommandArgs& call, std::string_view key) {
+    if (call.bytes_payload) {
+        reject_arg(call, key,
+                   "command " + std::string(call.command) + " expected a value for key " +
+                       std::string(key) + " but the IPC call used a bytes payload");
+    }
+    if (!call.args.is_object()) return nullptr;
+    const auto it = call.args.find(key);
+    return it == call.args.end() ? nullptr : &*it;
+}
+
 std::string ArgKind<std::string>::read(const nlohmann::json& value) {
     if (!value.is_string()) mismatch("type", value, "a string");
     return value.get<std::string>();
@@ -82,17 +93,6 @@ ByteList ArgKind<ByteList>::read(const nlohmann::json& value) {
 }
 
 namespace args_detail {
-
-const nlohmann::json* find_arg(const CommandArgs& call, std::string_view key) {
-    if (call.bytes_payload) {
-        reject_arg(call, key,
-                   "command " + std::string(call.command) + " expected a value for key " +
-                       std::string(key) + " but the IPC call used a bytes payload");
-    }
-    if (!call.args.is_object()) return nullptr;
-    const auto it = call.args.find(key);
-    return it == call.args.end() ? nullptr : &*it;
-}
 
 void reject_missing(const CommandArgs& call, std::string_view key) {
     reject_arg(

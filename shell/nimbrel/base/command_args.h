@@ -57,15 +57,16 @@ struct ArgKind<ByteList> {
     static ByteList read(const nlohmann::json& value);
 };
 
+// The argument's raw value, or nullptr when the key is absent (or the arguments are no object);
+// a bytes payload has no value for any key and is rejected.
+const nlohmann::json* find_arg(const CommandArgs& call, std::string_view key);
+
 namespace args_detail {
 
 template <typename T>
 struct IsOptional : std::false_type {};
 template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type {};
-
-// The argument's value, or nullptr when the key is absent (or the arguments are no object).
-const nlohmann::json* find_arg(const CommandArgs& call, std::string_view key);
 [[noreturn]] void reject_missing(const CommandArgs& call, std::string_view key);
 [[noreturn]] void reject_value(const CommandArgs& call, std::string_view key,
                                const ValueMismatch& mismatch);
@@ -86,7 +87,7 @@ T read_present(const CommandArgs& call, std::string_view key, const nlohmann::js
 // "invalid args `KEY` for command `NAME`: " and the reason.
 template <typename T>
 T read_arg(const CommandArgs& call, std::string_view key) {
-    const nlohmann::json* value = args_detail::find_arg(call, key);
+    const nlohmann::json* value = find_arg(call, key);
     if constexpr (args_detail::IsOptional<T>::value) {
         if (value == nullptr || value->is_null()) return std::nullopt;
         return args_detail::read_present<typename T::value_type>(call, key, *value);

@@ -69,7 +69,7 @@ class Dialog : public Plugin {
   private:
     // The optional {title, defaultPath, filters}; unknown or mistyped members are left out.
     static nlohmann::json options_of(const CommandArgs& args) {
-        const auto* options = args_detail::find_arg(args, "options");
+        const auto* options = find_arg(args, "options");
         if (options == nullptr || options->is_null()) return nlohmann::json::object();
         if (!options->is_object()) {
             reject_arg(args, "options",

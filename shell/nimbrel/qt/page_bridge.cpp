@@ -61,7 +61,7 @@ const nlohmann::json* member(const nlohmann::json& object, const char* key) {
 
 // emit_to's target: a window label, or {label}.
 std::string target_label(const CommandArgs& call) {
-    const auto* target = args_detail::find_arg(call, "target");
+    const auto* target = find_arg(call, "target");
     if (target != nullptr && target->is_object()) {
         const auto* label = member(*target, "label");
         if (label != nullptr && label->is_string()) return label->get<std::string>();
@@ -181,7 +181,7 @@ bool PageBridge::handle_event_operation(const std::string& operation, Invoke& ca
         }
         call.responder->resolve(nullptr);
     } else if (operation == "emit" || operation == "emit_to") {
-        const auto* payload = args_detail::find_arg(args, "payload");
+        const auto* payload = find_arg(args, "payload");
         const nlohmann::ordered_json value = payload != nullptr ? *payload : nlohmann::json();
         if (operation == "emit") {
             app_.emit_all(name, value);
