@@ -5,6 +5,7 @@
 
 #include "diagnostic_payload.h"
 #include "lifecycle.h"
+#include "titlebar_color.h"
 
 namespace velmora::core {
 
@@ -99,8 +100,15 @@ Answer discard_pending_notification_open(const CommandContext& context, const Co
     return Answer::null();
 }
 
+Answer set_titlebar_color_command(const CommandContext& context, const CommandArgs& call) {
+    const auto hex = read_arg<std::string>(call, "hex");
+    FrameworkTitlebarWindow window(context.app, context.window);
+    const auto caption = make_linux_caption_colorizer();
+    return null_or_error(set_titlebar_color(context.app, window, *caption, hex));
+}
+
 // The shell's commands so far; the others join with their bodies.
-constexpr std::array<std::pair<std::string_view, Body>, 8> kCommands = {{
+constexpr std::array<std::pair<std::string_view, Body>, 9> kCommands = {{
     {"log_diagnostic", log_diagnostic_command},
     {"tray_menu_action", tray_menu_action},
     {"tray_menu_snapshot", tray_menu_snapshot},
@@ -109,6 +117,7 @@ constexpr std::array<std::pair<std::string_view, Body>, 8> kCommands = {{
     {"get_pending_notification_open", get_pending_notification_open},
     {"ack_notification_open", ack_notification_open},
     {"discard_pending_notification_open", discard_pending_notification_open},
+    {"set_titlebar_color", set_titlebar_color_command},
 }};
 
 }  // namespace

@@ -83,6 +83,14 @@ std::string titlebar_script(TitlebarColor color, bool custom) {
     return script;
 }
 
+nimbrel::MaybeError FrameworkTitlebarWindow::set_background_color(TitlebarColor color) {
+    return window_.set_background_color(color.red, color.green, color.blue, 255);
+}
+
+nimbrel::MaybeError FrameworkTitlebarWindow::eval_script(const std::string& script) {
+    return app_.eval(window_.label(), script);
+}
+
 std::unique_ptr<CaptionColorizer> make_linux_caption_colorizer() {
     return std::make_unique<LinuxCaptionColorizer>();
 }

@@ -48,6 +48,25 @@ class TitlebarWindow {
     virtual nimbrel::MaybeError eval_script(const std::string& script) = 0;
 };
 
+// A framework window as the command sees it; the script goes through the application's
+// evaluation for the window's label.
+class FrameworkTitlebarWindow : public TitlebarWindow {
+  public:
+    FrameworkTitlebarWindow(nimbrel::AppHandle& app, nimbrel::WindowHandle& window)
+        : app_(app), window_(window) {}
+
+    nimbrel::MaybeError set_background_color(TitlebarColor color) override;
+    Decorated is_decorated() override { return window_.is_decorated(); }
+    nimbrel::MaybeError set_decorations(bool decorated) override {
+        return window_.set_decorations(decorated);
+    }
+    nimbrel::MaybeError eval_script(const std::string& script) override;
+
+  private:
+    nimbrel::AppHandle& app_;
+    nimbrel::WindowHandle& window_;
+};
+
 // The system caption colouring of a framed window (the desktop window manager).
 class CaptionColorizer {
   public:

@@ -27,6 +27,7 @@ constexpr std::string_view kNames[] = {
     "get_pending_notification_open",
     "ack_notification_open",
     "discard_pending_notification_open",
+    "set_titlebar_color",
     "notify",
     "Notify",
     "report_status",

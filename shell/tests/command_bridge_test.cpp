@@ -21,6 +21,7 @@ const char* const kCommands[] = {"log_diagnostic",
                                  "get_pending_notification_open",
                                  "ack_notification_open",
                                  "discard_pending_notification_open",
+                                 "set_titlebar_color",
                                  "report_status",
                                  "notify",
                                  "Notify",
@@ -83,10 +84,42 @@ class Dispatch : public ::testing::Test {
 };
 
 TEST_F(Dispatch, NamesMatchExactlyAndLaterCommandsAreUnknownForNow) {
-    for (const char* name : {"Notify", "notify", "report_status", "set_titlebar_color",
+    for (const char* name : {"Notify", "notify", "report_status", "set_titlebar_color ",
                              "log_diagnostic ", "LOG_DIAGNOSTIC", "plugin:window|close"}) {
         EXPECT_FALSE(call(*main_, name).has_value()) << name;
     }
+}
+
+TEST_F(Dispatch, TitlebarColourActsOnTheCallingWindow) {
+    EXPECT_EQ(answer(*main_, "set_titlebar_color", {{"hex", 7}}),
+              "!invalid args `hex` for command `set_titlebar_color`: invalid type: integer `7`, "
+              "expected a string");
+    EXPECT_EQ(answer(*main_, "set_titlebar_color", {{"hex", "e6f"}}),
+              "!标题栏颜色必须是 6 位十六进制色值");
+    EXPECT_TRUE(main_->calls.empty());
+
+    main_->decorated = false;
+    EXPECT_EQ(answer(*main_, "set_titlebar_color", {{"hex", " ##e6f0ff "}}), "null");
+    EXPECT_EQ(main_->background, (std::array<uint8_t, 4>{0xE6, 0xF0, 0xFF, 255}));
+    ASSERT_EQ(app_.evaluated.size(), 1u);
+    EXPECT_EQ(app_.evaluated[0].label, "main");
+    EXPECT_NE(app_.evaluated[0].script.find("'#E6F0FF');document.documentElement.dataset."
+                                            "windowsTitlebar = 'custom';"),
+              std::string::npos);
+    EXPECT_TRUE(diagnostics().empty());
+}
+
+TEST_F(Dispatch, FramedWindowFallsBackToTheCustomBarOnce) {
+    EXPECT_EQ(answer(*main_, "set_titlebar_color", {{"hex", "#E6F0FF"}}), "null");
+    EXPECT_EQ(answer(*main_, "set_titlebar_color", {{"hex", "#E6F0FF"}}), "null");
+    EXPECT_EQ(main_->calls, (std::vector<std::string>{"set_background_color", "decorations off",
+                                                      "set_background_color"}));
+    EXPECT_EQ(app_.evaluated.size(), 2u);
+    const auto written = diagnostics();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0]["event"], "titlebar.windows_custom_fallback_enabled");
+    EXPECT_EQ(written[0]["detail"]["build"], nullptr);
+    EXPECT_EQ(written[0]["detail"]["hex"], "#E6F0FF");
 }
 
 TEST_F(Dispatch, ArgumentsAreReadBeforeTheWindowCheck) {

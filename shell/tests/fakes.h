@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,9 +22,25 @@ class FakeWindow : public nimbrel::WindowHandle {
     nimbrel::MaybeError hide() override { return record("hide"); }
     nimbrel::MaybeError unminimize() override { return record("unminimize"); }
     nimbrel::MaybeError set_focus() override { return record("set_focus"); }
+    nimbrel::MaybeError set_background_color(uint8_t red, uint8_t green, uint8_t blue,
+                                             uint8_t alpha) override {
+        background = {red, green, blue, alpha};
+        return record("set_background_color");
+    }
+    nimbrel::MaybeBool is_decorated() override {
+        if (fail_everything) return std::string("is_decorated failed");
+        return decorated;
+    }
+    nimbrel::MaybeError set_decorations(bool on) override {
+        auto error = record(on ? "decorations on" : "decorations off");
+        if (!error) decorated = on;
+        return error;
+    }
 
     std::vector<std::string> calls;
     bool fail_everything = false;
+    bool decorated = true;
+    std::array<uint8_t, 4> background{};
 
   private:
     nimbrel::MaybeError record(const std::string& operation) {

@@ -97,15 +97,10 @@ Window::Window(App& app, const velmora::config::WindowConfig& config, QWebEngine
     widget_->setWindowFlags(flags);
 
     // The configured colour shows before the page paints.
-    const QColor background = to_qcolor(config.background_color);
-    QPalette palette = widget_->palette();
-    palette.setColor(QPalette::Window, background);
-    widget_->setPalette(palette);
-    widget_->setAutoFillBackground(true);
-
     view_ = new QWebEngineView(widget_.get());
     page_ = new EmbeddedPage(profile, view_);
-    page_->setBackgroundColor(background);
+    widget_->setAutoFillBackground(true);
+    paint_background(to_qcolor(config.background_color));
     view_->setPage(page_);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     auto* layout = new QVBoxLayout(widget_.get());
@@ -207,6 +202,32 @@ MaybeError Window::set_focus() {
     widget_->raise();
     widget_->activateWindow();
     if (QWindow* handle = widget_->windowHandle()) handle->requestActivate();
+    return std::nullopt;
+}
+
+void Window::paint_background(const QColor& color) {
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::Window, color);
+    widget_->setPalette(palette);
+    page_->setBackgroundColor(color);
+}
+
+MaybeError Window::set_background_color(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+    paint_background(QColor(red, green, blue, alpha));
+    return std::nullopt;
+}
+
+MaybeBool Window::is_decorated() {
+    const QWindow* handle = widget_->windowHandle();
+    const Qt::WindowFlags flags = handle != nullptr ? handle->flags() : widget_->windowFlags();
+    return !flags.testFlag(Qt::FramelessWindowHint);
+}
+
+MaybeError Window::set_decorations(bool on) {
+    // QWidget::setWindowFlag would hide a shown window; the native window takes it live.
+    QWindow* handle = widget_->windowHandle();
+    if (handle == nullptr) return std::string("the window has no native window yet");
+    handle->setFlag(Qt::FramelessWindowHint, !on);
     return std::nullopt;
 }
 

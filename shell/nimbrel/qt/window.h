@@ -58,6 +58,10 @@ class Window : public WindowHandle {
     MaybeError hide() override;
     MaybeError unminimize() override;
     MaybeError set_focus() override;
+    MaybeError set_background_color(uint8_t red, uint8_t green, uint8_t blue,
+                                    uint8_t alpha) override;
+    MaybeBool is_decorated() override;
+    MaybeError set_decorations(bool on) override;
 
     QWidget* widget() const { return widget_.get(); }
     const velmora::config::WindowConfig& config() const { return config_; }
@@ -74,6 +78,7 @@ class Window : public WindowHandle {
     void apply_geometry(const velmora::config::WindowConfig& config);
     void install_page_scripts(const std::vector<std::string>& scripts);
     void connect_page_load();
+    void paint_background(const QColor& color);
 
     App& app_;
     std::string label_;
