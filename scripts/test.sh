@@ -24,7 +24,8 @@ npx vitest run --root testserver
 port=$(free_port)
 export VELMORA_TEST_API_PORT=$port
 build_testserver
-build_web "http://127.0.0.1:$port"
+# Only this build carries the test hooks (web/desktop/testHooks.tsx).
+VITE_VELMORA_TEST_HOOKS=1 build_web "http://127.0.0.1:$port"
 
 log "integration and browser suites"
 npx vitest run --config tests/vitest.config.ts

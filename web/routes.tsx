@@ -1,5 +1,6 @@
 import { lazy, Suspense, type ReactElement } from 'react';
 import { Navigate, useRoutes, type RouteObject } from 'react-router-dom';
+import { TEST_ROUTES } from './desktop/testHooks';
 
 // Every element is loaded on first use: the login route carries no page code.
 const loadLogin = () => import('./pages/Login');
@@ -46,6 +47,7 @@ export function hasPageElement(pathname: string): boolean {
 
 const routes: RouteObject[] = [
   { path: '/login', element: <Login /> },
+  ...TEST_ROUTES,
   {
     path: '/',
     element: <AgentShell />,

@@ -20,6 +20,8 @@ interface ImportMetaEnv {
   readonly VITE_ONDARO_VENDOR_WEBSITE?: string;
   /** The desktop program's download page, linked from the browser only. */
   readonly VITE_ONDARO_DESKTOP_DOWNLOAD_URL?: string;
+  /** "1" in the end-to-end test build only: adds the test hooks' routes. */
+  readonly VITE_VELMORA_TEST_HOOKS?: string;
 }
 
 interface ImportMeta {
