@@ -1,12 +1,16 @@
 import { defineConfig } from 'vitest/config';
 
 // Suites that need several parts at once: the web client's modules against the real test server.
+// Each browser suite drives its own Chromium: a few at a time, with room for a loaded machine.
 export default defineConfig({
   root: __dirname,
   esbuild: { jsx: 'automatic' },
   test: {
     include: ['integration/**/*.test.ts', 'browser/**/*.test.ts'],
     environment: 'jsdom',
-    testTimeout: 20000,
+    testTimeout: 60000,
+    hookTimeout: 60000,
+    maxWorkers: 3,
+    minWorkers: 1,
   },
 });
