@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "app.h"
+#include "edit_menu.h"
 #include "embedded_page.h"
 #include "page_bridge.h"
 #include "resize_edges.h"
@@ -102,7 +103,7 @@ Window::Window(App& app, const velmora::config::WindowConfig& config, QWebEngine
     widget_->setAutoFillBackground(true);
     paint_background(to_qcolor(config.background_color));
     view_->setPage(page_);
-    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    install_edit_menu(view_);
     auto* layout = new QVBoxLayout(widget_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
