@@ -12,6 +12,10 @@ namespace velmora::core {
 inline constexpr const char* kMainWindow = "main";
 
 // Page-load hook: every load of every window writes "nimbrel.page_load" twice.
+/// The address with the value of the one-time back-office ticket ("loginTicket") replaced, for
+/// logs.
+std::string redact_login_ticket(std::string_view url);
+
 void log_page_load(nimbrel::AppHandle& app, nimbrel::WindowHandle& window,
                    const nimbrel::PageLoadEvent& event);
 

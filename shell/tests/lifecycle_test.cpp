@@ -40,6 +40,21 @@ TEST_F(Lifecycle, PageLoadWritesLabelUrlAndPhase) {
     EXPECT_EQ(written[1]["detail"]["event"], "Finished");
 }
 
+TEST(LoginTicketRedaction, OnlyTheTicketValueIsReplaced) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"nimbrel://localhost/index.html#/login?loginTicket=s3cret&x=1",
+         "nimbrel://localhost/index.html#/login?loginTicket=[redacted]&x=1"},
+        {"nimbrel://localhost/index.html#/login?a=1&LOGINTICKET=s3cret",
+         "nimbrel://localhost/index.html#/login?a=1&LOGINTICKET=[redacted]"},
+        {"nimbrel://localhost/index.html#/login?login%54icket=s3cret#x",
+         "nimbrel://localhost/index.html#/login?login%54icket=[redacted]#x"},
+        {"nimbrel://localhost/index.html#/workbench?ticket=1&myloginTicket=2",
+         "nimbrel://localhost/index.html#/workbench?ticket=1&myloginTicket=2"},
+        {"nimbrel://localhost/index.html", "nimbrel://localhost/index.html"},
+    };
+    for (const auto& [url, expected] : cases) EXPECT_EQ(redact_login_ticket(url), expected) << url;
+}
+
 TEST_F(Lifecycle, CloseRequestOfMainIsPreventedLoggedAndHides) {
     auto& main = app_.add_window("main");
     main.fail_everything = true;  // a failed hide is ignored
