@@ -4,17 +4,7 @@ import type { Page } from 'playwright-core';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import fs from 'node:fs';
 import path from 'node:path';
-import {
-  createProfile,
-  DesktopApp,
-  MAIN_URL,
-  readDiagnostics,
-  removeProfile,
-  runToExit,
-  stopAll,
-  waitFor,
-  type Profile,
-} from './support/desktopApp';
+import { DesktopApp, MAIN_URL, readDiagnostics, runToExit, useFreshProfile, waitFor } from './support/desktopApp';
 import './support/pageGlobal';
 import {
   activate,
@@ -30,16 +20,7 @@ import {
   wmState,
 } from './support/x11';
 
-let profile: Profile;
-
-beforeEach(() => {
-  profile = createProfile();
-});
-
-afterEach(async () => {
-  await stopAll();
-  removeProfile(profile);
-});
+const profile = useFreshProfile();
 
 interface Outcome {
   ok?: unknown;

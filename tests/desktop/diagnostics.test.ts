@@ -1,29 +1,10 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import {
-  createProfile,
-  DesktopApp,
-  MAIN_URL,
-  readDiagnostics,
-  removeProfile,
-  stopAll,
-  waitFor,
-  type Diagnostic,
-  type Profile,
-} from './support/desktopApp';
+import { describe, expect, it } from 'vitest';
+import { DesktopApp, type Diagnostic, MAIN_URL, readDiagnostics, useFreshProfile, waitFor } from './support/desktopApp';
 
 // The failing page of the test build (web/desktop/testHooks.tsx, built with VITE_VELMORA_TEST_HOOKS=1).
 const RENDER_FAILURE_PATH = '/__test/render-failure';
 
-let profile: Profile;
-
-beforeEach(() => {
-  profile = createProfile();
-});
-
-afterEach(async () => {
-  await stopAll();
-  removeProfile(profile);
-});
+const profile = useFreshProfile();
 
 type Detail = Record<string, unknown>;
 

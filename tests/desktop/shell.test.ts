@@ -1,29 +1,11 @@
 import fs from 'node:fs';
 import path from 'node:path';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import {
-  createProfile,
-  DesktopApp,
-  readDiagnostics,
-  removeProfile,
-  runToExit,
-  stopAll,
-  waitFor,
-  type Profile,
-} from './support/desktopApp';
+import { describe, expect, it } from 'vitest';
+import { DesktopApp, readDiagnostics, runToExit, useFreshProfile, waitFor } from './support/desktopApp';
 import './support/pageGlobal';
 import { drag, geometry, isViewable, managedWindow, moveResize, requestClose } from './support/x11';
 
-let profile: Profile;
-
-beforeEach(() => {
-  profile = createProfile();
-});
-
-afterEach(async () => {
-  await stopAll();
-  removeProfile(profile);
-});
+const profile = useFreshProfile();
 
 const events = (key: string) => readDiagnostics(profile).filter((line) => line.event === key);
 

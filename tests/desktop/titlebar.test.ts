@@ -1,29 +1,12 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import {
-  createProfile,
-  DesktopApp,
-  readDiagnostics,
-  removeProfile,
-  stopAll,
-  waitFor,
-  type Profile,
-} from './support/desktopApp';
+import { describe, expect, it } from 'vitest';
+import { DesktopApp, readDiagnostics, useFreshProfile, waitFor } from './support/desktopApp';
 import './support/pageGlobal';
 import { activate, isViewable, managedWindow, wmState } from './support/x11';
 
 const SCREENSHOTS = process.env.VELMORA_SCREENSHOT_DIR;
 const INVALID = '标题栏颜色必须是 6 位十六进制色值';
 
-let profile: Profile;
-
-beforeEach(() => {
-  profile = createProfile();
-});
-
-afterEach(async () => {
-  await stopAll();
-  removeProfile(profile);
-});
+const profile = useFreshProfile();
 
 async function started() {
   const app = await DesktopApp.start(profile);

@@ -1,3 +1,4 @@
+import { afterEach, beforeEach } from 'vitest';
 /**
  * Starts the real desktop program with a profile of its own (HOME, XDG_DATA_HOME and
  * XDG_RUNTIME_DIR in a temporary folder) and its remote-debugging port on loopback, and drives its
@@ -51,6 +52,22 @@ export function createProfile(): Profile {
 
 export function removeProfile(profile: Profile): void {
   fs.rmSync(profile.root, { recursive: true, force: true });
+}
+
+/**
+ * The suite's profile: fresh folders for each test, every program stopped and the folders
+ * removed after it. The returned record is refilled in place before each test.
+ */
+export function useFreshProfile(): Profile {
+  const profile = {} as Profile;
+  beforeEach(() => {
+    Object.assign(profile, createProfile());
+  });
+  afterEach(async () => {
+    await stopAll();
+    removeProfile(profile);
+  });
+  return profile;
 }
 
 export interface Diagnostic {
