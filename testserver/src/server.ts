@@ -12,11 +12,14 @@ import { attachAgentEndpoint } from './realtime/agentEndpoint';
 import { RealtimeHub } from './realtime/hub';
 import { hubCommandHandlers } from './commands/hubHandlers';
 import { setFrameSender } from './commands/broadcast';
+import { loadStateFile, stateFileWriter } from './stateFile';
 
 export interface TestServerOptions {
   port?: number;
   /** Folder of the built web client, served at "/". */
   webRoot?: string;
+  /** A file that keeps sessions and changed data across restarts; without one all is in memory. */
+  stateFile?: string;
 }
 
 export interface TestServer {
@@ -96,6 +99,12 @@ function recordRequest(state: ServerState, context: RouteContext): void {
 
 export async function startTestServer(options: TestServerOptions = {}): Promise<TestServer> {
   const state = new ServerState();
+  if (options.stateFile) {
+    loadStateFile(options.stateFile, state);
+    const writer = stateFileWriter(options.stateFile, state);
+    state.onChange = () => writer.schedule();
+    state.flush = () => writer.flush();
+  }
   const api: Router = apiRoutes(new Router());
   // Commands over the socket answer from the same data set as REST; frames the data set sends
   // (a new message, a claim, a status change) reach the agents' sockets through the hub.
@@ -106,6 +115,7 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     ),
   );
   setFrameSender((agentId, frame) => realtime.pushToAgent(agentId, frame));
+  state.onSessionEnded = (session) => realtime.closeSession(session.sessionId);
   const control: Router = controlRoutes(new Router(), realtime);
   const webRoot = options.webRoot ? resolve(options.webRoot) : undefined;
   let origins = new Set<string>();
@@ -143,6 +153,7 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
       if (found) {
         context.params = found.params;
         send(res, await found.handler(context));
+        if (method !== 'GET') state.onChange();
         return;
       }
       const asset = webRoot && method === 'GET' ? await serveStatic(webRoot, url.pathname) : null;
@@ -158,7 +169,13 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     isAllowedOrigin: (origin) => origins.has(origin),
   });
 
-  await new Promise<void>((listening) => server.listen(options.port ?? 0, '127.0.0.1', listening));
+  await new Promise<void>((listening, failed) => {
+    server.once('error', failed);
+    server.listen(options.port ?? 0, '127.0.0.1', () => {
+      server.off('error', failed);
+      listening();
+    });
+  });
   const { port } = server.address() as AddressInfo;
   const url = `http://127.0.0.1:${port}`;
   origins = allowedOrigins(url);
@@ -170,6 +187,7 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     close: () =>
       new Promise<void>((closed) => {
         realtime.closeAll();
+        state.flush();
         server.closeAllConnections();
         server.close(() => closed());
       }),

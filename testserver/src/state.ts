@@ -1,4 +1,4 @@
-import { randomBytes } from 'node:crypto';
+import { createHash, randomBytes } from 'node:crypto';
 import { seedData, type Agent, type SeedData } from './data/seed';
 
 /** A scripted answer for one route, set through the test-control API. */
@@ -30,16 +30,28 @@ export interface Session {
   sessionId: string;
 }
 
+/** What the server keeps of a session: never the token itself, so a saved state holds none. */
+export type StoredSession = Omit<Session, 'token'>;
+
+const tokenDigest = (token: string) => createHash('sha256').update(token).digest('base64url');
+
 /** Everything the test server holds in memory. */
 export class ServerState {
   data: SeedData = seedData();
-  sessions = new Map<string, Session>();
+  /** Keyed by the digest of the session's token. */
+  sessions = new Map<string, StoredSession>();
   overrides: RouteOverride[] = [];
   requests: RequestRecord[] = [];
   disconnects: { agentId: string; reason: string; deviceId: string }[] = [];
   uploads = new Map<string, { name: string; type: string; bytes: Buffer }>();
   /** Signs upload addresses; new at every start so old signatures never match. */
   readonly uploadKey = randomBytes(32);
+  /** Called after anything may have changed the data set (the state file saves then). */
+  onChange: () => void = () => undefined;
+  /** Writes a pending save of the state file at once. */
+  flush: () => void = () => undefined;
+  /** Called when sign-out ends a session (its sockets close then). */
+  onSessionEnded: (session: StoredSession) => void = () => undefined;
 
   reset(): void {
     this.data = seedData();
@@ -56,12 +68,27 @@ export class ServerState {
       agentId: agent.id,
       sessionId: `s-${randomBytes(8).toString('hex')}`,
     };
-    this.sessions.set(session.token, session);
+    this.sessions.set(tokenDigest(session.token), { agentId: session.agentId, sessionId: session.sessionId });
     return session;
   }
 
+  sessionOf(token: string): StoredSession | undefined {
+    return token ? this.sessions.get(tokenDigest(token)) : undefined;
+  }
+
+  hasSession(sessionId: string): boolean {
+    return [...this.sessions.values()].some((session) => session.sessionId === sessionId);
+  }
+
+  endSession(token: string): void {
+    const session = this.sessionOf(token);
+    if (!session) return;
+    this.sessions.delete(tokenDigest(token));
+    this.onSessionEnded(session);
+  }
+
   agentOfToken(token: string): Agent | undefined {
-    const session = this.sessions.get(token);
+    const session = this.sessionOf(token);
     return session && this.data.agents.find((agent) => agent.id === session.agentId);
   }
 

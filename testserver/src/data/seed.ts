@@ -22,8 +22,8 @@ export interface Runtime {
   loginTickets: Map<string, { agentId: string; expiresAt: number }>;
   /** Whether the SMS send answers the code itself as "devCode" (a development convenience). */
   smsDevCode: boolean;
-  /** Size limit of each signed upload address, as its signature request stated it. */
-  uploadLimits: Map<string, number>;
+  /** Size limit and media type of each signed upload address, as its signature request stated them. */
+  uploadLimits: Map<string, { maxBytes: number; mediaType: string }>;
   nextId: number;
 }
 

@@ -33,6 +33,7 @@ function agent(id: string, account: string, phone: string, name: string, extra: 
     team: '售前组',
     email: `${account}@velmora.demo`,
     serviceAvailable: true,
+    capacity: 8,
     mobilePushWithDesktop: false,
     clients: [],
     settings: {},

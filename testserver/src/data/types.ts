@@ -33,6 +33,8 @@ export interface Agent {
   team: string;
   email: string;
   serviceAvailable: boolean;
+  /** How many conversations the agent takes at a time. */
+  capacity: number;
   mobilePushWithDesktop: boolean;
   clients: AgentClient[];
   /** Settings sections as last saved ("profile", "notify", ...). */

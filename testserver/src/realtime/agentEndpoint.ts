@@ -23,8 +23,9 @@ export function checkSocketQuery(state: ServerState, query: URLSearchParams): Ch
   if (query.get('wireVersion') !== WIRE_VERSION) {
     return { status: 400, code: 'UNSUPPORTED_WIRE_VERSION', message: '不支持的实时协议版本' };
   }
-  const agent = state.agentOfToken(query.get('token') ?? '');
-  if (!agent) return { status: 401, code: 'UNAUTHORIZED', message: '登录状态已失效，请重新登录' };
+  const session = state.sessionOf(query.get('token') ?? '');
+  const agent = session && state.data.agents.find((candidate) => candidate.id === session.agentId);
+  if (!session || !agent) return { status: 401, code: 'UNAUTHORIZED', message: '登录状态已失效，请重新登录' };
   if (query.get('agentId') !== agent.id || query.get('merchantId') !== agent.merchantId) {
     return { status: 403, code: 'IDENTITY_MISMATCH', message: '连接身份与登录身份不一致' };
   }
@@ -33,6 +34,7 @@ export function checkSocketQuery(state: ServerState, query: URLSearchParams): Ch
   return {
     identity: {
       agent,
+      sessionId: session.sessionId,
       deviceId,
       client: query.get('client') ?? '',
       status: query.get('status') ?? '',

@@ -7,6 +7,7 @@ import { CommandFailure, defaultCapabilities as capabilitiesOf, type CommandHand
 /** Who opened a connection, from its checked query. The token itself is never kept here. */
 export interface SocketIdentity {
   agent: Agent;
+  sessionId: string;
   deviceId: string;
   client: string;
   status: string;
@@ -19,6 +20,7 @@ export interface ConnectionInfo {
   id: string;
   agentId: string;
   merchantId: string;
+  sessionId: string;
   deviceId: string;
   client: string;
   status: string;
@@ -61,6 +63,8 @@ export interface ConnectionTarget {
 }
 
 const MAX_RECEIVED = 1000;
+/** The close of a socket whose session was signed out; it reconnects, is refused, and signs out. */
+export const SESSION_ENDED_CLOSE = { code: 4401, reason: 'session_ended' } as const;
 const BURST_HIGH_WATER = 4 * 1024 * 1024;
 const FRAMES_NOT_ANSWERED = new Set(['conversation.join', 'agent.typing', 'agent.status', 'command.cancel']);
 
@@ -101,6 +105,7 @@ export class RealtimeHub {
       id: `ws-${this.connectionCount}`,
       agentId: identity.agent.id,
       merchantId: identity.agent.merchantId,
+      sessionId: identity.sessionId,
       deviceId: identity.deviceId,
       client: identity.client,
       status: identity.status,
@@ -168,6 +173,13 @@ export class RealtimeHub {
       if (code === undefined) socket.terminate();
       else socket.close(code, reason);
     }
+    return connections.length;
+  }
+
+  /** Closes every socket of a session that has ended. */
+  closeSession(sessionId: string): number {
+    const connections = [...this.connections.values()].filter((connection) => connection.sessionId === sessionId);
+    for (const { socket } of connections) socket.close(SESSION_ENDED_CLOSE.code, SESSION_ENDED_CLOSE.reason);
     return connections.length;
   }
 
@@ -241,6 +253,9 @@ export class RealtimeHub {
     if (!handler || !this.capabilities.includes(`${type}.v1`)) {
       return errorFrame(requestId, new CommandFailure(`不支持的实时命令：${type}`, 'UNSUPPORTED_COMMAND', 400, true));
     }
+    if (!this.state.hasSession(connection.sessionId)) {
+      return errorFrame(requestId, new CommandFailure('登录状态已失效，请重新登录', 'UNAUTHORIZED', 401, true));
+    }
     const scripted = this.takeScriptedError(type);
     if (scripted) return errorFrame(requestId, scripted, conversationId);
     const agent = this.state.data.agents.find((candidate) => candidate.id === connection.agentId);
@@ -248,6 +263,7 @@ export class RealtimeHub {
     const payload = isRecord(frame.payload) ? frame.payload : {};
     try {
       const data = await handler({ state: this.state, agent, connectionId: connection.id, conversationId, payload });
+      this.state.onChange();
       return { type: 'command.result', requestId, conversationId, data, emittedAt: new Date().toISOString() };
     } catch (error) {
       const failure =

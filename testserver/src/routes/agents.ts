@@ -3,10 +3,12 @@ import { badRequest, ok, type Reply } from '../envelope';
 import type { Router } from '../router';
 import { sendFrame } from '../commands/broadcast';
 import type { ServerState } from '../state';
+import { dayStartUtc8 } from '../data/clock';
 import {
   answer,
   authed,
   bodyOf,
+  clockMs,
   colleaguesOf,
   found,
   oneOf,
@@ -20,7 +22,9 @@ import {
 export const STATUSES: readonly AgentStatus[] = ['online', 'busy', 'away', 'offline'];
 
 /** An agent's presence entry; owners' avatars come as avatarUrl, the others' as avatar. */
-export function agentPresence(agent: Agent): Fields {
+export function agentPresence(state: ServerState, agent: Agent): Fields {
+  const today = dayStartUtc8(clockMs(state));
+  const assigned = state.data.conversations.filter((conversation) => conversation.assignedAgentId === agent.id);
   const desktop = agent.clients.find((client) => client.clientType === 'desktop');
   const mobile = agent.clients.find((client) => client.clientType === 'mobile');
   const avatar = agent.avatar;
@@ -32,6 +36,9 @@ export function agentPresence(agent: Agent): Fields {
     desktopStatus: desktop?.status ?? 'offline',
     mobileStatus: mobile?.status ?? 'offline',
     clients: agent.clients.map((client) => ({ ...client })),
+    active: assigned.filter((conversation) => conversation.status === 'active').length,
+    capacity: agent.capacity,
+    todayCount: assigned.filter((conversation) => Date.parse(conversation.startedAt) >= today).length,
     ...(avatar ? (agent.isOwner ? { avatarUrl: avatar } : { avatar }) : {}),
   };
 }
@@ -44,7 +51,10 @@ function setClient(agent: Agent, client: AgentClient): void {
   else agent.clients.push(client);
 }
 
-/** Sets one client's status; the desktop's status is the agent's own. Colleagues hear of it. */
+/**
+ * Sets one client's status; the desktop's status is the agent's own. Colleagues hear of it, and
+ * so do the agent's own clients (another window or device follows the change).
+ */
 export function changeStatus(
   caller: Caller,
   status: AgentStatus,
@@ -54,8 +64,8 @@ export function changeStatus(
   const { state, agent } = caller;
   setClient(agent, { clientType, deviceId, status });
   if (clientType === 'desktop') agent.status = status;
-  const presence = agentPresence(agent);
-  sendFrame(colleaguesOf(caller), { type: 'presence.update', data: presence, emittedAt: stamp(state) });
+  const presence = agentPresence(state, agent);
+  sendFrame([agent.id, ...colleaguesOf(caller)], { type: 'presence.update', data: presence, emittedAt: stamp(state) });
   return presence;
 }
 

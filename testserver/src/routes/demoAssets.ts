@@ -1,13 +1,13 @@
 import type { Reply } from '../envelope';
 import { notFound } from '../envelope';
 import type { Router } from '../router';
+import { avatarPicture, type AvatarKind } from '../avatarPicture';
 
 /** Tiny stand-ins for the demo data's images, voice, video and files. */
 const PNG = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==',
   'base64',
 );
-const WEBP = Buffer.from('UklGRhoAAABXRUJQVlA4TA0AAAAvAAAAEAcQERGIiP4HAA==', 'base64');
 const svg = (letter: string, colour: string) =>
   Buffer.from(
     `<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><rect width="64" height="64" fill="${colour}"/>` +
@@ -22,6 +22,12 @@ const ASSETS: Record<string, { type: string; body: Buffer }> = {
   'manual.pdf': { type: 'application/pdf', body: Buffer.from('%PDF-1.4\n%%EOF\n') },
 };
 
+/** Default avatars are numbered; "001" and up, as the web client and the seed name them. */
+function avatar(kind: AvatarKind, name: string, pattern: RegExp): Reply {
+  const number = Number(pattern.exec(name)?.[1] ?? 0);
+  return number > 0 ? asset('image/png', avatarPicture(kind, number)) : notFound('文件');
+}
+
 function asset(type: string, body: Buffer): Reply {
   return { status: 200, body, headers: { 'Content-Type': type, 'Cache-Control': 'max-age=3600' } };
 }
@@ -33,6 +39,9 @@ export function demoAssetRoutes(router: Router): Router {
       return found ? asset(found.type, found.body) : notFound('文件');
     })
     .add('GET', '/uploads/system/default-avatars/:name', ({ params }) =>
-      /^avatar-\d{3}\.webp$/.test(params.name ?? '') ? asset('image/webp', WEBP) : notFound('文件'),
+      avatar('visitor', params.name ?? '', /^avatar-(\d{3})\.webp$/),
+    )
+    .add('GET', '/uploads/system/default-agent-avatars/:name', ({ params }) =>
+      avatar('agent', params.name ?? '', /^agent-(\d{3})\.webp$/),
     );
 }

@@ -15,7 +15,7 @@ export function sessionRoutes(router: Router): Router {
     .add('GET', '/api/ondaro/auth/me', (context) => {
       const agent = authenticatedAgent(context);
       if (!agent) return unauthorized();
-      const session = context.state.sessions.get(bearerToken(context));
+      const session = context.state.sessionOf(bearerToken(context));
       return ok(agentProfileOf(context.state, agent, session?.sessionId ?? ''));
     })
     .add(
@@ -35,9 +35,9 @@ export function sessionRoutes(router: Router): Router {
       // The sign-out beacon: sent as text/plain, with the token in the body.
       const body = context.json<{ token?: string; agentId?: string; reason?: string; deviceId?: string }>();
       if (typeof body.token !== 'string' || !body.token) return badRequest('缺少 token');
-      const session = context.state.sessions.get(body.token);
+      const session = context.state.sessionOf(body.token);
       if (!session || session.agentId !== body.agentId) return unauthorized();
-      context.state.sessions.delete(body.token);
+      context.state.endSession(body.token);
       context.state.disconnects.push({
         agentId: session.agentId,
         reason: String(body.reason ?? ''),

@@ -1,25 +1,60 @@
 import { ok, badRequest, notFound, type Reply } from '../envelope';
 import type { Router } from '../router';
-import { authed, bodyOf, optionalText, requireText, type Caller, type Fields } from './access';
+import { authed, bodyOf, oneOf, optionalText, requireText, type Caller, type Fields } from './access';
 import { welcomeRoutes } from './welcomeMessages';
 
-const PROFILE_FIELDS = ['name', 'nickname', 'avatar', 'email', 'signature'] as const;
+/** What the profile tab sends: account and role are shown read only and never changed here. */
+const PROFILE_FIELDS = ['avatarUrl', 'account', 'name', 'role', 'lang', 'nickname', 'avatar', 'email', 'signature'];
+const LANGUAGES = ['zh-CN', 'en-US'] as const;
 const MIN_PASSWORD = 8;
+const MAX_AVATAR_URL = 2048;
+const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost', '[::1]']);
+
+/**
+ * An avatar address as stored: a path of this server, or an http(s) address elsewhere. The
+ * form sends addresses resolved against this server; they are kept as paths so a new port
+ * does not break them.
+ */
+function avatarAddress(value: string): string {
+  if (!value) return '';
+  if (value.length > MAX_AVATAR_URL) throw badRequest('头像地址过长', 'INVALID_FIELD');
+  if (value.startsWith('/') && !value.startsWith('//')) return value;
+  let url: URL;
+  try {
+    url = new URL(value);
+  } catch {
+    throw badRequest('头像地址无效', 'INVALID_FIELD');
+  }
+  if (url.protocol !== 'http:' && url.protocol !== 'https:') throw badRequest('头像地址无效', 'INVALID_FIELD');
+  return LOOPBACK_HOSTS.has(url.hostname) ? `${url.pathname}${url.search}` : url.href;
+}
 
 function saveProfile({ agent }: Caller, body: Fields): Reply {
   for (const key of Object.keys(body)) {
-    if (!(PROFILE_FIELDS as readonly string[]).includes(key))
-      return badRequest(`不支持的资料字段：${key}`, 'INVALID_FIELD');
+    if (!PROFILE_FIELDS.includes(key)) return badRequest(`不支持的资料字段：${key}`, 'INVALID_FIELD');
   }
   const name = body.name === undefined ? agent.name : requireText(body, 'name', '姓名').trim();
   if (name.length > 20) return badRequest('姓名不能超过 20 个字', 'INVALID_FIELD');
   const email = optionalText(body, 'email');
   if (email && !/^[^@\s]+@[^@\s]+\.[^@\s]+$/.test(email)) return badRequest('邮箱格式不正确', 'INVALID_EMAIL');
+  const lang = oneOf(body, 'lang', LANGUAGES, (agent.settings.profile?.lang as 'zh-CN' | undefined) ?? 'zh-CN');
+  const avatarField = body.avatarUrl !== undefined ? 'avatarUrl' : body.avatar !== undefined ? 'avatar' : '';
+  const avatar = avatarField ? avatarAddress(optionalText(body, avatarField).trim()) : agent.avatar;
   agent.name = name;
-  if (body.avatar !== undefined) agent.avatar = optionalText(body, 'avatar');
+  agent.avatar = avatar;
   if (email) agent.email = email;
-  agent.settings.profile = { ...agent.settings.profile, ...body, name };
-  return ok({ ...agent.settings.profile, avatar: agent.avatar, email: agent.email }, '资料已保存');
+  const { account: _account, role: _role, avatarUrl: _avatarUrl, ...kept } = body;
+  agent.settings.profile = { ...agent.settings.profile, ...kept, name, lang };
+  return ok(
+    {
+      ...agent.settings.profile,
+      avatar,
+      avatarUrl: avatar,
+      email: agent.email,
+      agent: { id: agent.id, name, avatarUrl: avatar, avatar, role: agent.role, roleName: agent.roleName },
+    },
+    '资料已保存',
+  );
 }
 
 function changePassword({ agent }: Caller, body: Fields): Reply {

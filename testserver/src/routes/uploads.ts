@@ -2,7 +2,7 @@ import { createHmac, randomBytes, timingSafeEqual } from 'node:crypto';
 import { badRequest, fail, notFound, ok, type Reply } from '../envelope';
 import type { Router } from '../router';
 import type { ServerState } from '../state';
-import { authed, bodyOf, type Caller, type Fields } from './access';
+import { authed, bodyOf, oneOf, type Caller, type Fields } from './access';
 import { visibleConversation } from './conversationAccess';
 
 const MAX_UPLOAD_BYTES = 8 * 1024 * 1024;
@@ -17,25 +17,37 @@ function signatureMatches(state: ServerState, id: string, given: string): boolea
   return expected.length === actual.length && timingSafeEqual(expected, actual);
 }
 
-const MEDIA_TYPES = ['image', 'video', 'audio', 'file'];
-const SCENES = ['chat', 'general'];
+const MEDIA_TYPES = ['image', 'video', 'audio', 'file'] as const;
+/** The pictures the web client uploads outside a conversation, each an image. */
+const GENERAL_RESOURCES = ['agent-avatar', 'quick-reply-image', 'welcome-message-image'];
 
 /**
- * A signed upload address. What the request states is checked when it is there: the media
- * type, the scene (a chat upload needs a conversation the caller may see) and the size limit.
+ * A signed upload address, for the two kinds of request the web client sends: a chat
+ * attachment {app, mediaType, scene "chat", conversationId of a conversation the caller may
+ * see}, or a picture {app, mediaType "image", scene "general", resourceType}; either may
+ * state a smaller size limit. The media type travels with the address and the file must fit it.
  */
 function signature(caller: Caller, body: Fields): Reply {
-  if (body.mediaType !== undefined && !MEDIA_TYPES.includes(String(body.mediaType)))
-    return badRequest('mediaType无效', 'INVALID_FIELD');
-  if (body.scene !== undefined && !SCENES.includes(String(body.scene))) return badRequest('scene无效', 'INVALID_FIELD');
-  if (body.scene === 'chat')
+  if (body.app !== 'ondaro') return badRequest('app无效', 'INVALID_FIELD');
+  const mediaType = oneOf(body, 'mediaType', MEDIA_TYPES);
+  const scene = oneOf(body, 'scene', ['chat', 'general'] as const);
+  if (scene === 'chat') {
     visibleConversation(caller, typeof body.conversationId === 'string' ? body.conversationId : '');
+  } else {
+    if (mediaType !== 'image') return badRequest('mediaType无效', 'INVALID_FIELD');
+    if (!GENERAL_RESOURCES.includes(String(body.resourceType))) return badRequest('resourceType无效', 'INVALID_FIELD');
+  }
   const limit = body.maxSizeBytes === undefined ? MAX_UPLOAD_BYTES : Number(body.maxSizeBytes);
   if (!Number.isInteger(limit) || limit <= 0 || limit > MAX_UPLOAD_BYTES)
     return badRequest('maxSizeBytes无效', 'INVALID_FIELD');
   const id = randomBytes(12).toString('hex');
-  caller.state.data.runtime.uploadLimits.set(id, limit);
+  caller.state.data.runtime.uploadLimits.set(id, { maxBytes: limit, mediaType });
   return ok({ uploadUrl: `/api/uploads/files/${id}`, signature: signUpload(caller.state, id) });
+}
+
+/** Whether a file of MIME type `type` is of the media type the address was signed for. */
+function fitsMediaType(mediaType: string, type: string): boolean {
+  return mediaType === 'file' || type.startsWith(`${mediaType}/`);
 }
 
 /** The signed two-step upload: a signature first, then the multipart file to the signed address. */
@@ -66,8 +78,12 @@ export function uploadRoutes(router: Router): Router {
       }
       if (!file || typeof file === 'string') return badRequest('缺少 file 字段');
       const bytes = Buffer.from(await file.arrayBuffer());
-      const limit = context.state.data.runtime.uploadLimits.get(id) ?? MAX_UPLOAD_BYTES;
-      if (bytes.length > limit) return fail(413, '文件过大', 'FILE_TOO_LARGE');
+      const signed = context.state.data.runtime.uploadLimits.get(id) ?? {
+        maxBytes: MAX_UPLOAD_BYTES,
+        mediaType: 'file',
+      };
+      if (bytes.length > signed.maxBytes) return fail(413, '文件过大', 'FILE_TOO_LARGE');
+      if (!fitsMediaType(signed.mediaType, file.type)) return badRequest('文件类型与上传类型不符', 'INVALID_FILE_TYPE');
       const name = file.name || 'file';
       context.state.uploads.set(id, { name, type: file.type, bytes });
       const url = `/uploads/files/${id}/${encodeURIComponent(name)}`;

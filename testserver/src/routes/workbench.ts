@@ -60,7 +60,7 @@ export function workbenchSnapshot(caller: Caller): Fields {
     },
     presence: caller.state.data.agents
       .filter((other) => other.merchantId === caller.agent.merchantId)
-      .map(agentPresence),
+      .map((other) => agentPresence(caller.state, other)),
   };
 }
 
