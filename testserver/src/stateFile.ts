@@ -1,11 +1,13 @@
 import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { dirname } from 'node:path';
-import type { SeedData } from './data/seed';
+import { DEMO_PASSWORD, type SeedData } from './data/seed';
 import type { ServerState, StoredSession } from './state';
 
 /**
  * Keeps the demo's sessions and changed data across restarts of `./velmora run`: read once at
  * start, written (temp file, then rename) a moment after each change. The suites never use it.
+ * It holds no secret: sessions are kept by token digest, and passwords are left out (a changed
+ * demo password lasts until the restart).
  */
 const FORMAT = 1;
 const SAVE_DELAY_MS = 300;
@@ -19,6 +21,7 @@ interface Saved {
 
 // Maps and byte buffers have no JSON form of their own; they are tagged on the way out.
 function encode(this: unknown, key: string, value: unknown): unknown {
+  if (key === 'password') return undefined;
   const original = (this as Record<string, unknown>)[key];
   if (original instanceof Map) return { $map: [...original.entries()] };
   if (Buffer.isBuffer(original)) return { $bytes: original.toString('base64') };
@@ -63,6 +66,7 @@ export function loadStateFile(path: string, state: ServerState): void {
   }
   try {
     const saved = parse(text);
+    for (const agent of saved.data.agents) agent.password ??= DEMO_PASSWORD;
     state.data = saved.data;
     state.sessions = saved.sessions;
     state.uploads = saved.uploads;

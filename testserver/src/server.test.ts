@@ -1,0 +1,187 @@
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { WebSocket } from 'ws';
+import { inflateSync } from 'node:zlib';
+import { startTestServer, type TestServer } from './server';
+import type { Session } from './state';
+
+let server: TestServer;
+
+beforeAll(async () => {
+  server = await startTestServer();
+});
+afterAll(() => server.close());
+afterEach(async () => {
+  await fetch(`${server.url}/__control/reset`, { method: 'POST' });
+});
+
+interface Frame {
+  type: string;
+  requestId?: string;
+  data?: Record<string, unknown>;
+}
+
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- the answers' data is read field by field
+type AnyData = any;
+
+async function call(method: string, path: string, body?: unknown, token?: string) {
+  const response = await fetch(`${server.url}${path}`, {
+    method,
+    headers: { 'Content-Type': 'application/json', ...(token ? { Authorization: `Bearer ${token}` } : {}) },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  return { status: response.status, body: (await response.json()) as { ok: boolean; message: string; data: AnyData } };
+}
+
+const openSession = async (agentId: string) =>
+  (await call('POST', '/__control/sessions', { agentId })).body.data as Session;
+
+/** A client's socket with every frame it got and how it was closed. */
+async function socketOf(session: Session, deviceId: string) {
+  const url = new URL('/ws/agent', server.url.replace(/^http/, 'ws'));
+  url.search = new URLSearchParams({
+    wireVersion: '2',
+    merchantId: 'm-1001',
+    agentId: session.agentId,
+    token: session.token,
+    client: 'desktop',
+    deviceId,
+  }).toString();
+  const socket = new WebSocket(url);
+  const frames: Frame[] = [];
+  const closed = new Promise<number>((done) => socket.on('close', (code) => done(code)));
+  socket.on('message', (data) => frames.push(JSON.parse(String(data)) as Frame));
+  await vi.waitFor(() => expect(frames[0]?.type).toBe('connected'));
+  return { socket, frames, closed, of: (type: string) => frames.filter((frame) => frame.type === type) };
+}
+
+describe('sessions and their sockets', () => {
+  it('a sign-out closes the sockets of that session only, and its token is refused afterwards', async () => {
+    const session = await openSession('a-1002');
+    const other = await openSession('a-1002');
+    const signedOut = await socketOf(session, 'desktop-one');
+    const stays = await socketOf(other, 'desktop-two');
+    const beacon = { token: session.token, agentId: 'a-1002', reason: 'logout', deviceId: 'desktop-one' };
+    expect((await call('POST', '/api/ondaro/auth/disconnect', beacon)).status).toBe(200);
+    expect(await signedOut.closed).toBe(4401);
+    expect(stays.socket.readyState).toBe(WebSocket.OPEN);
+    expect((await call('GET', '/api/ondaro/auth/me', undefined, session.token)).status).toBe(401);
+    stays.socket.close();
+  });
+
+  it('refuses the commands of a socket whose session has ended', async () => {
+    const session = await openSession('a-1002');
+    const client = await socketOf(session, 'desktop-one');
+    server.state.sessions.clear(); // ended without the socket being closed yet
+    client.socket.send(JSON.stringify({ type: 'workbench.badges', requestId: 'r-1', payload: {} }));
+    await vi.waitFor(() => expect(client.of('error')).toHaveLength(1));
+    expect(client.of('error')[0]).toMatchObject({ requestId: 'r-1', data: { status: 401, code: 'UNAUTHORIZED' } });
+    client.socket.close();
+  });
+});
+
+describe('presence', () => {
+  it('"presence.update" reaches the agent\'s own clients and colleagues, with the load of the agent', async () => {
+    const own = await openSession('a-1001');
+    const desk = await socketOf(own, 'desktop-one');
+    const otherWindow = await socketOf(own, 'desktop-two');
+    const colleague = await socketOf(await openSession('a-1002'), 'desktop-a1002');
+    const changed = await call(
+      'PATCH',
+      '/api/ondaro/agents/a-1001/status',
+      { status: 'busy', deviceId: 'desktop-one' },
+      own.token,
+    );
+    expect(changed.status).toBe(200);
+    for (const client of [desk, otherWindow, colleague]) {
+      await vi.waitFor(() => expect(client.of('presence.update')).toHaveLength(1));
+      expect(client.of('presence.update')[0]?.data).toMatchObject({ id: 'a-1001', status: 'busy' });
+      client.socket.close();
+    }
+    const active = server.state.data.conversations.filter(
+      (conversation) => conversation.assignedAgentId === 'a-1001' && conversation.status === 'active',
+    ).length;
+    expect(active).toBeGreaterThan(0);
+    expect(desk.of('presence.update')[0]?.data).toMatchObject({ active, capacity: expect.any(Number) });
+  });
+
+  it('the workbench snapshot lists every agent with active, capacity and todayCount', async () => {
+    const { token } = await openSession('a-1002');
+    const { presence } = (await call('GET', '/api/ondaro/workbench/bootstrap', undefined, token)).body.data;
+    expect(presence.length).toBeGreaterThan(1);
+    for (const entry of presence) {
+      expect(entry).toMatchObject({
+        active: expect.any(Number),
+        capacity: expect.any(Number),
+        todayCount: expect.any(Number),
+      });
+    }
+  });
+});
+
+describe('profile save', () => {
+  it('takes the settings form and answers the agent as the profile tab reads it', async () => {
+    const { token } = await openSession('a-1002');
+    const form = {
+      avatarUrl: `${server.url}/uploads/files/abc/a.png`,
+      account: 'agent02',
+      name: '周宁宁',
+      role: '客服',
+      lang: 'zh-CN',
+    };
+    const saved = await call('PATCH', '/api/ondaro/settings/profile', form, token);
+    expect(saved.status).toBe(200);
+    expect(saved.body.data).toMatchObject({
+      avatarUrl: '/uploads/files/abc/a.png',
+      agent: { name: '周宁宁', avatarUrl: '/uploads/files/abc/a.png', roleName: '客服' },
+    });
+    const me = (await call('GET', '/api/ondaro/auth/me', undefined, token)).body.data;
+    expect(me).toMatchObject({ name: '周宁宁', avatar: '/uploads/files/abc/a.png', account: 'agent02' });
+  });
+
+  it.each([
+    ['an unknown field', { name: '周宁', theme: 'dark' }],
+    ['an unknown language', { name: '周宁', lang: 'fr-FR' }],
+    ['an avatar that is no web address', { name: '周宁', avatarUrl: 'javascript:alert(1)' }],
+  ])('refuses %s', async (_case, body) => {
+    const { token } = await openSession('a-1002');
+    expect((await call('PATCH', '/api/ondaro/settings/profile', body, token)).status).toBe(400);
+  });
+});
+
+/** Width, height and whether any pixel is transparent, read back from the PNG. */
+function readPng(bytes: Buffer) {
+  expect(bytes.subarray(1, 4).toString('ascii')).toBe('PNG');
+  const width = bytes.readUInt32BE(16);
+  const height = bytes.readUInt32BE(20);
+  const idat = bytes.indexOf('IDAT');
+  const pixels = inflateSync(bytes.subarray(idat + 4, idat + 4 + bytes.readUInt32BE(idat - 4)));
+  const colours = new Set<string>();
+  let transparent = false;
+  for (let y = 0; y < height; y += 1) {
+    for (let x = 0; x < width; x += 1) {
+      const at = y * (width * 4 + 1) + 1 + x * 4;
+      if (pixels[at + 3] !== 255) transparent = true;
+      colours.add(pixels.subarray(at, at + 3).toString('hex'));
+    }
+  }
+  return { width, height, transparent, colours: colours.size };
+}
+
+describe('avatar pictures', () => {
+  it.each([
+    ['the owner', '/uploads/system/default-avatars/avatar-001.webp?avatarVersion=20260630-crop20'],
+    ['a default agent avatar', '/uploads/system/default-agent-avatars/agent-003.webp'],
+    ['the last default agent avatar', '/uploads/system/default-agent-avatars/agent-020.webp'],
+  ])('%s is a drawn picture', async (_case, path) => {
+    const response = await fetch(`${server.url}${path}`);
+    expect(response.status).toBe(200);
+    expect(response.headers.get('content-type')).toBe('image/png');
+    const png = readPng(Buffer.from(await response.arrayBuffer()));
+    expect(png).toMatchObject({ width: 96, height: 96, transparent: false });
+    expect(png.colours).toBeGreaterThan(2);
+  });
+
+  it('refuses avatar names outside the numbered set', async () => {
+    expect((await fetch(`${server.url}/uploads/system/default-agent-avatars/agent-000.webp`)).status).toBe(404);
+  });
+});
