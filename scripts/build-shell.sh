@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds the desktop shell into build/shell with CMake and Ninja, embedding the built web client
-# (web/dist, or VELMORA_WEB_DIST), and its fuzz targets with clang into build/shell-fuzz.
-# Warnings are errors when CI=true. Configures only when a setting changed, so a build with
-# nothing changed is quick. Prints the executable's path.
+# Builds the desktop shell into build/shell (or VELMORA_SHELL_BUILD) with CMake and Ninja,
+# embedding the built web client (web/dist, or VELMORA_WEB_DIST), and its fuzz targets with clang
+# into build/shell-fuzz. With VELMORA_SHELL_PROGRAM_ONLY=1 it builds the program alone (no tests,
+# no fuzz targets). Warnings are errors when CI=true. Configures only when a setting changed, so
+# a build with nothing changed is quick. Prints the executable's path.
 #
-# Settings (environment): VELMORA_WEB_DIST, VELMORA_UPDATE_HOST, VELMORA_UPDATE_PUBKEY.
+# Settings (environment): VELMORA_SHELL_BUILD, VELMORA_SHELL_PROGRAM_ONLY, VELMORA_WEB_DIST,
+# VELMORA_UPDATE_HOST, VELMORA_UPDATE_PUBKEY.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build/shell"
+build="$(realpath -m "${VELMORA_SHELL_BUILD:-$root/build/shell}")"
 web_dist="$(realpath -m "${VELMORA_WEB_DIST:-$root/web/dist}")"
 
 if [[ ! -f "$web_dist/index.html" ]]; then
@@ -39,6 +41,11 @@ settings=(
 [[ -n "${VELMORA_UPDATE_HOST:-}" ]] && settings+=("-DVELMORA_UPDATE_HOST=$VELMORA_UPDATE_HOST")
 [[ -n "${VELMORA_UPDATE_PUBKEY:-}" ]] && settings+=("-DVELMORA_UPDATE_PUBKEY=$VELMORA_UPDATE_PUBKEY")
 configure "$build" "${settings[@]}"
+if [[ "${VELMORA_SHELL_PROGRAM_ONLY:-}" == "1" ]]; then
+    ninja -C "$build" velmora-desk >&2
+    echo "$build/bin/velmora-desk"
+    exit 0
+fi
 ninja -C "$build" >&2
 
 configure "$root/build/shell-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

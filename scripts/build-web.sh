@@ -1,6 +1,25 @@
 #!/usr/bin/env bash
-# Builds the web client into web/dist. The API base URL is a build setting:
+# Builds the web client into web/dist, or into VELMORA_WEB_OUT (the test build goes elsewhere so
+# it never replaces what `./velmora run` built). The API base URL is a build setting:
 #   VITE_ONDARO_API_BASE_URL=http://127.0.0.1:8787 scripts/build-web.sh
+# Skips the build when its sources, the lock file and the VITE_* settings are those of the last
+# build into the same folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec npm run --silent -w web build
+out="$(realpath -m "${VELMORA_WEB_OUT:-web/dist}")"
+stamp="$out/.build-inputs"
+
+inputs() {
+    find web -path web/dist -prune -o -path web/node_modules -prune -o -type f -print0 |
+        LC_ALL=C sort -z | xargs -0 sha256sum
+    sha256sum package-lock.json
+    env | grep '^VITE_' | LC_ALL=C sort || true
+    echo "$out"
+}
+wanted="$(inputs | sha256sum | cut -d' ' -f1)"
+if [[ -f "$out/index.html" && -f "$stamp" && "$(cat "$stamp")" == "$wanted" ]]; then
+    echo "build-web: $out is up to date"
+    exit 0
+fi
+npm run --silent -w web build -- --outDir "$out" --emptyOutDir
+echo "$wanted" >"$stamp"

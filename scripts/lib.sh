@@ -54,10 +54,14 @@ build_testserver() {
   npm run --silent -w testserver build
 }
 
-# Builds the web client against the API at $1.
+# Where the test command builds: never the folders `./velmora run` uses (web/dist, build/shell).
+export VELMORA_TEST_WEB_OUT="build/web-test"
+export VELMORA_TEST_SHELL_BUILD="build/shell-test"
+
+# Builds the web client against the API at $1 into the folder $2 (default web/dist).
 build_web() {
   log "building the web client against $1"
-  VITE_ONDARO_API_BASE_URL="$1" scripts/build-web.sh
+  VITE_ONDARO_API_BASE_URL="$1" VELMORA_WEB_OUT="${2:-web/dist}" scripts/build-web.sh
 }
 
 free_port() {
@@ -65,3 +69,30 @@ free_port() {
 }
 
 has_shell() { [ -f shell/CMakeLists.txt ] && [ -x scripts/build-shell.sh ]; }
+
+# The lock file of the desktop program's single instance, beside its socket in XDG_RUNTIME_DIR.
+desktop_lock_file() {
+  local identifier=com.Velmora.sefaro.agent
+  if [[ "${XDG_RUNTIME_DIR:-}" == /* && -d "$XDG_RUNTIME_DIR" ]]; then
+    echo "$XDG_RUNTIME_DIR/$identifier.lock"
+  else
+    echo "${TMPDIR:-/tmp}/$identifier-$(id -u).lock"
+  fi
+}
+
+# Whether a desktop program holds the single-instance lock (its first line is the holder's pid).
+desktop_running() {
+  local pid
+  pid=$(head -n 1 "$(desktop_lock_file)" 2>/dev/null) || return 1
+  [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null
+}
+
+# Waits until something listens on 127.0.0.1:$1 while process $2 lives; fails when it ends.
+wait_for_listener() {
+  for _ in $(seq 100); do
+    kill -0 "$2" 2>/dev/null || return 1
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}

@@ -2,11 +2,12 @@
 # Runs the desktop shell's tests: the GoogleTest suites through CTest, a bounded run of the
 # command fuzz target (a fixed number of inputs from the seed corpus), then the desktop
 # end-to-end suite against the built program under its own Xvfb (1920 × 1080) with openbox.
-# Expects scripts/build-shell.sh to have run. Exits non-zero when anything failed.
+# Expects scripts/build-shell.sh to have run (into VELMORA_SHELL_BUILD when set). Exits non-zero
+# when anything failed.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build/shell"
+build="$(realpath -m "${VELMORA_SHELL_BUILD:-$root/build/shell}")"
 export VELMORA_DESK_EXE="${VELMORA_DESK_EXE:-$build/bin/velmora-desk}"
 
 if [[ ! -x "$VELMORA_DESK_EXE" ]]; then

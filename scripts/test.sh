@@ -24,13 +24,16 @@ npx vitest run --root testserver
 port=$(free_port)
 export VELMORA_TEST_API_PORT=$port
 build_testserver
-# Only this build carries the test hooks (web/desktop/testHooks.tsx).
-VITE_VELMORA_TEST_HOOKS=1 build_web "http://127.0.0.1:$port"
+# Only this build carries the test hooks (web/desktop/testHooks.tsx); it has folders of its own,
+# so a `./velmora run` before or after keeps its own build.
+VITE_VELMORA_TEST_HOOKS=1 build_web "http://127.0.0.1:$port" "$VELMORA_TEST_WEB_OUT"
+export VELMORA_TEST_WEB_ROOT="$PWD/$VELMORA_TEST_WEB_OUT"
 
 log "integration and browser suites"
 npx vitest run --config tests/vitest.config.ts
 
 if has_shell; then
-  scripts/build-shell.sh
+  export VELMORA_SHELL_BUILD="$PWD/$VELMORA_TEST_SHELL_BUILD"
+  VELMORA_WEB_DIST="$VELMORA_TEST_WEB_ROOT" scripts/build-shell.sh >/dev/null
   scripts/test-shell.sh
 fi

@@ -5,8 +5,11 @@ import { afterAll, afterEach, beforeAll } from 'vitest';
 import { launchChromium } from './chromium';
 import { launchTestServer, type RunningTestServer } from './testServer';
 
-/** The built web client; the test command builds it against VELMORA_TEST_API_PORT first. */
-export const WEB_ROOT = resolve(__dirname, '../../web/dist');
+/**
+ * The test build of the web client (with the test hooks), which the test command makes in a
+ * folder of its own against VELMORA_TEST_API_PORT first; VELMORA_TEST_WEB_ROOT names another.
+ */
+export const WEB_ROOT = resolve(process.env.VELMORA_TEST_WEB_ROOT ?? resolve(__dirname, '../../build/web-test'));
 export const DEMO_PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo';
 
 const PORT_WAIT_MS = 280000;
@@ -17,11 +20,15 @@ const PORT_WAIT_MS = 280000;
  */
 async function serveBuiltClient(port: string): Promise<RunningTestServer> {
   const deadline = Date.now() + PORT_WAIT_MS;
+  let waiting = false;
   for (;;) {
     try {
       return await launchTestServer(['--port', port, '--web-root', WEB_ROOT]);
     } catch (error) {
       if (Date.now() > deadline) throw error;
+      // Expected while another suite holds the port: one line, then quiet retries.
+      if (!waiting) console.info(`port ${port} is in use by another suite; waiting for it`);
+      waiting = true;
       await new Promise((done) => setTimeout(done, 500));
     }
   }
@@ -47,7 +54,9 @@ export function useBuiltClient(): BuiltClient {
 
   beforeAll(async () => {
     if (!existsSync(resolve(WEB_ROOT, 'index.html'))) {
-      throw new Error(`the web client is not built: run scripts/build-web.sh against port ${builtClientPort}`);
+      throw new Error(
+        `no web client at ${WEB_ROOT}: build it with VELMORA_WEB_OUT=${WEB_ROOT} scripts/build-web.sh against port ${builtClientPort}`,
+      );
     }
     server = await serveBuiltClient(builtClientPort!);
     browser = await launchChromium();

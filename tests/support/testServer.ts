@@ -20,16 +20,24 @@ export interface RunningTestServer {
 export async function launchTestServer(args: string[] = []): Promise<RunningTestServer> {
   const portArgs = args.includes('--port') ? [] : ['--port', '0'];
   const child = spawn(process.execPath, [SERVER_ENTRY, ...portArgs, ...args], {
-    stdio: ['ignore', 'pipe', 'inherit'],
+    stdio: ['ignore', 'pipe', 'pipe'],
   });
+  // What the server says before it listens goes into the error of a failed start; after that
+  // its messages pass through.
+  let early = '';
+  const keepEarly = (chunk: Buffer) => (early += chunk.toString());
+  child.stderr!.on('data', keepEarly);
   const lines = createInterface({ input: child.stdout! });
   const url = await new Promise<string>((resolve, reject) => {
-    child.once('exit', (code) => reject(new Error(`test server exited with ${code}; was it built?`)));
+    child.once('exit', (code) => reject(new Error(early.trim() || `test server exited with ${code}; was it built?`)));
     lines.on('line', (line) => {
       const found = /listening on (http:\/\/\S+)/.exec(line);
       if (found) resolve(found[1]!);
     });
   });
+  child.stderr!.off('data', keepEarly);
+  if (early) process.stderr.write(early);
+  child.stderr!.pipe(process.stderr);
   return {
     url,
     port: Number(new URL(url).port),

@@ -23,7 +23,7 @@ export function executablePath(): string {
   const fromEnv = process.env.VELMORA_DESK_EXE;
   if (fromEnv) return fromEnv;
   const here = path.dirname(fileURLToPath(import.meta.url));
-  return path.resolve(here, '../../../build/shell/bin/velmora-desk');
+  return path.resolve(here, '../../../build/shell-test/bin/velmora-desk');
 }
 
 export interface Profile {
