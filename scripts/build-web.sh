@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="$(realpath -m "${VELMORA_WEB_OUT:-web/dist}")"
-stamp="$out/.build-inputs"
+# Beside the build, not in it: the desktop shell embeds every file of the folder.
+stamp="build/stamps/web-$(echo "$out" | sha256sum | cut -c1-16)"
 
 inputs() {
     find web -path web/dist -prune -o -path web/node_modules -prune -o -type f -print0 |
@@ -21,5 +22,7 @@ if [[ -f "$out/index.html" && -f "$stamp" && "$(cat "$stamp")" == "$wanted" ]]; 
     echo "build-web: $out is up to date"
     exit 0
 fi
+rm -f "$stamp"
 npm run --silent -w web build -- --outDir "$out" --emptyOutDir
+mkdir -p "$(dirname "$stamp")"
 echo "$wanted" >"$stamp"

@@ -59,7 +59,7 @@ describe('the state file', () => {
   });
 
   it.each([
-    ['not JSON', '{"format":1,'],
+    ['not JSON', 'garbage\n'],
     ['JSON of another kind', '{"agents":[]}'],
   ])('sets aside a file that is %s with one line, and starts from the demo data', async (_case, content) => {
     const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);

@@ -78,7 +78,7 @@ export function loadStateFile(path: string, state: ServerState): void {
     } catch {
       where = 'left in place';
     }
-    const reason = error instanceof Error ? error.message : String(error);
+    const reason = (error instanceof Error ? error.message : String(error)).replace(/\s+/g, ' ').trim();
     console.error(`testserver: the state file ${path} could not be read (${reason}); ${where}, using the demo data`);
   }
 }
