@@ -66,9 +66,9 @@ describe('the state file', () => {
     writeFileSync(join(folder, 'state.json'), content);
     const server = await startTestServer({ stateFile: join(folder, 'state.json') });
     expect(errors).toHaveBeenCalledTimes(1);
-    expect(String(errors.mock.calls[0]?.[0])).toMatch(
-      /could not be read .* set aside as .*state\.json\.unreadable-\d+/,
-    );
+    const line = String(errors.mock.calls[0]?.[0]);
+    expect(line).toMatch(/could not be read .* set aside as .*state\.json\.unreadable-\d+/);
+    expect(line).not.toContain('\n');
     const setAside = readdirSync(folder).filter((name) => name.startsWith('state.json.unreadable-'));
     expect(setAside).toHaveLength(1);
     expect(readFileSync(join(folder, setAside[0]!), 'utf8')).toBe(content);
