@@ -10,6 +10,24 @@ const newerThanEngine = [
   { object: 'AbortSignal', property: 'any', message: 'Not in Chromium 102: forward aborts by hand.' },
 ];
 
+// The web client's layers: app → pages → layouts → desktop → core. A relative import that climbs
+// into a folder of a higher layer is refused where it starts.
+const higherLayer = (folders, message) => ({
+  regex: `^(\\.\\./)+(${folders.join('|')})(/|$)`,
+  message,
+});
+const layerRule = (...patterns) => ['error', { patterns }];
+const appOnly = higherLayer(['app'], 'web/app is the composition root: nothing below it imports it.');
+
+// The page's storage belongs to the session and API modules; others go through their functions.
+const storageGlobals = ['localStorage', 'sessionStorage', 'indexedDB'].map((name) => ({
+  name,
+  message: 'Storage belongs to core/session and core/api: use their functions.',
+}));
+const storageProperties = ['window', 'globalThis', 'self'].flatMap((object) =>
+  storageGlobals.map(({ name, message }) => ({ object, property: name, message })),
+);
+
 export default tseslint.config(
   { ignores: ['**/node_modules/**', '**/dist/**', 'build/**', 'shell/**'] },
   js.configs.recommended,
@@ -22,6 +40,60 @@ export default tseslint.config(
       '@typescript-eslint/no-explicit-any': 'error',
       '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_', varsIgnorePattern: '^_' }],
       'no-control-regex': 'off',
+      'max-lines': ['error', { max: 800 }],
+      '@typescript-eslint/consistent-type-imports': ['error', { fixStyle: 'inline-type-imports' }],
+    },
+  },
+  {
+    files: ['web/**/*.{ts,tsx}'],
+    ignores: [
+      'web/core/session/**',
+      'web/core/api/**',
+      // Remembered sign-ins are the session's own records in IndexedDB.
+      'web/core/rememberedSignIn/**',
+      // The device id is the request layer's own record, kept by the text helpers.
+      'web/core/text/deviceId.ts',
+      '**/*.test.{ts,tsx}',
+      '**/testing/**',
+    ],
+    rules: {
+      'no-restricted-globals': ['error', ...storageGlobals],
+      'no-restricted-properties': ['error', ...newerThanEngine, ...storageProperties],
+    },
+  },
+  {
+    files: ['web/core/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-imports': layerRule(
+        higherLayer(['desktop', 'layouts', 'pages'], 'core imports no higher layer: take the bridge through core/desktopPort.'),
+        appOnly,
+      ),
+    },
+  },
+  {
+    files: ['web/desktop/**/*.{ts,tsx}', 'web/tray-menu/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-imports': layerRule(higherLayer(['layouts', 'pages'], 'desktop imports only core.'), appOnly),
+    },
+  },
+  {
+    files: ['web/layouts/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-imports': layerRule(higherLayer(['pages'], 'A layout gets its pages through props.'), appOnly),
+    },
+  },
+  {
+    files: ['web/pages/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-imports': layerRule(
+        // From inside a page, a capitalised folder one climb up is another page.
+        {
+          regex: '^(\\.\\./)+[A-Z][A-Za-z0-9]*(/|$)',
+          caseSensitive: true,
+          message: 'A page imports no other page: share through core.',
+        },
+        appOnly,
+      ),
     },
   },
   {

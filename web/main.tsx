@@ -4,7 +4,7 @@ import './desktop/boot';
 import './global.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { App } from './App';
+import { App } from './app/App';
 import { installDesktopLinkOpener } from './desktop';
 import { rootContainer } from './desktop/frame';
 

@@ -3,7 +3,7 @@
 // session lives in a small local-storage stand-in.
 import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { ApiClient } from '../../web/core/api/client';
-import { saveSession } from '../../web/core/api/sessionStorage';
+import { saveSession } from '../../web/core/session/localSession';
 import type { Session } from '../../testserver/src/state';
 import { useTestServer } from '../support/testServer';
 

@@ -2,7 +2,7 @@
 // @vitest-environment-options {"url": "http://127.0.0.1:5173/"}
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiClient } from '../../web/core/api/client';
-import { saveSession } from '../../web/core/api/sessionStorage';
+import { saveSession } from '../../web/core/session/localSession';
 import { AgentSocket } from '../../web/core/realtime/agentSocket';
 import type { RequestRecord, Session } from '../../testserver/src/state';
 import { useTestServer } from '../support/testServer';

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { ApiClient } from '../../web/core/api/client';
-import { saveSession } from '../../web/core/api/sessionStorage';
+import { saveSession } from '../../web/core/session/localSession';
 import type { RequestRecord, Session } from '../../testserver/src/state';
 import { useTestServer } from '../support/testServer';
 

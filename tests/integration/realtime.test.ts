@@ -5,7 +5,7 @@ import { request as httpRequest } from 'node:http';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { OndaroApiError } from '../../web/core/api/apiError';
 import { postAction, wrapCommandResult } from '../../web/core/api/commandRouting';
-import { saveSession } from '../../web/core/api/sessionStorage';
+import { saveSession } from '../../web/core/session/localSession';
 import { AgentSocket } from '../../web/core/realtime/agentSocket';
 import { commandChannel } from '../../web/core/realtime/commandChannel';
 import type { ConnectionInfo, ReceivedFrame } from '../../testserver/src/realtime/hub';

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { request } from '../../web/core/api/request';
-import { saveSession } from '../../web/core/api/sessionStorage';
+import { saveSession } from '../../web/core/session/localSession';
 import { sendDisconnectBeacon } from '../../web/core/api/disconnectBeacon';
 import { AUTH_EXPIRED_EVENT } from '../../web/core/api/authExpiry';
 import type { RequestRecord, Session } from '../../testserver/src/state';

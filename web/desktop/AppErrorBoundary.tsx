@@ -1,6 +1,6 @@
 import { Button, Result, Space } from 'antd';
 import { Component, type CSSProperties, type ErrorInfo, type ReactNode } from 'react';
-import { PROFILE_KEY, TOKEN_KEY, pageStorage } from '../core/api/sessionStorage';
+import { clearSession } from '../core/session/localSession';
 import { errorSummary } from './diagnosticDetail';
 import { logFrontendDiagnostic } from './diagnostics';
 import { reloadPage } from './reloadPage';
@@ -22,9 +22,7 @@ interface State {
 const FALLBACK_MESSAGE = '桌面端页面运行异常，请重新加载。';
 
 function returnToSignIn(): void {
-  const storage = pageStorage();
-  storage?.removeItem(TOKEN_KEY);
-  storage?.removeItem(PROFILE_KEY);
+  clearSession();
   window.location.hash = '#/login';
   reloadPage();
 }

@@ -1,8 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { DesktopBridge } from './bridgeTypes';
-import { browserBridge } from './browserBridge';
+import type { DesktopBridge } from '../core/desktopPort/bridgeTypes';
+import { browserBridge } from '../core/desktopPort/browserBridge';
 import { createDesktopVariant } from './desktopBridge';
-import { FakeShell } from './fakeShell';
+import { FakeShell } from './testing/fakeShell';
 import { nimbrelApiFrom } from './nimbrel';
 import { TRAY_STATUS_CHANGE_EVENT } from './trayRequest';
 

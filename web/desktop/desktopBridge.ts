@@ -1,8 +1,8 @@
-import type { DesktopBridge } from './bridgeTypes';
+import type { DesktopBridge } from '../core/desktopPort/bridgeTypes';
 import type { NimbrelApi } from './nimbrel';
 import { subscribeNotificationOpen, type ActivationRecord } from './notificationOpen';
 import { createOverlayIconSource, type OverlayIconSource } from './overlayIcon';
-import type { DesktopPlatform } from './platform';
+import type { DesktopPlatform } from '../core/desktopPort';
 import { readTrayStatusChange, TRAY_STATUS_CHANGE_EVENT } from './trayRequest';
 import { createUnreadBadge } from './unreadBadge';
 

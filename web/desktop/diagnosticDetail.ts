@@ -1,5 +1,5 @@
-import { getAuthToken, readAgentProfile } from '../core/api/sessionStorage';
-import type { DiagnosticDetail } from './bridgeTypes';
+import { getAuthToken, readAgentProfile } from '../core/session/localSession';
+import type { DiagnosticDetail } from '../core/desktopPort/bridgeTypes';
 import { safeString } from './errorText';
 
 /** One value per page load, so the log lines of one load can be told apart. */

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { DiagnosticDetail } from './bridgeTypes';
+import type { DiagnosticDetail } from '../core/desktopPort/bridgeTypes';
 
 const logged: Array<{ event: string; detail: DiagnosticDetail }> = [];
 const logDiagnostic = vi.fn(async (event: string, detail: DiagnosticDetail = {}) => {

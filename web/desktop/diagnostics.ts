@@ -1,6 +1,6 @@
 import { AUTH_EXPIRED_EVENT } from '../core/api/authExpiry';
-import { pageStorage } from '../core/api/sessionStorage';
-import type { DiagnosticDetail } from './bridgeTypes';
+import { pageStorage } from '../core/session/localSession';
+import type { DiagnosticDetail } from '../core/desktopPort/bridgeTypes';
 import { composeDetail, errorSummary, sessionFields } from './diagnosticDetail';
 import { safeString } from './errorText';
 import { getDesktopBridge } from './getDesktopBridge';

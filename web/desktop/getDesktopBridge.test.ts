@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { FakeShell } from './fakeShell';
+import { FakeShell } from './testing/fakeShell';
 import { detectDesktopPlatform, drawsOwnTitleBar } from './platform';
 import { STARTUP_CLEAR_FAILED } from './startupClear';
 

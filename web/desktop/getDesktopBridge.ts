@@ -1,5 +1,5 @@
-import type { DesktopBridge } from './bridgeTypes';
-import { browserBridge } from './browserBridge';
+import type { DesktopBridge } from '../core/desktopPort/bridgeTypes';
+import { browserBridge } from '../core/desktopPort/browserBridge';
 import { createDesktopVariant } from './desktopBridge';
 import { hasNimbrelInternals, loadNimbrelApi } from './nimbrel';
 import { detectDesktopPlatform } from './platform';

@@ -1,8 +1,6 @@
 export { AppErrorBoundary } from './AppErrorBoundary';
 export type { AppErrorBoundaryProps, ErrorBoundaryMode } from './AppErrorBoundary';
-export type * from './bridgeTypes';
 export { installDiagnostics, logFrontendDiagnostic } from './diagnostics';
 export { getDesktopBridge, isDesktopShell } from './getDesktopBridge';
 export { installDesktopLinkOpener } from './linkOpener';
 export { detectDesktopPlatform, drawsOwnTitleBar } from './platform';
-export type { BridgePlatform, DesktopPlatform } from './platform';

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { FakeShell } from './fakeShell';
+import { FakeShell } from './testing/fakeShell';
 
 async function load(shell: FakeShell | undefined) {
   vi.resetModules();

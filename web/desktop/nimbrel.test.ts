@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { FakeShell } from './fakeShell';
+import { FakeShell } from './testing/fakeShell';
 import { nimbrelApiFrom, openWithSystem, type NimbrelWindow } from './nimbrel';
 
 describe('framework page API', () => {

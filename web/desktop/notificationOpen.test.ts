@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { NotificationOpen } from './bridgeTypes';
-import { FakeShell } from './fakeShell';
+import type { NotificationOpen } from '../core/desktopPort/bridgeTypes';
+import { FakeShell } from './testing/fakeShell';
 import { nimbrelApiFrom } from './nimbrel';
 import { NOTIFICATION_OPEN_EVENT, subscribeNotificationOpen, type ActivationRecord } from './notificationOpen';
 

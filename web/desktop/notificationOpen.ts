@@ -1,6 +1,7 @@
-import type { NotificationOpen, Unsubscribe } from './bridgeTypes';
+import type { NotificationOpen, Unsubscribe } from '../core/desktopPort/bridgeTypes';
 import type { NimbrelApi } from './nimbrel';
 import { createSerialQueue } from './serialQueue';
+import { asRecord } from '../core/records/readers';
 
 export const NOTIFICATION_OPEN_EVENT = 'notification:open-conversation';
 
@@ -41,7 +42,7 @@ export async function subscribeNotificationOpen(
     );
 
   const handle = async (item: unknown) => {
-    const payload = item !== null && typeof item === 'object' ? (item as Record<string, unknown>) : {};
+    const payload = asRecord(item);
     const conversationId = trimmedText(payload.conversationId);
     const openScope = trimmedText(payload.notificationScope);
     if (!conversationId || !openScope) return;

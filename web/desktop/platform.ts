@@ -1,7 +1,4 @@
-export type DesktopPlatform = 'windows' | 'macos' | 'linux';
-
-/** Where the page runs: a desktop platform inside the shell, "web" anywhere else. */
-export type BridgePlatform = DesktopPlatform | 'web';
+import type { BridgePlatform, DesktopPlatform } from '../core/desktopPort';
 
 /** The shell's platform from the user agent; "mac" is tested first ("darwin" contains "win"). */
 export function detectDesktopPlatform(userAgent: string): DesktopPlatform {

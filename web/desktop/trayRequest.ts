@@ -1,5 +1,5 @@
 import { AgentStatusMeta, type AgentStatus } from '../core/tables/statusTables';
-import type { TrayStatusChangeRequest } from './bridgeTypes';
+import type { TrayStatusChangeRequest } from '../core/desktopPort/bridgeTypes';
 
 export const TRAY_STATUS_CHANGE_EVENT = 'tray:status-change-requested';
 

@@ -1,8 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
-import { FakeShell } from './fakeShell';
+import { FakeShell } from './testing/fakeShell';
 import { nimbrelApiFrom } from './nimbrel';
 import { badgeLabel, createOverlayIconSource, OVERLAY_ICON_FAILED } from './overlayIcon';
-import type { DesktopPlatform } from './platform';
+import type { DesktopPlatform } from '../core/desktopPort';
 import { createUnreadBadge, normalizeUnreadCount } from './unreadBadge';
 
 const BADGE_COMMANDS = ['set_overlay_icon', 'set_badge_count', 'set_badge_label', 'request_user_attention'].map(

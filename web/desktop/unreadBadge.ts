@@ -1,7 +1,7 @@
 import type { NimbrelWindow } from './nimbrel';
 import type { OverlayIconSource } from './overlayIcon';
 import { badgeLabel } from './overlayIcon';
-import type { DesktopPlatform } from './platform';
+import type { DesktopPlatform } from '../core/desktopPort';
 import { createSerialQueue } from './serialQueue';
 
 /** max(0, integer part) of a finite number; anything else is 0. */

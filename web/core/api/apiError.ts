@@ -1,3 +1,5 @@
+import { isRecord } from '../records/readers';
+
 /** What every operation of the API client resolves to. */
 export interface ApiResult<T = unknown> {
   ok: boolean;
@@ -35,7 +37,7 @@ export const AUTH_EXPIRED_MESSAGE = '身份验证已过期，请重新登录';
 
 /** Reads a parsed reply body as an envelope; anything but an object counts as empty. */
 export function readEnvelope(body: unknown): ApiEnvelope {
-  return body !== null && typeof body === 'object' && !Array.isArray(body) ? (body as ApiEnvelope) : {};
+  return isRecord(body) ? (body as ApiEnvelope) : {};
 }
 
 export function envelopeMessage(envelope: ApiEnvelope): string {

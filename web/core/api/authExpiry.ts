@@ -6,7 +6,7 @@ import {
   isExpiryEventRaised,
   markExpiryEventRaised,
   pageStorage,
-} from './sessionStorage';
+} from '../session/localSession';
 import { scopeFingerprint } from '../text/scopeFingerprint';
 
 export const AUTH_EXPIRED_EVENT = 'ondaro:auth-expired';

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { OndaroApiError } from './apiError';
 import { postAction, routeAction, wrapCommandResult } from './commandRouting';
-import { saveSession } from './sessionStorage';
+import { saveSession } from '../session/localSession';
 import { commandChannel } from '../realtime/commandChannel';
 import { CommandError } from '../realtime/commandError';
 import { advertiseOn, type FakeSocket } from '../realtime/testing/fakeSocket';

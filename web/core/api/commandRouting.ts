@@ -1,7 +1,7 @@
 import { AUTH_EXPIRED_MESSAGE, OndaroApiError, type ApiResult } from './apiError';
 import { expireSession } from './authExpiry';
 import { request } from './request';
-import { getAuthToken } from './sessionStorage';
+import { getAuthToken } from '../session/localSession';
 import { commandChannel } from '../realtime/commandChannel';
 
 type ActionBody = Record<string, unknown>;

@@ -1,5 +1,5 @@
 import { resolveApiUrl } from './apiBase';
-import { getAuthToken, readAgentProfile } from './sessionStorage';
+import { getAuthToken, readAgentProfile } from '../session/localSession';
 import { getDeviceId } from '../text/deviceId';
 
 const BEACON_TYPE = 'text/plain;charset=UTF-8';

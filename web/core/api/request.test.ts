@@ -2,10 +2,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { OndaroApiError } from './apiError';
 import { getApiBaseUrl } from './apiBase';
 import { resolveAssetUrl } from './assetUrl';
-import { hasPermission } from './permissions';
 import { buildRequestHeaders, buildRequestUrl, request } from './request';
 import { registerRequestCache } from './requestCaches';
-import { clearSessionForToken, readAgentProfile, saveSession } from './sessionStorage';
+import { clearSessionForToken, readAgentProfile, saveSession } from '../session/localSession';
 import type { AgentProfile } from './agentProfile';
 
 const profile = (extra: Partial<AgentProfile> = {}): AgentProfile => ({
@@ -148,21 +147,6 @@ describe('session storage', () => {
   ])('reads a stored profile that is %s', (_case, stored, device) => {
     localStorage.setItem('agent-profile', stored);
     expect(readAgentProfile()?.device ?? null).toBe(device);
-  });
-});
-
-describe('hasPermission', () => {
-  it.each([
-    [[], 'dodavavi:ticket:assign', true],
-    [undefined, 'anything', true],
-    [['*'], 'dodavavi:ticket:assign', true],
-    [['dodavavi:*'], 'dodavavi:ticket:assign', true],
-    [['customer:*'], 'dodavavi:ticket:create', false],
-    [['dodavavi:ticket:create'], 'dodavavi:ticket:assign', false],
-    [['dodavavi:ticket:create'], 'dodavavi:ticket:create', true],
-    [['dodavavi:ticket:create'], '', true],
-  ])('%o grants %s: %s', (permissions, permission, granted) => {
-    expect(hasPermission(permission, profile({ permissions }))).toBe(granted);
   });
 });
 

@@ -10,7 +10,7 @@ import {
 } from './apiError';
 import { resolveApiUrl } from './apiBase';
 import { expireSession } from './authExpiry';
-import { getAuthToken } from './sessionStorage';
+import { getAuthToken } from '../session/localSession';
 
 export const DEFAULT_TIMEOUT_MS = 15000;
 

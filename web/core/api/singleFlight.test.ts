@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { clearRequestCaches } from './requestCaches';
-import { saveSession } from './sessionStorage';
+import { saveSession } from '../session/localSession';
 import { SingleFlight } from './singleFlight';
 import { badgesFlight, bootstrapFlight, shareIdentityRead, systemMessagesFlight } from './sharedReads';
 

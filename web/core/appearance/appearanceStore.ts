@@ -1,6 +1,6 @@
 import { startTransition } from 'react';
 import type { ThemeConfig } from 'antd';
-import { getDesktopBridge, type DesktopBridge } from '../../desktop';
+import { browserBridge, type DesktopBridge } from '../desktopPort';
 import type { OwnedStore } from '../stores/externalStore';
 import { buildAntdTheme } from './antdTheme';
 import { createAppearanceWriter } from './applyAppearance';
@@ -53,7 +53,7 @@ export interface AppearanceDeps {
 
 function defaultDeps(): AppearanceDeps {
   return {
-    getBridge: getDesktopBridge,
+    getBridge: () => Promise.resolve(browserBridge),
     requestFrame: (callback) => window.requestAnimationFrame(callback),
     cancelFrame: (handle) => window.cancelAnimationFrame(handle),
   };

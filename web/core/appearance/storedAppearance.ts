@@ -1,5 +1,7 @@
 import { resolveStyleKey, styleOption, type StyleKey } from './appearanceStyles';
 import { normalizeHexColor } from './colorMath';
+import { pageStorage } from '../session/localSession';
+import { asRecord } from '../records/readers';
 
 export const STYLE_KEY = 'agent-style';
 export const COLORS_KEY = 'agent-style-colors';
@@ -13,7 +15,7 @@ export type StyleColors = Partial<Record<StyleKey, string>>;
 // Storage may be switched off or full: the choices then last for the page's life only.
 function read(key: string): string | null {
   try {
-    return window.localStorage.getItem(key);
+    return pageStorage()?.getItem(key) ?? null;
   } catch {
     return null;
   }
@@ -21,7 +23,7 @@ function read(key: string): string | null {
 
 function write(key: string, value: string): void {
   try {
-    window.localStorage.setItem(key, value);
+    pageStorage()?.setItem(key, value);
   } catch {
     // kept in memory only
   }
@@ -40,7 +42,7 @@ export function readStoredColors(): StyleColors {
   } catch {
     return {};
   }
-  const record = parsed !== null && typeof parsed === 'object' ? (parsed as Record<string, unknown>) : {};
+  const record = asRecord(parsed);
   const corvane = normalizeHexColor(record.corvane, styleOption('corvane').defaultPrimary);
   const versioned = read(COLORS_VERSION_KEY) !== null;
   return {

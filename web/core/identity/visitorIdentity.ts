@@ -1,5 +1,6 @@
 import { epochNanos } from '../text/exactTime';
 import { cleanCityName, visitorCity } from './city';
+import { isRecord, type AnyRecord } from '../records/readers';
 
 /** The server-assigned display identity of a visitor. */
 export interface VisitorIdentity {
@@ -15,10 +16,6 @@ export interface VisitorIdentity {
   visitorIdentitySettingsUpdatedAt?: unknown;
   visitorDisplayCity: string;
 }
-
-type AnyRecord = Record<string, unknown>;
-
-const isRecord = (value: unknown): value is AnyRecord => value !== null && typeof value === 'object';
 
 /** A record's widget style, or the empty text. */
 export function visitorStyleId(record: unknown): string {

@@ -1,4 +1,4 @@
-import { isPlainRecord } from '../realtime/frames';
+import { isRecord } from '../records/readers';
 
 export interface BadgeMenu {
   workbench: number;
@@ -33,14 +33,14 @@ export function countOf(value: unknown): number {
 const FLAT_KEYS = ['conversationUnreadCount', 'offlineUnreadCount', 'ticketOpenCount', 'ticketTodoCount'];
 
 export function looksLikeBadges(value: unknown): value is Record<string, unknown> {
-  if (!isPlainRecord(value)) return false;
-  return isPlainRecord(value.menu) || FLAT_KEYS.some((key) => key in value);
+  if (!isRecord(value)) return false;
+  return isRecord(value.menu) || FLAT_KEYS.some((key) => key in value);
 }
 
 /** A menu value wins over its flat counter; a present menu value that is no number counts 0. */
 export function normalizeWorkbenchBadges(value: unknown): WorkbenchBadges {
-  const record = isPlainRecord(value) ? value : {};
-  const menu = isPlainRecord(record.menu) ? record.menu : {};
+  const record = isRecord(value) ? value : {};
+  const menu = isRecord(record.menu) ? record.menu : {};
   const pick = (menuKey: BadgeKey, flatKey: string) =>
     countOf(menu[menuKey] === undefined || menu[menuKey] === null ? record[flatKey] : menu[menuKey]);
   const workbench = pick('workbench', 'conversationUnreadCount');

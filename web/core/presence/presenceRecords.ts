@@ -1,6 +1,6 @@
 import type { AgentPresence } from '../api/client/agentStatus';
 import { resolveAssetUrl } from '../api/assetUrl';
-import { isPlainRecord } from '../realtime/frames';
+import { isRecord } from '../records/readers';
 
 /** The merchant's live figures; further fields of the server's record are carried over. */
 export interface WorkbenchStats {
@@ -29,14 +29,14 @@ const FRAME_FIELDS = ['type', 'requestId', 'data', 'payload', 'clientReceivedAt'
 
 /** The record an event carried, without the frame's own fields. */
 export function eventRecord(value: unknown): Record<string, unknown> {
-  if (!isPlainRecord(value)) return {};
+  if (!isRecord(value)) return {};
   const record = { ...value };
   for (const field of FRAME_FIELDS) delete record[field];
   return record;
 }
 
 export function statsFrom(record: unknown): WorkbenchStats {
-  return { ...INITIAL_STATS, ...(isPlainRecord(record) ? record : {}) };
+  return { ...INITIAL_STATS, ...(isRecord(record) ? record : {}) };
 }
 
 const text = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
@@ -49,7 +49,7 @@ export function normalizeAgentEntry(entry: AgentPresence): AgentPresence {
 }
 
 export function normalizeAgentList(value: unknown): AgentPresence[] {
-  return Array.isArray(value) ? value.filter(isPlainRecord).map(normalizeAgentEntry) : [];
+  return Array.isArray(value) ? value.filter(isRecord).map(normalizeAgentEntry) : [];
 }
 
 const idOf = (entry: AgentPresence) => (entry.id === undefined || entry.id === null ? '' : String(entry.id));
@@ -65,8 +65,8 @@ export function mergeAgentEntry(agents: AgentPresence[], record: AgentPresence):
 
 /** The sender type of a "message.new", lower-cased. */
 export function senderTypeOf(value: unknown): string {
-  const record = isPlainRecord(value) ? value : {};
-  const message = isPlainRecord(record.message) ? record.message : {};
+  const record = isRecord(value) ? value : {};
+  const message = isRecord(record.message) ? record.message : {};
   const found = [record.senderType, record.sender_type, message.senderType, message.sender_type]
     .map(text)
     .find(Boolean);

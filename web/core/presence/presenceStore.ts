@@ -1,11 +1,11 @@
 import type { ApiResult } from '../api/apiError';
 import { ApiClient, type ApiClientOperations } from '../api/client';
 import { BADGES_REFRESH_EVENT } from '../api/domEvents';
-import { getAuthToken } from '../api/sessionStorage';
+import { getAuthToken } from '../session/localSession';
 import { agentSocket, CONNECTED_EVENT, LATENCY_EVENT, type AgentSocket } from '../realtime/agentSocket';
-import { isPlainRecord } from '../realtime/frames';
+import { isRecord } from '../records/readers';
 import { createPublisher, type OwnedStore } from '../stores/externalStore';
-import { getDesktopBridge, type DesktopBridge } from '../../desktop';
+import { browserBridge, type DesktopBridge } from '../desktopPort';
 import {
   EMPTY_BADGES,
   bumpBadge,
@@ -60,7 +60,12 @@ const isHidden = () => typeof document !== 'undefined' && document.visibilitySta
  * disposal makes every older answer void.
  */
 export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): PresenceStore {
-  const { api, socket, getBridge } = { api: ApiClient, socket: agentSocket, getBridge: getDesktopBridge, ...overrides };
+  const { api, socket, getBridge } = {
+    api: ApiClient,
+    socket: agentSocket,
+    getBridge: () => Promise.resolve(browserBridge),
+    ...overrides,
+  };
   let stats: WorkbenchStats = INITIAL_STATS;
   let onlineVisitorOverride: number | undefined;
   let badges: WorkbenchBadges = EMPTY_BADGES;
@@ -123,7 +128,7 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
     const version = statsVersion;
     const result = await api.getWorkbenchBootstrap(options);
     if (sequence !== number || getAuthToken() !== token) return result;
-    const data = isPlainRecord(result.data) ? result.data : {};
+    const data = isRecord(result.data) ? result.data : {};
     if (statsVersion === version) stats = statsFrom(data.stats);
     if (looksLikeBadges(data.badges)) setBadges(normalizeWorkbenchBadges(data.badges));
     agents = normalizeAgentList(data.presence);

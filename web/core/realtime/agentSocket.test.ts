@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AgentProfile } from '../api/agentProfile';
-import { PROFILE_KEY, saveSession } from '../api/sessionStorage';
+import { PROFILE_KEY, saveSession } from '../session/localSession';
 import { AgentSocket } from './agentSocket';
 import { CommandChannel } from './commandChannel';
 import { fakeSockets, type FakeSocket } from './testing/fakeSocket';

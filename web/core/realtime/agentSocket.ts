@@ -1,5 +1,5 @@
 import { sendDisconnectBeacon } from '../api/disconnectBeacon';
-import { getAuthToken, readAgentProfile } from '../api/sessionStorage';
+import { getAuthToken, readAgentProfile } from '../session/localSession';
 import { getDeviceId } from '../text/deviceId';
 import { commandChannel as sharedChannel, type CommandChannel } from './commandChannel';
 import { buildAgentSocketUrl, currentConnectionScope } from './connectionIdentity';

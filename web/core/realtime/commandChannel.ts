@@ -7,7 +7,8 @@ import {
   serverCommandError,
   timeoutError,
 } from './commandError';
-import { frameRecord, isPlainRecord, type RealtimeFrame } from './frames';
+import { isRecord } from '../records/readers';
+import { frameRecord, type RealtimeFrame } from './frames';
 
 /** What the channel needs of a socket. */
 export type CommandSocket = Pick<WebSocket, 'readyState' | 'send'>;
@@ -187,7 +188,7 @@ export class CommandChannel {
 }
 
 function advertisedCapabilities(record: unknown): Set<string> {
-  const listed = isPlainRecord(record) && Array.isArray(record.capabilities) ? record.capabilities : [];
+  const listed = isRecord(record) && Array.isArray(record.capabilities) ? record.capabilities : [];
   return new Set(listed.filter((entry): entry is string => typeof entry === 'string'));
 }
 

@@ -1,4 +1,4 @@
-import { isPlainRecord } from './frames';
+import { isRecord } from '../records/readers';
 
 export const WS_IDENTITY_CHANGED = 'WS_IDENTITY_CHANGED';
 export const WS_NOT_CONNECTED = 'WS_NOT_CONNECTED';
@@ -47,7 +47,7 @@ export const cancelledError = () => new CommandError(CANCELLED_MESSAGE, WS_RESUL
 
 /** The error of a server's "error" frame, built from the frame's record. */
 export function serverCommandError(record: unknown): CommandError {
-  const fields = isPlainRecord(record) ? record : {};
+  const fields = isRecord(record) ? record : {};
   const message = typeof fields.message === 'string' && fields.message ? fields.message : '实时操作失败';
   const code = fields.code === undefined || fields.code === null || fields.code === '' ? '' : String(fields.code);
   const status = Number(fields.status);

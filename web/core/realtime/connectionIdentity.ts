@@ -1,6 +1,6 @@
 import type { AgentProfile } from '../api/agentProfile';
 import { getApiBaseUrl } from '../api/apiBase';
-import { getAuthToken, readAgentProfile } from '../api/sessionStorage';
+import { getAuthToken, readAgentProfile } from '../session/localSession';
 import { getDeviceId } from '../text/deviceId';
 
 export const SOCKET_PATH = '/ws/agent';

@@ -1,3 +1,5 @@
+import { isRecord } from '../records/readers';
+
 /** One JSON text message on the realtime socket. */
 export interface RealtimeFrame {
   type: string;
@@ -12,16 +14,12 @@ export interface RealtimeFrame {
   [field: string]: unknown;
 }
 
-export function isPlainRecord(value: unknown): value is Record<string, unknown> {
-  return value !== null && typeof value === 'object' && !Array.isArray(value);
-}
-
 /** Parses one received text; anything but a JSON object with a text type is no frame. */
 export function parseFrame(text: unknown): RealtimeFrame | null {
   if (typeof text !== 'string') return null;
   try {
     const parsed: unknown = JSON.parse(text);
-    return isPlainRecord(parsed) && typeof parsed.type === 'string' ? (parsed as RealtimeFrame) : null;
+    return isRecord(parsed) && typeof parsed.type === 'string' ? (parsed as RealtimeFrame) : null;
   } catch {
     return null;
   }
@@ -38,7 +36,7 @@ export function frameRecord(frame: RealtimeFrame): unknown {
  */
 export function eventValue(frame: RealtimeFrame, receivedAt: Date): unknown {
   const record = frameRecord(frame) ?? frame;
-  if (!isPlainRecord(record)) return record;
+  if (!isRecord(record)) return record;
   return {
     ...frame,
     ...record,

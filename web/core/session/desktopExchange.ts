@@ -1,5 +1,5 @@
-import { getAuthToken } from '../api/sessionStorage';
-import type { TrayStatusChangeRequest } from '../../desktop';
+import { getAuthToken } from './localSession';
+import type { TrayStatusChangeRequest } from '../desktopPort';
 import { sessionScope, type SessionCore } from './sessionCore';
 import type { SessionActions, SessionBridge } from './sessionTypes';
 

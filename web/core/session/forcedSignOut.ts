@@ -1,7 +1,8 @@
 import { AUTH_EXPIRED_MESSAGE } from '../api/apiError';
 import { recordAuthExpiryNotice } from '../api/authExpiry';
-import { clearSessionForToken, getAuthToken } from '../api/sessionStorage';
+import { clearSessionForToken, getAuthToken } from './localSession';
 import type { SessionCore } from './sessionCore';
+import { asRecord } from '../records/readers';
 
 export const AUTH_KICKED_EVENT = 'auth.kicked';
 export const KICKED_MESSAGE = '账号已在其他设备登录，当前设备已下线';
@@ -33,7 +34,7 @@ export function handleAuthExpired(core: SessionCore, event: Event): void {
  * window) signs out without a second notice.
  */
 export function handleKick(core: SessionCore, value: unknown): void {
-  const record = value !== null && typeof value === 'object' ? (value as Record<string, unknown>) : {};
+  const record = asRecord(value);
   const group = textOf(record.clientGroup) || textOf(record.client_group);
   if (group && group !== 'desktop') return;
   const kickSession = textOf(record.sessionId) || textOf(record.session_id);

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ApiResult } from '../api/apiError';
 import { OndaroApiError } from '../api/apiError';
 import type { AgentIdentity } from '../api/client';
-import { readAgentProfile } from '../api/sessionStorage';
+import { readAgentProfile } from './localSession';
 import {
   deferred,
   disposeStores,

@@ -1,4 +1,4 @@
-import { saveSession } from '../api/sessionStorage';
+import { saveSession } from './localSession';
 import { identityIds, mergeIdentity, sameMergedFields } from './identityMerge';
 import type { SessionCore } from './sessionCore';
 

@@ -1,9 +1,10 @@
 import type { AgentProfile } from '../api/agentProfile';
 import { resolveAssetUrl } from '../api/assetUrl';
-import { saveSession } from '../api/sessionStorage';
+import { saveSession } from './localSession';
 import { defaultAgentAvatar } from './agentAvatar';
 import { effectiveAgentStatus, isAgentStatus, presenceDevice, type PresenceEntry } from './agentStatusRules';
 import type { SessionCore } from './sessionCore';
+import { isRecord } from '../records/readers';
 
 export const PRESENCE_UPDATE_EVENT = 'presence.update';
 
@@ -11,7 +12,7 @@ const textOf = (value: unknown): string =>
   typeof value === 'string' || typeof value === 'number' ? String(value).trim() : '';
 
 function asEntry(value: unknown): PresenceEntry | null {
-  return value !== null && typeof value === 'object' && !Array.isArray(value) ? (value as PresenceEntry) : null;
+  return isRecord(value) ? (value as PresenceEntry) : null;
 }
 
 /** The profile as the agent's own presence entry shows it, or null when nothing changes. */

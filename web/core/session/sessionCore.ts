@@ -1,5 +1,5 @@
 import type { AgentProfile } from '../api/agentProfile';
-import { getAuthToken, readAgentProfile, saveSession } from '../api/sessionStorage';
+import { getAuthToken, readAgentProfile, saveSession } from './localSession';
 import { buildNotificationScope } from '../notificationScope';
 import { createPublisher } from '../stores/externalStore';
 import { ReactionSet } from '../stores/reaction';

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { OndaroApiError } from '../api/apiError';
 import { recordAuthExpiryNotice } from '../api/authExpiry';
 import { request } from '../api/request';
-import { getAuthToken, readAgentProfile, saveSession } from '../api/sessionStorage';
+import { getAuthToken, readAgentProfile, saveSession } from './localSession';
 import { buildNotificationScope } from '../notificationScope';
 import { defaultAgentAvatar } from './agentAvatar';
 import { AgentLoginChoiceRequired } from './loginProfile';

@@ -1,9 +1,9 @@
 import { AUTH_EXPIRED_EVENT } from '../api/authExpiry';
 import { ApiClient } from '../api/client';
-import { readAgentProfile } from '../api/sessionStorage';
+import { readAgentProfile } from './localSession';
 import { agentSocket } from '../realtime/agentSocket';
 import type { OwnedStore } from '../stores/externalStore';
-import { getDesktopBridge, logFrontendDiagnostic } from '../../desktop';
+import { browserBridge } from '../desktopPort';
 import { agentAvatarUrl } from './agentAvatar';
 import {
   reportStatusToShell,
@@ -27,8 +27,8 @@ function defaultDeps(): SessionDeps {
   return {
     api: ApiClient,
     socket: agentSocket,
-    getBridge: getDesktopBridge,
-    logDiagnostic: logFrontendDiagnostic,
+    getBridge: () => Promise.resolve(browserBridge),
+    logDiagnostic: () => undefined,
     showSignedOutModal,
   };
 }

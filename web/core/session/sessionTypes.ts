@@ -1,7 +1,7 @@
 import type { AgentProfile } from '../api/agentProfile';
 import type { ApiClientOperations, LoginChoice } from '../api/client';
 import type { AgentSocket } from '../realtime/agentSocket';
-import type { DesktopBridge, DiagnosticDetail } from '../../desktop';
+import type { DesktopBridge, DiagnosticDetail } from '../desktopPort';
 
 /** The operations of `ApiClient` that the session calls. */
 export type SessionApi = Pick<

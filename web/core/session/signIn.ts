@@ -1,7 +1,7 @@
 import type { AgentProfile } from '../api/agentProfile';
 import type { ApiResult } from '../api/apiError';
 import type { LoginChoice, LoginResult } from '../api/client';
-import { saveSession } from '../api/sessionStorage';
+import { saveSession } from './localSession';
 import { buildLoginSession, loginChoiceError } from './loginProfile';
 import type { SessionCore } from './sessionCore';
 

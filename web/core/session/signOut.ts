@@ -8,7 +8,7 @@ import {
   clearSessionForToken,
   getAuthToken,
   readAgentProfile,
-} from '../api/sessionStorage';
+} from './localSession';
 import { withAgentAvatar } from './agentAvatar';
 import type { SessionCore } from './sessionCore';
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ApiResult } from '../api/apiError';
 import { OndaroApiError } from '../api/apiError';
-import { getAuthToken, readAgentProfile, saveSession } from '../api/sessionStorage';
+import { getAuthToken, readAgentProfile, saveSession } from './localSession';
 import {
   agentProfile,
   deferred,

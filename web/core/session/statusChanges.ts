@@ -1,14 +1,15 @@
 import type { AgentProfile } from '../api/agentProfile';
-import { getAuthToken, saveSession } from '../api/sessionStorage';
+import { getAuthToken, saveSession } from './localSession';
 import { clientIdentity } from '../text/deviceId';
 import { effectiveAgentStatus, isAgentStatus, presenceDevice, type PresenceEntry } from './agentStatusRules';
 import { SessionCore } from './sessionCore';
+import { isRecord } from '../records/readers';
 
 export const MOBILE_PUSH_SAVING = '手机通知设置正在保存，请稍候';
 export const MOBILE_PUSH_UNCONFIRMED = '服务端未确认手机通知设置，请更新服务端后重试';
 
 function asEntry(value: unknown): PresenceEntry | null {
-  return value !== null && typeof value === 'object' && !Array.isArray(value) ? (value as PresenceEntry) : null;
+  return isRecord(value) ? (value as PresenceEntry) : null;
 }
 
 /**

@@ -1,12 +1,6 @@
 import { createContext, useContext, useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
 import type { ExternalStore } from './externalStore';
-import {
-  INITIAL_STATE_NAMESPACE,
-  pageStoreRegistry,
-  type StoreName,
-  type StoreRegistry,
-  type StoreSnapshots,
-} from './storeRegistry';
+import { INITIAL_STATE_NAMESPACE, type StoreName, type StoreRegistry, type StoreSnapshots } from './storeRegistry';
 
 const RegistryContext = createContext<StoreRegistry | null>(null);
 
@@ -53,16 +47,15 @@ function LoadingGate({ children }: { children: ReactNode }) {
 }
 
 export interface StoreRegistryProviderProps {
-  /** Tests pass their own; the page uses its one registry. */
-  registry?: StoreRegistry;
+  /** The page passes its one registry (web/app/stores.ts); tests pass their own. */
+  registry: StoreRegistry;
   children: ReactNode;
 }
 
 /** Wraps the whole application: the stores exist before any page renders and live as long as the page. */
 export function StoreRegistryProvider({ registry, children }: StoreRegistryProviderProps) {
-  const [stores] = useState(() => registry ?? pageStoreRegistry());
   return (
-    <RegistryContext.Provider value={stores}>
+    <RegistryContext.Provider value={registry}>
       <LoadingGate>{children}</LoadingGate>
     </RegistryContext.Provider>
   );

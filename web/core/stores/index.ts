@@ -1,8 +1,7 @@
 export { StoreRegistryProvider, useStore } from './StoreRegistryProvider';
 export type { StoreRegistryProviderProps } from './StoreRegistryProvider';
-export { INITIAL_STATE_NAMESPACE, STORE_ORDER, createStoreRegistry, pageStoreRegistry } from './storeRegistry';
+export { INITIAL_STATE_NAMESPACE, STORE_ORDER, createStoreRegistry } from './storeRegistry';
 export type { StoreFactories, StoreMap, StoreName, StoreRegistry, StoreSnapshots } from './storeRegistry';
 export { createInitialStateStore, getInitialState } from './initialStateStore';
 export type { InitialState, InitialStateSnapshot } from './initialStateStore';
-export { isOwnerFeatureEnabled } from './ownerFeatures';
 export type { ExternalStore, OwnedStore } from './externalStore';

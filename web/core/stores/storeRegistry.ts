@@ -1,8 +1,8 @@
-import { createAppearanceStore, type AppearanceSnapshot } from '../appearance';
-import { createPresenceStore, type PresenceSnapshot } from '../presence';
-import { createSessionStore, type SessionSnapshot } from '../session';
+import type { AppearanceSnapshot } from '../appearance';
+import type { PresenceSnapshot } from '../presence';
+import type { SessionSnapshot } from '../session';
 import type { OwnedStore } from './externalStore';
-import { createInitialStateStore, type InitialStateSnapshot } from './initialStateStore';
+import type { InitialStateSnapshot } from './initialStateStore';
 
 /** The page framework's reserved namespace of the initial state. */
 export const INITIAL_STATE_NAMESPACE = '@@initialState';
@@ -28,14 +28,8 @@ export interface StoreRegistry {
 /** The order of creation: the look first, so it applies before anything renders. */
 export const STORE_ORDER: readonly StoreName[] = ['appearance', 'presence', 'session', INITIAL_STATE_NAMESPACE];
 
-const DEFAULT_FACTORIES: StoreFactories = {
-  appearance: () => createAppearanceStore(),
-  presence: () => createPresenceStore(),
-  session: () => createSessionStore(),
-  [INITIAL_STATE_NAMESPACE]: () => createInitialStateStore(),
-};
-
-export function createStoreRegistry(factories: StoreFactories = DEFAULT_FACTORIES): StoreRegistry {
+/** The page's factories, with their platform dependencies, come from the composition root (web/app). */
+export function createStoreRegistry(factories: StoreFactories): StoreRegistry {
   const stores: Partial<Record<StoreName, OwnedStore<unknown>>> = {};
   for (const name of STORE_ORDER) stores[name] = factories[name]();
   const created = stores as StoreMap;
@@ -45,12 +39,4 @@ export function createStoreRegistry(factories: StoreFactories = DEFAULT_FACTORIE
       for (const name of [...STORE_ORDER].reverse()) created[name].dispose();
     },
   };
-}
-
-let pageRegistry: StoreRegistry | undefined;
-
-/** The page's one registry, made on first use and kept for the life of the page. */
-export function pageStoreRegistry(): StoreRegistry {
-  pageRegistry ??= createStoreRegistry();
-  return pageRegistry;
 }

@@ -1,10 +1,8 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { AgentProfile } from '../api/agentProfile';
 import { createPublisher, type OwnedStore } from './externalStore';
 import { createInitialStateStore, type InitialState } from './initialStateStore';
-import { isOwnerFeatureEnabled } from './ownerFeatures';
 import { ReactionSet } from './reaction';
 import { StoreRegistryProvider, useStore } from './StoreRegistryProvider';
 import {
@@ -18,24 +16,6 @@ import {
 declare global {
   var IS_REACT_ACT_ENVIRONMENT: boolean | undefined;
 }
-
-describe('owner features', () => {
-  const profile = (extra: Partial<AgentProfile>): AgentProfile => ({
-    id: 'a',
-    merchantId: 'm',
-    name: 'n',
-    device: 'desktop',
-    ...extra,
-  });
-  it.each<[string, AgentProfile | null, boolean]>([
-    ['canUseOwnerFeatures false wins over isOwner', profile({ canUseOwnerFeatures: false, isOwner: true }), false],
-    ['canUseOwnerFeatures true without isOwner', profile({ canUseOwnerFeatures: true, isOwner: false }), true],
-    ['the owner without the flag', profile({ isOwner: true }), true],
-    ['"true" as text is not the owner', profile({ isOwner: 'true' as unknown as boolean }), false],
-    ['1 is not the owner', profile({ isOwner: 1 as unknown as boolean }), false],
-    ['no profile', null, false],
-  ])('%s', (_name, value, expected) => expect(isOwnerFeatureEnabled(value)).toBe(expected));
-});
 
 describe('reactions', () => {
   it('restart when their inputs change and are not entered again by a change they make', () => {

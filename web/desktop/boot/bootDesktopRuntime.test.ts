@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { DesktopBridge } from '../bridgeTypes';
-import { browserBridge } from '../browserBridge';
+import type { DesktopBridge } from '../../core/desktopPort/bridgeTypes';
+import { browserBridge } from '../../core/desktopPort/browserBridge';
 import { TITLEBAR_MODE_EVENT } from '../frame/titlebarMode';
 import { bootDesktopRuntime } from './bootDesktopRuntime';
 

@@ -1,4 +1,4 @@
-import type { DesktopBridge } from '../bridgeTypes';
+import type { DesktopBridge } from '../../core/desktopPort/bridgeTypes';
 import { installDiagnostics } from '../diagnostics';
 import { getDesktopBridge, isDesktopShell } from '../getDesktopBridge';
 import { detectDesktopPlatform, drawsOwnTitleBar } from '../platform';

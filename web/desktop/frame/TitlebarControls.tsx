@@ -1,6 +1,6 @@
 import { PushpinFilled, PushpinOutlined } from '@ant-design/icons';
 import type { MouseEvent, ReactNode } from 'react';
-import type { DesktopBridge } from '../bridgeTypes';
+import type { DesktopBridge } from '../../core/desktopPort/bridgeTypes';
 import { getDesktopBridge } from '../getDesktopBridge';
 import type { WindowFlags } from './windowFlags';
 

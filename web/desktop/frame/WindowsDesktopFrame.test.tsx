@@ -1,8 +1,8 @@
 import { act, useEffect } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { DesktopBridge } from '../bridgeTypes';
-import { browserBridge } from '../browserBridge';
+import type { DesktopBridge } from '../../core/desktopPort/bridgeTypes';
+import { browserBridge } from '../../core/desktopPort/browserBridge';
 import { TITLEBAR_MODE_EVENT } from './titlebarMode';
 import { rootContainer, WindowsDesktopFrame } from './WindowsDesktopFrame';
 

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { Unsubscribe } from '../bridgeTypes';
+import type { Unsubscribe } from '../../core/desktopPort/bridgeTypes';
 import { getDesktopBridge } from '../getDesktopBridge';
 
 export interface WindowFlags {

@@ -4,11 +4,12 @@ import { Fragment, useState, type ReactNode } from 'react';
 import type { AppearanceSnapshot } from '../../core/appearance';
 import type { WorkbenchBadges } from '../../core/presence';
 import { BrandLogo } from './BrandLogo';
-import { badgeText, isActivePath, RAIL_GROUPS } from './railItems';
+import { badgeText, isActivePath, railGroups, type ShellPage } from './shellPages';
 import { ThemePanel } from './ThemePanel';
 
 export interface NavRailProps {
   pathname: string;
+  pages: readonly ShellPage[];
   badges: WorkbenchBadges;
   appearance: AppearanceSnapshot;
   /** The profile menu in the logo slot (title-bar layout), else the brand mark. */
@@ -49,7 +50,16 @@ function RailTool({
   );
 }
 
-export function NavRail({ pathname, badges, appearance, profileMenu, backOffice, navigate, onLogout }: NavRailProps) {
+export function NavRail({
+  pathname,
+  pages,
+  badges,
+  appearance,
+  profileMenu,
+  backOffice,
+  navigate,
+  onLogout,
+}: NavRailProps) {
   const [themeOpen, setThemeOpen] = useState(false);
   return (
     <nav className="shellRail" aria-label="主导航" data-nimbrel-drag-region="">
@@ -57,7 +67,7 @@ export function NavRail({ pathname, badges, appearance, profileMenu, backOffice,
         {profileMenu ?? <BrandLogo size={38} className="railBrandLogo" />}
       </div>
       <div className="railItems">
-        {RAIL_GROUPS.map((group, index) => (
+        {railGroups(pages).map((group, index) => (
           <Fragment key={group[0]!.path}>
             {index > 0 ? <div className="railDivider" /> : null}
             {group.map((item) => {

@@ -3,7 +3,7 @@ import { Badge, Tooltip } from 'antd';
 import { Fragment, type ReactNode } from 'react';
 import { BrandLogo } from './BrandLogo';
 import { DISCONNECTED_COLOR, latencyDisplay } from './latency';
-import { badgeText } from './railItems';
+import { badgeText } from './shellPages';
 
 export interface TopBarFigures {
   connected: boolean;

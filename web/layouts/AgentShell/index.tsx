@@ -3,17 +3,17 @@ import { useLocation, useNavigate, useOutlet } from 'react-router-dom';
 import { buildNotificationScope } from '../../core/notificationScope';
 import { isAgentStatus } from '../../core/session';
 import { useStore } from '../../core/stores';
-import { isOwnerFeatureEnabled } from '../../core/stores/ownerFeatures';
+import { isOwnerFeatureEnabled } from '../../core/access';
 import type { AgentStatus } from '../../core/tables/statusTables';
 import { failureMessage } from '../../core/widgets/failureMessage';
 import { isDesktopShell, logFrontendDiagnostic } from '../../desktop';
-import { hasPageElement } from '../../routes';
 import { desktopDownloadUrl } from './deploymentSettings';
 import { NavRail } from './NavRail';
 import { clearScopeNotices } from './noticeCleanup';
 import { PageArea } from './PageArea';
 import { ProfileMenu } from './ProfileMenu';
 import { SessionFallback } from './SessionFallback';
+import { pageAt, pagesFor, type ShellPage } from './shellPages';
 import {
   goToLogin,
   ownActiveConversations,
@@ -34,8 +34,13 @@ import './agentShell.css';
 const BUTTONS = { autoInsertSpace: false };
 const SYSTEM_INBOX_PATH = '/workbench?tab=mine&systemInbox=system%3Amessages&openSystemInbox=1';
 
+export interface AgentShellProps {
+  /** The page table, read by the rail and the page area. */
+  pages: readonly ShellPage[];
+}
+
 /** The frame of every signed-in page, and the sign-in guard of all of them. */
-export default function AgentShell() {
+export default function AgentShell({ pages }: AgentShellProps) {
   const session = useStore('session');
   const presence = useStore('presence');
   const appearance = useStore('appearance');
@@ -55,7 +60,8 @@ export default function AgentShell() {
       })
     : '';
   const { pathname, search } = location;
-  const hasOutlet = outlet !== null && hasPageElement(pathname);
+  const visiblePages = signedIn ? pagesFor(pages, agent) : [];
+  const hasOutlet = outlet !== null && pageAt(visiblePages, pathname)?.load !== undefined;
 
   const { takeScope } = useSignInGuard(signedIn, scope);
   const layout = useTitleBarLayout();
@@ -141,6 +147,7 @@ export default function AgentShell() {
       <div className={rootClasses} data-nimbrel-drag-region="">
         <NavRail
           pathname={pathname}
+          pages={visiblePages}
           badges={presence.badges}
           appearance={appearance}
           profileMenu={layout.titleBar ? profileMenu('rail') : undefined}

@@ -1,51 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { normalizeWorkbenchBadges } from '../../core/presence';
 import type { AgentProfile } from '../../core/api/agentProfile';
 import { latencyDisplay } from './latency';
-import { badgeText, isActivePath, RAIL_GROUPS } from './railItems';
+import { isActivePath } from './shellPages';
 import { ownActiveConversations } from './shellHooks';
 import { getRequestedSupportInbox, SUPPORT_INBOX_ID } from './vendorSupport';
-
-const railBadge = (path: string, badges: unknown) => {
-  const item = RAIL_GROUPS.flat().find((entry) => entry.path === path)!;
-  return badgeText(item.badge?.(normalizeWorkbenchBadges(badges)));
-};
-
-describe('rail badges', () => {
-  it.each<[unknown, string]>([
-    [0, ''],
-    [1, '1'],
-    [99, '99'],
-    [100, '99+'],
-    [Number.NaN, ''],
-    ['5', ''],
-  ])('%s reads %j', (count, text) => {
-    expect(badgeText(count)).toBe(text);
-  });
-
-  it('takes each item its own count', () => {
-    const badges = { menu: { workbench: 3, messages: 120, tickets: 7 } };
-    expect(['/workbench', '/messages', '/tickets', '/visitors'].map((path) => railBadge(path, badges))).toEqual([
-      '3',
-      '99+',
-      '7',
-      '',
-    ]);
-  });
-
-  it('falls back to the flat count when the menu count is 0', () => {
-    const item = RAIL_GROUPS.flat().find((entry) => entry.path === '/messages')!;
-    expect(
-      badgeText(
-        item.badge?.({
-          ...normalizeWorkbenchBadges({}),
-          menu: { workbench: 0, messages: 0, tickets: 0 },
-          offlineUnreadCount: 4,
-        }),
-      ),
-    ).toBe('4');
-  });
-});
 
 describe('isActivePath', () => {
   it.each([

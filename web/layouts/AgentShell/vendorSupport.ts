@@ -1,5 +1,5 @@
 import type { AgentProfile } from '../../core/api/agentProfile';
-import { isOwnerFeatureEnabled } from '../../core/stores/ownerFeatures';
+import { isOwnerFeatureEnabled } from '../../core/access';
 
 /** The vendor support inbox: a pseudo conversation of the workbench, for agents with owner features. */
 export const SUPPORT_INBOX_ID = 'Velmora:support';

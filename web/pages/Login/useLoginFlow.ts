@@ -8,7 +8,7 @@ import { useStore } from '../../core/stores';
 import { openExternal } from '../../core/text/openExternal';
 import { failureMessage } from '../../core/widgets/failureMessage';
 import { backOfficeBaseUrl } from '../../layouts/AgentShell/deploymentSettings';
-import { preloadAgentShell } from '../../routes';
+import { preloadAgentShell } from '../../layouts/AgentShell/preload';
 import { choiceSelection, orderLoginChoices } from './loginChoices';
 import { useTicketSignIn } from './useTicketSignIn';
 

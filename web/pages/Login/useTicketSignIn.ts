@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
 import type { AgentProfile } from '../../core/api/agentProfile';
 import { failureMessage } from '../../core/widgets/failureMessage';
-import { preloadAgentShell } from '../../routes';
+import { preloadAgentShell } from '../../layouts/AgentShell/preload';
 import { readLoginTicket, removeSsoEntryFromAddress, withoutTicket } from './loginTicket';
 
 export type TicketState = 'idle' | 'exchanging' | 'exchanged' | 'failed';

@@ -1,4 +1,4 @@
-import { asRecord, firstVisibleText } from './readers';
+import { asRecord, firstVisibleText } from '../../records/readers';
 
 /** The identity check's answer, normalised. */
 export interface AgentIdentity {

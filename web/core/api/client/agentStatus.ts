@@ -1,10 +1,10 @@
 import type { ApiResult } from '../apiError';
 import { request } from '../request';
-import { readAgentProfile } from '../sessionStorage';
+import { readAgentProfile } from '../../session/localSession';
 import { getDeviceId } from '../../text/deviceId';
 import { commandFirst, json } from './commandFirst';
 import { API, idSegment } from './paths';
-import type { AnyRecord } from './readers';
+import type { AnyRecord } from '../../records/readers';
 
 /** The agent's presence after a status change: status, desktopStatus, mobileStatus, clients. */
 export type AgentPresence = AnyRecord & { status?: string };

@@ -18,7 +18,7 @@ import {
   toFlag,
   toTagList,
   type AnyRecord,
-} from './readers';
+} from '../../records/readers';
 
 /** Quick-reply records arrive in camelCase or snake_case, with HTML or plain content, or as image files. */
 export interface AssistResourceCategory {

@@ -5,7 +5,7 @@ import { normalizeAgentIdentity, type AgentIdentity } from './agentIdentity';
 import { json } from './commandFirst';
 import { API } from './paths';
 import { shareIdentityRead } from './routing';
-import type { AnyRecord } from './readers';
+import type { AnyRecord } from '../../records/readers';
 
 /** One account that the credentials may enter; sent back when the agent chose it. */
 export interface LoginChoice {

@@ -2,7 +2,7 @@ import type { ApiResult } from '../apiError';
 import { request, type QueryValue, type RequestOptions } from '../request';
 import { commandFirst, readOnly } from './commandFirst';
 import { API, conversationPath } from './paths';
-import type { AnyRecord } from './readers';
+import type { AnyRecord } from '../../records/readers';
 
 /** Server records passed through unchanged; the workbench's models read them. */
 export type Conversation = AnyRecord & { id?: string };

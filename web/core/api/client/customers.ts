@@ -3,7 +3,7 @@ import { request } from '../request';
 import type { QueryParams } from './conversations';
 import { CUSTOMER_CONTACT_LABELS, toLabelledItems, type LabelledItem } from './labelledItems';
 import { API, idSegment, resourcePath } from './paths';
-import { asRecord, type AnyRecord } from './readers';
+import { asRecord, type AnyRecord } from '../../records/readers';
 
 export type Dodavavi = AnyRecord & { id?: string };
 

@@ -1,4 +1,4 @@
-import type { AnyRecord } from './readers';
+import type { AnyRecord } from '../../records/readers';
 
 /** A detail line built from a record and an ordered label table. */
 export interface LabelledItem {

@@ -9,7 +9,7 @@ import {
   normalizeResourcePage,
 } from './assistNormalizers';
 import { CUSTOMER_CONTACT_LABELS, toLabelledItems, VISITOR_DETAIL_LABELS } from './labelledItems';
-import { firstNonEmpty, firstPresent, toFiniteNumber, toFlag, toTagList } from './readers';
+import { firstNonEmpty, firstPresent, toFiniteNumber, toFlag, toTagList } from '../../records/readers';
 import { normalizeVisitorProfile } from './visitorProfile';
 
 beforeEach(() => vi.stubEnv('VITE_ONDARO_API_BASE_URL', 'https://api.example.cn/base'));

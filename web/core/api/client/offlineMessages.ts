@@ -3,7 +3,7 @@ import { request } from '../request';
 import { ticketBody } from './conversationActions';
 import type { QueryParams } from './conversations';
 import { API, idSegment } from './paths';
-import type { AnyRecord } from './readers';
+import type { AnyRecord } from '../../records/readers';
 import { postAction } from './routing';
 
 export type OfflineMessage = AnyRecord & { id?: string };

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { saveSession } from '../sessionStorage';
+import { saveSession } from '../../session/localSession';
 import { ApiClient } from './index';
 
 interface Recorded {

@@ -2,7 +2,7 @@ import type { ApiResult } from '../apiError';
 import { request } from '../request';
 import type { QueryParams } from './conversations';
 import { API } from './paths';
-import type { AnyRecord } from './readers';
+import type { AnyRecord } from '../../records/readers';
 
 export type ReportsOverview = AnyRecord;
 

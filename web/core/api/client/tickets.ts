@@ -3,7 +3,7 @@ import { request } from '../request';
 import { json } from './commandFirst';
 import type { QueryParams } from './conversations';
 import { API, ticketPath } from './paths';
-import type { AnyRecord } from './readers';
+import type { AnyRecord } from '../../records/readers';
 import { postAction } from './routing';
 
 export type Ticket = AnyRecord & { id?: string };

@@ -3,7 +3,7 @@ import { resolveAssetUrl } from '../assetUrl';
 import { request } from '../request';
 import { uploadSignedFile, type UploadSignature, type UploadedFile } from '../upload';
 import { json } from './commandFirst';
-import { asRecord, firstNonEmptyText } from './readers';
+import { asRecord, firstNonEmptyText } from '../../records/readers';
 
 /** The first step of every upload: a signature through the request layer (token, 15 s, 401 rule). */
 export async function requestUploadSignature(body: Record<string, unknown>): Promise<UploadSignature> {

@@ -1,5 +1,5 @@
 import { toLabelledItems, VISITOR_DETAIL_LABELS, type LabelledItem } from './labelledItems';
-import { asRecord, type AnyRecord } from './readers';
+import { asRecord, type AnyRecord } from '../../records/readers';
 
 /** The visitor record spread flat, with its detail lines and the lists of its history. */
 export type VisitorProfile = AnyRecord & {

@@ -1,10 +1,10 @@
 import type { ApiResult } from '../apiError';
 import { request } from '../request';
-import { getAuthToken } from '../sessionStorage';
+import { getAuthToken } from '../../session/localSession';
 import { commandFirst, json, readOnly } from './commandFirst';
 import type { Conversation, ListOptions, QueryParams } from './conversations';
 import { API, visitorPath } from './paths';
-import { asRecord, type AnyRecord } from './readers';
+import { asRecord, type AnyRecord } from '../../records/readers';
 import { postAction } from './routing';
 import { normalizeVisitorProfile, type VisitorProfile } from './visitorProfile';
 

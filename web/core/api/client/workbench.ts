@@ -1,9 +1,9 @@
 import type { ApiResult } from '../apiError';
 import { request, type QueryValue } from '../request';
-import { getAuthToken } from '../sessionStorage';
+import { getAuthToken } from '../../session/localSession';
 import { commandFirst, readOnly } from './commandFirst';
 import { API } from './paths';
-import { asRecord, type AnyRecord } from './readers';
+import { asRecord, type AnyRecord } from '../../records/readers';
 import { badgesFlight, bootstrapFlight, postAction, systemMessagesFlight } from './routing';
 
 /** {stats, badges, presence}: passed on unchanged, the presence store normalises it. */

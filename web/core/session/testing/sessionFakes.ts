@@ -1,8 +1,8 @@
 import { vi } from 'vitest';
 import type { AgentProfile } from '../../api/agentProfile';
 import type { ApiResult } from '../../api/apiError';
-import { saveSession } from '../../api/sessionStorage';
-import type { TrayStatusChangeRequest } from '../../../desktop';
+import { saveSession } from '../localSession';
+import type { TrayStatusChangeRequest } from '../../desktopPort';
 import { createSessionStore, type SessionStore } from '../sessionStore';
 import type { SessionApi, SessionBridge, SessionSocket } from '../sessionTypes';
 

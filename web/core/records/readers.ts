@@ -1,4 +1,4 @@
-/** Small readers for server records, which come in camelCase, snake_case and nested forms. */
+/** Readers for loose server records (camelCase, snake_case and nested forms): the one home for the whole client. */
 export type AnyRecord = Record<string, unknown>;
 
 export function isRecord(value: unknown): value is AnyRecord {

@@ -1,4 +1,4 @@
-import type { AgentStatus } from '../core/tables/statusTables';
+import type { AgentStatus } from '../tables/statusTables';
 import type { BridgePlatform } from './platform';
 
 export type Unsubscribe = () => void;

@@ -1,5 +1,5 @@
-import type { AgentProfile } from './agentProfile';
-import { readAgentProfile } from './sessionStorage';
+import type { AgentProfile } from '../api/agentProfile';
+import { readAgentProfile } from '../session/localSession';
 
 /**
  * Permission test: an agent without any permission list may do everything; "*" grants all,

@@ -1,4 +1,4 @@
-import type { NimbrelInternals } from './nimbrel';
+import type { NimbrelInternals } from '../nimbrel';
 
 type Answer = (args: Record<string, unknown>) => unknown;
 

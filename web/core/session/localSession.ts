@@ -1,5 +1,6 @@
-import type { AgentProfile } from './agentProfile';
-import { clearRequestCaches } from './requestCaches';
+// The sign-in kept in the page's localStorage: the one module that reads and writes its keys.
+import type { AgentProfile } from '../api/agentProfile';
+import { clearRequestCaches } from '../api/requestCaches';
 
 export const TOKEN_KEY = 'agent-token';
 export const PROFILE_KEY = 'agent-profile';

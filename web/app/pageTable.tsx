@@ -1,0 +1,61 @@
+import {
+  BarChartOutlined,
+  EyeOutlined,
+  FileTextOutlined,
+  FormOutlined,
+  IdcardOutlined,
+  MessageOutlined,
+  RobotOutlined,
+  TeamOutlined,
+  UserOutlined,
+} from '@ant-design/icons';
+import type { ShellPage } from '../layouts/AgentShell/shellPages';
+
+/** A menu count wins; the flat count stands in when the menu count is 0 or missing. */
+const menuOrFlat = (menu: unknown, flat: unknown) => (typeof menu === 'number' && menu > 0 ? menu : flat);
+
+/**
+ * The pages inside the agent shell, read by the routes and the rail. A page joins with its
+ * loader (`load: () => import('../pages/<Page>')`) once it is built.
+ */
+export const SHELL_PAGES: readonly ShellPage[] = [
+  {
+    path: '/workbench',
+    routeName: '会话',
+    rail: {
+      group: 1,
+      label: '会话',
+      icon: <MessageOutlined />,
+      badge: (badges) => menuOrFlat(badges.menu?.workbench, badges.conversationUnreadCount),
+    },
+  },
+  { path: '/visitors', routeName: '访客', rail: { group: 1, label: '访客', icon: <TeamOutlined /> } },
+  {
+    path: '/messages',
+    routeName: '留言',
+    rail: {
+      group: 1,
+      label: '留言',
+      icon: <FormOutlined />,
+      badge: (badges) => menuOrFlat(badges.menu?.messages, badges.offlineUnreadCount),
+    },
+  },
+  { path: '/customers', routeName: '客户', rail: { group: 1, label: '客户', icon: <IdcardOutlined /> } },
+  { path: '/reports', routeName: '报表', rail: { group: 2, label: '报表', icon: <BarChartOutlined /> } },
+  { path: '/monitor', routeName: '监控', rail: { group: 2, label: '监控', icon: <EyeOutlined /> } },
+  {
+    path: '/tickets',
+    routeName: '工单',
+    rail: {
+      group: 2,
+      label: '工单',
+      icon: <FileTextOutlined />,
+      badge: (badges) => menuOrFlat(badges.menu?.tickets, badges.ticketOpenCount),
+    },
+  },
+  // The colleagues page: 客服 in the route table, 同事 in the rail.
+  { path: '/agents', routeName: '客服', rail: { group: 2, label: '同事', icon: <UserOutlined /> } },
+  { path: '/robot', routeName: '机器人', rail: { group: 2, label: '机器人', icon: <RobotOutlined /> } },
+  // Reached from the rail's settings tool, not from an item.
+  { path: '/settings', routeName: '设置' },
+];

@@ -1,0 +1,3 @@
+// Who may do what: the permission test and the owner-feature rule.
+export { isOwnerFeatureEnabled } from './ownerFeatures';
+export { hasPermission } from './permissions';

@@ -1,0 +1,6 @@
+// The desktop shell as core sees it: the bridge's types, the platform marker and the facade for a
+// page outside the shell. The real bridge lives in web/desktop and is wired in by web/app.
+export type * from './bridgeTypes';
+export { browserBridge } from './browserBridge';
+export { DESKTOP_PLATFORM_ATTRIBUTE } from './platform';
+export type { BridgePlatform, DesktopPlatform } from './platform';

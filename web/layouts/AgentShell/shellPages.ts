@@ -1,0 +1,56 @@
+import type { ComponentType, ReactNode } from 'react';
+import type { AgentProfile } from '../../core/api/agentProfile';
+import type { WorkbenchBadges } from '../../core/presence';
+
+export interface RailEntry {
+  /** Rail items stand in two groups with a divider between them. */
+  group: 1 | 2;
+  label: string;
+  icon: ReactNode;
+  badge?: (badges: WorkbenchBadges) => unknown;
+}
+
+/** One row of the page table (web/app/pageTable.tsx), which the routes and the rail both read. */
+export interface ShellPage {
+  path: string;
+  /** Descriptive only: the rail shows its own label. */
+  routeName: string;
+  rail?: RailEntry;
+  /** Who may see the page; without a rule every signed-in agent may. */
+  access?: (agent: AgentProfile) => boolean;
+  /** The page's code, loaded on first use; a path without one has no page yet. */
+  load?: () => Promise<{ default: ComponentType }>;
+}
+
+export type RailItem = RailEntry & { path: string };
+
+/** The pages this agent may see. */
+export function pagesFor(pages: readonly ShellPage[], agent: AgentProfile): ShellPage[] {
+  return pages.filter((page) => !page.access || page.access(agent));
+}
+
+/** The rail's groups in table order. */
+export function railGroups(pages: readonly ShellPage[]): RailItem[][] {
+  const groups: RailItem[][] = [[], []];
+  for (const page of pages) {
+    if (page.rail) groups[page.rail.group - 1]!.push({ ...page.rail, path: page.path });
+  }
+  return groups.filter((group) => group.length > 0);
+}
+
+/** The table row of a path, trailing slashes ignored. */
+export function pageAt(pages: readonly ShellPage[], pathname: string): ShellPage | undefined {
+  const path = pathname.length > 1 ? pathname.replace(/\/+$/, '') : pathname;
+  return pages.find((page) => page.path === path);
+}
+
+/** A count badge's text: nothing for 0 (or no number), "99+" above 99. */
+export function badgeText(count: unknown): string {
+  if (typeof count !== 'number' || !Number.isFinite(count) || count <= 0) return '';
+  return count > 99 ? '99+' : String(Math.floor(count));
+}
+
+/** An item is active on its path and below it, not on a path that merely starts with the same letters. */
+export function isActivePath(pathname: string, itemPath: string): boolean {
+  return pathname === itemPath || pathname.startsWith(`${itemPath}/`);
+}
