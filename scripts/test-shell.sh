@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the desktop shell's tests: the GoogleTest suites through CTest, a bounded run of the
+# Runs the desktop shell's tests: the GoogleTest suites through CTest, clang-tidy, a bounded run of the
 # command fuzz target (a fixed number of inputs from the seed corpus), then the desktop
 # end-to-end suite against the built program under its own Xvfb (1920 × 1080) with openbox.
 # Expects scripts/build-shell.sh to have run (into VELMORA_SHELL_BUILD when set). Exits non-zero
@@ -17,6 +17,24 @@ fi
 
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 120 || status=1
+
+# The shell's .clang-tidy over its Qt-free code (the compile commands of build/shell).
+tidy_sources=()
+for folder in app config core notify tray nimbrel/base; do
+    tidy_sources+=("$root/shell/$folder/"*.cpp)
+done
+tidy_sources+=("$root/shell/core/linux/"*.cpp)
+if ! run-clang-tidy -quiet -j 4 -p "$build" "${tidy_sources[@]}" >"$build/clang-tidy.log" 2>&1; then
+    grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u >&2
+    echo "test-shell: clang-tidy found faults (full output in $build/clang-tidy.log)" >&2
+    status=1
+fi
+
+# CI builds treat warnings as errors; make sure the build folder was configured that way.
+if [[ "${CI:-}" == "true" ]] && ! grep -qx "VELMORA_WERROR:BOOL=ON" "$build/CMakeCache.txt"; then
+    echo "test-shell: CI=true but build/shell was configured without VELMORA_WERROR=ON" >&2
+    status=1
+fi
 
 fuzz_work="$(mktemp -d)"
 cp "$root/shell/fuzz/corpus/"* "$fuzz_work/"

@@ -14,8 +14,8 @@ bool inside_circle(double x, double y, double cx, double cy, double radius) {
 
 }  // namespace
 
-Icon default_window_icon() {
-    Icon icon{kSize, kSize, std::vector<uint8_t>(kSize * kSize * 4, 0)};
+nimbrel::Icon default_window_icon() {
+    nimbrel::Icon icon{kSize, kSize, std::vector<uint8_t>(kSize * kSize * 4, 0)};
     for (unsigned row = 0; row < kSize; ++row) {
         for (unsigned column = 0; column < kSize; ++column) {
             const double x = column + 0.5;

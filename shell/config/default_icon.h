@@ -5,6 +5,6 @@
 namespace velmora::config {
 
 // 32 × 32 RGBA: a white speech bubble on a blue disc.
-Icon default_window_icon();
+nimbrel::Icon default_window_icon();
 
 }  // namespace velmora::config

@@ -1,6 +1,7 @@
 #include "generated_context.h"
 
 #include "default_icon.h"
+#include "main_window_operations.h"
 
 #ifndef VELMORA_UPDATE_HOST
 #error "VELMORA_UPDATE_HOST must be set by the build"
@@ -13,8 +14,8 @@ namespace velmora::config {
 
 namespace {
 
-WindowConfig main_window() {
-    WindowConfig window;
+nimbrel::WindowConfig main_window() {
+    nimbrel::WindowConfig window;
     window.label = "main";
     window.url = "index.html";
     window.title = "";  // the page draws its own title bar
@@ -65,8 +66,8 @@ nlohmann::json plugin_settings() {
 
 }  // namespace
 
-AppContext build_generated_context(EmbeddedAssets assets) {
-    AppContext context;
+nimbrel::AppContext build_generated_context(nimbrel::EmbeddedAssets assets) {
+    nimbrel::AppContext context;
     context.config.product_name = "Velmora客服";
     context.config.version = "0.1.47";
     context.config.identifier = "com.Velmora.sefaro.agent";

@@ -44,15 +44,6 @@ nimbrel::MaybeError colour_caption(CaptionColorizer& caption, TitlebarWindow& wi
     return std::nullopt;
 }
 
-class LinuxCaptionColorizer : public CaptionColorizer {
-  public:
-    std::optional<uint32_t> windows_build() override { return std::nullopt; }
-    nimbrel::MaybeError attach(TitlebarWindow& /*window*/) override {
-        return "no desktop window manager caption colouring on Linux";
-    }
-    int32_t set_attribute(uint32_t /*attribute*/, uint32_t /*value*/) override { return -1; }
-};
-
 }  // namespace
 
 std::optional<TitlebarColor> parse_titlebar_hex(std::string_view hex) {
@@ -89,10 +80,6 @@ nimbrel::MaybeError FrameworkTitlebarWindow::set_background_color(TitlebarColor 
 
 nimbrel::MaybeError FrameworkTitlebarWindow::eval_script(const std::string& script) {
     return app_.eval(window_.label(), script);
-}
-
-std::unique_ptr<CaptionColorizer> make_linux_caption_colorizer() {
-    return std::make_unique<LinuxCaptionColorizer>();
 }
 
 nimbrel::MaybeError apply_titlebar_script(TitlebarWindow& window, TitlebarColor color,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,9 +80,6 @@ class CaptionColorizer {
     // Sets one attribute of the attached window to a COLORREF; answers the HRESULT.
     virtual int32_t set_attribute(uint32_t attribute, uint32_t value) = 0;
 };
-
-// Our desktop has no caption colouring: a framed window always falls back to the custom bar.
-std::unique_ptr<CaptionColorizer> make_linux_caption_colorizer();
 
 nimbrel::MaybeError apply_titlebar_script(TitlebarWindow& window, TitlebarColor color, bool custom);
 

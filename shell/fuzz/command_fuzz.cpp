@@ -8,31 +8,18 @@
 #include <string>
 #include <string_view>
 
-#include "core/command_dispatch.h"
+#include "app/command_table.h"
 #include "core/diagnostic_payload.h"
 #include "nimbrel/base/json_text.h"
 #include "tests/fakes.h"
 
 namespace {
 
-using velmora::core::Answer;
-using velmora::core::SharedState;
+using nimbrel::Answer;
+using velmora::app::SharedState;
 
-constexpr std::string_view kNames[] = {
-    "log_diagnostic",
-    "tray_menu_action",
-    "tray_menu_snapshot",
-    "complete_tray_action",
-    "set_notification_open_scope",
-    "get_pending_notification_open",
-    "ack_notification_open",
-    "discard_pending_notification_open",
-    "set_titlebar_color",
-    "notify",
-    "Notify",
-    "report_status",
-    "",
-};
+// Names that are no row, beside the table's own.
+constexpr std::string_view kUnknownNames[] = {"notify", "Notify", "report_status", ""};
 constexpr std::string_view kLabels[] = {"main", "tray-menu", "other"};
 
 void require(bool condition, const char* what) {
@@ -40,6 +27,26 @@ void require(bool condition, const char* what) {
     std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
     std::abort();
 }
+
+class NoCaption : public velmora::core::CaptionColorizer {
+  public:
+    std::optional<uint32_t> windows_build() override { return std::nullopt; }
+    nimbrel::MaybeError attach(velmora::core::TitlebarWindow& /*window*/) override {
+        return std::string("none");
+    }
+    int32_t set_attribute(uint32_t /*attribute*/, uint32_t /*value*/) override { return -1; }
+};
+
+class RecordingResponder : public nimbrel::Responder {
+  public:
+    void resolve(const nlohmann::ordered_json& value) override { answers.push_back({true, value}); }
+    void reject(const nlohmann::ordered_json& value) override { answers.push_back({false, value}); }
+    void callback(uint64_t /*id*/, const nlohmann::ordered_json& /*payload*/) override {
+        ++callbacks;
+    }
+    std::vector<Answer> answers;
+    int callbacks = 0;
+};
 
 struct World {
     World() {
@@ -79,7 +86,19 @@ struct World {
 
     velmora::testing::FakeApp app{std::nullopt};
     SharedState state;
+    NoCaption caption;
+    nimbrel::CommandDispatcher dispatcher =
+        velmora::app::command_dispatcher(state, velmora::app::Platform{caption});
 };
+
+// The table's names, then the unknown ones.
+std::vector<std::string> all_names() {
+    World world;
+    std::vector<std::string> names;
+    for (const auto& row : world.dispatcher.table()) names.push_back(row.name);
+    for (const auto name : kUnknownNames) names.emplace_back(name);
+    return names;
+}
 
 template <typename T>
 void read_one(const nimbrel::CommandArgs& call) {
@@ -114,32 +133,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto* text = reinterpret_cast<const char*>(data + 2);
     const auto args = nimbrel::parse_json_text(std::string_view(text, size - 2));
     if (!args) return 0;
-    constexpr size_t kNameCount = std::size(kNames);
-    const std::string_view name = kNames[data[0] % kNameCount];
-    const std::string_view label = kLabels[(data[0] / kNameCount) % std::size(kLabels)];
+    static const std::vector<std::string> names = all_names();
+    const size_t name_count = names.size();
+    const std::string& name = names[data[0] % name_count];
+    const std::string_view label = kLabels[(data[0] / name_count) % std::size(kLabels)];
     const bool bytes = (data[1] & 1) != 0;
 
     exercise_readers(*args, bytes);
 
     World world;
     const std::string before = world.trace();
-    if (auto refusal = velmora::core::gate_tray_window_commands(label, name)) {
-        require(*refusal == velmora::core::kWindowCommandRefused, "the gate has one text");
+    if (auto refusal = world.dispatcher.gate(label, name)) {
+        require(*refusal == velmora::app::kWindowCommandRefused, "the gate has one text");
         return 0;
     }
-    const auto answer = velmora::core::dispatch_command(
-        {world.app, world.window(label), world.state}, {name, *args, bytes});
-    if (!answer) {
+    auto responder = std::make_shared<RecordingResponder>();
+    nimbrel::Invoke call{name, *args, bytes, world.window(label), responder};
+    if (!world.dispatcher.run(world.app, call)) {
         require(world.trace() == before, "an unknown command runs nothing");
         return 0;
     }
-    if (answer->ok) {
-        require(answer->value.is_null() || answer->value.is_object(),
-                "success is null or a record");
+    require(responder->answers.size() == 1 && responder->callbacks == 0,
+            "a command answers exactly once");
+    const Answer& answer = responder->answers[0];
+    if (answer.ok) {
+        require(answer.value.is_null() || answer.value.is_object(), "success is null or a record");
         return 0;
     }
-    require(answer->value.is_string(), "a failure is one text");
-    if (answer->value.get<std::string>().starts_with("invalid args `")) {
+    require(answer.value.is_string(), "a failure is one text");
+    if (answer.value.get<std::string>().starts_with("invalid args `")) {
         require(world.trace() == before, "no body runs after an argument refusal");
     }
     return 0;

@@ -1,17 +1,50 @@
-// The window gate, the dispatcher with its inline arms, and the invoke handler around them.
-#include "core/command_bridge.h"
+// The window gate, the dispatcher over every area's rows, and the invoke handler around them.
+#include "app/command_bridge.h"
 
 #include <gtest/gtest.h>
 
-#include "core/command_dispatch.h"
+#include "app/command_table.h"
 #include "core/diagnostics.h"
 #include "fakes.h"
+#include "tray/commands.h"
 
-namespace velmora::core {
+namespace velmora::app {
 namespace {
 
+using core::kDiagnosticsFile;
+using nimbrel::Answer;
 using nlohmann::json;
 using nlohmann::ordered_json;
+
+// A desktop without caption colouring, as the program's own.
+class NoCaption : public core::CaptionColorizer {
+  public:
+    std::optional<uint32_t> windows_build() override { return std::nullopt; }
+    nimbrel::MaybeError attach(core::TitlebarWindow& /*window*/) override {
+        return std::string("no caption colouring");
+    }
+    int32_t set_attribute(uint32_t /*attribute*/, uint32_t /*value*/) override { return -1; }
+};
+
+class RecordingResponder : public nimbrel::Responder {
+  public:
+    void resolve(const ordered_json& value) override { answers.push_back({true, value}); }
+    void reject(const ordered_json& value) override { answers.push_back({false, value}); }
+    void callback(uint64_t /*callback_id*/, const ordered_json& /*payload*/) override {}
+    std::vector<std::pair<bool, ordered_json>> answers;
+};
+
+// The body alone, as the dispatcher runs it after the gate: nothing for an unknown name.
+std::optional<Answer> dispatch_command(const nimbrel::CommandDispatcher& dispatcher,
+                                       nimbrel::AppHandle& app, nimbrel::WindowHandle& window,
+                                       std::string_view command, const json& args) {
+    auto responder = std::make_shared<RecordingResponder>();
+    nimbrel::Invoke call{std::string(command), args, false, window, responder};
+    if (!dispatcher.run(app, call)) return std::nullopt;
+    if (responder->answers.size() != 1)
+        return Answer::error("<answered " + std::to_string(responder->answers.size()) + " times>");
+    return Answer{responder->answers[0].first, responder->answers[0].second};
+}
 
 const char* const kCommands[] = {"log_diagnostic",
                                  "tray_menu_action",
@@ -29,6 +62,12 @@ const char* const kCommands[] = {"log_diagnostic",
                                  ""};
 
 TEST(WindowGate, DecidesByTheLabelAlone) {
+    SharedState state;
+    NoCaption caption;
+    const auto dispatcher = command_dispatcher(state, Platform{caption});
+    const auto gate_tray_window_commands = [&](std::string_view label, std::string_view command) {
+        return dispatcher.gate(label, command);
+    };
     for (const char* command : kCommands) {
         EXPECT_EQ(gate_tray_window_commands("main", command), std::nullopt) << command;
         const bool popup_command = std::string_view(command) == "tray_menu_action" ||
@@ -53,7 +92,7 @@ class Dispatch : public ::testing::Test {
 
     std::optional<Answer> call(testing::FakeWindow& window, std::string_view command,
                                const json& args = json::object()) {
-        return dispatch_command({app_, window, state_}, {command, args});
+        return dispatch_command(dispatcher_, app_, window, command, args);
     }
     // The answer's value as compact JSON, with "!" before an error.
     std::string answer(testing::FakeWindow& window, std::string_view command,
@@ -79,6 +118,8 @@ class Dispatch : public ::testing::Test {
     testing::TempDir temp_;
     testing::FakeApp app_{temp_.path()};
     SharedState state_;
+    NoCaption caption_;
+    nimbrel::CommandDispatcher dispatcher_ = command_dispatcher(state_, Platform{caption_});
     testing::FakeWindow* main_ = nullptr;
     testing::FakeWindow* popup_ = nullptr;
 };
@@ -258,19 +299,14 @@ TEST(LogDiagnosticWithoutFolder, StillAnswersNull) {
     testing::FakeApp app{std::nullopt};
     auto& main = app.add_window("main");
     SharedState state;
-    const auto result = dispatch_command({app, main, state},
-                                         {"log_diagnostic", json{{"payload", {{"event", "a.b"}}}}});
+    NoCaption caption;
+    const auto dispatcher = command_dispatcher(state, Platform{caption});
+    const auto result = dispatch_command(dispatcher, app, main, "log_diagnostic",
+                                         json{{"payload", {{"event", "a.b"}}}});
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->ok);
     EXPECT_TRUE(result->value.is_null());
 }
-
-class RecordingResponder : public nimbrel::Responder {
-  public:
-    void resolve(const ordered_json& value) override { answers.push_back({true, value}); }
-    void reject(const ordered_json& value) override { answers.push_back({false, value}); }
-    std::vector<std::pair<bool, ordered_json>> answers;
-};
 
 TEST(CommandBridge, GateThenDispatcherThenNotFoundForTheBridge) {
     testing::FakeApp app{std::nullopt};
@@ -278,7 +314,9 @@ TEST(CommandBridge, GateThenDispatcherThenNotFoundForTheBridge) {
     auto& main = app.add_window("main");
     auto& stranger = app.add_window("other");
     SharedState state;
-    const auto handler = command_bridge(state);
+    NoCaption caption;
+    const auto dispatcher = command_dispatcher(state, Platform{caption});
+    const auto handler = command_bridge(dispatcher);
     const auto invoke = [&](nimbrel::WindowHandle& window, const char* command) {
         auto responder = std::make_shared<RecordingResponder>();
         nimbrel::Invoke call{command, json::object(), false, window, responder};
@@ -306,4 +344,4 @@ TEST(CommandBridge, GateThenDispatcherThenNotFoundForTheBridge) {
 }
 
 }  // namespace
-}  // namespace velmora::core
+}  // namespace velmora::app

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config/generated_context.h"
+#include "config/main_window_operations.h"
 
 namespace velmora::config {
 namespace {

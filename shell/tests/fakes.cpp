@@ -1,5 +1,6 @@
 #include "fakes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -9,6 +10,9 @@ namespace velmora::testing {
 nimbrel::MaybeError FakeApp::emit_to(std::string_view label, const std::string& event,
                                      const nlohmann::ordered_json& payload) {
     if (get_window(label) == nullptr) return "window " + std::string(label) + " not found";
+    if (std::find(unreachable.begin(), unreachable.end(), label) != unreachable.end()) {
+        return std::string("the page is gone");
+    }
     emitted.push_back({std::string(label), event, payload});
     return std::nullopt;
 }
@@ -17,6 +21,32 @@ nimbrel::MaybeError FakeApp::eval(std::string_view label, const std::string& scr
     if (get_window(label) == nullptr) return "window " + std::string(label) + " not found";
     evaluated.push_back({std::string(label), script});
     return std::nullopt;
+}
+
+std::vector<std::string> FakeApp::window_labels() const {
+    std::vector<std::string> labels;
+    for (const auto& [label, window] : windows_) labels.push_back(label);
+    return labels;
+}
+
+nimbrel::MaybeError FakeApp::create_window(const nimbrel::WindowConfig& config) {
+    if (refuse_windows) return std::string("no window can be created");
+    if (windows_.count(config.label) != 0) return "window " + config.label + " exists";
+    add_window(config.label);
+    created_windows.push_back(config.label);
+    return std::nullopt;
+}
+
+nimbrel::MaybeError FakeTrayFacility::create_icon(nimbrel::TrayIconSpec spec) {
+    if (icons.count(spec.id) != 0) return "tray icon " + spec.id + " exists";
+    auto id = spec.id;
+    icons.emplace(std::move(id), std::make_unique<FakeTrayIcon>(std::move(spec)));
+    return std::nullopt;
+}
+
+nimbrel::TrayIconHandle* FakeTrayFacility::icon(std::string_view id) {
+    const auto it = icons.find(id);
+    return it == icons.end() ? nullptr : it->second.get();
 }
 
 TempDir::TempDir() {

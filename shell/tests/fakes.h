@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,6 +55,17 @@ class FakeWindow : public nimbrel::WindowHandle {
 
 class FakeTrayIcon : public nimbrel::TrayIconHandle {
   public:
+    explicit FakeTrayIcon(nimbrel::TrayIconSpec created) : spec(std::move(created)) {}
+
+    nimbrel::MaybeError set_tooltip(const std::string& text) override {
+        spec.tooltip = text;
+        return std::nullopt;
+    }
+    nimbrel::MaybeError set_menu(const std::vector<nimbrel::TrayMenuItem>& items) override {
+        spec.menu = items;
+        has_menu = true;
+        return std::nullopt;
+    }
     nimbrel::MaybeError remove_menu() override {
         ++menu_removals;
         if (fail) return std::string("menu removal failed");
@@ -61,9 +73,40 @@ class FakeTrayIcon : public nimbrel::TrayIconHandle {
         return std::nullopt;
     }
 
+    nimbrel::TrayIconSpec spec;
     int menu_removals = 0;
     bool has_menu = true;
     bool fail = false;
+};
+
+// Icons by id; a second icon with the same id is refused.
+class FakeTrayFacility : public nimbrel::TrayFacility {
+  public:
+    nimbrel::MaybeError create_icon(nimbrel::TrayIconSpec spec) override;
+    nimbrel::TrayIconHandle* icon(std::string_view id) override;
+
+    std::map<std::string, std::unique_ptr<FakeTrayIcon>, std::less<>> icons;
+};
+
+// The test's thread is the main thread while `on_main`; posted tasks wait in `queue` until the
+// test runs them; a closed hand-off refuses.
+class FakeMainThread : public nimbrel::MainThread {
+  public:
+    bool is_current() const override { return on_main; }
+    bool post(std::function<void()> task) override {
+        if (closed) return false;
+        queue.push_back(std::move(task));
+        return true;
+    }
+    void run_queued() {
+        auto tasks = std::move(queue);
+        queue.clear();
+        for (auto& task : tasks) task();
+    }
+
+    bool on_main = true;
+    bool closed = false;
+    std::vector<std::function<void()>> queue;
 };
 
 struct Emitted {
@@ -89,17 +132,19 @@ class FakeApp : public nimbrel::AppHandle {
         return *slot;
     }
     FakeTrayIcon& add_tray_icon() {
-        tray_icon_ = std::make_unique<FakeTrayIcon>();
-        return *tray_icon_;
+        (void)tray_.create_icon({"main", "", {}, {}, nullptr, nullptr});
+        return *tray_.icons.at("main");
     }
 
     nimbrel::WindowHandle* get_window(std::string_view label) override {
         const auto it = windows_.find(std::string(label));
         return it == windows_.end() ? nullptr : it->second.get();
     }
-    nimbrel::TrayIconHandle* tray_by_id(std::string_view id) override {
-        return id == "main" ? tray_icon_.get() : nullptr;
-    }
+    std::vector<std::string> window_labels() const override;
+    // Adds a window, unless `refuse_windows` or the label is taken.
+    nimbrel::MaybeError create_window(const nimbrel::WindowConfig& config) override;
+    nimbrel::TrayFacility& tray() override { return tray_; }
+    nimbrel::MainThread& main_thread() override { return main_thread_; }
     std::optional<std::filesystem::path> app_data_dir() const override {
         ++data_dir_reads;
         return data_dir_;
@@ -113,11 +158,15 @@ class FakeApp : public nimbrel::AppHandle {
     std::vector<Evaluated> evaluated;
     std::vector<int> exit_codes;
     mutable int data_dir_reads = 0;  // one for every diagnostic written
+    std::vector<std::string> created_windows;
+    std::vector<std::string> unreachable;  // windows whose page takes no event
+    bool refuse_windows = false;
+    FakeMainThread main_thread_;
+    FakeTrayFacility tray_;
 
   private:
     std::optional<std::filesystem::path> data_dir_;
     std::map<std::string, std::unique_ptr<FakeWindow>> windows_;
-    std::unique_ptr<FakeTrayIcon> tray_icon_;
 };
 
 // A fresh folder under the system's temporary folder, removed with the object.

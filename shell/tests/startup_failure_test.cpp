@@ -4,10 +4,11 @@
 
 #include <stdexcept>
 
-#include "core/context_thread.h"
+#include "app/context_thread.h"
+#include "config/generated_context.h"
 #include "nimbrel/base/fatal.h"
 
-namespace velmora::core {
+namespace velmora::app {
 namespace {
 
 using ::testing::ExitedWithCode;
@@ -30,9 +31,10 @@ TEST(ConfigThread, BuildsTheContextOnAThreadWithAnEightMebibyteStack) {
 }
 
 TEST(ConfigThreadDeathTest, AFailingBodyEndsWith101) {
-    EXPECT_EXIT(
-        build_context_on_thread([]() -> config::AppContext { throw std::runtime_error("broken"); }),
-        ExitedWithCode(101), "^the generated Nimbrel `Context` panicked during creation\n$");
+    EXPECT_EXIT(build_context_on_thread(
+                    []() -> nimbrel::AppContext { throw std::runtime_error("broken"); }),
+                ExitedWithCode(101),
+                "^the generated Nimbrel `Context` panicked during creation\n$");
 }
 
 TEST(ConfigThreadDeathTest, AThreadThatCannotBeCreatedEndsWith101) {
@@ -59,4 +61,4 @@ TEST(SetupHook, SuccessGoesOn) {
 }
 
 }  // namespace
-}  // namespace velmora::core
+}  // namespace velmora::app

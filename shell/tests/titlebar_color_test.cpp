@@ -242,18 +242,5 @@ TEST_F(TitlebarColorTest, EvaluationFailureIsTheAnswer) {
     EXPECT_EQ(call("e6f0ff"), std::optional<std::string>("no web view"));
 }
 
-TEST_F(TitlebarColorTest, LinuxFramedWindowFallsBackWithoutABuild) {
-    auto linux_caption = make_linux_caption_colorizer();
-    window_.decorated = true;
-    EXPECT_EQ(set_titlebar_color(app_, window_, *linux_caption, "#e6f0ff"), std::nullopt);
-    EXPECT_FALSE(window_.decorated);
-    EXPECT_EQ(window_.scripts, std::vector<std::string>{kCustomScript});
-    const auto written = diagnostics();
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(written[0]["detail"]["build"], json());
-    EXPECT_EQ(written[0]["detail"]["error"],
-              "no desktop window manager caption colouring on Linux");
-}
-
 }  // namespace
 }  // namespace velmora::core

@@ -5,27 +5,34 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
+#include "app_config.h"
+#include "main_thread.h"
+#include "tray_facility.h"
 #include "window_handle.h"
 
 namespace nimbrel {
 
-// A tray icon of the application, found by its id.
-class TrayIconHandle {
-  public:
-    virtual ~TrayIconHandle() = default;
-    // Takes the icon's own menu away, so a right click is left to the application.
-    virtual MaybeError remove_menu() = 0;
-};
-
-// The running application, as the system's code sees it.
+// The running application, as the system's code sees it. Every operation but main_thread() runs
+// on the main thread; a worker gets there through run_on_main(app.main_thread(), …).
 class AppHandle {
   public:
     virtual ~AppHandle() = default;
+
     // The window with this label, or nullptr when there is none.
     virtual WindowHandle* get_window(std::string_view label) = 0;
+    // The labels of every window, in label order.
+    virtual std::vector<std::string> window_labels() const = 0;
+    // Creates a window while the program runs (and shows it when the configuration says so).
+    // Fails when a window with the label exists.
+    virtual MaybeError create_window(const WindowConfig& config) = 0;
+
+    virtual TrayFacility& tray() = 0;
     // The tray icon with this id, or nullptr when there is none.
-    virtual TrayIconHandle* tray_by_id(std::string_view id) = 0;
+    TrayIconHandle* tray_by_id(std::string_view id) { return tray().icon(id); }
+
     // The application data folder, or nothing when it cannot be resolved. Not created here.
     virtual std::optional<std::filesystem::path> app_data_dir() const = 0;
     // Sends an event to the listeners of one window's page. Fails only when the window does not
@@ -37,6 +44,18 @@ class AppHandle {
     virtual MaybeError eval(std::string_view label, const std::string& script) = 0;
     // Asks the event loop to end with this code.
     virtual void exit(int code) = 0;
+
+    // The only operation any thread may use.
+    virtual MainThread& main_thread() = 0;
 };
+
+// Sends the event to every window, each one tried; the failures joined in one text ("label:
+// error; …"), nothing when every window took it.
+MaybeError emit_to_every(AppHandle& app, const std::string& event,
+                         const nlohmann::ordered_json& payload);
+
+// The window with the configuration's label, created first when there is none (a popup opened
+// while the program runs). The window, or the error text of creating it.
+std::variant<WindowHandle*, std::string> ensure_window(AppHandle& app, const WindowConfig& config);
 
 }  // namespace nimbrel

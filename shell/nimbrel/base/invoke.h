@@ -24,6 +24,9 @@ class Responder {
     virtual ~Responder() = default;
     virtual void resolve(const nlohmann::ordered_json& value) = 0;
     virtual void reject(const nlohmann::ordered_json& value) = 0;
+    // A payload for one of the calling page's callbacks, before or after the answer; dropped
+    // once that page has been replaced.
+    virtual void callback(uint64_t callback_id, const nlohmann::ordered_json& payload) = 0;
 };
 
 // One call from a page: its command, its arguments and the window whose web view sent it. A

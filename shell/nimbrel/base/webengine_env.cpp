@@ -53,7 +53,7 @@ std::string chromium_flags(const std::string& existing, const Machine& machine,
         tokens.push_back(token);
     }
     std::vector<std::string> own_switches = kOwnSwitches;
-    if (software_rendering) own_switches.push_back("--disable-gpu");
+    if (software_rendering) own_switches.emplace_back("--disable-gpu");
     for (const auto& own : own_switches) {
         bool present = false;
         for (const auto& token : tokens) present = present || token == own;

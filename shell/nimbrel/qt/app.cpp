@@ -41,7 +41,7 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
 
 }  // namespace
 
-App::App(std::vector<std::string> arguments, velmora::config::AppContext context,
+App::App(std::vector<std::string> arguments, AppContext context,
          std::vector<std::unique_ptr<Plugin>> plugins, Hooks hooks)
     : arguments_(sanitize_arguments(arguments)),
       context_(std::move(context)),
@@ -61,6 +61,10 @@ bool App::initialize() {
     register_embedded_scheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qt_ = std::make_unique<QApplication>(argc_, argv_.data());
+    main_thread_ = std::make_shared<ClosableMainThread>([](std::function<void()> task) {
+        run_on_thread_of(QCoreApplication::instance(), std::move(task));
+    });
+    tray_ = std::make_unique<QtTrayFacility>();
     executable_ = QCoreApplication::applicationFilePath().toStdString();
     QApplication::setApplicationName(QString::fromStdString(context_.config.product_name));
     QApplication::setApplicationVersion(QString::fromStdString(context_.config.version));
@@ -105,7 +109,7 @@ void App::start() {
     profile_->installUrlSchemeHandler(kScheme, scheme_.get());
 
     for (const auto& config : context_.config.windows) {
-        if (config.create) create_window(config);
+        if (config.create) open_window(config);
     }
     run_setup_hook([this]() -> MaybeError {
         if (!hooks_.setup) return std::nullopt;
@@ -113,7 +117,14 @@ void App::start() {
     });
 }
 
-Window* App::create_window(const velmora::config::WindowConfig& config) {
+MaybeError App::create_window(const WindowConfig& config) {
+    if (profile_ == nullptr) return std::string("windows are created once the program runs");
+    if (windows_.count(config.label) != 0) return "window " + config.label + " exists";
+    open_window(config);
+    return std::nullopt;
+}
+
+Window* App::open_window(const WindowConfig& config) {
     std::vector<std::string> scripts = {page_bootstrap(config.label),
                                         read_resource(QStringLiteral(":/nimbrel/fetch_shim.js")),
                                         read_resource(QStringLiteral(":/nimbrel/drag_region.js"))};
@@ -136,10 +147,15 @@ std::string App::page_bootstrap(const std::string& label) const {
     return script;
 }
 
+// Workers reach the application only through the main-thread hand-off: it is closed first, so a
+// task still running after the wait finds it closed (its answer is dropped) and never a loop, a
+// window or a Qt application that is gone.
 void App::tear_down() {
+    if (main_thread_) main_thread_->close();
     pools_.drain(kPoolDrainMs);
     // Views and pages first, then the profile, so web storage is written out.
     windows_.clear();
+    tray_.reset();
     delete profile_;
     profile_ = nullptr;
     scheme_.reset();
@@ -164,6 +180,16 @@ Plugin* App::find_plugin(std::string_view name) {
     return nullptr;
 }
 
+std::vector<std::string> App::window_labels() const {
+    std::vector<std::string> labels;
+    for (const auto& [label, window] : windows_) labels.push_back(label);
+    return labels;
+}
+
+TrayFacility& App::tray() {
+    return *tray_;
+}
+
 std::vector<Window*> App::windows() {
     std::vector<Window*> all;
     for (auto& [label, window] : windows_) all.push_back(window.get());
@@ -178,8 +204,8 @@ MaybeError App::emit_to(std::string_view label, const std::string& event,
     return std::nullopt;
 }
 
-void App::emit_all(const std::string& event, const nlohmann::ordered_json& payload) {
-    for (auto& [label, window] : windows_) window->bridge()->emit_event(event, payload);
+MaybeError App::emit_all(const std::string& event, const nlohmann::ordered_json& payload) {
+    return emit_to_every(*this, event, payload);
 }
 
 MaybeError App::eval(std::string_view label, const std::string& script) {
@@ -187,10 +213,6 @@ MaybeError App::eval(std::string_view label, const std::string& script) {
     if (it == windows_.end()) return "window " + std::string(label) + " not found";
     it->second->page()->runJavaScript(QString::fromStdString(script));
     return std::nullopt;
-}
-
-void App::run_on_main(std::function<void()> task) {
-    run_on_thread_of(this, std::move(task));
 }
 
 void App::spawn(std::function<void()> task) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "builder.h"
+#include "nimbrel/base/main_thread.h"
 #include "task_pools.h"
+#include "tray_facility.h"
 
 class QApplication;
 class QWebEngineProfile;
@@ -34,7 +36,7 @@ class App : public QObject, public AppHandle {
         SetupHook setup;
     };
 
-    App(std::vector<std::string> arguments, velmora::config::AppContext context,
+    App(std::vector<std::string> arguments, AppContext context,
         std::vector<std::unique_ptr<Plugin>> plugins, Hooks hooks);
     ~App() override;
 
@@ -45,24 +47,26 @@ class App : public QObject, public AppHandle {
 
     // AppHandle
     WindowHandle* get_window(std::string_view label) override;
-    // The tray facility comes with the tray's set-up; until then there is no tray icon.
-    TrayIconHandle* tray_by_id(std::string_view /*id*/) override { return nullptr; }
+    std::vector<std::string> window_labels() const override;
+    MaybeError create_window(const WindowConfig& config) override;
+    TrayFacility& tray() override;
     std::optional<std::filesystem::path> app_data_dir() const override;
     MaybeError emit_to(std::string_view label, const std::string& event,
                        const nlohmann::ordered_json& payload) override;
     MaybeError eval(std::string_view label, const std::string& script) override;
     // Ends the event loop with this code.
     void exit(int code) override;
+    MainThread& main_thread() override { return *main_thread_; }
+    // The hand-off, for answers that may outlive the application object.
+    std::shared_ptr<ClosableMainThread> main_thread_gate() const { return main_thread_; }
 
-    const velmora::config::AppContext& context() const { return context_; }
+    const AppContext& context() const { return context_; }
     const Hooks& hooks() const { return hooks_; }
     Plugin* find_plugin(std::string_view name);
     std::vector<Window*> windows();
 
-    void emit_all(const std::string& event, const nlohmann::ordered_json& payload);
+    MaybeError emit_all(const std::string& event, const nlohmann::ordered_json& payload);
 
-    // Hands a task to the main thread.
-    void run_on_main(std::function<void()> task);
     // A task on the asynchronous pool, and one on the blocking pool (long waits).
     void spawn(std::function<void()> task);
     void spawn_blocking(std::function<void()> task);
@@ -75,7 +79,7 @@ class App : public QObject, public AppHandle {
 
   private:
     void start();
-    Window* create_window(const velmora::config::WindowConfig& config);
+    Window* open_window(const WindowConfig& config);
     std::string page_bootstrap(const std::string& label) const;
     void tear_down();
     void start_again() const;
@@ -84,7 +88,7 @@ class App : public QObject, public AppHandle {
     std::string executable_;
     std::vector<char*> argv_;
     int argc_ = 0;
-    velmora::config::AppContext context_;
+    AppContext context_;
     std::vector<std::unique_ptr<Plugin>> plugins_;
     Hooks hooks_;
     std::optional<std::filesystem::path> data_dir_;
@@ -95,6 +99,8 @@ class App : public QObject, public AppHandle {
     std::unique_ptr<UnixSignals> signals_;
     std::unique_ptr<EmbeddedScheme> scheme_;
     QWebEngineProfile* profile_ = nullptr;
+    std::shared_ptr<ClosableMainThread> main_thread_;
+    std::unique_ptr<QtTrayFacility> tray_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
     TaskPools pools_;
 };

@@ -40,7 +40,7 @@ Builder& Builder::setup(SetupHook hook) {
     return *this;
 }
 
-Application Builder::build(velmora::config::AppContext context) {
+Application Builder::build(AppContext context) {
     std::vector<std::string> arguments(argv_, argv_ + argc_);
     App::Hooks hooks{std::move(invoke_handler_), std::move(page_load_hook_),
                      std::move(window_event_hook_), std::move(setup_hook_)};

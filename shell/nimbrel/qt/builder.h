@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "config/generated_context.h"
+#include "nimbrel/base/app_config.h"
 #include "nimbrel/base/events.h"
 #include "plugin.h"
 
@@ -41,7 +41,7 @@ class Builder {
 
     // Prepares Qt WebEngine, starts Qt and initialises the plug-ins (a second start of the
     // program ends here). A failure ends the process with the fatal exit code.
-    Application build(velmora::config::AppContext context);
+    Application build(AppContext context);
 
   private:
     int& argc_;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "config/generated_context.h"
+#include "nimbrel/base/app_config.h"
 
 namespace nimbrel {
 
 // The table of the embedded web client's files, each path with a leading "/".
-velmora::config::EmbeddedAssets embedded_assets();
+EmbeddedAssets embedded_assets();
 
 }  // namespace nimbrel

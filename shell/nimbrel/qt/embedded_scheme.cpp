@@ -92,8 +92,8 @@ void EmbeddedScheme::requestStarted(QWebEngineUrlRequestJob* job) {
 
 namespace nimbrel {
 
-velmora::config::EmbeddedAssets embedded_assets() {
-    velmora::config::EmbeddedAssets assets;
+EmbeddedAssets embedded_assets() {
+    EmbeddedAssets assets;
     const QString root = QStringLiteral(":/web");
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) assets.paths.push_back(it.next().mid(root.size()).toStdString());

@@ -1,8 +1,6 @@
 #include "page_bridge.h"
 
-#include <QCoreApplication>
 #include <QPointer>
-#include <QThread>
 #include <QWebEnginePage>
 #include <atomic>
 
@@ -11,6 +9,7 @@
 #include "embedded_scheme.h"
 #include "nimbrel/base/command_args.h"
 #include "nimbrel/base/json_text.h"
+#include "nimbrel/base/main_thread.h"
 #include "window.h"
 
 namespace nimbrel {
@@ -21,32 +20,37 @@ constexpr const char* kPluginPrefix = "plugin:";
 
 class BridgeResponder : public Responder {
   public:
-    BridgeResponder(PageBridge* bridge, uint64_t generation, std::string page_id,
-                    nlohmann::json call_id)
+    BridgeResponder(PageBridge* bridge, std::shared_ptr<MainThread> main_thread,
+                    uint64_t generation, std::string page_id, nlohmann::json call_id)
         : bridge_(bridge),
+          main_thread_(std::move(main_thread)),
           generation_(generation),
           page_id_(std::move(page_id)),
           call_id_(std::move(call_id)) {}
 
     void resolve(const nlohmann::ordered_json& value) override { send(true, value); }
     void reject(const nlohmann::ordered_json& value) override { send(false, value); }
+    void callback(uint64_t callback_id, const nlohmann::ordered_json& payload) override {
+        // A worker never touches the bridge: only the main thread reads the pointer.
+        (void)run_on_main(*main_thread_, [bridge = bridge_, generation = generation_,
+                                          page_id = page_id_, callback_id, payload] {
+            if (bridge) bridge->send_callback(generation, page_id, callback_id, payload);
+        });
+    }
 
   private:
-    // Answers may come from the task pools; they are sent from the main thread.
+    // Answers may come from the task pools; they are sent from the main thread, or dropped once
+    // the program is ending.
     void send(bool ok, const nlohmann::ordered_json& value) {
         if (answered_.exchange(true)) return;
-        auto deliver = [bridge = bridge_, generation = generation_, page_id = page_id_,
-                        call_id = call_id_, ok, value] {
+        (void)run_on_main(*main_thread_, [bridge = bridge_, generation = generation_,
+                                          page_id = page_id_, call_id = call_id_, ok, value] {
             if (bridge) bridge->answer(generation, page_id, call_id, ok, value);
-        };
-        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
-            deliver();
-        } else {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), deliver, Qt::QueuedConnection);
-        }
+        });
     }
 
     QPointer<PageBridge> bridge_;
+    std::shared_ptr<MainThread> main_thread_;
     uint64_t generation_;
     std::string page_id_;
     nlohmann::json call_id_;
@@ -92,6 +96,17 @@ void PageBridge::answer(uint64_t generation, const std::string& page_id,
     emit deliver(QString::fromStdString(to_json_text(message)));
 }
 
+void PageBridge::send_callback(uint64_t generation, const std::string& page_id,
+                               uint64_t callback_id, const nlohmann::ordered_json& payload) {
+    if (generation != generation_) return;
+    nlohmann::ordered_json message = nlohmann::ordered_json::object();
+    message["kind"] = "callback";
+    message["pageId"] = page_id;
+    message["id"] = callback_id;
+    message["payload"] = payload;
+    emit deliver(QString::fromStdString(to_json_text(message)));
+}
+
 void PageBridge::emit_event(const std::string& event, const nlohmann::ordered_json& payload) {
     const auto it = listeners_.find(event);
     if (it == listeners_.end()) return;
@@ -119,10 +134,10 @@ void PageBridge::invoke(const QString& message) {
     }
     const auto* args = member(*parsed, "args");
     const auto* bytes = member(*parsed, "bytes");
-    Invoke call{
-        command->get<std::string>(), args != nullptr ? *args : nlohmann::json::object(),
-        bytes != nullptr && *bytes == true, window_,
-        std::make_shared<BridgeResponder>(this, generation_, page_id->get<std::string>(), *id)};
+    Invoke call{command->get<std::string>(), args != nullptr ? *args : nlohmann::json::object(),
+                bytes != nullptr && *bytes == true, window_,
+                std::make_shared<BridgeResponder>(this, app_.main_thread_gate(), generation_,
+                                                  page_id->get<std::string>(), *id)};
     route(call, page_id->get<std::string>());
 }
 
@@ -184,7 +199,8 @@ bool PageBridge::handle_event_operation(const std::string& operation, Invoke& ca
         const auto* payload = find_arg(args, "payload");
         const nlohmann::ordered_json value = payload != nullptr ? *payload : nlohmann::json();
         if (operation == "emit") {
-            app_.emit_all(name, value);
+            // The page's emit answers null whatever single windows did with it.
+            (void)app_.emit_all(name, value);
         } else {
             (void)app_.emit_to(target_label(args), name, value);
         }

@@ -34,6 +34,10 @@ class PageBridge : public QObject {
     void answer(uint64_t generation, const std::string& page_id, const nlohmann::json& call_id,
                 bool ok, const nlohmann::ordered_json& value);
 
+    // Sends a payload to one of the page's callbacks, unless the page has reloaded since.
+    void send_callback(uint64_t generation, const std::string& page_id, uint64_t callback_id,
+                       const nlohmann::ordered_json& payload);
+
   public slots:
     void invoke(const QString& message);
 

@@ -23,7 +23,7 @@ namespace nimbrel {
 
 namespace {
 
-QColor to_qcolor(const velmora::config::Rgba& rgba) {
+QColor to_qcolor(const Rgba& rgba) {
     return QColor(rgba.red, rgba.green, rgba.blue, rgba.alpha);
 }
 
@@ -34,7 +34,7 @@ QUrl embedded_url(const std::string& page) {
 
 }  // namespace
 
-QImage icon_image(const velmora::config::Icon& icon) {
+QImage icon_image(const Icon& icon) {
     const QImage image(icon.rgba.data(), static_cast<int>(icon.width),
                        static_cast<int>(icon.height), static_cast<qsizetype>(icon.width * 4),
                        QImage::Format_RGBA8888);
@@ -82,7 +82,7 @@ void WindowWidget::changeEvent(QEvent* event) {
     }
 }
 
-Window::Window(App& app, const velmora::config::WindowConfig& config, QWebEngineProfile* profile,
+Window::Window(App& app, const WindowConfig& config, QWebEngineProfile* profile,
                const std::vector<std::string>& page_scripts)
     : app_(app),
       label_(config.label),
@@ -123,7 +123,7 @@ Window::Window(App& app, const velmora::config::WindowConfig& config, QWebEngine
 
 Window::~Window() = default;
 
-void Window::apply_geometry(const velmora::config::WindowConfig& config) {
+void Window::apply_geometry(const WindowConfig& config) {
     widget_->setMinimumSize(config.min_width, config.min_height);
     if (config.max_width || config.max_height) {
         widget_->setMaximumSize(config.max_width.value_or(QWIDGETSIZE_MAX),

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "config/generated_context.h"
+#include "nimbrel/base/app_config.h"
 #include "nimbrel/base/window_handle.h"
 
 class QWebEnginePage;
@@ -25,7 +25,7 @@ inline constexpr const char* kResizedEvent = "nimbrel://resize";
 inline constexpr const char* kCloseRequestedEvent = "nimbrel://close-requested";
 
 // The RGBA pixels of a configured icon as an image.
-QImage icon_image(const velmora::config::Icon& icon);
+QImage icon_image(const Icon& icon);
 
 // The top-level widget of a window; turns the system's close into the window-event hook.
 class WindowWidget : public QWidget {
@@ -48,7 +48,7 @@ class WindowWidget : public QWidget {
 // A window by label with its web view, page and page bridge.
 class Window : public WindowHandle {
   public:
-    Window(App& app, const velmora::config::WindowConfig& config, QWebEngineProfile* profile,
+    Window(App& app, const WindowConfig& config, QWebEngineProfile* profile,
            const std::vector<std::string>& page_scripts);
     ~Window() override;
 
@@ -64,7 +64,7 @@ class Window : public WindowHandle {
     MaybeError set_decorations(bool on) override;
 
     QWidget* widget() const { return widget_.get(); }
-    const velmora::config::WindowConfig& config() const { return config_; }
+    const WindowConfig& config() const { return config_; }
     QWebEnginePage* page() const { return page_; }
     PageBridge* bridge() const { return bridge_; }
     App& app() const { return app_; }
@@ -75,14 +75,14 @@ class Window : public WindowHandle {
   private:
     friend class WindowWidget;
     bool close_requested();
-    void apply_geometry(const velmora::config::WindowConfig& config);
+    void apply_geometry(const WindowConfig& config);
     void install_page_scripts(const std::vector<std::string>& scripts);
     void connect_page_load();
     void paint_background(const QColor& color);
 
     App& app_;
     std::string label_;
-    velmora::config::WindowConfig config_;
+    WindowConfig config_;
     std::unique_ptr<WindowWidget> widget_;
     QWebEngineView* view_ = nullptr;
     QWebEnginePage* page_ = nullptr;

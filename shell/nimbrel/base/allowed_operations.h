@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::config {
+namespace nimbrel {
 
 // Framework operations that a page may call, by window label and area ("window", "event", ...).
 class AllowedOperations {
@@ -20,7 +20,4 @@ class AllowedOperations {
         table_;
 };
 
-// The operations of the main window's page; no other window gets any.
-AllowedOperations main_window_operations();
-
-}  // namespace velmora::config
+}  // namespace nimbrel

@@ -8,13 +8,13 @@
 
 #include "nimbrel/base/fatal.h"
 
-namespace velmora::core {
+namespace velmora::app {
 
 namespace {
 
 struct ThreadJob {
-    const std::function<config::AppContext()>* body;
-    std::optional<config::AppContext> result;
+    const std::function<nimbrel::AppContext()>* body;
+    std::optional<nimbrel::AppContext> result;
 };
 
 void* run_job(void* argument) {
@@ -36,8 +36,8 @@ void* run_job(void* argument) {
 
 }  // namespace
 
-config::AppContext build_context_on_thread(const std::function<config::AppContext()>& body,
-                                           size_t stack_size) {
+nimbrel::AppContext build_context_on_thread(const std::function<nimbrel::AppContext()>& body,
+                                            size_t stack_size) {
     ThreadJob job{&body, std::nullopt};
     pthread_attr_t attributes;
     if (const int error = pthread_attr_init(&attributes); error != 0) thread_creation_failed(error);
@@ -54,4 +54,4 @@ config::AppContext build_context_on_thread(const std::function<config::AppContex
     return std::move(*job.result);
 }
 
-}  // namespace velmora::core
+}  // namespace velmora::app

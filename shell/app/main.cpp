@@ -1,5 +1,5 @@
 #include "startup.h"
 
 int main(int argc, char** argv) {
-    return velmora::core::app_main(argc, argv);
+    return velmora::app::app_main(argc, argv);
 }

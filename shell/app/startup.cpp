@@ -1,14 +1,17 @@
 #include "startup.h"
 
 #include "command_bridge.h"
+#include "command_table.h"
+#include "config/generated_context.h"
 #include "context_thread.h"
-#include "lifecycle.h"
+#include "core/lifecycle.h"
+#include "core/linux/caption_colorizer.h"
 #include "nimbrel/qt/builder.h"
 #include "nimbrel/qt/embedded_assets.h"
 #include "nimbrel/qt/plugins.h"
 #include "shared_state.h"
 
-namespace velmora::core {
+namespace velmora::app {
 
 namespace {
 
@@ -23,14 +26,14 @@ std::string windows_form(std::string script) {
 
 }  // namespace
 
-config::AppContext create_generated_context() {
+nimbrel::AppContext create_generated_context() {
     return config::build_generated_context(nimbrel::embedded_assets());
 }
 
 int run_shell(int argc, char** argv) {
     namespace plugins = nimbrel::plugins;
     nimbrel::Builder builder(argc, argv);
-    builder.plugin(plugins::single_instance(on_single_instance))
+    builder.plugin(plugins::single_instance(core::on_single_instance))
         .plugin(plugins::clipboard())
         .plugin(plugins::window_state({"tray-menu"}, kWindowStateFlags))
         .plugin(plugins::notification(windows_form(plugins::notification_page_script_template())))
@@ -38,11 +41,14 @@ int run_shell(int argc, char** argv) {
         .plugin(plugins::shell_open())
         .plugin(plugins::process())
         .plugin(plugins::updater());
-    // The shared state objects exist before any window, and outlive the application.
+    // The shared state, the platform layers and the dispatcher exist before any window and
+    // outlive the application, whose pool tasks may still answer through them.
     SharedState state;
-    builder.invoke_handler(command_bridge(state))
-        .on_page_load(log_page_load)
-        .on_window_event(hide_main_on_close);
+    const auto caption = core::linux_desktop::make_caption_colorizer();
+    const auto dispatcher = command_dispatcher(state, Platform{*caption});
+    builder.invoke_handler(command_bridge(dispatcher))
+        .on_page_load(core::log_page_load)
+        .on_window_event(core::hide_main_on_close);
     auto context = build_context_on_thread(create_generated_context);
     auto app = builder.build(std::move(context));
     return app.run();
@@ -52,4 +58,4 @@ int app_main(int argc, char** argv) {
     return run_shell(argc, argv);
 }
 
-}  // namespace velmora::core
+}  // namespace velmora::app

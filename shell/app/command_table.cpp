@@ -1,0 +1,19 @@
+#include "command_table.h"
+
+#include "core/commands.h"
+#include "core/lifecycle.h"
+#include "notify/commands.h"
+#include "tray/commands.h"
+
+namespace velmora::app {
+
+nimbrel::CommandTable command_table(SharedState& state, const Platform& platform) {
+    return nimbrel::join_tables({core::commands(platform.caption), tray::commands(state.tray),
+                                 notify::commands(state.notification_open)});
+}
+
+nimbrel::CommandDispatcher command_dispatcher(SharedState& state, const Platform& platform) {
+    return {command_table(state, platform), core::kMainWindow, kWindowCommandRefused};
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/titlebar_color.h"
+#include "nimbrel/base/commands.h"
+#include "shared_state.h"
+
+namespace velmora::app {
+
+inline constexpr const char* kWindowCommandRefused = "不允许的窗口命令";
+
+// What the areas' commands get from the platform layers; the program hands the Linux ones, the
+// tests their fakes.
+struct Platform {
+    core::CaptionColorizer& caption;
+};
+
+// Every area's rows: the one list the dispatcher, the window gate, the tests and the fuzz target
+// read.
+nimbrel::CommandTable command_table(SharedState& state, const Platform& platform);
+
+// The gate and dispatcher over that list: "main" may call every row and hears "Command NAME not
+// found" for other names; any other window only its rows, else "不允许的窗口命令".
+nimbrel::CommandDispatcher command_dispatcher(SharedState& state, const Platform& platform);
+
+}  // namespace velmora::app

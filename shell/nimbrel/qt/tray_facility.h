@@ -1,0 +1,25 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "nimbrel/base/tray_facility.h"
+
+namespace nimbrel {
+
+// The tray on QSystemTrayIcon, each icon with its own QMenu.
+class QtTrayFacility : public TrayFacility {
+  public:
+    QtTrayFacility();
+    ~QtTrayFacility() override;
+
+    MaybeError create_icon(TrayIconSpec spec) override;
+    TrayIconHandle* icon(std::string_view id) override;
+
+  private:
+    class Icon;
+    std::map<std::string, std::unique_ptr<Icon>, std::less<>> icons_;
+};
+
+}  // namespace nimbrel
