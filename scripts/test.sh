@@ -26,6 +26,7 @@ export VELMORA_TEST_API_PORT=$port
 build_testserver
 # Only this build carries the test hooks (web/desktop/testHooks.tsx).
 VITE_VELMORA_TEST_HOOKS=1 build_web "http://127.0.0.1:$port"
+node scripts/check-size-budget.mjs
 
 log "integration and browser suites"
 npx vitest run --config tests/vitest.config.ts

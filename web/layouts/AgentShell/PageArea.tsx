@@ -1,6 +1,7 @@
 import { Button, Empty } from 'antd';
 import { Suspense, type ReactNode } from 'react';
 import { AppErrorBoundary } from '../../desktop';
+import styles from './PageArea.module.css';
 
 export interface PageAreaProps {
   pathname: string;
@@ -13,9 +14,9 @@ export interface PageAreaProps {
 export function PageArea({ pathname, page, onOpenWorkbench }: PageAreaProps) {
   if (!page) {
     return (
-      <div className="shellPagePanel shellEmptyOutlet">
+      <div className={`${styles.shellPagePanel} ${styles.shellEmptyOutlet}`}>
         <Empty description="工作台页面正在恢复">
-          <div className="shellEmptyActions">
+          <div className={styles.shellEmptyActions}>
             <Button type="primary" onClick={onOpenWorkbench}>
               打开会话
             </Button>
@@ -27,7 +28,7 @@ export function PageArea({ pathname, page, onOpenWorkbench }: PageAreaProps) {
   }
   return (
     <AppErrorBoundary mode="page" resetKey={pathname}>
-      <div key={pathname} className="shellPagePanel">
+      <div key={pathname} className={styles.shellPagePanel}>
         <Suspense fallback={<div />}>{page}</Suspense>
       </div>
     </AppErrorBoundary>

@@ -28,7 +28,7 @@ import {
 import { TopBar } from './TopBar';
 import { OPEN_SUPPORT_INBOX_EVENT, SUPPORT_INBOX_PATH } from './vendorSupport';
 import '../../core/widgets/widgets.css';
-import './agentShell.css';
+import styles from './AgentShell.module.css';
 
 // The texts stand as written: no blank between two Chinese characters.
 const BUTTONS = { autoInsertSpace: false };
@@ -135,8 +135,8 @@ export default function AgentShell({ pages }: AgentShellProps) {
   );
 
   const rootClasses = [
-    'agentShell',
-    layout.titleBar ? 'shellTitleBarLayout' : 'shellSideLayout',
+    styles.agentShell,
+    layout.titleBar ? styles.shellTitleBarLayout : 'shellSideLayout',
     layout.windowButtons && 'shellWindowButtons',
   ]
     .filter(Boolean)
@@ -155,7 +155,7 @@ export default function AgentShell({ pages }: AgentShellProps) {
           navigate={navigate}
           onLogout={confirmSignOut}
         />
-        <div className="shellColumn" data-nimbrel-drag-region="">
+        <div className={styles.shellColumn} data-nimbrel-drag-region="">
           <TopBar
             titleBarLayout={layout.titleBar}
             figures={{
@@ -173,7 +173,7 @@ export default function AgentShell({ pages }: AgentShellProps) {
             downloadUrl={isDesktopShell ? undefined : desktopDownloadUrl() || undefined}
             profileMenu={layout.titleBar ? undefined : profileMenu('topbar')}
           />
-          <main className="shellPageArea">
+          <main className={styles.shellPageArea}>
             <PageArea
               pathname={pathname}
               page={hasOutlet ? outlet : null}
