@@ -35,5 +35,7 @@ export default defineConfig({
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**'],
     environment: 'jsdom',
+    // The same class names as the build's, which the tests select by.
+    css: { modules: { classNameStrategy: 'non-scoped' } },
   },
 });

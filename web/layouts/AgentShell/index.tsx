@@ -13,7 +13,7 @@ import { clearScopeNotices } from './noticeCleanup';
 import { PageArea } from './PageArea';
 import { ProfileMenu } from './ProfileMenu';
 import { SessionFallback } from './SessionFallback';
-import { pageAt, pagesFor, type ShellPage } from './shellPages';
+import { pageAreaState, pagesFor, type ShellPage } from './shellPages';
 import {
   goToLogin,
   ownActiveConversations,
@@ -61,13 +61,15 @@ export default function AgentShell({ pages }: AgentShellProps) {
     : '';
   const { pathname, search } = location;
   const visiblePages = signedIn ? pagesFor(pages, agent) : [];
-  const hasOutlet = outlet !== null && pageAt(visiblePages, pathname)?.load !== undefined;
+  const areaState = pageAreaState(visiblePages, pathname);
+  // The root's redirect renders in the outlet; a table page not built yet is no empty outlet.
+  const hasOutlet = outlet !== null && (areaState === 'root' || areaState === 'page');
 
   const { takeScope } = useSignInGuard(signedIn, scope);
   const layout = useTitleBarLayout();
   const [systemMessageCount, setSystemMessageCount] = useSystemMessageCount(signedIn ? token : null);
   usePresenceRefreshOnConversations(signedIn, presence.refresh);
-  useEmptyOutletWatchdog(signedIn && !hasOutlet, pathname, search);
+  useEmptyOutletWatchdog(signedIn && !hasOutlet && areaState !== 'unbuilt', pathname, search);
   const status = useStatusChange((next: AgentStatus) => session.setStatus(next));
   const backOffice = useBackOfficeEntry(session, scope);
 
@@ -177,6 +179,7 @@ export default function AgentShell({ pages }: AgentShellProps) {
             <PageArea
               pathname={pathname}
               page={hasOutlet ? outlet : null}
+              unbuilt={areaState === 'unbuilt'}
               onOpenWorkbench={() => routerNavigate('/workbench', { replace: true })}
             />
           </main>
