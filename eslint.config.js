@@ -65,7 +65,10 @@ export default tseslint.config(
     files: ['web/core/**/*.{ts,tsx}'],
     rules: {
       'no-restricted-imports': layerRule(
-        higherLayer(['desktop', 'layouts', 'pages'], 'core imports no higher layer: take the bridge through core/desktopPort.'),
+        higherLayer(
+          ['desktop', 'layouts', 'pages'],
+          'core imports no higher layer: take the bridge through core/desktopPort.',
+        ),
         appOnly,
       ),
     },

@@ -24,10 +24,11 @@ npx vitest run --root testserver
 port=$(free_port)
 export VELMORA_TEST_API_PORT=$port
 build_testserver
-# Only this build carries the test hooks (web/desktop/testHooks.tsx); it has folders of its own,
+# Only this build carries the test hooks (web/app/testRoutes.tsx); it has folders of its own,
 # so a `./velmora run` before or after keeps its own build.
 VITE_VELMORA_TEST_HOOKS=1 build_web "http://127.0.0.1:$port" "$VELMORA_TEST_WEB_OUT"
 export VELMORA_TEST_WEB_ROOT="$PWD/$VELMORA_TEST_WEB_OUT"
+node scripts/check-size-budget.mjs "$VELMORA_TEST_WEB_OUT"
 
 log "integration and browser suites"
 npx vitest run --config tests/vitest.config.ts

@@ -8,12 +8,17 @@ const engineTarget = 'chrome102';
 export default defineConfig({
   root: __dirname,
   esbuild: { jsx: 'automatic' },
+  // Each component's style sheet is a CSS module; class names stay as written, because the
+  // end-to-end suites, the desktop runtime and antd overrides select by them.
+  css: { modules: { generateScopedName: '[local]' } },
   build: {
     target: engineTarget,
     cssTarget: engineTarget,
     outDir: 'dist',
     emptyOutDir: true,
     reportCompressedSize: true,
+    // Read by scripts/check-size-budget.mjs to find what the sign-in route loads.
+    manifest: true,
     rollupOptions: {
       // antd marks its modules "use client" for server rendering, which a client bundle ignores.
       onwarn(warning, warn) {
@@ -30,5 +35,7 @@ export default defineConfig({
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**'],
     environment: 'jsdom',
+    // The same class names as the build's, which the tests select by.
+    css: { modules: { classNameStrategy: 'non-scoped' } },
   },
 });

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { DesktopApp, type Diagnostic, MAIN_URL, readDiagnostics, useFreshProfile, waitFor } from './support/desktopApp';
 
-// The failing page of the test build (web/desktop/testHooks.tsx, built with VITE_VELMORA_TEST_HOOKS=1).
+// The failing page of the test build (web/app/testRoutes.tsx, built with VITE_VELMORA_TEST_HOOKS=1).
 const RENDER_FAILURE_PATH = '/__test/render-failure';
 
 const profile = useFreshProfile();

@@ -6,6 +6,7 @@ import type { WorkbenchBadges } from '../../core/presence';
 import { BrandLogo } from './BrandLogo';
 import { badgeText, isActivePath, railGroups, type ShellPage } from './shellPages';
 import { ThemePanel } from './ThemePanel';
+import styles from './NavRail.module.css';
 
 export interface NavRailProps {
   pathname: string;
@@ -38,7 +39,7 @@ function RailTool({
     <Tooltip title={label} placement="right" open={tooltipHidden ? false : undefined}>
       <button
         type="button"
-        className={className ? `railTool ${className}` : 'railTool'}
+        className={className ? `railTool ${className}` : styles.railTool}
         aria-label={label}
         aria-busy={busy || undefined}
         disabled={busy}
@@ -62,14 +63,17 @@ export function NavRail({
 }: NavRailProps) {
   const [themeOpen, setThemeOpen] = useState(false);
   return (
-    <nav className="shellRail" aria-label="主导航" data-nimbrel-drag-region="">
-      <div className={profileMenu ? 'railLogoSlot railLogoSlotProfile' : 'railLogoSlot'} data-nimbrel-drag-region="">
-        {profileMenu ?? <BrandLogo size={38} className="railBrandLogo" />}
+    <nav className={styles.shellRail} aria-label="主导航" data-nimbrel-drag-region="">
+      <div
+        className={profileMenu ? `${styles.railLogoSlot} ${styles.railLogoSlotProfile}` : styles.railLogoSlot}
+        data-nimbrel-drag-region=""
+      >
+        {profileMenu ?? <BrandLogo size={38} className={styles.railBrandLogo} />}
       </div>
-      <div className="railItems">
+      <div className={styles.railItems}>
         {railGroups(pages).map((group, index) => (
           <Fragment key={group[0]!.path}>
-            {index > 0 ? <div className="railDivider" /> : null}
+            {index > 0 ? <div className={styles.railDivider} /> : null}
             {group.map((item) => {
               const active = isActivePath(pathname, item.path);
               const count = badgeText(item.badge?.(badges));
@@ -77,14 +81,14 @@ export function NavRail({
                 <Tooltip key={item.path} title={item.label} placement="right">
                   <button
                     type="button"
-                    className={active ? 'railItem railItemActive' : 'railItem'}
+                    className={active ? `${styles.railItem} ${styles.railItemActive}` : styles.railItem}
                     aria-current={active ? 'page' : undefined}
                     onClick={() => navigate(item.path)}
                   >
-                    <Badge count={count || undefined} size="small" className="railBadge" overflowCount={999}>
-                      <span className="railIcon">{item.icon}</span>
+                    <Badge count={count || undefined} size="small" className={styles.railBadge} overflowCount={999}>
+                      <span className={styles.railIcon}>{item.icon}</span>
                     </Badge>
-                    <span className="railLabel">{item.label}</span>
+                    <span className={styles.railLabel}>{item.label}</span>
                   </button>
                 </Tooltip>
               );
@@ -92,7 +96,7 @@ export function NavRail({
           </Fragment>
         ))}
       </div>
-      <div className="railFooter">
+      <div className={styles.railFooter}>
         {backOffice ? (
           <RailTool
             label="前往商户后台"
@@ -112,7 +116,7 @@ export function NavRail({
           // Beside the rail, not over it.
           align={{ offset: [22, 0] }}
         >
-          <span className="railToolWrap">
+          <span className={styles.railToolWrap}>
             <RailTool
               label={`风格 / 主题色：${appearance.currentStyle.name}`}
               icon={<BgColorsOutlined />}
@@ -121,7 +125,7 @@ export function NavRail({
           </span>
         </Popover>
         <RailTool label="设置" icon={<SettingOutlined />} onClick={() => navigate('/settings')} />
-        <RailTool label="退出登录" icon={<PoweroffOutlined />} className="railToolDanger" onClick={onLogout} />
+        <RailTool label="退出登录" icon={<PoweroffOutlined />} className={styles.railToolDanger} onClick={onLogout} />
       </div>
     </nav>
   );

@@ -1,21 +1,31 @@
 import { Button, Empty } from 'antd';
 import { Suspense, type ReactNode } from 'react';
 import { AppErrorBoundary } from '../../desktop';
+import styles from './PageArea.module.css';
 
 export interface PageAreaProps {
   pathname: string;
   /** The matched page's element, or nothing. */
   page: ReactNode;
+  /** The path is a page of the table that is not built yet. */
+  unbuilt?: boolean;
   onOpenWorkbench(): void;
 }
 
 /** Only the current page is mounted: a new path mounts its page afresh, a new query keeps it. */
-export function PageArea({ pathname, page, onOpenWorkbench }: PageAreaProps) {
+export function PageArea({ pathname, page, unbuilt, onOpenWorkbench }: PageAreaProps) {
+  if (unbuilt) {
+    return (
+      <div className={styles.shellPagePanel}>
+        <Empty className={styles.shellEmptyOutlet} description="该页面即将开放" />
+      </div>
+    );
+  }
   if (!page) {
     return (
-      <div className="shellPagePanel shellEmptyOutlet">
+      <div className={`${styles.shellPagePanel} ${styles.shellEmptyOutlet}`}>
         <Empty description="工作台页面正在恢复">
-          <div className="shellEmptyActions">
+          <div className={styles.shellEmptyActions}>
             <Button type="primary" onClick={onOpenWorkbench}>
               打开会话
             </Button>
@@ -27,7 +37,7 @@ export function PageArea({ pathname, page, onOpenWorkbench }: PageAreaProps) {
   }
   return (
     <AppErrorBoundary mode="page" resetKey={pathname}>
-      <div key={pathname} className="shellPagePanel">
+      <div key={pathname} className={styles.shellPagePanel}>
         <Suspense fallback={<div />}>{page}</Suspense>
       </div>
     </AppErrorBoundary>

@@ -4,6 +4,7 @@ import { useState } from 'react';
 import { version } from '../../package.json';
 import { AgentStatusMeta, type AgentStatus } from '../../core/tables/statusTables';
 import { UserAvatar } from '../../core/widgets/UserAvatar';
+import styles from './ProfileMenu.module.css';
 
 export interface ProfileMenuProps {
   name?: string;
@@ -23,9 +24,9 @@ const STATUSES: AgentStatus[] = ['online', 'busy', 'away', 'offline'];
 
 function AvatarWithDot({ name, avatar, color }: { name: string; avatar?: string; color: string }) {
   return (
-    <span className="profileAvatar">
+    <span className={styles.profileAvatar}>
       <UserAvatar size={28} shape="square" src={avatar} name={name} />
-      <span className="profileStatusDot" style={{ background: color }} />
+      <span className={styles.profileStatusDot} style={{ background: color }} />
     </span>
   );
 }
@@ -52,13 +53,13 @@ export function ProfileMenu({
     {
       key: 'head',
       disabled: true,
-      className: 'profileMenuInfo',
+      className: styles.profileMenuInfo,
       label: (
-        <div className="profileMenuHead">
+        <div className={styles.profileMenuHead}>
           <div className="profileMenuName copyableText" title={displayName}>
             {displayName}
           </div>
-          <div className="profileMenuStatusText">{meta.text}</div>
+          <div className={styles.profileMenuStatusText}>{meta.text}</div>
         </div>
       ),
     },
@@ -67,10 +68,10 @@ export function ProfileMenu({
       key,
       disabled: loading,
       label: (
-        <span className="profileMenuStatus">
-          <span className="profileMenuDot" style={{ background: AgentStatusMeta[key].color }} />
-          <span className="profileMenuStatusLabel">{AgentStatusMeta[key].text}</span>
-          {key === status ? <CheckOutlined className="profileMenuCheck" /> : null}
+        <span className={styles.profileMenuStatus}>
+          <span className={styles.profileMenuDot} style={{ background: AgentStatusMeta[key].color }} />
+          <span className={styles.profileMenuStatusLabel}>{AgentStatusMeta[key].text}</span>
+          {key === status ? <CheckOutlined className={styles.profileMenuCheck} /> : null}
         </span>
       ),
     })),
@@ -78,11 +79,11 @@ export function ProfileMenu({
       key: 'mobile-notify',
       disabled: !onMobilePushChange,
       label: (
-        <span className="profileMenuMobile">
-          <MobileOutlined className="profileMenuMobileIcon" />
-          <span className="profileMenuMobileText">
+        <span className={styles.profileMenuMobile}>
+          <MobileOutlined className={styles.profileMenuMobileIcon} />
+          <span className={styles.profileMenuMobileText}>
             <span>手机通知</span>
-            <span className="profileMenuMobileHint">电脑在线时，手机也接收通知</span>
+            <span className={styles.profileMenuMobileHint}>电脑在线时，手机也接收通知</span>
           </span>
           <Switch
             size="small"
@@ -92,7 +93,7 @@ export function ProfileMenu({
             tabIndex={-1}
             aria-label="手机通知"
             aria-busy={mobilePushSaving || undefined}
-            className="profileMenuSwitch"
+            className={styles.profileMenuSwitch}
           />
         </span>
       ),
@@ -101,11 +102,11 @@ export function ProfileMenu({
     {
       key: 'version',
       disabled: true,
-      className: 'profileMenuInfo',
+      className: styles.profileMenuInfo,
       label: (
-        <span className="profileMenuVersion">
+        <span className={styles.profileMenuVersion}>
           <span>当前版本</span>
-          <span className="profileMenuVersionNumber">v{version}</span>
+          <span className={styles.profileMenuVersionNumber}>v{version}</span>
         </span>
       ),
     },
@@ -113,7 +114,7 @@ export function ProfileMenu({
     {
       key: 'logout',
       disabled: loading,
-      label: <span className="profileMenuLogout">退出登录</span>,
+      label: <span className={styles.profileMenuLogout}>退出登录</span>,
     },
   ];
 
@@ -147,25 +148,27 @@ export function ProfileMenu({
       placement={rail ? 'bottomLeft' : 'bottomRight'}
       align={rail ? { offset: [52, -44] } : undefined}
       menu={{ items, onClick, selectable: false }}
-      overlayClassName="profileMenuOverlay"
+      overlayClassName={styles.profileMenuOverlay}
     >
       <button
         type="button"
-        className={rail ? 'profileTrigger profileTriggerRail' : 'profileTrigger profileTriggerTopbar'}
+        className={
+          rail ? `${styles.profileTrigger} ${styles.profileTriggerRail}` : 'profileTrigger profileTriggerTopbar'
+        }
         aria-label={rail ? `客服账号：${displayName}` : undefined}
         aria-busy={loading || undefined}
         disabled={loading && !open}
       >
         <AvatarWithDot name={displayName} avatar={avatar} color={meta.color} />
         {rail ? (
-          <span className="profileRailName">{displayName}</span>
+          <span className={styles.profileRailName}>{displayName}</span>
         ) : (
           <>
-            <span className="profileTopbarText">
-              <span className="profileTopbarName" title={displayName}>
+            <span className={styles.profileTopbarText}>
+              <span className={styles.profileTopbarName} title={displayName}>
                 {displayName}
               </span>
-              <span className="profileTopbarStatus" style={{ color: meta.color }}>
+              <span className={styles.profileTopbarStatus} style={{ color: meta.color }}>
                 {meta.text}
               </span>
             </span>

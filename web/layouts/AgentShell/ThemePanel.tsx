@@ -1,28 +1,29 @@
 import { CheckOutlined } from '@ant-design/icons';
 import { Segmented, Tooltip } from 'antd';
 import type { AppearanceSnapshot } from '../../core/appearance';
+import styles from './ThemePanel.module.css';
 
 /** Style and theme colour, applied at once. */
 export function ThemePanel({ appearance }: { appearance: AppearanceSnapshot }) {
   const { styleKey, styleOptions, colorPresets, themeColor, setStyle, setThemeColor } = appearance;
   return (
-    <div className="themePanel">
-      <div className="themePanelLabel">界面风格</div>
+    <div className={styles.themePanel}>
+      <div className={styles.themePanelLabel}>界面风格</div>
       <Segmented
         block
         value={styleKey}
         options={styleOptions.map((option) => ({ label: option.name, value: option.key }))}
         onChange={(value) => setStyle(String(value))}
       />
-      <div className="themePanelLabel">主题色</div>
-      <div className="themeSwatches">
+      <div className={styles.themePanelLabel}>主题色</div>
+      <div className={styles.themeSwatches}>
         {colorPresets.map((preset) => {
           const active = preset.color.toUpperCase() === themeColor.toUpperCase();
           return (
             <Tooltip key={preset.color} title={preset.name}>
               <button
                 type="button"
-                className={active ? 'themeSwatch themeSwatchActive' : 'themeSwatch'}
+                className={active ? `${styles.themeSwatch} ${styles.themeSwatchActive}` : styles.themeSwatch}
                 style={{ background: preset.color }}
                 aria-label={preset.name}
                 aria-pressed={active}
@@ -34,7 +35,7 @@ export function ThemePanel({ appearance }: { appearance: AppearanceSnapshot }) {
           );
         })}
       </div>
-      <label className="themeCustom">
+      <label className={styles.themeCustom}>
         <input
           type="color"
           aria-label="自定义主题色"

@@ -4,6 +4,7 @@ import { Fragment, type ReactNode } from 'react';
 import { BrandLogo } from './BrandLogo';
 import { DISCONNECTED_COLOR, latencyDisplay } from './latency';
 import { badgeText } from './shellPages';
+import styles from './TopBar.module.css';
 
 export interface TopBarFigures {
   connected: boolean;
@@ -40,11 +41,13 @@ function Figure({
   zero?: boolean;
   attention?: boolean;
 }) {
-  const classes = ['topFigure', zero && 'topFigureZero', attention && 'topFigureAttention'].filter(Boolean).join(' ');
+  const classes = [styles.topFigure, zero && styles.topFigureZero, attention && styles.topFigureAttention]
+    .filter(Boolean)
+    .join(' ');
   return (
     <span className={classes}>
-      {dot ? <span className="topFigureDot" style={{ background: dot }} /> : null}
-      <span className="topFigureLabel">{label}</span>
+      {dot ? <span className={styles.topFigureDot} style={{ background: dot }} /> : null}
+      <span className={styles.topFigureLabel}>{label}</span>
       <span className="topFigureValue copyableText">{value}</span>
     </span>
   );
@@ -54,10 +57,13 @@ function ConnectionFigure({ connected, latencyMs }: { connected: boolean; latenc
   const latency = latencyDisplay(latencyMs);
   return (
     <span className="topFigure topFigureConnection" data-latency={connected ? latency.level : 'offline'}>
-      <WifiOutlined className="topConnectionIcon" style={{ color: connected ? latency.color : DISCONNECTED_COLOR }} />
-      <span className="topFigureLabel">{connected ? '已连接' : '离线'}</span>
+      <WifiOutlined
+        className={styles.topConnectionIcon}
+        style={{ color: connected ? latency.color : DISCONNECTED_COLOR }}
+      />
+      <span className={styles.topFigureLabel}>{connected ? '已连接' : '离线'}</span>
       {connected ? (
-        <span className="topFigureValue topLatency" style={{ color: latency.color }}>
+        <span className={`${styles.topFigureValue} ${styles.topLatency}`} style={{ color: latency.color }}>
           {latency.text}
         </span>
       ) : null}
@@ -97,12 +103,12 @@ function Figures({ figures }: { figures: TopBarFigures }) {
     />,
   ];
   return (
-    <div className="topFigures" data-nimbrel-drag-region="">
+    <div className={styles.topFigures} data-nimbrel-drag-region="">
       <ConnectionFigure connected={figures.connected} latencyMs={figures.latencyMs} />
-      <span className="topSeparator topSeparatorConnection" />
+      <span className={`${styles.topSeparator} ${styles.topSeparatorConnection}`} />
       {parts.map((part, index) => (
         <Fragment key={part.key}>
-          {index > 0 ? <span className="topSeparator" /> : null}
+          {index > 0 ? <span className={styles.topSeparator} /> : null}
           {part}
         </Fragment>
       ))}
@@ -113,7 +119,7 @@ function Figures({ figures }: { figures: TopBarFigures }) {
 function VendorSupportButton({ onClick }: { onClick: () => void }) {
   return (
     <Tooltip title="客服">
-      <button type="button" className="topIconButton" aria-label="打开Velmora客服" onClick={onClick}>
+      <button type="button" className={styles.topIconButton} aria-label="打开Velmora客服" onClick={onClick}>
         <CustomerServiceOutlined />
       </button>
     </Tooltip>
@@ -132,21 +138,21 @@ export function TopBar({
   const support = onVendorSupport ? <VendorSupportButton onClick={onVendorSupport} /> : null;
   const bellCount = badgeText(systemMessageCount);
   return (
-    <header className="shellTopBar" data-nimbrel-drag-region="">
+    <header className={styles.shellTopBar} data-nimbrel-drag-region="">
       {titleBarLayout ? (
-        <span className="shellBrand" role="img" aria-label="Velmora" data-nimbrel-drag-region="">
+        <span className={styles.shellBrand} role="img" aria-label="Velmora" data-nimbrel-drag-region="">
           <BrandLogo size={30} />
-          <span className="shellBrandWord" aria-hidden="true">
+          <span className={styles.shellBrandWord} aria-hidden="true">
             Velmora
           </span>
         </span>
       ) : null}
-      <div className="topBarSpacer" data-nimbrel-drag-region="" />
+      <div className={styles.topBarSpacer} data-nimbrel-drag-region="" />
       <Figures figures={figures} />
-      <div className="topBarRight">
+      <div className={styles.topBarRight}>
         {titleBarLayout ? support : null}
         <Tooltip title="系统消息">
-          <button type="button" className="topIconButton" aria-label="系统消息" onClick={onBell}>
+          <button type="button" className={styles.topIconButton} aria-label="系统消息" onClick={onBell}>
             <Badge count={bellCount || undefined} size="small" overflowCount={999}>
               <BellOutlined />
             </Badge>
@@ -154,7 +160,7 @@ export function TopBar({
         </Tooltip>
         {titleBarLayout ? null : support}
         {downloadUrl ? (
-          <a className="topDownload" href={downloadUrl} target="_blank" rel="noreferrer">
+          <a className={styles.topDownload} href={downloadUrl} target="_blank" rel="noreferrer">
             <DownloadOutlined />
             <span>下载桌面应用</span>
           </a>

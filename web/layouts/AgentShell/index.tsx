@@ -13,7 +13,7 @@ import { clearScopeNotices } from './noticeCleanup';
 import { PageArea } from './PageArea';
 import { ProfileMenu } from './ProfileMenu';
 import { SessionFallback } from './SessionFallback';
-import { pageAt, pagesFor, type ShellPage } from './shellPages';
+import { pageAreaState, pagesFor, type ShellPage } from './shellPages';
 import {
   goToLogin,
   ownActiveConversations,
@@ -28,7 +28,7 @@ import {
 import { TopBar } from './TopBar';
 import { OPEN_SUPPORT_INBOX_EVENT, SUPPORT_INBOX_PATH } from './vendorSupport';
 import '../../core/widgets/widgets.css';
-import './agentShell.css';
+import styles from './AgentShell.module.css';
 
 // The texts stand as written: no blank between two Chinese characters.
 const BUTTONS = { autoInsertSpace: false };
@@ -61,13 +61,15 @@ export default function AgentShell({ pages }: AgentShellProps) {
     : '';
   const { pathname, search } = location;
   const visiblePages = signedIn ? pagesFor(pages, agent) : [];
-  const hasOutlet = outlet !== null && pageAt(visiblePages, pathname)?.load !== undefined;
+  const areaState = pageAreaState(visiblePages, pathname);
+  // The root's redirect renders in the outlet; a table page not built yet is no empty outlet.
+  const hasOutlet = outlet !== null && (areaState === 'root' || areaState === 'page');
 
   const { takeScope } = useSignInGuard(signedIn, scope);
   const layout = useTitleBarLayout();
   const [systemMessageCount, setSystemMessageCount] = useSystemMessageCount(signedIn ? token : null);
   usePresenceRefreshOnConversations(signedIn, presence.refresh);
-  useEmptyOutletWatchdog(signedIn && !hasOutlet, pathname, search);
+  useEmptyOutletWatchdog(signedIn && !hasOutlet && areaState !== 'unbuilt', pathname, search);
   const status = useStatusChange((next: AgentStatus) => session.setStatus(next));
   const backOffice = useBackOfficeEntry(session, scope);
 
@@ -135,8 +137,8 @@ export default function AgentShell({ pages }: AgentShellProps) {
   );
 
   const rootClasses = [
-    'agentShell',
-    layout.titleBar ? 'shellTitleBarLayout' : 'shellSideLayout',
+    styles.agentShell,
+    layout.titleBar ? styles.shellTitleBarLayout : 'shellSideLayout',
     layout.windowButtons && 'shellWindowButtons',
   ]
     .filter(Boolean)
@@ -155,7 +157,7 @@ export default function AgentShell({ pages }: AgentShellProps) {
           navigate={navigate}
           onLogout={confirmSignOut}
         />
-        <div className="shellColumn" data-nimbrel-drag-region="">
+        <div className={styles.shellColumn} data-nimbrel-drag-region="">
           <TopBar
             titleBarLayout={layout.titleBar}
             figures={{
@@ -173,10 +175,11 @@ export default function AgentShell({ pages }: AgentShellProps) {
             downloadUrl={isDesktopShell ? undefined : desktopDownloadUrl() || undefined}
             profileMenu={layout.titleBar ? undefined : profileMenu('topbar')}
           />
-          <main className="shellPageArea">
+          <main className={styles.shellPageArea}>
             <PageArea
               pathname={pathname}
               page={hasOutlet ? outlet : null}
+              unbuilt={areaState === 'unbuilt'}
               onOpenWorkbench={() => routerNavigate('/workbench', { replace: true })}
             />
           </main>

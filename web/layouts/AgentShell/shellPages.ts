@@ -44,6 +44,19 @@ export function pageAt(pages: readonly ShellPage[], pathname: string): ShellPage
   return pages.find((page) => page.path === path);
 }
 
+/**
+ * What the page area holds for a path: the root route (its redirect to the workbench), a built
+ * page, a page of the table that is not built yet, or nothing (an unknown path, left to the watchdog).
+ */
+export type PageAreaState = 'root' | 'page' | 'unbuilt' | 'empty';
+
+export function pageAreaState(pages: readonly ShellPage[], pathname: string): PageAreaState {
+  if (pathname === '/' || pathname === '') return 'root';
+  const page = pageAt(pages, pathname);
+  if (!page) return 'empty';
+  return page.load ? 'page' : 'unbuilt';
+}
+
 /** A count badge's text: nothing for 0 (or no number), "99+" above 99. */
 export function badgeText(count: unknown): string {
   if (typeof count !== 'number' || !Number.isFinite(count) || count <= 0) return '';

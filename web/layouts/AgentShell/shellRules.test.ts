@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { AgentProfile } from '../../core/api/agentProfile';
 import { latencyDisplay } from './latency';
-import { isActivePath } from './shellPages';
+import { isActivePath, pageAreaState, type ShellPage } from './shellPages';
 import { ownActiveConversations } from './shellHooks';
 import { getRequestedSupportInbox, SUPPORT_INBOX_ID } from './vendorSupport';
 
@@ -52,5 +52,21 @@ describe('getRequestedSupportInbox', () => {
     ['?tab=mine&supportInbox=Velmora%3Asupport', null, ''],
   ])('%s', (search, agent, inbox) => {
     expect(getRequestedSupportInbox(search, agent)).toBe(inbox);
+  });
+});
+
+describe('pageAreaState', () => {
+  const pages: ShellPage[] = [
+    { path: '/workbench', routeName: '会话', load: () => Promise.resolve({ default: () => null }) },
+    { path: '/reports', routeName: '报表' },
+  ];
+  it.each([
+    ['/', 'root'],
+    ['/workbench', 'page'],
+    ['/workbench/', 'page'],
+    ['/reports', 'unbuilt'],
+    ['/nowhere', 'empty'],
+  ])('%s holds %s', (pathname, state) => {
+    expect(pageAreaState(pages, pathname)).toBe(state);
   });
 });

@@ -2,9 +2,9 @@ import { ArrowRightOutlined } from '@ant-design/icons';
 import { Alert, Button, ConfigProvider, Spin } from 'antd';
 import { useStore } from '../../core/stores';
 import { BrandLogo } from '../../layouts/AgentShell/BrandLogo';
-import { BrandPanel } from './BrandPanel';
-import { ChoiceDialog } from './ChoiceDialog';
-import { LoginForm } from './LoginForm';
+import { BrandPanel } from './components/BrandPanel';
+import { ChoiceDialog } from './components/ChoiceDialog';
+import { LoginForm } from './components/LoginForm';
 import { useLoginFlow } from './useLoginFlow';
 import './login.css';
 

@@ -3,7 +3,7 @@ import { MemoryRouter, useLocation } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { AgentProfile } from '../../core/api/agentProfile';
 import { renderInto, type Rendered } from '../../core/widgets/testing/renderInto';
-import { readLoginTicket, removeSsoEntryFromAddress, withoutTicket } from './loginTicket';
+import { readLoginTicket, removeSsoEntryFromAddress, withoutTicket } from './model/loginTicket';
 import { resendCountdown } from './useLoginFlow';
 import { useTicketSignIn } from './useTicketSignIn';
 

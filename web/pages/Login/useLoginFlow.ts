@@ -9,7 +9,7 @@ import { openExternal } from '../../core/text/openExternal';
 import { failureMessage } from '../../core/widgets/failureMessage';
 import { backOfficeBaseUrl } from '../../layouts/AgentShell/deploymentSettings';
 import { preloadAgentShell } from '../../layouts/AgentShell/preload';
-import { choiceSelection, orderLoginChoices } from './loginChoices';
+import { choiceSelection, orderLoginChoices } from './model/loginChoices';
 import { useTicketSignIn } from './useTicketSignIn';
 
 export type LoginMode = 'sms' | 'password';

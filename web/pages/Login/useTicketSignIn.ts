@@ -3,7 +3,7 @@ import { useLocation, useNavigate } from 'react-router-dom';
 import type { AgentProfile } from '../../core/api/agentProfile';
 import { failureMessage } from '../../core/widgets/failureMessage';
 import { preloadAgentShell } from '../../layouts/AgentShell/preload';
-import { readLoginTicket, removeSsoEntryFromAddress, withoutTicket } from './loginTicket';
+import { readLoginTicket, removeSsoEntryFromAddress, withoutTicket } from './model/loginTicket';
 
 export type TicketState = 'idle' | 'exchanging' | 'exchanged' | 'failed';
 

@@ -1,4 +1,4 @@
-import type { LoginChoice } from '../../core/api/client';
+import type { LoginChoice } from '../../../core/api/client';
 
 export type AccountKind = 'owner' | 'member' | 'unknown';
 

@@ -1,6 +1,6 @@
 import { LockOutlined, MobileOutlined, SafetyCertificateOutlined, UserOutlined } from '@ant-design/icons';
 import { Button, Checkbox, Form, Input } from 'antd';
-import type { useLoginFlow } from './useLoginFlow';
+import type { useLoginFlow } from '../useLoginFlow';
 
 type Flow = ReturnType<typeof useLoginFlow>;
 

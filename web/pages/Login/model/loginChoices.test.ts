@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { LoginChoice } from '../../core/api/client';
+import type { LoginChoice } from '../../../core/api/client';
 import { accountKind, choiceKey, choiceTexts, orderLoginChoices } from './loginChoices';
 
 describe('accountKind', () => {

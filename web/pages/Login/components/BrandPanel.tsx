@@ -1,11 +1,11 @@
 import type { CSSProperties } from 'react';
-import baidu from '../../core/tables/channel-icons/baidu.png?no-inline';
-import douyin from '../../core/tables/channel-icons/douyin.png?no-inline';
-import kuaishou from '../../core/tables/channel-icons/kuaishou.png?no-inline';
-import redbook from '../../core/tables/channel-icons/redbook.png?no-inline';
-import wechat from '../../core/tables/channel-icons/wechat.png?no-inline';
-import wecom from '../../core/tables/channel-icons/wecom.png?no-inline';
-import { BrandLogo } from '../../layouts/AgentShell/BrandLogo';
+import baidu from '../../../core/tables/channel-icons/baidu.png?no-inline';
+import douyin from '../../../core/tables/channel-icons/douyin.png?no-inline';
+import kuaishou from '../../../core/tables/channel-icons/kuaishou.png?no-inline';
+import redbook from '../../../core/tables/channel-icons/redbook.png?no-inline';
+import wechat from '../../../core/tables/channel-icons/wechat.png?no-inline';
+import wecom from '../../../core/tables/channel-icons/wecom.png?no-inline';
+import { BrandLogo } from '../../../layouts/AgentShell/BrandLogo';
 
 // The marks load as files: the whole channel table would weigh down the login route's script.
 const PLATFORMS: { icon: string; name: string; x: number; y: number; duration: number; delay: number }[] = [

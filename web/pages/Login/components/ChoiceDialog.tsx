@@ -1,7 +1,7 @@
 import { LoadingOutlined, RightOutlined, ShopOutlined } from '@ant-design/icons';
 import { Alert, Modal, Tag, Tooltip } from 'antd';
-import type { LoginChoice } from '../../core/api/client';
-import { choiceKey, choiceTexts } from './loginChoices';
+import type { LoginChoice } from '../../../core/api/client';
+import { choiceKey, choiceTexts } from '../model/loginChoices';
 
 export interface ChoiceDialogProps {
   choices: LoginChoice[];
