@@ -20,16 +20,16 @@ function windowPurifier(): Purifier {
 }
 
 /**
- * Notes every element about to be unwrapped. SVG and MathML elements are unwrapped here: left to
- * DOMPurify, one whose tag is allowed in HTML (an SVG link) would be dropped with its text, and
- * like every removed element it leaves its content.
+ * Notes every element about to be unwrapped (the body, root of the walk, stays). SVG and MathML
+ * elements are unwrapped here: left to DOMPurify, one whose tag is allowed in HTML (an SVG link)
+ * would be dropped with its text, while every removed element leaves its content.
  */
 function watchElement(node: Node, event: UponSanitizeElementHookEvent): void {
   if (node.nodeType !== Node.ELEMENT_NODE) return;
   if ((node as Element).namespaceURI !== HTML_NAMESPACE) {
     elementUnwrapped = true;
     (node as Element).replaceWith(...Array.from(node.childNodes));
-  } else if (!event.allowedTags[event.tagName]) {
+  } else if (!event.allowedTags[event.tagName] && event.tagName !== 'body') {
     elementUnwrapped = true;
   }
 }
@@ -52,7 +52,8 @@ export function sanitizeWithDom(html: string, options: RichTextOptions): string 
   let clean = html;
   for (let pass = 0; pass < MAX_PASSES; pass++) {
     const { text, changedTree } = sanitizeOnce(clean, options);
-    if (text === clean || !changedTree) return text;
+    // An empty text needs no second look (and DOMPurify would answer it with an empty comment).
+    if (text === clean || !changedTree || !text) return text;
     clean = text;
   }
   return clean;
