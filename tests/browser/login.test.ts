@@ -158,6 +158,13 @@ describe.skipIf(!builtClientPort)('login page', () => {
     await page.getByPlaceholder('请输入手机号').waitFor();
   });
 
+  it('shows a sign-in that never reached the server as a network failure', async () => {
+    const page = await client.newPage();
+    await page.route('**/api/ondaro/auth/sso/exchange', (route) => route.abort('internetdisconnected'));
+    await page.goto(`${client.url}/#/login?loginTicket=${'x'.repeat(43)}`);
+    await expect.poll(() => page.locator('.loginError').textContent()).toBe('网络连接失败，请检查网络后重试');
+  });
+
   it('sends a signed-in agent on to the workbench', async () => {
     const page = await client.newPage();
     await signInWithPassword(client, page, 'owner01');

@@ -52,13 +52,14 @@ const hostile: [string, string][] = [
 let browser: Browser;
 let page: Page;
 
+const textModule = (name: string) => resolve(__dirname, '../../web/core/text', name);
+
 beforeAll(async () => {
   browser = await launchChromium();
   page = await browser.newPage();
   await page.setContent('<!doctype html><html><body><div id="out"></div></body></html>');
-  await page.addScriptTag({
-    content: await bundleForPage(resolve(__dirname, '../../web/core/text/richText.ts'), 'richText'),
-  });
+  await page.addScriptTag({ content: await bundleForPage(textModule('richText.ts'), 'richText') });
+  await page.addScriptTag({ content: await bundleForPage(textModule('sanitizeWithDom.ts'), 'parserPath') });
 }, 30000);
 
 afterAll(async () => {
@@ -115,5 +116,130 @@ describe('sanitizeRichHtml in Chromium', () => {
         if (name === 'style') expect(value, found.clean).not.toMatch(/url\(|expression/i);
       }
     }
+  });
+});
+
+/** A small seeded generator, so a failing case can be made again from the seed. */
+function generator(seed: number) {
+  let state = seed >>> 0;
+  const next = () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  const pick = <T>(items: readonly T[]): T => items[Math.floor(next() * items.length)]!;
+  return { next, pick };
+}
+
+const TAGS = [
+  ...['a', 'b', 'br', 'div', 'em', 'i', 'img', 'li', 'ol', 'p', 'span', 'strong', 'u', 'ul', 'video', 's', 'mark'],
+  ...['table', 'tr', 'td', 'select', 'option', 'textarea', 'script', 'style', 'template', 'noscript', 'title'],
+  ...['svg', 'math', 'mtext', 'mglyph', 'foreignObject', 'desc', 'frameset', 'frame', 'form', 'button', 'pre', 'h1'],
+];
+const ATTRIBUTES = [
+  'title="t"',
+  'href="https://x.cn/"',
+  'href="javascript:alert(1)"',
+  'src="/a.png"',
+  'src=x',
+  'alt="<b>"',
+  'style="color: red; background:url(x)"',
+  'onerror="alert(1)"',
+  'xlink:href="javascript:1"',
+  'poster="/p.png"',
+];
+const TEXTS = [
+  'x',
+  ' ',
+  '中文',
+  '&amp;',
+  '&lt;p&gt;',
+  '&',
+  '<',
+  '>',
+  '"',
+  '\u00a0',
+  '\n',
+  '<!--c-->',
+  '<!--',
+  '-->',
+  ']]>',
+];
+
+/** Markup of random, often broken nesting: enough to reach the parser's odd corners. */
+function randomMarkup(random: ReturnType<typeof generator>): string {
+  const open: string[] = [];
+  let html = '';
+  const steps = 1 + Math.floor(random.next() * 24);
+  for (let step = 0; step < steps; step++) {
+    const roll = random.next();
+    if (roll < 0.4) {
+      const tag = random.pick(TAGS);
+      const attributes = random.next() < 0.5 ? ` ${random.pick(ATTRIBUTES)}` : '';
+      html += `<${tag}${attributes}>`;
+      open.push(tag);
+    } else if (roll < 0.6 && open.length > 0) {
+      html += `</${open.splice(Math.floor(random.next() * open.length), 1)[0]}>`;
+    } else {
+      html += random.pick(TEXTS);
+    }
+  }
+  return html;
+}
+
+describe('sanitizeRichHtml over generated markup', () => {
+  const inputs = [
+    ...hostile.map(([, html]) => html),
+    ...Array.from({ length: 1500 }, (_, index) => randomMarkup(generator(index + 1))),
+  ];
+
+  it.each([{}, { allowFormatting: true, allowVideo: false }])(
+    'answers a string that sanitises to itself, with %o',
+    async (options) => {
+      const failures = await page.evaluate(
+        ({ sources, sanitizeOptions }) => {
+          const api = (window as unknown as { richText: { sanitizeRichHtml(h: string, o?: object): string } }).richText;
+          const found: { source: string; once?: string; twice?: string; error?: string }[] = [];
+          for (const source of sources) {
+            try {
+              const once = api.sanitizeRichHtml(source, sanitizeOptions);
+              const twice = api.sanitizeRichHtml(once, sanitizeOptions);
+              if (typeof once !== 'string' || once !== twice) found.push({ source, once, twice });
+            } catch (error) {
+              found.push({ source, error: String(error) });
+            }
+          }
+          return found;
+        },
+        { sources: inputs, sanitizeOptions: options },
+      );
+      expect(failures).toEqual([]);
+    },
+  );
+
+  it('gives plain text without the parser the answer of the parser path', async () => {
+    const random = generator(20260630);
+    const alphabet = ['a', '中', '😀', ' ', '\t', '\n', '\r', '\f', '>', '"', "'", '=', '/', '\\', '\u00a0', '\u0000'];
+    const more = ['\u2028', '\u3000', '\ufeff', '\ud800', '\u0085', ';', '#'];
+    const texts = Array.from({ length: 3000 }, () =>
+      Array.from({ length: Math.floor(random.next() * 12) }, () => random.pick([...alphabet, ...more])).join(''),
+    );
+    const differences = await page.evaluate((sources) => {
+      const { richText, parserPath } = window as unknown as {
+        richText: { sanitizeRichHtml(h: string): string };
+        parserPath: { sanitizeWithDom(h: string, o: object): string };
+      };
+      return sources
+        .filter((source) => source.trim() !== '')
+        .map((source) => ({
+          source,
+          fast: richText.sanitizeRichHtml(source),
+          parsed: parserPath.sanitizeWithDom(source, {}),
+        }))
+        .filter(({ fast, parsed }) => fast !== parsed);
+    }, texts);
+    expect(differences).toEqual([]);
   });
 });

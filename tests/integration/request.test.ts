@@ -1,4 +1,7 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { REQUEST_TIMEOUT_MESSAGE } from '../../web/core/api/apiError';
 import { request } from '../../web/core/api/request';
 import { saveSession } from '../../web/core/session/localSession';
 import { sendDisconnectBeacon } from '../../web/core/api/disconnectBeacon';
@@ -101,6 +104,65 @@ describe('request against the test server', () => {
       status: 408,
       code: 'REQUEST_TIMEOUT',
     });
+  });
+});
+
+describe('a reply whose body stalls after its headers', () => {
+  let stalling: Server;
+
+  beforeAll(async () => {
+    stalling = createServer((_request, response) => {
+      response.writeHead(200, { 'Content-Type': 'application/json' });
+      response.write('{"ok":true,"data":{"id":');
+    });
+    await new Promise<void>((listening) => stalling.listen(0, '127.0.0.1', listening));
+  });
+
+  afterAll(async () => {
+    stalling.closeAllConnections();
+    await new Promise((closed) => stalling.close(closed));
+  });
+
+  /** Points the client at the stalling server; resolves once the reply's headers are in. */
+  function headersArrive(): Promise<void> {
+    vi.stubEnv('VITE_ONDARO_API_BASE_URL', `http://127.0.0.1:${(stalling.address() as AddressInfo).port}`);
+    const platformFetch = globalThis.fetch;
+    return new Promise((arrived) => {
+      vi.stubGlobal('fetch', async (...args: Parameters<typeof fetch>) => {
+        const response = await platformFetch(...args);
+        arrived();
+        return response;
+      });
+    });
+  }
+
+  it.each([
+    {
+      name: 'the time-out gives the 408 error',
+      options: { timeoutMs: 500 },
+      abort: false,
+      expected: { name: 'OndaroApiError', status: 408, code: 'REQUEST_TIMEOUT', message: REQUEST_TIMEOUT_MESSAGE },
+    },
+    {
+      name: "a caller's abort gives the platform's abort error",
+      options: {},
+      abort: true,
+      expected: { name: 'AbortError' },
+    },
+  ])('$name', async ({ options, abort, expected }) => {
+    const arrived = headersArrive();
+    const caller = new AbortController();
+    let headersIn = false;
+    void arrived.then(() => {
+      headersIn = true;
+      if (abort) caller.abort();
+    });
+    const failure = await request('/api/ondaro/auth/me', { ...options, signal: caller.signal }).catch(
+      (error: unknown) => error,
+    );
+    vi.unstubAllGlobals();
+    expect(headersIn).toBe(true);
+    expect(failure).toMatchObject(expected);
   });
 });
 

@@ -58,10 +58,19 @@ export function toApiResult(envelope: ApiEnvelope, defaultMessage = '操作成�
   return result;
 }
 
-/** Reads a reply body as JSON; an empty, unreadable or malformed body counts as an empty object. */
-export async function readJsonBody(response: Response): Promise<ApiEnvelope> {
+/**
+ * Reads a reply body as JSON; an empty, unreadable or malformed body counts as an empty object.
+ * A read cut short by `signal` is no unreadable body: its failure goes to the caller.
+ */
+export async function readJsonBody(response: Response, signal?: AbortSignal): Promise<ApiEnvelope> {
+  let text: string;
   try {
-    const text = await response.text();
+    text = await response.text();
+  } catch (error) {
+    if (signal?.aborted) throw error;
+    return {};
+  }
+  try {
     return text ? readEnvelope(JSON.parse(text)) : {};
   } catch {
     return {};

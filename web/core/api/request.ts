@@ -78,7 +78,7 @@ export async function request<T = unknown>(path: string, options: RequestOptions
   let envelope;
   try {
     response = await fetch(buildRequestUrl(path, params), { ...init, headers, signal: controller.signal });
-    envelope = await readJsonBody(response);
+    envelope = await readJsonBody(response, controller.signal);
   } catch (error) {
     if (timedOut) throw new OndaroApiError(REQUEST_TIMEOUT_MESSAGE, 408, 'REQUEST_TIMEOUT');
     throw error;

@@ -13,6 +13,7 @@ import {
   wrapCopyableText,
 } from './richText';
 import { richTextCases } from './richTextCases';
+import { sanitizeWithDom } from './sanitizeWithDom';
 
 describe('sanitizeRichHtml with the page parser', () => {
   it.each(richTextCases)('$name', ({ html, options, expected }) => {
@@ -26,6 +27,22 @@ describe('sanitizeRichHtml with the page parser', () => {
     ['a textarea breakout', '<textarea><img src=x onerror=alert(1)></textarea>', '&lt;img src=x onerror=alert(1)&gt;'],
   ])('keeps the text of %s as text', (_case, html, expected) => {
     expect(sanitizeRichHtml(html)).toBe(expected);
+  });
+
+  it.each([
+    ['line breaks', ' a\r\nb\rc\n ', 'a\nb\nc'],
+    ['a greater-than sign and a no-break space', 'a > b\u00a0c', 'a &gt; b&nbsp;c'],
+    ['a NUL', 'a\u0000b', 'ab'],
+  ])('plain text with %s reads as the parser writes it', (_case, text, expected) => {
+    expect(sanitizeRichHtml(text)).toBe(expected);
+    expect(sanitizeWithDom(text, {})).toBe(expected);
+  });
+
+  it('answers a string for input of any type', () => {
+    for (const value of [undefined, null, 5, {}, ['<p>x</p>']]) {
+      expect(sanitizeRichHtml(value as string)).toBe('');
+      expect(previewText(value as string)).toBe('暂无内容');
+    }
   });
 });
 

@@ -4,11 +4,31 @@ import { extractLinkHrefsByPattern, sanitizeWithPatterns } from './sanitizeWithP
 
 export { escapeHtml, filterInlineStyle, isSafeMediaUrl, type RichTextOptions } from './richTextRules';
 
-/** Every piece of rich text passes here before it is shown or stored. */
+/** Every piece of rich text passes here before it is shown or stored; it never fails. */
 export function sanitizeRichHtml(html: string | null | undefined, options: RichTextOptions = {}): string {
-  const text = html ?? '';
+  const text = typeof html === 'string' ? html : '';
   if (!text.trim()) return '';
-  return hasHtmlParser() ? sanitizeWithDom(text, options) : sanitizeWithPatterns(text, options);
+  if (!hasHtmlParser()) return sanitizeWithPatterns(text, options);
+  return isPlainText(text) ? plainTextAsHtml(text) : sanitizeWithDom(text, options);
+}
+
+/** Text with neither a tag nor an entity: the parser would make it one text node. */
+function isPlainText(text: string): boolean {
+  return !text.includes('<') && !text.includes('&');
+}
+
+/**
+ * What the parser path gives for plain text, without the parse (it costs a tenth of a millisecond
+ * and more per message): the parser turns CR LF and CR into LF and drops NUL, and the text node
+ * is written out with ">" and the no-break space as entities.
+ */
+function plainTextAsHtml(text: string): string {
+  return text
+    .replace(/\r\n?/g, '\n')
+    .replace(/\u0000/g, '')
+    .replace(/>/g, '&gt;')
+    .replace(/\u00a0/g, '&nbsp;')
+    .trim();
 }
 
 export interface CopyableTextOptions extends RichTextOptions {
@@ -65,8 +85,9 @@ interface RichTextContent {
 }
 
 function readRichText(html: string | null | undefined): RichTextContent {
-  const source = html ?? '';
+  const source = typeof html === 'string' ? html : '';
   const clean = sanitizeRichHtml(source);
+  if (isPlainText(source)) return { clean, text: source.trim(), image: false, video: false };
   if (!clean) return { clean, text: HAS_TAG.test(source) ? '' : source.trim(), image: false, video: false };
   if (hasHtmlParser()) {
     const body = parseInert(clean);
@@ -132,7 +153,7 @@ export function previewText(html: string | null | undefined, fallback = '暂无�
 /** The addresses of the links that survive sanitising, in document order. */
 export function extractLinks(html: string | null | undefined): string[] {
   const clean = sanitizeRichHtml(html);
-  if (!clean) return [];
+  if (!clean.includes('<')) return [];
   if (!hasHtmlParser()) return extractLinkHrefsByPattern(clean);
   return Array.from(parseInert(clean).querySelectorAll('a[href]'), (link) => link.getAttribute('href') ?? '');
 }

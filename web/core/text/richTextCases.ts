@@ -43,6 +43,23 @@ export const richTextCases: { name: string; html: string; options?: RichTextOpti
     expected: '<p>v</p>',
   },
   {
+    name: 'each element keeps only its own attributes',
+    html: '<p title="t">a<span src="/a.png" alt="A">b</span></p><img src="/a.png" href="https://x.cn/" title="T">',
+    expected: '<p>a<span>b</span></p><img src="/a.png" title="T">',
+  },
+  {
+    name: 'a link keeps its address only',
+    html: '<a href="https://x.cn/" title="t" src="/a.png" alt="A">x</a>',
+    expected: '<a href="https://x.cn/" target="_blank" rel="noreferrer">x</a>',
+  },
+  {
+    name: 'a removed SVG link keeps its text',
+    html: '<p>a<svg><a href="https://x.cn/"><text>link</text></a></svg></p>',
+    expected: '<p>alink</p>',
+  },
+  { name: 'a frameset gives no body', html: '<frameset><frame src="/a.html"></frameset>', expected: '' },
+  { name: 'plain text is trimmed', html: '  你好，世界 "x" 1/2  ', expected: '你好，世界 "x" 1/2' },
+  {
     name: 'disallowed elements keep their text',
     html: '<h1>Title</h1><table><tr><td>c</td></tr></table>',
     expected: 'Titlec',

@@ -12,6 +12,18 @@ export function allowedTags(options: RichTextOptions = {}): string[] {
   return options.allowFormatting ? [...tags, ...FORMATTING_TAGS] : tags;
 }
 
+/** The attributes each element keeps before its own rule runs; with allowFormatting, style as well. */
+const ELEMENT_ATTRIBUTES: Record<string, readonly string[]> = {
+  a: ['href'],
+  img: ['src', 'alt', 'title'],
+  video: ['src', 'poster', 'title'],
+};
+
+export function keepsAttribute(tag: string, name: string, options: RichTextOptions = {}): boolean {
+  if (name === 'style') return options.allowFormatting === true;
+  return ELEMENT_ATTRIBUTES[tag]?.includes(name) ?? false;
+}
+
 export function escapeHtml(text: string | null | undefined): string {
   return (text ?? '')
     .replace(/&/g, '&amp;')

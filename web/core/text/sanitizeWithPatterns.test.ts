@@ -7,6 +7,8 @@ import { richTextCases } from './richTextCases';
 describe('sanitizeRichHtml without a parser', () => {
   const patternResults: Record<string, string> = {
     'video gets controls and a metadata preload': '<video controls preload="metadata" src="/v.mp4"></video>',
+    // Patterns cannot tell an SVG link from an HTML one.
+    'a removed SVG link keeps its text': '<p>a<a href="https://x.cn/" target="_blank" rel="noreferrer">link</a></p>',
   };
 
   it.each(richTextCases)('$name', ({ name, html, options, expected }) => {

@@ -37,6 +37,7 @@ describe('runAction', () => {
     ['the server message', new OndaroApiError('客服不存在', 404), {}, '客服不存在'],
     ['the fixed text of the page', new Error(''), { errorMessage: '转接失败' }, '转接失败'],
     ['the general text', 'boom'.slice(4), {}, '操作失败，请稍后重试'],
+    ['a network failure in Chinese', new TypeError('Failed to fetch'), {}, '网络连接失败，请检查网络后重试'],
   ])('on failure closes the loading and shows %s', async (_case, error, options, shown) => {
     await expect(runAction(Promise.reject(error), { loading: '处理中', ...options })).resolves.toBeUndefined();
     expect(closeLoading).toHaveBeenCalledOnce();
