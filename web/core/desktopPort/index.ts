@@ -4,3 +4,5 @@ export type * from './bridgeTypes';
 export { browserBridge } from './browserBridge';
 export { DESKTOP_PLATFORM_ATTRIBUTE } from './platform';
 export type { BridgePlatform, DesktopPlatform } from './platform';
+export { installDiagnosticSink, logCoreDiagnostic } from './diagnosticSink';
+export type { DiagnosticSink } from './diagnosticSink';

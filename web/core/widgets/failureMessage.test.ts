@@ -1,13 +1,14 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { OndaroApiError } from '../api/apiError';
 
-const { logFrontendDiagnostic } = vi.hoisted(() => ({ logFrontendDiagnostic: vi.fn() }));
-vi.mock('../../desktop', () => ({ logFrontendDiagnostic }));
+import { installDiagnosticSink } from '../desktopPort';
+import { failureMessage, NETWORK_FAILURE_MESSAGE } from './failureMessage';
 
-const { failureMessage, NETWORK_FAILURE_MESSAGE } = await import('./failureMessage');
+const logFrontendDiagnostic = vi.fn();
 
 beforeEach(() => {
   vi.clearAllMocks();
+  installDiagnosticSink(logFrontendDiagnostic);
 });
 
 describe('failureMessage', () => {

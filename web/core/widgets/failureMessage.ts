@@ -1,4 +1,4 @@
-import { logFrontendDiagnostic } from '../../desktop';
+import { logCoreDiagnostic } from '../desktopPort';
 
 export const NETWORK_FAILURE_MESSAGE = '网络连接失败，请检查网络后重试';
 
@@ -17,7 +17,7 @@ export function isNetworkFailure(error: unknown): error is TypeError {
  */
 export function failureMessage(error: unknown, fallback: string): string {
   if (isNetworkFailure(error)) {
-    logFrontendDiagnostic('frontend.network_failure', { message: error.message, action: fallback });
+    logCoreDiagnostic('frontend.network_failure', { message: error.message, action: fallback });
     return NETWORK_FAILURE_MESSAGE;
   }
   if (error instanceof Error && error.message.trim()) return error.message;
