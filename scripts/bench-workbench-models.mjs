@@ -91,7 +91,12 @@ function report(where, rows) {
       met &&= row.same;
       continue;
     }
-    const verdict = row.goal === undefined ? '' : row.median <= row.goal ? ` (goal ${row.goal} ms: met)` : ` (goal ${row.goal} ms: OVER)`;
+    const verdict =
+      row.goal === undefined
+        ? ''
+        : row.median <= row.goal
+          ? ` (goal ${row.goal} ms: met)`
+          : ` (goal ${row.goal} ms: OVER)`;
     console.log(
       `  ${row.label}: median ${format(row.median)}, min ${format(row.min)}, max ${format(row.max)}${verdict}`,
     );
@@ -102,7 +107,16 @@ function report(where, rows) {
 
 let met = report(`node ${process.version} (${runs} runs)`, await runInNode());
 if (!nodeOnly) {
-  const rows = await evaluateInEngine(await bundle('browser'), `window.runWorkbenchModels(${runs})`);
+  const rows = await evaluateInEngine(
+    await bundle('browser'),
+    `(async () => {
+      for (let wait = 0; !window.runWorkbenchModels; wait += 1) {
+        if (wait > 400) throw new Error('the benchmark bundle did not load');
+        await new Promise((done) => setTimeout(done, 50));
+      }
+      return window.runWorkbenchModels(${runs});
+    })()`,
+  );
   met = report(`engine: Qt WebEngine bare window (${runs} runs)`, rows) && met;
 }
 if (!met) process.exitCode = 1;

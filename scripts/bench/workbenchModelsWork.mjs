@@ -184,9 +184,15 @@ export function runWorkbenchModels(models, runs) {
       if (list.length !== 5000) throw new Error(`list has ${list.length} entries`);
     },
   );
-  measure('normaliseConversations', '  of which normalising 5,000', undefined, () => incomingRecords, (records) => {
-    for (const record of records) models.normalizeConversation(record, undefined, now);
-  });
+  measure(
+    'normaliseConversations',
+    '  of which normalising 5,000',
+    undefined,
+    () => incomingRecords,
+    (records) => {
+      for (const record of records) models.normalizeConversation(record, undefined, now);
+    },
+  );
   const newRecords = serverConversations(1000, random, 2).map((record) => ({ ...record, id: `new-${record.id}` }));
   const newItems = newRecords.map((record) => models.normalizeConversation(record, undefined, now));
   measure(
