@@ -2,7 +2,7 @@
 // Chromium 102): normalising and applying 5,000 server conversations (goal 50 ms), normalising
 // and merging 10,000 messages (goal 100 ms) and one realtime message into a conversation of
 // 20,000 (goal 1 ms); the goals hold in the engine. Run from the repository root:
-//   node scripts/bench-workbench-models.mjs [--runs N] [--node-only]
+//   node scripts/bench-workbench-models.mjs [--runs N] [--node-only] [--no-new-ids]
 // Without a display the engine runs under xvfb-run; its window is built on first use.
 import { build } from 'esbuild';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -15,6 +15,8 @@ const root = resolve(import.meta.dirname, '..');
 const runsArgument = process.argv.indexOf('--runs');
 const runs = runsArgument > 0 ? Number(process.argv[runsArgument + 1]) : 15;
 const nodeOnly = process.argv.includes('--node-only');
+// Upserting new ids one by one took seconds a run before the list index: --no-new-ids leaves it out.
+const options = JSON.stringify({ newIds: !process.argv.includes('--no-new-ids') });
 if (!Number.isInteger(runs) || runs < 1) throw new Error('--runs needs a positive whole number');
 
 const entry = `
@@ -30,7 +32,7 @@ const entry = `
     ...conversationNormalize, ...conversationMerge, ...conversationList,
     ...messageNormalize, ...batchMerge, ...messageMerge, ...messageList,
   };
-  export const run = (runs) => runWorkbenchModels(models, runs);
+  export const run = (runs, options) => runWorkbenchModels(models, runs, options);
   if (typeof window !== 'undefined') window.runWorkbenchModels = run;
 `;
 
@@ -74,7 +76,7 @@ async function runInNode() {
   const file = join(dir, 'models.mjs');
   writeFileSync(file, await bundle('node'));
   try {
-    return (await import(pathToFileURL(file).href)).run(runs);
+    return (await import(pathToFileURL(file).href)).run(runs, JSON.parse(options));
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
@@ -114,7 +116,7 @@ if (!nodeOnly) {
         if (wait > 400) throw new Error('the benchmark bundle did not load');
         await new Promise((done) => setTimeout(done, 50));
       }
-      return window.runWorkbenchModels(${runs});
+      return window.runWorkbenchModels(${runs}, ${options});
     })()`,
   );
   met = report(`engine: Qt WebEngine bare window (${runs} runs)`, rows) && met;

@@ -150,7 +150,7 @@ function timeRuns(runs, prepare, work, repeat = 1) {
 const REALTIME_REPEAT = 200;
 
 /** Every measurement; `models` is the bundle of the workbench models. Returns rows of figures. */
-export function runWorkbenchModels(models, runs) {
+export function runWorkbenchModels(models, runs, { newIds = true } = {}) {
   const rows = [];
   const measure = (key, label, goal, ...timing) => rows.push({ key, label, goal, ...timeRuns(runs, ...timing) });
   const now = BASE_MS + 6 * 60 * 60 * 1000;
@@ -193,19 +193,23 @@ export function runWorkbenchModels(models, runs) {
       for (const record of records) models.normalizeConversation(record, undefined, now);
     },
   );
-  const newRecords = serverConversations(1000, random, 2).map((record) => ({ ...record, id: `new-${record.id}` }));
+  const newRecords = serverConversations(newIds ? 1000 : 0, random, 2).map((record) => ({
+    ...record,
+    id: `new-${record.id}`,
+  }));
   const newItems = newRecords.map((record) => models.normalizeConversation(record, undefined, now));
-  measure(
-    'newConversations',
-    'conversations: upsert 1,000 new ids one by one into a list array of 5,000',
-    undefined,
-    () => heldList,
-    (held) => {
-      let list = held;
-      for (const item of newItems) list = models.upsertConversation(list, item);
-      if (list.length !== 6000) throw new Error(`list has ${list.length} entries`);
-    },
-  );
+  if (newIds)
+    measure(
+      'newConversations',
+      'conversations: upsert 1,000 new ids one by one into a list array of 5,000',
+      undefined,
+      () => heldList,
+      (held) => {
+        let list = held;
+        for (const item of newItems) list = models.upsertConversation(list, item);
+        if (list.length !== 6000) throw new Error(`list has ${list.length} entries`);
+      },
+    );
 
   const heldMessages = serverMessages(200, random, 'h').map((record) =>
     models.normalizeMessage({ ...record, clientMessageId: undefined }),

@@ -108,6 +108,14 @@ export function sortMessages(list: readonly ChatMessage[]): ChatMessage[] {
   return sorted;
 }
 
+/** The list itself when this module sorted it with its neighbours in order, else it sorted. */
+export function inDisplayOrder(list: readonly ChatMessage[]): readonly ChatMessage[] {
+  return orderedLists.has(list) ? list : sortMessages(list);
+}
+
+/** Whether the list is sorted with its neighbours in order (see `orderedLists`). */
+export const hasNeighboursInOrder = (list: readonly ChatMessage[]) => orderedLists.has(list);
+
 /** The first position whose time is after `time`. */
 function positionAfter(list: readonly ChatMessage[], time: bigint): number {
   let low = 0;
