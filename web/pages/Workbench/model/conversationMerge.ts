@@ -90,29 +90,39 @@ export function mergeConversation(cached: ConversationItem, incoming: Conversati
 }
 
 /**
- * The position of each id in a list. Lists are values that are never changed once made, so an
- * index is kept per list and handed on when an upsert replaces an entry in place; a list that
- * was changed anyway is caught by the check of the entry found and scanned instead.
+ * The position of each id in a list: `positions` holds a number per id, from which the list's
+ * own `shift` gives the index. Lists are values that are never changed once made, so an index
+ * is handed on to the list an upsert makes: as it is when an entry is replaced in place, with
+ * the new id and the shift moved by one when a new entry is put first. An index holds every id
+ * of its lists (and may hold more, when two lists grew from one); each position found is
+ * checked against the entry there.
  */
-const positionsByList = new WeakMap<readonly ConversationItem[], Map<string, number>>();
-
-function positionsOf(list: readonly ConversationItem[]): Map<string, number> {
-  let positions = positionsByList.get(list);
-  if (!positions) {
-    positions = new Map();
-    for (let index = 0; index < list.length; index += 1) {
-      const id = list[index]?.id;
-      if (id && !positions.has(id)) positions.set(id, index);
-    }
-    positionsByList.set(list, positions);
-  }
-  return positions;
+interface ListIndex {
+  positions: Map<string, number>;
+  shift: number;
 }
 
-function indexOfId(list: readonly ConversationItem[], id: string): { index: number; indexed: boolean } {
-  const index = positionsOf(list).get(id);
-  if (index !== undefined && list[index]?.id === id) return { index, indexed: true };
-  return { index: list.findIndex((entry) => entry.id === id), indexed: false };
+const indexByList = new WeakMap<readonly ConversationItem[], ListIndex>();
+
+function indexOf(list: readonly ConversationItem[]): ListIndex {
+  let index = indexByList.get(list);
+  if (!index) {
+    index = { positions: new Map(), shift: 0 };
+    for (let position = 0; position < list.length; position += 1) {
+      const id = list[position]?.id;
+      if (id && !index.positions.has(id)) index.positions.set(id, position);
+    }
+    indexByList.set(list, index);
+  }
+  return index;
+}
+
+function indexOfId(list: readonly ConversationItem[], id: string): number {
+  const { positions, shift } = indexOf(list);
+  const stored = positions.get(id);
+  if (stored !== undefined && list[stored + shift]?.id === id) return stored + shift;
+  // A miss is sure when the index holds the list's ids and no other; otherwise a scan decides.
+  return stored === undefined && positions.size === list.length ? -1 : list.findIndex((entry) => entry.id === id);
 }
 
 /** Replaces the entry of the item's id in place, or puts a new item first. */
@@ -121,11 +131,21 @@ export function upsertConversation(
   item: ConversationItem,
 ): readonly ConversationItem[] {
   if (!item.id) return list;
-  const { index, indexed } = indexOfId(list, item.id);
-  if (index < 0) return [item, ...list];
+  const index = indexOfId(list, item.id);
+  const listIndex = indexOf(list);
+  if (index < 0) {
+    const next = [item, ...list];
+    // The index holds every id of the list; when it holds no other, it can take the new one.
+    if (listIndex.positions.size === list.length) {
+      const shift = listIndex.shift + 1;
+      listIndex.positions.set(item.id, -shift);
+      indexByList.set(next, { positions: listIndex.positions, shift });
+    }
+    return next;
+  }
   const next = list.slice();
   next[index] = mergeConversation(list[index] as ConversationItem, item);
-  if (indexed) positionsByList.set(next, positionsOf(list));
+  indexByList.set(next, listIndex);
   return next;
 }
 
@@ -135,7 +155,7 @@ export function upsertConversationFirst(
   item: ConversationItem,
 ): readonly ConversationItem[] {
   if (!item.id) return list;
-  const { index } = indexOfId(list, item.id);
+  const index = indexOfId(list, item.id);
   if (index < 0) return [item, ...list];
   const merged = mergeConversation(list[index] as ConversationItem, item);
   return [merged, ...list.slice(0, index), ...list.slice(index + 1)];

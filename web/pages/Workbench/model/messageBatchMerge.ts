@@ -1,22 +1,33 @@
-import { compareOrderKeys, computeOrderKey, partOf, type MessageOrderKey } from './messageIdentity';
+import { compareOrderKeys, computeOrderKey, messageOrderKey, partOf, type MessageOrderKey } from './messageIdentity';
 import { confirmedAgentPart, isEchoOf, mergeMessage, mergeMessageIntoList, placedLikeAnchor } from './messageMerge';
 import type { ChatMessage } from './messageTypes';
 
 /**
  * Merging a batch the way `mergeMessageIntoList` merges one message at a time, with indexes
- * instead of a scan and one sort at the end. The one-at-a-time result depends on the list's
- * order between steps only where a message could match two entries, where a part could take
- * its place from two different anchors, or where the order has ties or cycles; in each of
+ * instead of a scan and one sort at the end. One at a time, a message takes the first entry of
+ * the list that matches it, and between steps the list is sorted: every comparison compares
+ * times first, so of two entries of different times the earlier one is first (before the first
+ * step, the list's own order decides). The one-at-a-time result depends on the order between
+ * steps in other ways only where two matching entries share a time, where a part could take its
+ * place from two different anchors, or where the final order has ties or cycles; in each of
  * those cases the batch gives up (`Unordered`) and the messages are merged one at a time.
  */
 class Unordered extends Error {}
 
+function addTo(slotsByKey: Map<string, Set<number>>, key: string, slot: number): void {
+  const slots = slotsByKey.get(key) ?? new Set<number>();
+  slots.add(slot);
+  slotsByKey.set(key, slots);
+}
+
 class MessageIndex {
   private readonly slots: (ChatMessage | undefined)[] = [];
-  private readonly byId = new Map<string, number>();
-  private readonly byClientId = new Map<string, number>();
+  private readonly byId = new Map<string, Set<number>>();
+  private readonly byClientId = new Map<string, Set<number>>();
   /** Entries whose client id is a part of a send, by the send's base id. */
   private readonly partsByBase = new Map<string, Set<number>>();
+  /** Whether a message was merged yet: until then the list's own order is the order. */
+  private sorted = false;
 
   constructor(list: readonly ChatMessage[]) {
     for (const message of list) this.add(message);
@@ -29,37 +40,52 @@ class MessageIndex {
 
   private place(slot: number, message: ChatMessage): void {
     const { id, clientMessageId } = message;
-    if ((id && this.byId.has(id)) || (clientMessageId && this.byClientId.has(clientMessageId))) throw new Unordered();
     this.slots[slot] = message;
-    if (id) this.byId.set(id, slot);
+    if (id) addTo(this.byId, id, slot);
     if (!clientMessageId) return;
-    this.byClientId.set(clientMessageId, slot);
+    addTo(this.byClientId, clientMessageId, slot);
     const base = partOf(clientMessageId)?.base;
-    if (base === undefined) return;
-    const parts = this.partsByBase.get(base) ?? new Set<number>();
-    parts.add(slot);
-    this.partsByBase.set(base, parts);
+    if (base !== undefined) addTo(this.partsByBase, base, slot);
   }
 
   private clear(slot: number): void {
     const message = this.slots[slot];
     if (!message) return;
     this.slots[slot] = undefined;
-    if (message.id) this.byId.delete(message.id);
+    if (message.id) this.byId.get(message.id)?.delete(slot);
     const { clientMessageId } = message;
     if (!clientMessageId) return;
-    this.byClientId.delete(clientMessageId);
+    this.byClientId.get(clientMessageId)?.delete(slot);
     const base = partOf(clientMessageId)?.base;
     if (base !== undefined) this.partsByBase.get(base)?.delete(slot);
+  }
+
+  /** Of several entries, the one first in the list between steps. */
+  private firstOf(slots: Iterable<number>): number | undefined {
+    let first: number | undefined;
+    for (const slot of slots) {
+      if (first === undefined || slot === first) {
+        first = slot;
+        continue;
+      }
+      if (!this.sorted) {
+        first = Math.min(first, slot);
+        continue;
+      }
+      const time = messageOrderKey(this.entry(slot)).time;
+      const firstTime = messageOrderKey(this.entry(first)).time;
+      if (time === firstTime) throw new Unordered();
+      if (time < firstTime) first = slot;
+    }
+    return first;
   }
 
   /** The entry a part takes its place from (its echo, or a part of its send); only an unambiguous one will do. */
   anchorOf(base: string): ChatMessage | undefined {
     let anchor: ChatMessage | undefined;
-    const echoSlot = this.byClientId.get(base);
-    const slots = [...(echoSlot === undefined ? [] : [echoSlot]), ...(this.partsByBase.get(base) ?? [])];
+    const slots = [...(this.byClientId.get(base) ?? []), ...(this.partsByBase.get(base) ?? [])];
     for (const slot of slots) {
-      const entry = this.slots[slot] as ChatMessage;
+      const entry = this.entry(slot);
       if (!anchor) anchor = entry;
       else if (
         anchor.clientOrder !== entry.clientOrder ||
@@ -72,21 +98,26 @@ class MessageIndex {
   }
 
   removeEchoOf(base: string): void {
-    const slot = this.byClientId.get(base);
-    if (slot !== undefined && isEchoOf(this.slots[slot] as ChatMessage, base)) this.clear(slot);
+    for (const slot of [...(this.byClientId.get(base) ?? [])]) {
+      if (isEchoOf(this.entry(slot), base)) this.clear(slot);
+    }
   }
 
-  /** The one entry that is the same message, if any. */
+  /** The first entry that is the same message, if any. */
   matchOf(message: ChatMessage): number | undefined {
-    const byId = message.id ? this.byId.get(message.id) : undefined;
-    const byClientId = message.clientMessageId ? this.byClientId.get(message.clientMessageId) : undefined;
-    if (byId !== undefined && byClientId !== undefined && byId !== byClientId) throw new Unordered();
-    return byId ?? byClientId;
+    const byId = message.id ? (this.byId.get(message.id) ?? []) : [];
+    const byClientId = message.clientMessageId ? (this.byClientId.get(message.clientMessageId) ?? []) : [];
+    return this.firstOf([...byId, ...byClientId]);
   }
 
   replace(slot: number, message: ChatMessage): void {
     this.clear(slot);
     this.place(slot, message);
+  }
+
+  /** Ends a step: from now on the list between steps is sorted. */
+  stepDone(): void {
+    this.sorted = true;
   }
 
   entry(slot: number): ChatMessage {
@@ -109,6 +140,7 @@ function mergeInto(index: MessageIndex, message: ChatMessage): void {
   const slot = index.matchOf(incoming);
   if (slot === undefined) index.add(incoming);
   else index.replace(slot, mergeMessage(index.entry(slot), incoming));
+  index.stepDone();
 }
 
 const isValidClientOrder = (order: number | undefined) =>

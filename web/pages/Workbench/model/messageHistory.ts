@@ -1,5 +1,6 @@
 import { extractLinks } from '../../../core/text/richText';
 import { parseDate } from '../../../core/text/time';
+import { messageHtml } from './messageHtml';
 import type { ChatAttachment, ChatMessage, MessageType } from './messageTypes';
 
 export type HistoryFilter = 'all' | 'text' | 'image' | 'voice' | 'video' | 'file' | 'link';
@@ -13,7 +14,7 @@ const TEXT_LIKE = (type: MessageType | undefined) => type === undefined || type 
 export function messageLinks(message: ChatMessage): string[] {
   if (!TEXT_LIKE(message.type)) return [];
   const written = Array.from(new Set(message.content.match(LINK_IN_TEXT) ?? []));
-  return [...written, ...extractLinks(message.contentHtml ?? message.content)];
+  return [...written, ...extractLinks(messageHtml(message) ?? message.content)];
 }
 
 /** The server's message type of a filter; none for all. */
@@ -67,7 +68,7 @@ export function matchesHistoryFilter(
   if (!wanted) return true;
   const haystack = [
     message.content,
-    message.contentHtml,
+    messageHtml(message),
     message.attachment?.name,
     message.attachment?.url,
     message.time,

@@ -1,6 +1,14 @@
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import { deliverySendStatus, mergeMessageDelivery, type MessageDelivery } from './messageDelivery';
-import { compareOrderKeys, isLocalEchoId, messageOrderKey, partOf, sameMessage, type PartId } from './messageIdentity';
+import {
+  compareMessages,
+  compareOrderKeys,
+  isLocalEchoId,
+  messageOrderKey,
+  partOf,
+  sameMessage,
+  type PartId,
+} from './messageIdentity';
 import { mergeQuote } from './messageQuote';
 import type { ChatMessage } from './messageTypes';
 import { filledOr, overlay } from './recordFields';
@@ -73,18 +81,95 @@ export function placedLikeAnchor(message: ChatMessage, anchor: ChatMessage): Cha
 
 export const isEchoOf = (entry: ChatMessage, base: string) => entry.clientMessageId === base && isLocalEchoId(entry.id);
 
+/**
+ * Lists this module sorted whose neighbours are in order. Every comparison of two messages
+ * compares their times first, so a message whose time no other message of such a list has
+ * goes where a binary search by time puts it: the stable sort of the whole list would put it
+ * there too and leave the others as they are.
+ */
+const orderedLists = new WeakSet<readonly ChatMessage[]>();
+
+const timeOf = (message: ChatMessage) => messageOrderKey(message).time;
+
+function neighboursInOrder(list: readonly ChatMessage[]): boolean {
+  for (let index = 1; index < list.length; index += 1) {
+    if (compareMessages(list[index - 1] as ChatMessage, list[index] as ChatMessage) > 0) return false;
+  }
+  return true;
+}
+
 /** Stable sort in display order. */
 export function sortMessages(list: readonly ChatMessage[]): ChatMessage[] {
-  return list
+  const sorted = list
     .map((message) => ({ message, key: messageOrderKey(message) }))
     .sort((a, b) => compareOrderKeys(a.key, b.key))
     .map(({ message }) => message);
+  if (neighboursInOrder(sorted)) orderedLists.add(sorted);
+  return sorted;
+}
+
+/** The list itself when this module sorted it with its neighbours in order, else it sorted. */
+export function inDisplayOrder(list: readonly ChatMessage[]): readonly ChatMessage[] {
+  return orderedLists.has(list) ? list : sortMessages(list);
+}
+
+/** Whether the list is sorted with its neighbours in order (see `orderedLists`). */
+export const hasNeighboursInOrder = (list: readonly ChatMessage[]) => orderedLists.has(list);
+
+/** The first position whose time is after `time`. */
+function positionAfter(list: readonly ChatMessage[], time: bigint): number {
+  let low = 0;
+  let high = list.length;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (timeOf(list[middle] as ChatMessage) <= time) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+const timeDiffers = (list: readonly ChatMessage[], position: number, time: bigint) => {
+  const entry = list[position];
+  return entry === undefined || timeOf(entry) !== time;
+};
+
+/**
+ * The sorted list with `message` in the place of the entry at `replaced` (or added), when its
+ * time is its own there; none when only a full sort can tell.
+ */
+function placedInOrder(
+  list: readonly ChatMessage[],
+  replaced: number,
+  message: ChatMessage,
+): ChatMessage[] | undefined {
+  if (!orderedLists.has(list)) return undefined;
+  const time = timeOf(message);
+  let placed: ChatMessage[] | undefined;
+  if (replaced >= 0) {
+    // In place only: between neighbours of other times, the list stays one ordered run.
+    const fits =
+      (replaced === 0 || timeOf(list[replaced - 1] as ChatMessage) < time) &&
+      (replaced === list.length - 1 || time < timeOf(list[replaced + 1] as ChatMessage));
+    if (fits) {
+      placed = list.slice();
+      placed[replaced] = message;
+    }
+  } else {
+    const position = positionAfter(list, time);
+    if (timeDiffers(list, position - 1, time) && timeDiffers(list, position, time)) {
+      placed = list.slice(0, position);
+      placed.push(message);
+      for (let index = position; index < list.length; index += 1) placed.push(list[index] as ChatMessage);
+    }
+  }
+  if (placed) orderedLists.add(placed);
+  return placed;
 }
 
 /** One message into a conversation's list: replaces its copy (or its echo), then sorts. */
 export function mergeMessageIntoList(list: readonly ChatMessage[], message: ChatMessage): ChatMessage[] {
   let incoming = message;
-  let entries: ChatMessage[] = list.slice();
+  let entries: readonly ChatMessage[] = list;
   const part = confirmedAgentPart(message);
   const anchor = part ? list.find((entry) => isAnchorOf(entry, part.base)) : undefined;
   if (part && anchor) {
@@ -92,7 +177,11 @@ export function mergeMessageIntoList(list: readonly ChatMessage[], message: Chat
     entries = entries.filter((entry) => !isEchoOf(entry, part.base));
   }
   const index = entries.findIndex((entry) => sameMessage(entry, incoming));
-  if (index >= 0) entries[index] = mergeMessage(entries[index] as ChatMessage, incoming);
-  else entries.push(incoming);
-  return sortMessages(entries);
+  const merged = index >= 0 ? mergeMessage(entries[index] as ChatMessage, incoming) : incoming;
+  const placed = entries === list ? placedInOrder(list, index, merged) : undefined;
+  if (placed) return placed;
+  const next = entries.slice();
+  if (index >= 0) next[index] = merged;
+  else next.push(merged);
+  return sortMessages(next);
 }

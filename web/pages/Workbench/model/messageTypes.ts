@@ -59,8 +59,10 @@ export interface ChatMessage extends Partial<VisitorIdentity> {
   senderType?: string;
   from: MessageFrom;
   content: string;
-  /** Sanitised HTML, only when it holds markup. */
+  /** Sanitised HTML, only when it holds markup; set on the workbench's own messages. */
   contentHtml?: string;
+  /** The server's HTML as it came: never shown as it is, `messageHtml` gives it sanitised. */
+  unsanitizedHtml?: string;
   welcomeFormatting: boolean;
   time: string;
   /** Kept as the server wrote it: its sub-millisecond digits decide the order. */

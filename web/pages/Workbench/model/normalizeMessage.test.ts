@@ -4,6 +4,7 @@ import { describe, expect, it } from 'vitest';
 import { getApiBaseUrl } from '../../../core/api/apiBase';
 import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { messageForms } from './fixtures';
+import { messageHtml } from './messageHtml';
 import { normalizeMessage, normalizeMessageBatch } from './normalizeMessage';
 
 const fromApi = (path: string) => new URL(path, `${getApiBaseUrl()}/`).toString();
@@ -96,10 +97,19 @@ describe('normalizeMessage', () => {
   it('keeps sanitised HTML only while it holds markup', () => {
     const rich = normalizeMessage({ contentHtml: '<p onclick="x()">Hi <b>you</b>[微笑]</p><script>bad()</script>' });
     expect(rich.content).toBe('Hi you\u{1F60A}bad()');
-    expect(rich.contentHtml).toBe('<p>Hi <b>you</b>[微笑]</p>bad()');
-    expect(normalizeMessage({ content: 'no tags' }).contentHtml).toBeUndefined();
-    expect(normalizeMessage({ content: '<unknown>text</unknown>' }).contentHtml).toBeUndefined();
+    expect(messageHtml(rich)).toBe('<p>Hi <b>you</b>[微笑]</p>bad()');
+    expect(messageHtml(normalizeMessage({ content: 'no tags' }))).toBeUndefined();
+    expect(messageHtml(normalizeMessage({ content: '<unknown>text</unknown>' }))).toBeUndefined();
     expect(normalizeMessage({ type: 'image', content: '' }).content).toBe('[图片]');
+  });
+
+  it('sanitises HTML when it is asked for, again when the content of an id changes', () => {
+    const first = normalizeMessage({ id: 'm1', content: '<p>one<script>x()</script></p>' });
+    expect(first.contentHtml).toBeUndefined();
+    expect(messageHtml(first)).toBe('<p>onex()</p>');
+    expect(messageHtml({ ...first })).toBe('<p>onex()</p>');
+    expect(messageHtml(normalizeMessage({ id: 'm1', content: '<b>two</b>' }))).toBe('<b>two</b>');
+    expect(messageHtml({ ...first, contentHtml: '<i>own</i>' })).toBe('<i>own</i>');
   });
 
   it('keeps formatting and drops video in a welcome message', () => {
@@ -108,7 +118,7 @@ describe('normalizeMessage', () => {
       content_html: '<p style="color: red">Hi<s>old</s><video src="/v.mp4"></video></p>',
     });
     expect(welcome.welcomeFormatting).toBe(true);
-    expect(welcome.contentHtml).toBe('<p style="color: red">Hi<s>old</s></p>');
+    expect(messageHtml(welcome)).toBe('<p style="color: red">Hi<s>old</s></p>');
   });
 
   it.each([

@@ -1,9 +1,7 @@
 import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
-import { sanitizeRichHtml } from '../../../core/text/richText';
 import { formatTimeHm } from '../../../core/text/time';
 import { kindOf, kindPlaceholder, summaryText } from './conversationText';
-import { hasMarkup } from './markup';
 import { readAttachment } from './messageAttachment';
 import { deliverySendStatus, readMessageDelivery } from './messageDelivery';
 import { partOf } from './messageIdentity';
@@ -149,8 +147,6 @@ export function normalizeMessage(record: unknown): ChatMessage {
   const attachment = readAttachment(record, plain, kind);
   const type = messageType(isRatingInvite, system, kind, attachment?.type);
   const content = plain || (isRatingInvite ? RATING_INVITE_CONTENT : kindPlaceholder(type));
-  const htmlOptions = welcomeFormatting ? { allowFormatting: true, allowVideo: false } : {};
-  const sanitized = source.includes('<') ? sanitizeRichHtml(source, htmlOptions) : '';
 
   const delivery = readMessageDelivery(record);
   const legacy = readLegacyDelivery(record);
@@ -169,7 +165,8 @@ export function normalizeMessage(record: unknown): ChatMessage {
     senderType: textOrUnset(sender),
     from,
     content,
-    contentHtml: sanitized && hasMarkup(sanitized, htmlOptions) ? sanitized : undefined,
+    // Sanitised when first shown (`messageHtml`), not for every message read.
+    unsanitizedHtml: source.includes('<') ? source : undefined,
     welcomeFormatting,
     time: formatTimeHm(typeof sentAt === 'string' || typeof sentAt === 'number' ? sentAt : null) || '刚刚',
     timestamp: rawTimeText(sentAt),

@@ -1,0 +1,153 @@
+// Runs a benchmark bundle in the program's own engine: a bare Qt WebEngine window (the shell's
+// bench/bare_webview.cpp, built here on first use) loads a page holding the bundle, and the
+// bundle's global function is called over the debugging port. The window gets the switches the
+// desktop program gives its engine on this machine (software rendering without a GPU device) and
+// its own XDG folders (mode 0700).
+import { spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { WebSocket } from 'ws';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const BUILD = join(root, 'build/bench-engine');
+const BARE_WEBVIEW = join(BUILD, 'shell/bin/bare-webview');
+const PAGE_URL = 'bench://localhost/index.html';
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+function run(command, args) {
+  return new Promise((done, fail) => {
+    const child = spawn(command, args, { cwd: root, stdio: ['ignore', 'ignore', 'inherit'] });
+    child.once('exit', (code) => (code === 0 ? done() : fail(new Error(`${command} exited with ${code}`))));
+  });
+}
+
+/** Builds only the bare window; the program's own web client is not needed for it. */
+async function bareWebview() {
+  if (existsSync(BARE_WEBVIEW)) return BARE_WEBVIEW;
+  const stub = join(BUILD, 'stub-web');
+  mkdirSync(stub, { recursive: true });
+  writeFileSync(join(stub, 'index.html'), '<!doctype html><title>stub</title>\n');
+  const shellBuild = join(BUILD, 'shell');
+  await run('cmake', [
+    '-S',
+    join(root, 'shell'),
+    '-B',
+    shellBuild,
+    '-G',
+    'Ninja',
+    '-DCMAKE_BUILD_TYPE=RelWithDebInfo',
+    `-DVELMORA_WEB_DIST=${stub}`,
+    '-DVELMORA_BUILD_TESTS=OFF',
+  ]);
+  await run('ninja', ['-j4', '-C', shellBuild, 'bare-webview']);
+  return BARE_WEBVIEW;
+}
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const probe = createServer();
+    probe.once('error', fail);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => done(port));
+    });
+  });
+}
+
+async function connect(debugPort) {
+  let target;
+  for (let attempt = 0; !target; attempt += 1) {
+    if (attempt > 300) throw new Error('the bare window showed no benchmark page');
+    await sleep(100);
+    const pages = await fetch(`http://127.0.0.1:${debugPort}/json/list`)
+      .then((answer) => answer.json())
+      .catch(() => []);
+    target = pages.find((page) => page.url === PAGE_URL);
+  }
+  const socket = new WebSocket(target.webSocketDebuggerUrl, { perMessageDeflate: false });
+  await new Promise((done, fail) => socket.once('open', done).once('error', fail));
+  let nextId = 0;
+  const pending = new Map();
+  socket.on('message', (data) => {
+    const message = JSON.parse(data.toString());
+    pending.get(message.id)?.(message);
+    pending.delete(message.id);
+  });
+  const evaluate = (expression) =>
+    new Promise((done, fail) => {
+      nextId += 1;
+      pending.set(nextId, (message) => {
+        const details = message.result?.exceptionDetails;
+        if (message.error || details) fail(new Error(JSON.stringify(message.error ?? details)));
+        else done(message.result.result.value);
+      });
+      socket.send(
+        JSON.stringify({
+          id: nextId,
+          method: 'Runtime.evaluate',
+          params: { expression, awaitPromise: true, returnByValue: true },
+        }),
+      );
+    });
+  return { evaluate, close: () => socket.close() };
+}
+
+function engineEnvironment(profile, debugPort) {
+  const env = {
+    PATH: process.env.PATH,
+    LANG: 'C.UTF-8',
+    HOME: join(profile, 'home'),
+    XDG_DATA_HOME: join(profile, 'data'),
+    XDG_RUNTIME_DIR: join(profile, 'runtime'),
+    XDG_CONFIG_HOME: join(profile, 'config'),
+    XDG_CACHE_HOME: join(profile, 'cache'),
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
+  };
+  if (process.env.DISPLAY) env.DISPLAY = process.env.DISPLAY;
+  if (process.env.XAUTHORITY) env.XAUTHORITY = process.env.XAUTHORITY;
+  // The program's own choice on a machine without a GPU device.
+  if (!existsSync('/dev/dri')) {
+    env.QT_QUICK_BACKEND = 'software';
+    env.QTWEBENGINE_CHROMIUM_FLAGS = '--disable-gpu';
+  }
+  if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = '1';
+  return env;
+}
+
+/**
+ * Loads `bundle` (a browser script) in a bare Qt WebEngine window and returns the value of
+ * `expression` evaluated in the page (awaited). Without a display the window runs under xvfb-run.
+ */
+export async function evaluateInEngine(bundle, expression) {
+  const program = await bareWebview();
+  const profile = mkdtempSync(join(tmpdir(), 'velmora-bench-engine-'));
+  const page = join(profile, 'page');
+  for (const dir of ['home', 'data', 'runtime', 'config', 'cache', 'page']) {
+    mkdirSync(join(profile, dir), { mode: 0o700 });
+  }
+  writeFileSync(join(page, 'bench.js'), bundle);
+  writeFileSync(join(page, 'index.html'), '<!doctype html><meta charset="utf-8"><script src="bench.js"></script>\n');
+  const debugPort = await freePort();
+  const [command, args] = process.env.DISPLAY
+    ? [program, [page]]
+    : ['xvfb-run', ['-a', '-s', '-screen 0 1440x900x24 -nolisten tcp', program, page]];
+  const child = spawn(command, args, { env: engineEnvironment(profile, debugPort), stdio: 'ignore', detached: true });
+  let connection;
+  try {
+    connection = await connect(debugPort);
+    return await connection.evaluate(expression);
+  } finally {
+    connection?.close();
+    try {
+      process.kill(-child.pid, 'SIGTERM');
+    } catch {
+      // Already gone.
+    }
+    await new Promise((done) => (child.exitCode !== null ? done() : child.once('exit', done)));
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
