@@ -103,10 +103,11 @@ function agentsOfVisitor(state: ServerState, visitor: Visitor): string[] {
     .flatMap((conversation) => concernedAgents(state, conversation));
 }
 
-export function announceVisitor(state: ServerState, visitor: Visitor): void {
+/** `also`: agents concerned before the change (those of a conversation that just ended). */
+export function announceVisitor(state: ServerState, visitor: Visitor, also: string[] = []): void {
   const view = visitorView(state, visitor);
   const data = { ...view, visitorId: visitor.id, visitor: view };
-  sendFrame(agentsOfVisitor(state, visitor), frame(state, 'visitor.update', data));
+  sendFrame([...agentsOfVisitor(state, visitor), ...also], frame(state, 'visitor.update', data));
 }
 
 /** The visitor's typing preview reaches the views that joined the conversation. */

@@ -9,6 +9,7 @@ import {
   announceRating,
   announceTyping,
   announceVisitor,
+  concernedAgents,
   merchantAgents,
 } from '../routes/conversationFrames';
 import { storeMessage } from '../routes/messageStore';
@@ -183,13 +184,14 @@ export function visitorTypes(state: ServerState, conversationId: string, content
 export function visitorLeaves(state: ServerState, conversationId: string): Conversation {
   const conversation = conversationOf(state, conversationId);
   const visitor = visitorOf(state, conversation.visitorId);
+  const concerned = concernedAgents(state, conversation);
   const at = stamp(state);
   if (conversation.status === 'queue') {
     Object.assign(conversation, { status: 'closed', closedAt: at, updatedAt: at, unreadCount: 0 });
-    announceConversation(state, 'conversation.closed', conversation, merchantAgents(state, conversation.merchantId));
+    announceConversation(state, 'conversation.closed', conversation, concerned);
   }
   Object.assign(visitor, { online: false, status: 'offline', lastSeenAt: at, updatedAt: at });
-  announceVisitor(state, visitor);
+  announceVisitor(state, visitor, concerned);
   return conversation;
 }
 
