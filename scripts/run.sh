@@ -19,7 +19,7 @@ fi
 data_home=${XDG_DATA_HOME:-$HOME/.local/share}
 [[ "$data_home" == /* ]] || data_home="$HOME/.local/share"
 state_file="$data_home/velmora-testserver/state.json"
-node testserver/dist/main.js --port "$port" --web-root web/dist --state-file "$state_file" &
+node testserver/dist/main.js --port "$port" --web-root web/dist --state-file "$state_file" --simulator &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 # The server says itself why it could not start (a port in use, for one).

@@ -17,8 +17,11 @@ interface Frame {
   data?: Record<string, unknown>;
 }
 
-/** A colleague's own connection, listening for the frames the server sends it. */
-async function colleagueSocket(agentId: string): Promise<{ frames: Frame[]; close(): void }> {
+/** Another connection (a colleague's, or another client of the same agent), listening for the frames it gets. */
+async function colleagueSocket(
+  agentId: string,
+  deviceId = `desktop-${agentId}`,
+): Promise<{ frames: Frame[]; close(): void }> {
   const { token } = (await post('sessions', { agentId })) as Session;
   const url = new URL('/ws/agent', api.url.replace(/^http/, 'ws'));
   url.search = new URLSearchParams({
@@ -27,7 +30,7 @@ async function colleagueSocket(agentId: string): Promise<{ frames: Frame[]; clos
     agentId,
     token,
     client: 'desktop',
-    deviceId: `desktop-${agentId}`,
+    deviceId,
     status: 'online',
     reconnectToken: '',
   }).toString();
@@ -89,8 +92,8 @@ whenWired.each([
 });
 
 whenWired('sends and status changes reach the colleagues', () => {
-  it('a message sent over the socket is stored and arrives as "message.new"', async () => {
-    const colleague = await colleagueSocket('a-1003');
+  it('a message sent over the socket is stored and arrives at the agent\'s other clients as "message.new"', async () => {
+    const colleague = await colleagueSocket('a-1001', 'mobile-a-1001');
     await signInWith(null);
     const sent = await ApiClient.sendConversationMessage('c-2001', {
       content: '<p>滤网<strong>半价</strong></p>',

@@ -4,25 +4,32 @@ import type { RouteOverride } from './state';
 import type { RealtimeHub } from './realtime/hub';
 import { realtimeControlRoutes } from './realtime/control';
 import { dataControlRoutes } from './data/control';
+import type { VisitorSimulator } from './visitors/simulator';
+import { visitorControlRoutes } from './visitors/control';
 
 /**
  * The test-control API: tests script the server through it. It lives under "/__control/",
  * answers loopback callers only (as every route of this server does) and is never part of
  * the platform's protocol.
  */
-export function controlRoutes(router: Router, realtime: RealtimeHub): Router {
+export function controlRoutes(router: Router, realtime: RealtimeHub, simulator: VisitorSimulator): Router {
   realtimeControlRoutes(router, realtime);
   dataControlRoutes(router);
+  visitorControlRoutes(router, simulator);
   return router
     .add('POST', '/__control/reset', ({ state }) => {
       state.reset();
       realtime.reset();
+      simulator.reset();
       return ok();
     })
     .add('POST', '/__control/overrides', (context) => {
       const override = context.json<RouteOverride>();
       if (typeof override.path !== 'string' || !override.path.startsWith('/')) {
         return badRequest('path 必须是以 / 开头的路径');
+      }
+      if (override.query !== undefined && (override.query === null || typeof override.query !== 'object')) {
+        return badRequest('query 必须是对象');
       }
       context.state.overrides.push(override);
       return ok();

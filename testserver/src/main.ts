@@ -11,14 +11,17 @@ if (!Number.isInteger(port) || port < 0 || port > 65535) {
   process.exit(2);
 }
 
-const server = await startTestServer({ port, webRoot: option('web-root'), stateFile: option('state-file') }).catch(
-  (error: NodeJS.ErrnoException) => {
-    // One line for the caller to show; a stack trace says nothing more here.
-    const reason = error.code === 'EADDRINUSE' ? `port ${port} is already in use` : error.message;
-    console.error(`testserver: cannot listen on 127.0.0.1:${port}: ${reason}`);
-    process.exit(1);
-  },
-);
+const server = await startTestServer({
+  port,
+  webRoot: option('web-root'),
+  stateFile: option('state-file'),
+  simulator: process.argv.includes('--simulator'),
+}).catch((error: NodeJS.ErrnoException) => {
+  // One line for the caller to show; a stack trace says nothing more here.
+  const reason = error.code === 'EADDRINUSE' ? `port ${port} is already in use` : error.message;
+  console.error(`testserver: cannot listen on 127.0.0.1:${port}: ${reason}`);
+  process.exit(1);
+});
 console.log(`testserver listening on ${server.url}`);
 
 for (const signal of ['SIGINT', 'SIGTERM'] as const) {

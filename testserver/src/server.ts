@@ -13,6 +13,7 @@ import { RealtimeHub } from './realtime/hub';
 import { hubCommandHandlers } from './commands/hubHandlers';
 import { setFrameSender } from './commands/broadcast';
 import { loadStateFile, stateFileWriter } from './stateFile';
+import { DEFAULT_SIMULATOR, VisitorSimulator } from './visitors/simulator';
 
 export interface TestServerOptions {
   port?: number;
@@ -20,6 +21,8 @@ export interface TestServerOptions {
   webRoot?: string;
   /** A file that keeps sessions and changed data across restarts; without one all is in memory. */
   stateFile?: string;
+  /** Simulated visitors keep the demo alive (`./velmora run`); the suites leave them off. */
+  simulator?: boolean;
 }
 
 export interface TestServer {
@@ -28,6 +31,7 @@ export interface TestServer {
   state: ServerState;
   /** The connections of "/ws/agent". */
   realtime: RealtimeHub;
+  simulator: VisitorSimulator;
   close(): Promise<void>;
 }
 
@@ -114,9 +118,10 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
       (connectionId) => realtime.list().find((connection) => connection.id === connectionId)?.deviceId,
     ),
   );
-  setFrameSender((agentId, frame) => realtime.pushToAgent(agentId, frame));
+  setFrameSender((agentId, frame, joined) => realtime.pushToAgent(agentId, frame, joined));
   state.onSessionEnded = (session) => realtime.closeSession(session.sessionId);
-  const control: Router = controlRoutes(new Router(), realtime);
+  const simulator = new VisitorSimulator(state, { ...DEFAULT_SIMULATOR, enabled: options.simulator === true });
+  const control: Router = controlRoutes(new Router(), realtime, simulator);
   const webRoot = options.webRoot ? resolve(options.webRoot) : undefined;
   let origins = new Set<string>();
 
@@ -146,7 +151,7 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
       const method = req.method ?? 'GET';
       const router = url.pathname.startsWith('/__control/') ? control : api;
       if (router === api) recordRequest(state, context);
-      const override = router === api ? state.findOverride(method, url.pathname) : undefined;
+      const override = router === api ? state.findOverride(method, url.pathname, url.searchParams) : undefined;
       const scripted = override ? await overriddenReply(override) : null;
       if (scripted) return send(res, scripted);
       const found = router.match(method, url.pathname);
@@ -184,8 +189,10 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     url,
     state,
     realtime,
+    simulator,
     close: () =>
       new Promise<void>((closed) => {
+        simulator.stop();
         realtime.closeAll();
         state.flush();
         server.closeAllConnections();

@@ -9,6 +9,8 @@ export interface RouteOverride {
   envelope?: Record<string, unknown>;
   rawBody?: string;
   delayMs?: number;
+  /** Query parameters the request must carry ({"view": "chat"} holds back one tab's pages). */
+  query?: Record<string, string>;
   /** How many requests it answers; absent: until cleared. */
   times?: number;
 }
@@ -92,9 +94,12 @@ export class ServerState {
     return session && this.data.agents.find((agent) => agent.id === session.agentId);
   }
 
-  findOverride(method: string, path: string): RouteOverride | undefined {
+  findOverride(method: string, path: string, query: URLSearchParams): RouteOverride | undefined {
     const index = this.overrides.findIndex(
-      (override) => override.path === path && (!override.method || override.method.toUpperCase() === method),
+      (override) =>
+        override.path === path &&
+        (!override.method || override.method.toUpperCase() === method) &&
+        Object.entries(override.query ?? {}).every(([name, value]) => query.get(name) === String(value)),
     );
     if (index < 0) return undefined;
     const override = this.overrides[index] as RouteOverride;

@@ -1,5 +1,5 @@
 /**
- * Server frames for other agents' sockets ("message.new", "conversation.claimed",
+ * Server frames for the agents' sockets ("message.new", "conversation.claimed",
  * "presence.update", ...). The data set only says who gets which frame; the realtime side
  * sets the sender that delivers it. Until one is set, frames go nowhere.
  */
@@ -10,7 +10,11 @@ export interface ServerFrame {
   emittedAt: string;
 }
 
-export type FrameSender = (agentId: string, frame: ServerFrame) => void;
+/**
+ * Delivers a frame to every connection of an agent; with `joinedConversationId`, only to the
+ * connections that joined that conversation (typing previews go to open views only).
+ */
+export type FrameSender = (agentId: string, frame: ServerFrame, joinedConversationId?: string) => void;
 
 let sender: FrameSender = () => undefined;
 
@@ -20,4 +24,8 @@ export function setFrameSender(next: FrameSender | null): void {
 
 export function sendFrame(agentIds: Iterable<string>, frame: ServerFrame): void {
   for (const agentId of new Set(agentIds)) sender(agentId, frame);
+}
+
+export function sendToJoined(agentIds: Iterable<string>, conversationId: string, frame: ServerFrame): void {
+  for (const agentId of new Set(agentIds)) sender(agentId, frame, conversationId);
 }

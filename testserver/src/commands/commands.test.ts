@@ -23,7 +23,7 @@ beforeEach(() => {
 afterEach(() => setFrameSender(null));
 
 describe('command answers of the data set', () => {
-  it('a claim takes the queued conversation and tells every colleague', () => {
+  it('a claim takes the queued conversation and tells every agent of the queue, its own clients too', () => {
     const reply = commandHandlers['conversation.claim']!(as('a-1002', 'c-2003', { clientRequestId: 'action-1' }));
     expect(reply.status).toBe(200);
     expect(state.data.conversations.find((conversation) => conversation.id === 'c-2003')).toMatchObject({
@@ -31,7 +31,7 @@ describe('command answers of the data set', () => {
       assignedAgentId: 'a-1002',
     });
     const claimed = sent.filter(([, frame]) => frame.type === 'conversation.claimed').map(([agentId]) => agentId);
-    expect(claimed.sort()).toEqual(['a-1001', 'a-1003', 'a-1004', 'a-1005', 'a-1006']);
+    expect(claimed.sort()).toEqual(['a-1001', 'a-1002', 'a-1003', 'a-1004', 'a-1005', 'a-1006']);
   });
 
   it('a send stores the message once per clientMessageId', () => {
@@ -40,7 +40,8 @@ describe('command answers of the data set', () => {
     const second = commandHandlers['message.send']!(as('a-1001', 'c-2001', payload));
     expect(second.body).toEqual(first.body);
     expect(state.data.messages.filter((message) => message.clientMessageId === 'message-1')).toHaveLength(1);
-    expect(sent.filter(([, frame]) => frame.type === 'message.new')).toHaveLength(5);
+    // Only the conversation's agent hears of it, once; its other clients follow from there.
+    expect(sent.filter(([, frame]) => frame.type === 'message.new').map(([agentId]) => agentId)).toEqual(['a-1001']);
   });
 
   it('a status change sets the device of the connection', () => {

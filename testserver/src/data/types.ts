@@ -148,6 +148,19 @@ export interface Attachment {
   url: string;
 }
 
+/** How far a messaging channel carried an agent's message; a report raises the version. */
+export interface MessageDeliveryRecord {
+  state: string;
+  version: number;
+  provider: string;
+  acceptedAt?: string;
+  receivedAt?: string;
+  readAt?: string;
+  errorCode?: string;
+  error?: string;
+  retryable?: boolean;
+}
+
 export interface Message {
   id: string;
   conversationId: string;
@@ -162,6 +175,8 @@ export interface Message {
   quotedMessageId: string;
   status: 'sent' | 'recalled' | 'failed';
   sentAt: string;
+  /** Only for messages a channel has reported on. */
+  delivery?: MessageDeliveryRecord;
 }
 
 export interface Rating {

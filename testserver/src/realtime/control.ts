@@ -1,8 +1,11 @@
 import { badRequest, ok, type Reply } from '../envelope';
 import type { RouteContext, Router } from '../router';
-import type { ConnectionTarget, RealtimeHub, ScriptedCommandError } from './hub';
+import type { ConnectionTarget, RealtimeHub, ScriptedCommandDelay, ScriptedCommandError } from './hub';
 
 const MAX_BURST = 1_000_000;
+const MAX_DELAY_MS = 60_000;
+const isDelay = (value: unknown) =>
+  Number.isInteger(value) && (value as number) >= 0 && (value as number) <= MAX_DELAY_MS;
 
 type TargetBody = ConnectionTarget & Record<string, unknown>;
 
@@ -69,6 +72,23 @@ export function realtimeControlRoutes(router: Router, hub: RealtimeHub): Router 
     })
     .add('DELETE', '/__control/realtime/command-errors', () => {
       hub.commandErrors = [];
+      return ok();
+    })
+    .add('POST', '/__control/realtime/command-delays', (context) => {
+      const scripted = context.json<ScriptedCommandDelay>();
+      if (typeof scripted.command !== 'string' || !scripted.command) return badRequest('command 必须是命令名');
+      if (!isDelay(scripted.delayMs)) return badRequest(`delayMs 必须是 0–${MAX_DELAY_MS} 的整数`);
+      if (scripted.match !== undefined && (scripted.match === null || typeof scripted.match !== 'object')) {
+        return badRequest('match 必须是对象');
+      }
+      if (scripted.times !== undefined && !(Number.isInteger(scripted.times) && scripted.times > 0)) {
+        return badRequest('times 必须是正整数');
+      }
+      hub.commandDelays.push(scripted);
+      return ok();
+    })
+    .add('DELETE', '/__control/realtime/command-delays', () => {
+      hub.commandDelays = [];
       return ok();
     })
     .add(

@@ -2,6 +2,7 @@ import { randomBytes } from 'node:crypto';
 import type { WebSocket } from 'ws';
 import type { Agent } from '../data/seed';
 import type { ServerState } from '../state';
+import { canSee } from '../routes/conversationAccess';
 import { CommandFailure, defaultCapabilities as capabilitiesOf, type CommandHandler } from './commands';
 
 /** Who opened a connection, from its checked query. The token itself is never kept here. */
@@ -29,6 +30,8 @@ export interface ConnectionInfo {
   resumed: boolean;
   stalled: boolean;
   open: boolean;
+  /** Conversations joined over "conversation.join"; typing previews reach only these. */
+  joined: string[];
 }
 
 interface Connection extends ConnectionInfo {
@@ -56,6 +59,15 @@ export interface ReceivedFrame {
   payload?: unknown;
 }
 
+/** Holds the answers to the next commands of one name (and payload fields) back for a while. */
+export interface ScriptedCommandDelay {
+  command: string;
+  delayMs: number;
+  /** Payload fields the command must carry, compared as texts ({"view": "chat"}). */
+  match?: Record<string, unknown>;
+  times?: number;
+}
+
 /** Which connections a control call means: one by id, all of an agent, or all. */
 export interface ConnectionTarget {
   connectionId?: string;
@@ -79,6 +91,7 @@ export class RealtimeHub {
   answerPongs = true;
   answerCommands = true;
   commandErrors: ScriptedCommandError[] = [];
+  commandDelays: ScriptedCommandDelay[] = [];
   received: ReceivedFrame[] = [];
   private readonly connections = new Map<string, Connection>();
   /** The last reconnect token issued per agent and device; each is good for one return. */
@@ -113,6 +126,7 @@ export class RealtimeHub {
       resumed,
       stalled: false,
       open: true,
+      joined: [],
       socket,
     };
     this.connections.set(connection.id, connection);
@@ -142,7 +156,10 @@ export class RealtimeHub {
   }
 
   list(): ConnectionInfo[] {
-    return [...this.connections.values()].map(({ socket: _socket, ...info }) => info);
+    return [...this.connections.values()].map(({ socket: _socket, ...info }) => ({
+      ...info,
+      joined: [...info.joined],
+    }));
   }
 
   select(target: ConnectionTarget): Connection[] {
@@ -161,9 +178,17 @@ export class RealtimeHub {
     return connections.length;
   }
 
-  /** Frames to every connection of an agent: the hook for server events of the data set. */
-  pushToAgent(agentId: string, frame: object): number {
-    return this.push({ agentId }, frame);
+  /**
+   * Frames to every connection of an agent, or only to those that joined a conversation: the
+   * hook for server events of the data set.
+   */
+  pushToAgent(agentId: string, frame: object, joinedConversationId?: string): number {
+    const text = JSON.stringify(frame);
+    const connections = this.select({ agentId }).filter(
+      (connection) => !joinedConversationId || connection.joined.includes(joinedConversationId),
+    );
+    for (const connection of connections) connection.socket.send(text);
+    return connections.length;
   }
 
   /** Without a code the connection is cut off abruptly, as a lost network would. */
@@ -213,6 +238,7 @@ export class RealtimeHub {
     this.answerPongs = true;
     this.answerCommands = true;
     this.commandErrors = [];
+    this.commandDelays = [];
     this.received = [];
     this.reconnectTokens.clear();
   }
@@ -243,6 +269,7 @@ export class RealtimeHub {
       return;
     }
     this.record(connection, frame, type, requestId);
+    if (type === 'conversation.join') this.join(connection, frame.conversationId);
     if (FRAMES_NOT_ANSWERED.has(type) || !requestId || !this.answerCommands) return;
     this.sendTo(connection, await this.answer(connection, type, requestId, frame));
   }
@@ -261,6 +288,8 @@ export class RealtimeHub {
     const agent = this.state.data.agents.find((candidate) => candidate.id === connection.agentId);
     if (!agent) return errorFrame(requestId, new CommandFailure('坐席不存在', 'NOT_FOUND', 404, true));
     const payload = isRecord(frame.payload) ? frame.payload : {};
+    const delayMs = this.takeScriptedDelay(type, payload);
+    if (delayMs) await new Promise((done) => setTimeout(done, delayMs));
     try {
       const data = await handler({ state: this.state, agent, connectionId: connection.id, conversationId, payload });
       this.state.onChange();
@@ -270,6 +299,31 @@ export class RealtimeHub {
         error instanceof CommandFailure ? error : new CommandFailure('测试服务器内部错误', 'INTERNAL', 500, false);
       return errorFrame(requestId, failure, conversationId);
     }
+  }
+
+  /** A join counts only for a conversation the agent may see, and is kept for the connection's life. */
+  private join(connection: Connection, conversationId: unknown): void {
+    if (typeof conversationId !== 'string' || connection.joined.includes(conversationId)) return;
+    const agent = this.state.data.agents.find((candidate) => candidate.id === connection.agentId);
+    const conversation = this.state.data.conversations.find((candidate) => candidate.id === conversationId);
+    if (agent && conversation && canSee({ state: this.state, agent }, conversation)) {
+      connection.joined.push(conversationId);
+    }
+  }
+
+  private takeScriptedDelay(command: string, payload: Record<string, unknown>): number {
+    const index = this.commandDelays.findIndex(
+      (scripted) =>
+        scripted.command === command &&
+        Object.entries(scripted.match ?? {}).every(([key, value]) => String(payload[key]) === String(value)),
+    );
+    const scripted = this.commandDelays[index];
+    if (!scripted) return 0;
+    if (scripted.times !== undefined) {
+      scripted.times -= 1;
+      if (scripted.times <= 0) this.commandDelays.splice(index, 1);
+    }
+    return scripted.delayMs;
   }
 
   private takeScriptedError(command: string): CommandFailure | undefined {

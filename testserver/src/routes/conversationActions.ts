@@ -3,10 +3,17 @@ import { badRequest, ok, type Reply } from '../envelope';
 import type { Router } from '../router';
 import { sendFrame } from '../commands/broadcast';
 import {
+  announceArchive,
+  announceConversation,
+  announceMessage,
+  announceVisibility,
+  concernedAgents,
+  merchantAgents,
+} from './conversationFrames';
+import {
   agentName,
   authed,
   bodyOf,
-  colleaguesOf,
   conflict,
   found,
   newId,
@@ -22,15 +29,6 @@ import { addMessage, systemMessage } from './messageStore';
 import { createTicket } from './tickets';
 import { conversationView, messageView } from './views';
 
-function conversationFrame(caller: Caller, type: string, conversation: Conversation, extra: Fields = {}) {
-  return {
-    type,
-    conversationId: conversation.id,
-    data: { ...conversationView(caller.state, conversation), ...extra },
-    emittedAt: stamp(caller.state),
-  };
-}
-
 export function claim(caller: Caller, id: string): Reply {
   const conversation = visibleConversation(caller, id);
   if (conversation.status === 'closed') return conflict('会话已结束', 'CONVERSATION_CLOSED');
@@ -41,7 +39,13 @@ export function claim(caller: Caller, id: string): Reply {
     conversation.status = 'active';
     conversation.assignedAgentId = caller.agent.id;
     systemMessage(caller, conversation, `客服${caller.agent.name}已接入会话`);
-    sendFrame(colleaguesOf(caller), conversationFrame(caller, 'conversation.claimed', conversation));
+    // It leaves every agent's queue.
+    announceConversation(
+      caller.state,
+      'conversation.claimed',
+      conversation,
+      merchantAgents(caller.state, conversation.merchantId),
+    );
   }
   return ok({ conversation: conversationView(caller.state, conversation) }, '会话已接入');
 }
@@ -81,7 +85,7 @@ export function close(caller: Caller, id: string, body: Fields): Reply {
     conversation.unreadCount = 0;
     const closing = systemMessage(caller, conversation, '会话已结束');
     conversation.closedAt = closing.sentAt;
-    sendFrame(colleaguesOf(caller), conversationFrame(caller, 'conversation.closed', conversation));
+    announceConversation(caller.state, 'conversation.closed', conversation);
     return ok(
       { ...conversationView(caller.state, conversation), message: messageView(caller.state, closing) },
       '会话已关闭',
@@ -104,7 +108,7 @@ export function transfer(caller: Caller, id: string, body: Fields): Reply {
   conversation.status = 'active';
   systemMessage(caller, conversation, `会话已由${agentName(caller.state, fromAgentId)}转接给${target.name}`);
   const view = conversationView(caller.state, conversation);
-  sendFrame([target.id, ...colleaguesOf(caller)], {
+  sendFrame(concernedAgents(caller.state, conversation, [fromAgentId]), {
     type: 'conversation.transfer',
     conversationId: conversation.id,
     data: {
@@ -123,6 +127,7 @@ export function inviteRating(caller: Caller, id: string, body: Fields): Reply {
   const content = requireText(body, 'content', '邀评内容');
   const message = addMessage(caller, conversation, { messageType: 'rating_invite', content });
   conversation.ratingInvitedAt = message.sentAt;
+  announceMessage(caller.state, conversation, message);
   return ok(messageView(caller.state, message), '邀评已发送');
 }
 
@@ -137,7 +142,9 @@ function ownIds(caller: Caller, body: Fields, keep: (conversation: Conversation)
 function hideRecent(caller: Caller, body: Fields): Reply {
   const hidden = ownIds(caller, body, (conversation) => conversation.status === 'closed');
   for (const conversation of hidden) {
-    if (!conversation.hiddenFor.includes(caller.agent.id)) conversation.hiddenFor.push(caller.agent.id);
+    if (conversation.hiddenFor.includes(caller.agent.id)) continue;
+    conversation.hiddenFor.push(caller.agent.id);
+    announceVisibility(caller.state, caller.agent.id, conversation.id, false);
   }
   return ok({ hiddenConversationIds: hidden.map((conversation) => conversation.id) }, '已从最近会话移除');
 }
@@ -147,11 +154,7 @@ function archive(caller: Caller, body: Fields): Reply {
   const archived = ownIds(caller, body, (conversation) => conversation.status === 'closed');
   for (const conversation of archived) conversation.workbenchArchivedAt ||= archivedAt;
   const archivedConversationIds = archived.map((conversation) => conversation.id);
-  sendFrame([caller.agent.id], {
-    type: 'conversation.archived',
-    data: { archivedConversationIds, archivedAt },
-    emittedAt: archivedAt,
-  });
+  announceArchive(caller.state, caller.agent.id, archivedConversationIds, archivedAt);
   return ok({ archivedConversationIds, archivedAt }, '会话已归档');
 }
 

@@ -1,25 +1,23 @@
-import type { Attachment, Conversation, Message } from '../data/types';
+import type { Attachment } from '../data/types';
 import { badRequest, ok, type Reply } from '../envelope';
 import type { Router } from '../router';
-import { sendFrame } from '../commands/broadcast';
+import { acknowledgeMessage, announceMessage, announceRecall } from './conversationFrames';
 import {
   authed,
   bodyOf,
-  colleaguesOf,
   conflict,
   found,
   oneOf,
   optionalText,
   refuse,
   requireText,
-  stamp,
   textList,
   type Caller,
   type Fields,
 } from './access';
 import { ownConversation } from './conversationAccess';
 import { addMessage } from './messageStore';
-import { conversationView, messageView } from './views';
+import { messageView } from './views';
 
 const TYPES = ['text', 'image', 'video', 'voice', 'file'] as const;
 const MAX_CONTENT = 5000;
@@ -43,22 +41,6 @@ function attachmentOf(caller: Caller, id: string): Attachment {
 
 function stripTags(html: string): string {
   return html.replace(/<[^>]+>/g, '').trim();
-}
-
-/** Pushes the stored message to the other agents, as the platform's "message.new". */
-function announce(caller: Caller, conversation: Conversation, message: Message): void {
-  const view = messageView(caller.state, message);
-  sendFrame(colleaguesOf(caller), {
-    type: 'message.new',
-    conversationId: conversation.id,
-    data: {
-      ...view,
-      message: view,
-      conversation: conversationView(caller.state, conversation),
-      conversationId: conversation.id,
-    },
-    emittedAt: message.sentAt,
-  });
 }
 
 /**
@@ -99,7 +81,8 @@ export function sendMessage(caller: Caller, id: string, body: Fields): Reply {
     clientMessageId,
     quotedMessageId,
   });
-  announce(caller, conversation, message);
+  acknowledgeMessage(caller.state, caller.agent.id, message);
+  announceMessage(caller.state, conversation, message);
   return ok(messageView(caller.state, message), '消息已发送');
 }
 
@@ -119,12 +102,7 @@ export function recallMessage(caller: Caller, id: string, messageId: string): Re
   const { conversation, message } = ownMessage(caller, id, messageId);
   if (message.status !== 'recalled') {
     message.status = 'recalled';
-    sendFrame(colleaguesOf(caller), {
-      type: 'message.recalled',
-      conversationId: conversation.id,
-      data: { conversationId: conversation.id, messageId: message.id, clientMessageId: message.clientMessageId },
-      emittedAt: stamp(caller.state),
-    });
+    announceRecall(caller.state, conversation, message);
   }
   return ok({ messageId: message.id, conversationId: conversation.id, status: 'recalled' }, '消息已撤回');
 }

@@ -177,6 +177,10 @@ export function messageView(state: ServerState, message: Message): Fields {
     createdAt: message.sentAt,
   });
   view.attachments = recalled ? [] : message.attachments;
+  if (message.delivery) {
+    view.delivery = message.delivery;
+    view.deliveryVersion = message.delivery.version;
+  }
   if (quoted) {
     view.quotedMessage = {
       id: quoted.id,

@@ -17,6 +17,7 @@ import {
   type Caller,
   type Fields,
 } from './access';
+import { announceConversation, announceVisitor, merchantAgents } from './conversationFrames';
 import { systemMessage } from './messageStore';
 import { ticketView } from './tickets';
 import { conversationView, presenceOf, visitorView } from './views';
@@ -123,9 +124,11 @@ function startConversation(caller: Caller, id: string): Reply {
   if (!open) {
     caller.state.data.conversations.push(conversation);
     systemMessage(caller, conversation, `客服${caller.agent.name}发起了会话`);
+    announceConversation(caller.state, 'conversation.new', conversation);
   } else if (open.status === 'queue') {
     open.status = 'active';
     open.assignedAgentId = caller.agent.id;
+    announceConversation(caller.state, 'conversation.claimed', open, merchantAgents(caller.state, open.merchantId));
   }
   visitor.status = visitor.online ? 'chatting' : visitor.status;
   return ok({ conversation: conversationView(caller.state, conversation) }, '会话已创建');
@@ -148,6 +151,7 @@ function saveName(caller: Caller, id: string, body: Fields): Reply {
   visitor.displayName = name;
   visitor.displayNameUpdatedAt = stamp(caller.state);
   visitor.updatedAt = visitor.displayNameUpdatedAt;
+  announceVisitor(caller.state, visitor);
   return ok(
     {
       visitorId: visitor.id,
@@ -164,6 +168,7 @@ function saveFlag(caller: Caller, id: string, body: Fields): Reply {
   if (typeof body.flagColor !== 'string') return badRequest('flagColor必须是文本', 'INVALID_FIELD');
   visitor.flagColor = oneOf(body, 'flagColor', FLAG_COLOURS);
   visitor.flagUpdatedAt = stamp(caller.state);
+  announceVisitor(caller.state, visitor);
   return ok(
     { visitorId: visitor.id, flagColor: visitor.flagColor, visitorFlagUpdatedAt: visitor.flagUpdatedAt },
     '标记已保存',
