@@ -10,6 +10,8 @@ export default defineConfig({
     environment: 'jsdom',
     testTimeout: 60000,
     hookTimeout: 60000,
+    // A poll waits out the page's own animations on a loaded machine, not only a quiet one.
+    expect: { poll: { timeout: 5000 } },
     maxWorkers: 3,
     minWorkers: 1,
   },

@@ -25,7 +25,8 @@ describe.skipIf(!builtClientPort)('login page', () => {
   };
   const codeButton = (page: Page) => page.locator('.loginCodeButton');
   const submit = (page: Page) => page.locator('button[type=submit]');
-  const fieldError = (page: Page) => page.locator('.ant-form-item-explain-error');
+  // A message on its way out keeps its node while it fades; only the standing ones count.
+  const fieldError = (page: Page) => page.locator('.ant-form-item-explain-error:not(.ant-form-show-help-item-leave)');
 
   it('checks the SMS fields, fills the development code, counts down and signs in', async () => {
     await client.control('sms', { devCode: true });
