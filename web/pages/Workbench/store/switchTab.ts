@@ -1,16 +1,21 @@
 import { conversationTabQuery, isConversationInTab, tabOfConversation } from '../model/conversationTabs';
 import type { WorkbenchTab } from '../model/conversationTypes';
 import { groupConversations } from '../listView/groupConversations';
-import { sorted } from './conversationLists';
+import { sorted, type ConversationList } from './conversationLists';
 import { autoSelection } from './listPage';
 import { tabQuery } from './pageQuery';
 import type { WorkbenchCore } from './workbenchCore';
 
 /** The cached rows of a tab that had a page in this scope, cut to the tab's first page. */
-export function cachedRowsOf(core: WorkbenchCore, tab: WorkbenchTab) {
-  if (!core.loadedTabs.includes(tab)) return [];
-  const limit = conversationTabQuery(tab, core.agentId)?.limit ?? 20;
-  const inTab = core.cache.filter((item) => isConversationInTab(item, tab, core.agentId, item, core.presenceNow));
+export function cachedRowsOf(
+  held: { cache: ConversationList; loadedTabs: readonly WorkbenchTab[] },
+  tab: WorkbenchTab,
+  agentId: string,
+  now: number,
+) {
+  if (!held.loadedTabs.includes(tab)) return [];
+  const limit = conversationTabQuery(tab, agentId)?.limit ?? 20;
+  const inTab = held.cache.filter((item) => isConversationInTab(item, tab, agentId, item, now));
   return sorted(inTab).slice(0, limit);
 }
 
@@ -22,7 +27,7 @@ export function switchTab(core: WorkbenchCore, tab: WorkbenchTab, conversationId
   const changesTab = tab !== core.tab;
   if (!conversationId && changesTab) {
     core.abortLoads();
-    const provisional = autoSelection(cachedRowsOf(core, tab), tab, core.agentId);
+    const provisional = autoSelection(cachedRowsOf(core, tab, core.agentId, core.presenceNow), tab, core.agentId);
     core.freshSelection = !provisional;
     core.generations.more += 1;
     core.loadingMore = false;
