@@ -22,6 +22,7 @@ export const SHELL_PAGES: readonly ShellPage[] = [
   {
     path: '/workbench',
     routeName: '会话',
+    load: () => import('../pages/Workbench'),
     rail: {
       group: 1,
       label: '会话',

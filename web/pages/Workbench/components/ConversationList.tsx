@@ -1,0 +1,296 @@
+import { FilterOutlined, PushpinFilled } from '@ant-design/icons';
+import { useVirtualizer } from '@tanstack/react-virtual';
+import { Badge, Button, Dropdown, Empty, Segmented, Spin } from 'antd';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { ChannelTag, SearchInput, VisitorAvatar } from '../../../core/widgets';
+import { compareConversationRows, conversationSortTime } from '../model/conversationOrder';
+import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
+import { visitorPresenceDisplay } from '../model/visitorPresence';
+import { effectiveVisitorChannel } from '../model/visitorPresentation';
+import { badgeText } from '../listView/badgeText';
+import { groupKey } from '../listView/groupConversations';
+import { readPins, rowIds, togglePin } from '../listView/pins';
+import styles from './ConversationList.module.css';
+
+export interface ConversationListProps {
+  conversations: readonly ConversationItem[];
+  presenceNow: number;
+  activeId: string;
+  tab: WorkbenchTab;
+  keyword: string;
+  unreadOnly: boolean;
+  currentAgentId: string;
+  pinStorageKey: string;
+  chatUnreadCount: number;
+  queueCount: number;
+  loading: boolean;
+  syncing: boolean;
+  syncFailed: boolean;
+  hasMore: boolean;
+  loadingMore: boolean;
+  onTabChange(tab: WorkbenchTab): void;
+  onKeywordChange(keyword: string): void;
+  onUnreadOnlyChange(unreadOnly: boolean): void;
+  onRefresh(): void;
+  onLoadMore(): Promise<{ advanced: boolean }>;
+  onSelect(id: string, groupIds: readonly string[]): void;
+}
+
+const ROW_HEIGHT = 64;
+const HEADER_HEIGHT = 32;
+
+type Entry = { kind: 'row'; row: ConversationItem; online: boolean; pinned: boolean } | { kind: 'offline' };
+
+const listKey = (row: ConversationItem, tab: WorkbenchTab) =>
+  tab === 'queue' ? `conversation:${row.id ?? ''}` : groupKey(row);
+
+function TabLabel({ text, count, tone }: { text: string; count?: number; tone?: 'red' | 'warning' }) {
+  const shown = count === undefined ? '' : badgeText(count);
+  return (
+    <span>
+      {text}
+      {shown && <span className={tone === 'red' ? styles.tabBadgeRed : styles.tabBadgeWarning}>{shown}</span>}
+    </span>
+  );
+}
+
+/** The left column: search, the three tabs, and the rows in a virtualised list that keeps its place. */
+export function ConversationList(props: ConversationListProps) {
+  const { conversations, tab, presenceNow, pinStorageKey } = props;
+  const [pins, setPins] = useState(() => readPins(pinStorageKey));
+  const [offlineCollapsed, setOfflineCollapsed] = useState(false);
+  useEffect(() => {
+    setPins(readPins(pinStorageKey));
+    setOfflineCollapsed(false);
+  }, [pinStorageKey]);
+
+  const entries = useMemo<Entry[]>(() => {
+    const rows = conversations
+      .map((row) => ({
+        kind: 'row' as const,
+        row,
+        sortTime: conversationSortTime(row),
+        online:
+          tab === 'mine' && row.status !== 'closed' && visitorPresenceDisplay(row, presenceNow).state === 'online',
+        pinned: rowIds(row).some((id) => pins.includes(id)),
+      }))
+      .sort(compareConversationRows);
+    if (tab !== 'mine') return rows;
+    const online = rows.filter((row) => row.online);
+    const offline = rows.filter((row) => !row.online);
+    if (!offline.length) return online;
+    return [...online, { kind: 'offline' as const }, ...(offlineCollapsed ? [] : offline)];
+  }, [conversations, tab, presenceNow, pins, offlineCollapsed]);
+
+  const scrollRef = useRef<HTMLDivElement>(null);
+  const virtualizer = useVirtualizer({
+    count: entries.length,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: (index) => (entries[index]?.kind === 'offline' ? HEADER_HEIGHT : ROW_HEIGHT),
+    getItemKey: (index) => {
+      const entry = entries[index];
+      return entry?.kind === 'row' ? listKey(entry.row, tab) : 'offline-header';
+    },
+    overscan: 8,
+  });
+
+  // Rows arriving above keep the ones in view where they are; another tab or search starts at the top.
+  const scope = JSON.stringify([pinStorageKey, tab, props.keyword, props.unreadOnly]);
+  const anchor = useRef<{ scope: string; key: string; shift: number; offset: number }>();
+  useLayoutEffect(() => {
+    const element = scrollRef.current;
+    const held = anchor.current;
+    if (element && held) {
+      if (held.scope !== scope || held.offset <= 0) element.scrollTop = 0;
+      else {
+        const index = entries.findIndex((entry) => entry.kind === 'row' && listKey(entry.row, tab) === held.key);
+        if (index >= 0) element.scrollTop = (virtualizer.getOffsetForIndex(index, 'start')?.[0] ?? 0) + held.shift;
+        else element.scrollTop = held.offset;
+      }
+    }
+    remember();
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [entries, scope]);
+  function remember() {
+    const element = scrollRef.current;
+    if (!element) return;
+    const offset = element.scrollTop;
+    const first = virtualizer.getVirtualItems().find((item) => item.end > offset);
+    const entry = first ? entries[first.index] : undefined;
+    anchor.current = {
+      scope,
+      offset,
+      key: entry?.kind === 'row' ? listKey(entry.row, tab) : '',
+      shift: first ? offset - first.start : 0,
+    };
+  }
+
+  const autoLoads = useRef(0);
+  useEffect(() => {
+    autoLoads.current = 0;
+  }, [props.keyword, tab, props.unreadOnly, props.loading]);
+  const onScroll = () => {
+    remember();
+    const element = scrollRef.current;
+    if (!element || !props.hasMore || offlineCollapsed || props.syncing || props.syncFailed || props.loadingMore)
+      return;
+    if (element.scrollHeight - element.scrollTop - element.clientHeight < 80) void props.onLoadMore();
+  };
+  useEffect(() => {
+    const element = scrollRef.current;
+    const busy = props.loading || props.syncing || props.syncFailed || props.loadingMore;
+    if (!element || !props.hasMore || busy || offlineCollapsed || document.hidden || autoLoads.current >= 5) return;
+    if (element.scrollHeight - element.clientHeight > 120) return;
+    autoLoads.current += 1;
+    void props.onLoadMore().then((result) => {
+      if (!result.advanced) autoLoads.current = 5;
+    });
+  });
+
+  const menu = {
+    items: [
+      { key: 'refresh', label: '刷新列表' },
+      { key: 'unread', label: props.unreadOnly ? '查看全部会话' : '只看未读会话' },
+      { key: 'clear', label: '清空搜索' },
+    ],
+    onClick: ({ key }: { key: string }) => {
+      if (key === 'refresh') props.onRefresh();
+      else if (key === 'unread') props.onUnreadOnlyChange(!props.unreadOnly);
+      else props.onKeywordChange('');
+    },
+  };
+
+  const renderEntry = (entry: Entry) => {
+    if (entry.kind === 'offline') {
+      return (
+        <button
+          type="button"
+          className={styles.offlineGroupHeader}
+          aria-label={offlineCollapsed ? '展开离线会话' : '折叠离线会话'}
+          aria-expanded={!offlineCollapsed}
+          onClick={() => setOfflineCollapsed((value) => !value)}
+        >
+          离线 <span className={styles.offlineGroupChevron}>{offlineCollapsed ? '▸' : '▾'}</span>
+        </button>
+      );
+    }
+    const { row } = entry;
+    const ids = rowIds(row);
+    const active = ids.includes(props.activeId);
+    const muted =
+      visitorPresenceDisplay(row, presenceNow).state !== 'online' || (row.status === 'closed' && tab !== 'recent');
+    const rowMenu = {
+      items: [{ key: 'pin', label: entry.pinned ? '取消置顶' : '置顶' }],
+      onClick: () => setPins((current) => togglePin(current, row, pinStorageKey)),
+    };
+    return (
+      <Dropdown menu={rowMenu} trigger={['contextMenu']} disabled={props.syncing || props.syncFailed}>
+        <button
+          type="button"
+          className={[styles.convItem, active && styles.convItemActive].filter(Boolean).join(' ')}
+          data-list-key={listKey(row, tab)}
+          data-copyable-control="true"
+          onClick={() => props.onSelect(row.latestConversationId || row.id || '', row.conversationIds ?? [])}
+        >
+          <span className={styles.convAvatar}>
+            <Badge count={row.unread} size="small" offset={[-12, 4]} color="#FF3B30" overflowCount={99}>
+              <VisitorAvatar size={36} name={row.visitor} identity={row} channel={row.avatarChannel} muted={muted} />
+            </Badge>
+          </span>
+          <span className={styles.convMain}>
+            <span className={styles.convTop}>
+              <span className={styles.convIdentity}>
+                <span className={`${styles.convName} copyableText`} title={row.visitor}>
+                  {row.visitor}
+                </span>
+                {entry.pinned && <PushpinFilled className={styles.convPinnedIcon} />}
+                <span className={styles.convChannel}>
+                  <ChannelTag channel={effectiveVisitorChannel(row) ?? row.channel} iconOnly muted={muted} />
+                </span>
+              </span>
+              <span className={styles.convTime}>{row.time}</span>
+            </span>
+            <span className={`${styles.convMessage} copyableText`} title={row.lastMessage}>
+              {row.lastMessage}
+            </span>
+          </span>
+        </button>
+      </Dropdown>
+    );
+  };
+
+  const hasRows = conversations.length > 0;
+  return (
+    <aside className={styles.sidePanel}>
+      <div className={styles.sideHeader}>
+        <span className={styles.sideTitle}>聊天</span>
+        {props.syncFailed && (
+          <Button size="small" type="text" onClick={props.onRefresh}>
+            同步失败，重试
+          </Button>
+        )}
+        <Dropdown menu={menu} placement="bottomRight">
+          <Button size="small" type="text" icon={<FilterOutlined />} title="筛选" aria-label="筛选" />
+        </Dropdown>
+      </div>
+      <div className={styles.sideSearch}>
+        <SearchInput
+          width="100%"
+          placeholder="搜索访客 / 关键词"
+          value={props.keyword}
+          onChange={(event) => props.onKeywordChange(event.target.value)}
+        />
+      </div>
+      <div className={styles.sideTabs}>
+        <Segmented
+          block
+          size="small"
+          className="agent-filter-segmented"
+          value={tab}
+          onChange={(value) => props.onTabChange(value as WorkbenchTab)}
+          options={[
+            { value: 'mine', label: <TabLabel text="聊天" count={props.chatUnreadCount} tone="red" /> },
+            { value: 'queue', label: <TabLabel text="排队" count={props.queueCount} tone="warning" /> },
+            { value: 'recent', label: <TabLabel text="最近" /> },
+          ]}
+        />
+      </div>
+      {props.loading && !hasRows ? (
+        <div className={styles.sideLoading}>
+          <Spin size="small" />
+        </div>
+      ) : (
+        <div className={styles.sideList} ref={scrollRef} onScroll={onScroll} style={{ overflowAnchor: 'none' }}>
+          <Spin spinning={props.loading} size="small">
+            {!hasRows ? (
+              <Empty
+                style={{ marginTop: 80 }}
+                image={Empty.PRESENTED_IMAGE_SIMPLE}
+                description={props.syncFailed ? '列表同步失败' : props.hasMore ? '正在查找更多会话' : '暂无会话'}
+              />
+            ) : (
+              <div style={{ height: virtualizer.getTotalSize(), position: 'relative' }}>
+                {virtualizer.getVirtualItems().map((item) => (
+                  <div
+                    key={item.key}
+                    className={styles.virtualRow}
+                    style={{ height: item.size, transform: `translateY(${item.start}px)` }}
+                  >
+                    {renderEntry(entries[item.index] as Entry)}
+                  </div>
+                ))}
+              </div>
+            )}
+            {props.hasMore && (
+              <div className={styles.conversationLoadMore}>
+                <Button size="small" type="text" onClick={() => void props.onLoadMore()} loading={props.loadingMore}>
+                  {props.loadingMore ? '正在加载' : '加载更多'}
+                </Button>
+              </div>
+            )}
+          </Spin>
+        </div>
+      )}
+    </aside>
+  );
+}

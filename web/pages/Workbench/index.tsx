@@ -1,0 +1,147 @@
+import { MenuFoldOutlined, MenuUnfoldOutlined } from '@ant-design/icons';
+import { Button, Drawer, Spin, Tooltip } from 'antd';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { countOf } from '../../core/presence';
+import { ConversationList } from './components/ConversationList';
+import { usePanelLayout } from './layout/usePanelLayout';
+import { filterConversations, groupConversations } from './listView/groupConversations';
+import { cachedRowsOf } from './store/switchTab';
+import { useWorkbenchData } from './useWorkbenchData';
+import { DETAIL_COLLAPSED_KEY, pinStorageKey, readWorkbenchItem, writeWorkbenchItem } from './workbenchStorage';
+import styles from './Workbench.module.css';
+
+/** "/workbench": the conversation list, the chat area and the detail panel. */
+export default function Workbench() {
+  const { store, snapshot, agent, presence } = useWorkbenchData();
+  const rootRef = useRef<HTMLDivElement>(null);
+  const [collapsed, setCollapsed] = useState(() => readWorkbenchItem(DETAIL_COLLAPSED_KEY) === '1');
+  const [drawerOpen, setDrawerOpen] = useState(false);
+  const panel = usePanelLayout(rootRef, collapsed);
+  useEffect(() => {
+    if (!panel.drawerMode) setDrawerOpen(false);
+  }, [panel.drawerMode]);
+
+  const agentId = agent?.id ?? '';
+  const { tab, pending, loadedSnapshot, presenceNow } = snapshot;
+  const syncing = pending && loadedSnapshot === null;
+  const cached = syncing && snapshot.loadedTabs.includes(tab);
+  const rows = useMemo(() => {
+    if (syncing && !cached) return [];
+    const base = syncing ? cachedRowsOf(snapshot, tab, agentId, presenceNow) : snapshot.tabList;
+    const shown = filterConversations(base, tab, agentId, presenceNow, snapshot.keyword, snapshot.unreadOnly);
+    if (tab === 'queue') return shown;
+    return groupConversations(shown, tab === 'mine');
+  }, [snapshot, syncing, cached, tab, agentId, presenceNow]);
+
+  const chatUnread = Math.max(
+    0,
+    countOf(presence.badges.conversationUnreadCount) || countOf(presence.badges.menu?.workbench),
+  );
+  const expanded = panel.drawerMode ? drawerOpen : !collapsed;
+  const toggle = (
+    <Tooltip title={expanded ? '收起右侧面板' : '展开右侧面板'}>
+      <Button
+        size="small"
+        type="text"
+        className={styles.detailPanelToolbarToggle}
+        aria-label={expanded ? '收起右侧面板' : '展开右侧面板'}
+        aria-expanded={expanded}
+        aria-controls={panel.drawerMode ? 'workbench-detail-drawer' : 'workbench-detail-panel'}
+        icon={expanded ? <MenuFoldOutlined /> : <MenuUnfoldOutlined />}
+        onClick={() => {
+          if (panel.drawerMode) return setDrawerOpen((open) => !open);
+          const next = !collapsed;
+          setCollapsed(next);
+          writeWorkbenchItem(DETAIL_COLLAPSED_KEY, next ? '1' : '0');
+        }}
+      />
+    </Tooltip>
+  );
+  const waiting = (syncing && !cached) || (!snapshot.selectedId && snapshot.foregroundRunning);
+
+  return (
+    <div
+      ref={rootRef}
+      className={styles.wrap}
+      style={panel.style}
+      data-resizable={panel.ready ? '' : undefined}
+      data-panel-resizing={panel.resizing ? '' : undefined}
+    >
+      <ConversationList
+        conversations={rows}
+        presenceNow={presenceNow}
+        activeId={snapshot.selectedId}
+        tab={tab}
+        keyword={snapshot.keyword}
+        unreadOnly={snapshot.unreadOnly}
+        currentAgentId={agentId}
+        pinStorageKey={pinStorageKey(agent?.merchantId, agent?.id)}
+        chatUnreadCount={chatUnread}
+        queueCount={Math.max(0, countOf(presence.stats.queue))}
+        loading={syncing && !cached && !snapshot.syncFailed}
+        syncing={syncing && !snapshot.syncFailed}
+        syncFailed={snapshot.syncFailed}
+        hasMore={!syncing && snapshot.paging.hasMore}
+        loadingMore={snapshot.loadingMore}
+        onTabChange={store.changeTab}
+        onKeywordChange={store.setKeyword}
+        onUnreadOnlyChange={store.setUnreadOnly}
+        onRefresh={() => void store.refreshList()}
+        onLoadMore={store.loadMore}
+        onSelect={store.selectConversation}
+      />
+      <div className={`${styles.panelResizeHandle} ${styles.panelResizeLeft}`} {...panel.separatorProps('left')}>
+        <span className={styles.panelResizeGrip} />
+      </div>
+      <main className={styles.chatArea}>
+        {waiting ? (
+          <div className={styles.chatEmpty}>
+            {snapshot.syncFailed ? (
+              <Button type="link" onClick={() => void store.refreshList()}>
+                列表同步失败，点击重试
+              </Button>
+            ) : (
+              <Spin size="small" />
+            )}
+          </div>
+        ) : (
+          <div className={styles.chatEmpty}>{snapshot.selectedId ? '' : '选择一个会话开始接待'}</div>
+        )}
+        <div className={styles.detailPanelFallbackToggle}>{toggle}</div>
+        {panel.drawerMode && (
+          <Drawer
+            title="会话工具"
+            placement="right"
+            open={drawerOpen}
+            onClose={() => setDrawerOpen(false)}
+            getContainer={false}
+            width="min(340px, calc(100% - 24px))"
+            styles={{ body: { padding: 0 } }}
+          >
+            <div id="workbench-detail-drawer" className={styles.detailPanelDrawerContent} />
+          </Drawer>
+        )}
+      </main>
+      {panel.rightVisible && (
+        <div className={`${styles.panelResizeHandle} ${styles.panelResizeRight}`} {...panel.separatorProps('right')}>
+          <span className={styles.panelResizeGrip} />
+        </div>
+      )}
+      {!panel.drawerMode && (
+        <div
+          className={[styles.detailPanelRegion, collapsed && styles.detailPanelRegionCollapsed]
+            .filter(Boolean)
+            .join(' ')}
+        >
+          <div
+            id="workbench-detail-panel"
+            aria-hidden={collapsed || undefined}
+            className={[styles.detailPanelContent, collapsed && styles.detailPanelContentCollapsed]
+              .filter(Boolean)
+              .join(' ')}
+          />
+        </div>
+      )}
+    </div>
+  );
+}

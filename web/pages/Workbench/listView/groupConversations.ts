@@ -1,0 +1,94 @@
+import { sortByActivity } from '../model/conversationOrder';
+import { isConversationInTab } from '../model/conversationTabs';
+import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
+
+/** One visitor's conversations share a row: by visitor, else by customer, else alone. */
+export function groupKey(item: ConversationItem): string {
+  if (item.visitorId) return `visitor:${item.visitorId}`;
+  if (item.dodavaviId) return `dodavavi:${item.dodavaviId}`;
+  return `conversation:${item.id ?? ''}`;
+}
+
+const rowKey = (item: ConversationItem, tab: WorkbenchTab) =>
+  tab === 'queue' ? `conversation:${item.id ?? ''}` : groupKey(item);
+
+const matchesKeyword = (item: ConversationItem, keyword: string) =>
+  [item.visitor, item.lastMessage, item.source].some((text) => typeof text === 'string' && text.includes(keyword)) ||
+  (item.tags ?? []).some((tag) => tag.includes(keyword));
+
+/** The tab's entries whose row matches the search and the unread-only switch; a group stays whole. */
+export function filterConversations(
+  list: readonly ConversationItem[],
+  tab: WorkbenchTab,
+  agentId: string,
+  now: number,
+  keyword: string,
+  unreadOnly: boolean,
+): ConversationItem[] {
+  const kept = list.filter((item) => isConversationInTab(item, tab, agentId, item, now));
+  const byKeyword = new Set<string>();
+  const byUnread = new Set<string>();
+  for (const item of kept) {
+    const key = rowKey(item, tab);
+    if (!keyword || matchesKeyword(item, keyword)) byKeyword.add(key);
+    if (!unreadOnly || (item.status !== 'closed' && item.unread > 0)) byUnread.add(key);
+  }
+  return sortByActivity(kept.filter((item) => byKeyword.has(rowKey(item, tab)) && byUnread.has(rowKey(item, tab))));
+}
+
+/** One row per visitor: its newest (or first active) conversation, counting the open ones' unread. */
+export function groupConversations(list: readonly ConversationItem[], preferActive = false): ConversationItem[] {
+  const groups = new Map<string, ConversationItem[]>();
+  for (const item of sortByActivity(list)) {
+    const key = groupKey(item);
+    const group = groups.get(key);
+    if (group) group.push(item);
+    else groups.set(key, [item]);
+  }
+  const rows = [...groups.values()].map((entries) => {
+    const first = entries[0] as ConversationItem;
+    const representative = (preferActive && entries.find((entry) => entry.status === 'active')) || first;
+    const unread = entries
+      .filter((entry) => entry.status !== 'closed')
+      .reduce((sum, entry) => sum + Math.max(0, entry.unread || 0), 0);
+    return {
+      ...representative,
+      sessionCount: entries.length,
+      conversationIds: entries.flatMap((entry) => (entry.id ? [entry.id] : [])),
+      latestConversationId: representative.id,
+      unread,
+    };
+  });
+  return sortByActivity(rows);
+}
+
+/** The row's conversations that are closed, for the delete from 最近. */
+export function closedIdsOfRow(row: ConversationItem, tabList: readonly ConversationItem[]): string[] {
+  const ids = [row.id, row.latestConversationId, ...(row.conversationIds ?? [])].filter(
+    (id): id is string => typeof id === 'string' && id !== '',
+  );
+  const key = groupKey(row);
+  return [...new Set(ids)].filter((id) => {
+    const entry = tabList.find((item) => item.id === id);
+    return entry?.status === 'closed' && groupKey(entry) === key;
+  });
+}
+
+export interface PendingTagEdit {
+  scope: string;
+  conversationId: string;
+  tag: string;
+  remove: boolean;
+}
+
+/** The open conversation's tags as they will be once the edit in flight is saved. */
+export function applyPendingTagEdit(
+  conversation: ConversationItem | undefined,
+  edit: PendingTagEdit | undefined,
+  scope: string,
+): ConversationItem | undefined {
+  if (!conversation || !edit || edit.scope !== scope || edit.conversationId !== conversation.id) return conversation;
+  const tags = conversation.tags ?? [];
+  if (edit.remove) return { ...conversation, tags: tags.filter((tag) => tag !== edit.tag) };
+  return { ...conversation, tags: tags.includes(edit.tag) ? tags : [...tags, edit.tag] };
+}

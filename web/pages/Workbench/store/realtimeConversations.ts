@@ -1,0 +1,194 @@
+import { isRecord, textOf } from '../model/recordFields';
+import { isStaleConversationUpdate, mergeKeepingClosed } from '../model/conversationMerge';
+import { applyRating, parseRating } from '../model/conversationRating';
+import { applyVisitorActivity } from '../model/conversationActivity';
+import { isWorkbenchConversation, unwrapConversation } from '../model/conversationStatus';
+import { isConversationInTab, tabOfConversation } from '../model/conversationTabs';
+import type { ConversationItem } from '../model/conversationTypes';
+import { normalizeConversation } from '../model/normalizeConversation';
+import { findConversation, updateConversation, upsert, withoutConversation } from './conversationLists';
+import { applyClosedConversation } from './closingPath';
+import { isInboxId } from './inboxIds';
+import { loadTab } from './loadTab';
+import { noteOnce, type NoticeKeys } from './noticeKeys';
+import { removeConversation } from './removeConversation';
+import { archiveConversationsLocally, switchTab } from './switchTab';
+import { openConversationFromNotice, reloadConversation } from './upkeep';
+import type { WorkbenchCore } from './workbenchCore';
+
+export type FramePayload = Record<string, unknown>;
+
+const innerOf = (payload: FramePayload): FramePayload => {
+  for (const inner of [payload.data, payload.payload]) if (isRecord(inner)) return inner;
+  return payload;
+};
+
+/** Queued or closed: not someone else's open conversation. */
+export const isActiveElsewhere = (item: ConversationItem, agentId: string) =>
+  item.status !== 'queue' && item.status !== 'closed' && item.assignedAgentId !== agentId;
+
+export function isClosedElsewhere(incoming: ConversationItem, agentId: string, local?: ConversationItem): boolean {
+  if (incoming.status !== 'closed') return false;
+  if (agentId && (incoming.assignedAgentId === agentId || local?.assignedAgentId === agentId)) return false;
+  return local?.status !== 'closed';
+}
+
+/** Someone else took the conversation: it leaves the lists, or is read again. */
+export function dropActiveElsewhere(core: WorkbenchCore, id: string): void {
+  const local = core.localCopy(id);
+  if (local?.status === 'queue') {
+    removeConversation(core, id);
+    void loadTab(core, core.tab, { silent: true });
+  } else if (local) {
+    core.dismissNotices(id);
+    void reloadConversation(core, id, core.tab);
+  }
+}
+
+export function dropClosedElsewhere(core: WorkbenchCore, id: string): void {
+  core.dismissNotices(id);
+  core.tabList = withoutConversation(core.tabList, id);
+  core.changed();
+  void reloadConversation(core, id, core.tab);
+}
+
+export function upsertFromRealtime(
+  core: WorkbenchCore,
+  keys: NoticeKeys,
+  payload: FramePayload,
+  options: { suppressNotice?: boolean } = {},
+): void {
+  const record = unwrapConversation(payload);
+  const id = textOf(record?.id);
+  if (!record || !id) return;
+  if (!isWorkbenchConversation(record)) {
+    removeConversation(core, id);
+    return;
+  }
+  const activity = core.visitorActivity.get(id);
+  const normalized = normalizeConversation(record, undefined, core.now());
+  const item = core.archive.apply(activity ? applyVisitorActivity(normalized, activity) : normalized);
+  const ownTime = textOf(record.updatedAt) || textOf(record.updated_at);
+  const staleCopy = ownTime ? { ...item, updatedAt: ownTime } : item;
+  const local = core.localCopy(id);
+  if (
+    isStaleConversationUpdate(local, staleCopy) ||
+    isStaleConversationUpdate(findConversation(core.cache, id), staleCopy)
+  )
+    return;
+  const agentId = core.agentId;
+  if (isActiveElsewhere(item, agentId)) return dropActiveElsewhere(core, id);
+  if (isClosedElsewhere(item, agentId, local)) return dropClosedElsewhere(core, id);
+  if (item.status === 'closed') {
+    core.reloads.delete(id);
+    applyClosedConversation(core, local?.status === 'closed' ? mergeKeepingClosed(local, item) : item);
+    return;
+  }
+  if (core.seenClosed.has(id)) return;
+  core.reloads.delete(id);
+  if (local?.status === 'queue' && item.status !== 'queue') core.dismissNotices(id);
+  core.cache = upsert(core.cache, item);
+  if (!options.suppressNotice) notifyNewConversation(core, keys, item, Boolean(local), payload);
+  if (item.assignedAgentId && item.assignedAgentId !== agentId) core.dismissNotices(id);
+  if (!isConversationInTab(record, core.tab, agentId, item, core.presenceNow)) {
+    const selectedEntry = findConversation(core.tabList, core.selectedId);
+    const sameVisitor =
+      selectedEntry &&
+      selectedEntry.status !== 'closed' &&
+      item.visitorId &&
+      selectedEntry.visitorId === item.visitorId;
+    if (core.selectedId === id || sameVisitor) {
+      switchTab(core, tabOfConversation(item, agentId, core.presenceNow), id);
+      core.tabList = upsert(core.tabList, item);
+      core.setSelection(id);
+    } else core.tabList = upsert(core.tabList, item);
+  } else {
+    core.tabList = upsert(core.tabList, item);
+    if (!core.selectedId) core.setSelection(id);
+  }
+  core.changed();
+}
+
+function notifyNewConversation(
+  core: WorkbenchCore,
+  keys: NoticeKeys,
+  item: ConversationItem,
+  known: boolean,
+  payload: FramePayload,
+): void {
+  const id = item.id ?? '';
+  if (!core.deps.notices.mayRaise() || known || !id) return;
+  const waiting = item.status === 'queue' || (item.status === 'active' && !item.assignedAgentId);
+  if (!waiting || !noteOnce(keys.newVisitor, `new-visitor-${id}`)) return;
+  core.deps.notices.notifyConversationEvent({
+    conversationId: id,
+    emittedAt: textOf(payload.emittedAt) || undefined,
+    clientReceivedAt: textOf(payload.clientReceivedAt) || undefined,
+    scope: core.scope,
+    visitor: item.visitor,
+    kind: item.status === 'queue' ? 'queue' : 'newVisitor',
+    onClick: () => void openConversationFromNotice(core, id),
+  });
+}
+
+const TRANSFER_MARK_MS = 6000;
+
+export function handleTransfer(core: WorkbenchCore, keys: NoticeKeys, payload: FramePayload): void {
+  const data = isRecord(payload.data) ? payload.data : {};
+  const transfer = isRecord(payload.transfer) ? payload.transfer : isRecord(data.transfer) ? data.transfer : {};
+  const target = textOf(transfer.toAgentId) || textOf(transfer.to_agent_id);
+  const source = textOf(transfer.fromAgentId) || textOf(transfer.from_agent_id);
+  const record = unwrapConversation(payload);
+  const valid = record !== undefined && isWorkbenchConversation(record);
+  const item = valid ? normalizeConversation(record, undefined, core.now()) : undefined;
+  const agentId = core.agentId;
+  const toMe = Boolean(agentId) && target === agentId && item?.assignedAgentId === agentId;
+  const id = item?.id ?? '';
+  if (toMe && id) {
+    const marker =
+      textOf(transfer.id) || textOf(payload.emittedAt) || textOf(payload.clientReceivedAt) || String(core.now());
+    keys.transferMarkers.set(id, marker);
+    core.deps.clock.setTimeout(() => {
+      if (keys.transferMarkers.get(id) === marker) keys.transferMarkers.delete(id);
+    }, TRANSFER_MARK_MS);
+  }
+  upsertFromRealtime(core, keys, payload, { suppressNotice: toMe });
+  if (!item || !id) return;
+  const concerned =
+    [item.assignedAgentId, source, target].includes(agentId) ||
+    core.selectedId === id ||
+    (item.status === 'queue' && core.tab === 'queue');
+  if (concerned) void reloadConversation(core, id, tabOfConversation(item, agentId, core.presenceNow));
+}
+
+export function handleVisibilityChanged(core: WorkbenchCore, payload: FramePayload): void {
+  const id = textOf(innerOf(payload).conversationId);
+  if (!id) return;
+  if (!core.localCopy(id) && !core.reloads.has(id)) return;
+  removeConversation(core, id);
+  void loadTab(core, core.tab, { silent: true });
+}
+
+export function handleArchived(core: WorkbenchCore, payload: FramePayload): void {
+  const inner = innerOf(payload);
+  if (!Array.isArray(inner.archivedConversationIds) || typeof inner.archivedAt !== 'string') return;
+  const ids = inner.archivedConversationIds.filter((id): id is string => typeof id === 'string');
+  archiveConversationsLocally(core, ids, inner.archivedAt);
+}
+
+export function handleRating(core: WorkbenchCore, payload: FramePayload): void {
+  const rating = parseRating(payload);
+  if (!rating) return;
+  core.tabList = updateConversation(core.tabList, rating.conversationId, (entry) => applyRating(entry, rating));
+  core.changed();
+}
+
+export function handleConnected(core: WorkbenchCore, payload: unknown, scheduleRefresh: () => void): void {
+  if (!payload) return;
+  scheduleRefresh();
+  const id = core.selectedId;
+  if (!id || isInboxId(id)) return;
+  void reloadConversation(core, id, core.tab).then((item) => {
+    if (item && core.selectedId === id) core.deps.socket.joinConversation(id);
+  });
+}

@@ -1,0 +1,198 @@
+import { createOpenGeneration, type OpenGeneration } from '../../../core/notificationScope';
+import { createPublisher } from '../../../core/stores/externalStore';
+import type { ConversationItem, SelectionToken, VisitorActivity, WorkbenchTab } from '../model/conversationTypes';
+import type { ChatMessage } from '../model/messageTypes';
+import { createSelectionTracker, type SelectionTracker } from '../model/selectionTracker';
+import type { VisitorFlag } from '../model/visitorFlags';
+import { createArchiveMemory, type ArchiveMemory } from './archiveMemory';
+import type { ConversationList } from './conversationLists';
+import type { ListPaging, LoadedSnapshot, TypingPreview, WorkbenchDeps, WorkbenchSnapshot } from './storeTypes';
+
+export type LoadKind = 'foreground' | 'silent' | 'more';
+
+/** What a step captured before it awaited: it applies its result only while these are unchanged. */
+export interface Capture {
+  scope: string;
+  token: string;
+}
+
+/**
+ * The workbench's state: published fields that views read, bookkeeping that only the steps read.
+ * Steps change fields and call `changed`; inside `batch` the views hear of it once at the end.
+ */
+export class WorkbenchCore {
+  // Published.
+  scope = '';
+  tab: WorkbenchTab;
+  tabList: ConversationList = [];
+  cache: ConversationList = [];
+  selectedId = '';
+  requestedId = '';
+  paging: ListPaging;
+  pending = true;
+  foregroundRunning = true;
+  syncFailed = false;
+  loadingMore = false;
+  loadedSnapshot: LoadedSnapshot | null = null;
+  loadedTabs: WorkbenchTab[] = [];
+  keyword = '';
+  unreadOnly = false;
+  presenceNow: number;
+  attention = false;
+  messages = new Map<string, readonly ChatMessage[]>();
+  typing = new Map<string, TypingPreview>();
+
+  // Bookkeeping.
+  pushedMark = '';
+  requestedSystemInbox = '';
+  requestedSupportInbox = '';
+  freshSelection = false;
+  readonly generations: Record<LoadKind, number> = { foreground: 0, silent: 0, more: 0 };
+  readonly controllers: Partial<Record<LoadKind, AbortController>> = {};
+  readonly seenClosed = new Set<string>();
+  readonly handledClosings = new Set<string>();
+  readonly closeTokens = new Map<string, SelectionToken>();
+  readonly archive: ArchiveMemory = createArchiveMemory();
+  readonly flagMemo = new Map<string, VisitorFlag>();
+  readonly visitorActivity = new Map<string, VisitorActivity>();
+  readonly reloads = new Map<string, Promise<ConversationItem | undefined>>();
+  readonly tracker: SelectionTracker = createSelectionTracker();
+  readonly openSequence: OpenGeneration = createOpenGeneration();
+  joinedId = '';
+  refreshRunning = false;
+  refreshStartedAt = Number.NEGATIVE_INFINITY;
+  /** Set by the store: a tab change starts the tab's load; some steps end with a silent one. */
+  onTabChanged?: () => void;
+  loadSilently?: () => void;
+
+  private readonly publisher;
+  private batchDepth = 0;
+  private dirty = false;
+
+  constructor(
+    readonly deps: WorkbenchDeps,
+    initialTab: WorkbenchTab,
+  ) {
+    this.tab = initialTab;
+    this.paging = { tab: initialTab, nextOffset: 0, total: 0, hasMore: false };
+    this.presenceNow = deps.clock.now();
+    this.publisher = createPublisher<WorkbenchSnapshot>(this.snapshot());
+  }
+
+  readonly subscribe = (listener: () => void) => this.publisher.subscribe(listener);
+  readonly getSnapshot = () => this.publisher.getSnapshot();
+
+  get agentId(): string {
+    return this.deps.identity.agentId();
+  }
+
+  now(): number {
+    return this.deps.clock.now();
+  }
+
+  capture(): Capture {
+    return { scope: this.scope, token: this.deps.identity.token() };
+  }
+
+  /** The page's scope is still the captured one and so is the token. */
+  isCurrent(capture: Capture): boolean {
+    return capture.scope !== '' && capture.scope === this.scope && capture.token === this.deps.identity.token();
+  }
+
+  changed(): void {
+    this.dirty = true;
+    if (this.batchDepth === 0) this.flush();
+  }
+
+  batch<T>(run: () => T): T {
+    this.batchDepth += 1;
+    try {
+      return run();
+    } finally {
+      this.batchDepth -= 1;
+      if (this.batchDepth === 0) this.flush();
+    }
+  }
+
+  abortLoads(kinds: readonly LoadKind[] = ['foreground', 'silent', 'more']): void {
+    for (const kind of kinds) {
+      this.controllers[kind]?.abort();
+      delete this.controllers[kind];
+    }
+  }
+
+  bumpGenerations(): void {
+    this.generations.foreground += 1;
+    this.generations.silent += 1;
+    this.generations.more += 1;
+  }
+
+  /** The foreground state is over without a page: nothing waits for one any more. */
+  endForeground(): void {
+    this.foregroundRunning = false;
+    this.pending = false;
+    this.changed();
+  }
+
+  clearLoadMore(): void {
+    this.loadingMore = false;
+    this.changed();
+  }
+
+  resetPaging(): void {
+    this.paging = { tab: this.tab, nextOffset: 0, total: 0, hasMore: false };
+    this.changed();
+  }
+
+  /** The selection becomes the id; the tracker follows, the joined id is forgotten on a change. */
+  setSelection(id: string): void {
+    if (id !== this.selectedId) this.joinedId = '';
+    this.selectedId = id;
+    this.tracker.syncSelection(id);
+    this.changed();
+  }
+
+  clearSelection(): void {
+    this.joinedId = '';
+    this.setSelection('');
+  }
+
+  localCopy(id: string): ConversationItem | undefined {
+    return this.tabList.find((entry) => entry.id === id) ?? this.cache.find((entry) => entry.id === id);
+  }
+
+  dismissNotices(id: string): void {
+    if (id) this.deps.notices.dismissConversationNotices(id);
+  }
+
+  private flush(): void {
+    if (!this.dirty) return;
+    this.dirty = false;
+    this.publisher.publish(this.snapshot());
+  }
+
+  private snapshot(): WorkbenchSnapshot {
+    return {
+      scope: this.scope,
+      tab: this.tab,
+      tabList: this.tabList,
+      cache: this.cache,
+      selectedId: this.selectedId,
+      requestedId: this.requestedId,
+      paging: this.paging,
+      pending: this.pending,
+      foregroundRunning: this.foregroundRunning,
+      syncFailed: this.syncFailed,
+      loadingMore: this.loadingMore,
+      loadedSnapshot: this.loadedSnapshot,
+      loadedTabs: this.loadedTabs,
+      foregroundGeneration: this.generations.foreground,
+      keyword: this.keyword,
+      unreadOnly: this.unreadOnly,
+      presenceNow: this.presenceNow,
+      attention: this.attention,
+      messages: this.messages,
+      typing: this.typing,
+    };
+  }
+}

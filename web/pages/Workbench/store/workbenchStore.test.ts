@@ -1,0 +1,191 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { conversation, fakeWorkbench, NOW, SCOPE, settle } from './testing/fakeWorkbench';
+
+beforeEach(() => {
+  vi.useFakeTimers({ now: NOW });
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+/** A workbench whose first 聊天 page holds the given records. */
+async function loaded(records: unknown[], total = records.length, tab: 'mine' | 'queue' = 'mine') {
+  const bench = fakeWorkbench(tab);
+  bench.store.setScope(SCOPE);
+  bench.server.answerPage(records, total);
+  await settle();
+  return bench;
+}
+
+describe('list loading', () => {
+  it('applies the first page, selects the first active conversation and joins it', async () => {
+    const bench = await loaded([conversation('q', { status: 'queue', assignedAgentId: '' }), conversation('a')]);
+    expect(bench.ids()).toEqual(['a']);
+    expect(bench.snapshot.selectedId).toBe('a');
+    expect(bench.snapshot.pending).toBe(false);
+    expect(bench.deps.socket.joinConversation).toHaveBeenCalledWith('a');
+  });
+
+  it('drops a foreground answer that a newer load overtook', async () => {
+    const bench = fakeWorkbench();
+    bench.store.setScope(SCOPE);
+    void bench.store.refreshList(); // skipped: the foreground load runs
+    bench.store.changeTab('queue');
+    bench.store.changeTab('mine');
+    const first = bench.server.pages[0];
+    const second = bench.server.pages.at(-1);
+    expect(first?.signal?.aborted).toBe(true);
+    second?.resolve({ ok: true, message: '', data: { items: [conversation('new')], total: 1 } });
+    first?.resolve({ ok: true, message: '', data: { items: [conversation('old')], total: 1 } });
+    bench.server.pages.splice(0);
+    await settle();
+    expect(bench.ids()).toEqual(['new']);
+  });
+
+  it.each([
+    ['a complete page drops what it no longer holds', 1, ['b']],
+    ['an incomplete page drops nothing', 40, ['b', 'a']],
+  ])('%s', async (_, total, expected) => {
+    const queued = { status: 'queue', assignedAgentId: '' };
+    const a = conversation('a', queued);
+    const b = conversation('b', queued);
+    const bench = await loaded([b, a], 2, 'queue');
+    void bench.store.refreshList();
+    bench.server.answerPage([b], total);
+    await settle();
+    await settle();
+    expect(bench.ids()).toEqual(expected);
+  });
+
+  it('keeps a conversation closed here closed when a page still shows it open', async () => {
+    const bench = await loaded([conversation('a', { unreadCount: 3 })]);
+    bench.push('conversation.closed', conversation('a', { status: 'closed', closedAt: new Date(NOW).toISOString() }));
+    bench.frame();
+    void bench.store.refreshList();
+    bench.server.answerPage([conversation('a', { unreadCount: 5 })]);
+    await settle();
+    expect(bench.snapshot.cache.find((item) => item.id === 'a')).toMatchObject({ status: 'closed', unread: 0 });
+  });
+
+  it('reads a requested conversation singly; a 404 removes it and the selection moves on', async () => {
+    const bench = fakeWorkbench();
+    bench.store.applyQuery('?tab=mine&conversationId=gone');
+    bench.store.setScope(SCOPE);
+    bench.server.answerPage([conversation('a')]);
+    await settle();
+    expect(bench.server.singles.map((single) => single.id)).toEqual(['gone']);
+    bench.server.failSingle(404);
+    await settle();
+    expect(bench.snapshot.requestedId).toBe('');
+    expect(bench.snapshot.selectedId).toBe('a');
+    expect(bench.notices.dismissConversationNotices).toHaveBeenCalledWith('gone');
+  });
+
+  it('keeps the paged-in offset through a silent refresh of the first page', async () => {
+    const bench = await loaded([conversation('a')], 60);
+    const more = bench.store.loadMore();
+    bench.server.answerPage([conversation('b')], 60, 20);
+    expect(await more).toMatchObject({ advanced: true, nextOffset: 2 });
+    void bench.store.refreshList();
+    bench.server.answerPage([conversation('a')], 60);
+    await settle();
+    expect(bench.snapshot.paging.nextOffset).toBe(2);
+  });
+});
+
+describe('realtime frames', () => {
+  const visitorMessage = (id: string) => ({
+    conversationId: 'b',
+    message: {
+      id,
+      conversationId: 'b',
+      from: 'visitor',
+      senderType: 'visitor',
+      content: '在吗',
+      createdAt: new Date(NOW).toISOString(),
+    },
+  });
+
+  it('counts the same visitor message delivered twice once and raises one notice', async () => {
+    const bench = await loaded([conversation('b'), conversation('a')]);
+    bench.store.selectConversation('a');
+    bench.push('message.new', visitorMessage('m-1'));
+    bench.push('message.new', visitorMessage('m-1'));
+    bench.push('message.new', visitorMessage('m-2'));
+    bench.frame();
+    expect(bench.snapshot.tabList.find((item) => item.id === 'b')?.unread).toBe(2);
+    expect(bench.notices.notifyIncomingMessage).toHaveBeenCalledTimes(2);
+    expect(bench.snapshot.messages.get('b')).toHaveLength(2);
+    expect(bench.ids()[0]).toBe('b');
+  });
+
+  it('applies a burst of frames with one publish', async () => {
+    const bench = await loaded([conversation('a')]);
+    const before = bench.publishes.count;
+    for (let index = 0; index < 50; index += 1)
+      bench.push('conversation.new', conversation(`n-${index}`, { status: 'queue', assignedAgentId: '' }));
+    expect(bench.publishes.count).toBe(before);
+    bench.frame();
+    expect(bench.publishes.count).toBe(before + 1);
+    expect(bench.snapshot.cache).toHaveLength(51);
+    expect(bench.notices.notifyConversationEvent).toHaveBeenCalledTimes(50);
+  });
+
+  it.each([
+    ['an older queue copy of an active conversation is ignored', '2026-03-05T00:00:00Z', 'active', 'mine'],
+    ['a newer queue copy takes the view to 排队', '2026-03-05T02:00:00Z', 'queue', 'queue'],
+  ])('%s', async (_, updatedAt, status, tab) => {
+    const bench = await loaded([conversation('a')]);
+    bench.push('queue.updated', { ...conversation('a'), status: 'queue', assignedAgentId: '', updatedAt });
+    bench.frame();
+    expect(bench.snapshot.cache.find((item) => item.id === 'a')?.status).toBe(status);
+    expect(bench.snapshot.tab).toBe(tab);
+  });
+
+  it('removes a queued conversation assigned to another agent and refreshes silently', async () => {
+    const bench = fakeWorkbench('queue');
+    bench.store.setScope(SCOPE);
+    bench.server.answerPage([conversation('q', { status: 'queue', assignedAgentId: '' })]);
+    await settle();
+    bench.push('conversation.assigned', conversation('q', { status: 'active', assignedAgentId: 'agent-9' }));
+    bench.frame();
+    expect(bench.ids('cache')).toEqual([]);
+    expect(bench.server.pages).toHaveLength(1);
+  });
+
+  it('raises no new-visitor notice for a conversation already held, nor twice', async () => {
+    const bench = await loaded([conversation('a')]);
+    bench.push('conversation.new', conversation('a'));
+    bench.push('conversation.new', conversation('n', { status: 'queue', assignedAgentId: '' }));
+    bench.push('conversation.new', conversation('n', { status: 'queue', assignedAgentId: '' }));
+    bench.frame();
+    expect(bench.notices.notifyConversationEvent).toHaveBeenCalledTimes(1);
+  });
+
+  it('archives the selected 聊天 conversation and selects the next grouped row', async () => {
+    const bench = await loaded([conversation('b'), conversation('a')]);
+    bench.store.selectConversation('b');
+    bench.push('conversation.archived', { archivedConversationIds: ['b'], archivedAt: new Date(NOW).toISOString() });
+    bench.frame();
+    expect(bench.ids()).toEqual(['a']);
+    expect(bench.snapshot.selectedId).toBe('a');
+  });
+
+  it('shares one single read between two frames about the same unknown conversation', async () => {
+    const bench = await loaded([conversation('a')]);
+    bench.push('message.new', { conversationId: 'x', message: { id: 'm', from: 'agent', content: 'hi' } });
+    bench.push('message.new', { conversationId: 'x', message: { id: 'm2', from: 'agent', content: 'hi' } });
+    bench.frame();
+    bench.server.answerPage([conversation('a')]);
+    await settle();
+    expect(bench.server.singles.filter((single) => single.id === 'x')).toHaveLength(1);
+  });
+
+  it('collapses identity-style frames within 200 ms into one silent reload', async () => {
+    const bench = await loaded([conversation('a')]);
+    for (let index = 0; index < 3; index += 1) bench.push('visitor.identity.settings.updated', { styleId: 's' });
+    bench.frame();
+    await vi.advanceTimersByTimeAsync(250);
+    expect(bench.server.pages).toHaveLength(1);
+  });
+});

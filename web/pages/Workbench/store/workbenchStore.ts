@@ -1,0 +1,275 @@
+import type { ExternalStore } from '../../../core/stores/externalStore';
+import { tabOfConversation } from '../model/conversationTabs';
+import type { WorkbenchTab } from '../model/conversationTypes';
+import { conversationIdFromSearch, tabFromSearch } from '../model/conversationHelpers';
+import { filterConversations } from '../listView/groupConversations';
+import { findConversation } from './conversationLists';
+import { ensureSelection } from './ensureSelection';
+import { createFrameBuffer } from './frameBuffer';
+import { isInboxId } from './inboxIds';
+import { loadMoreConversations, type LoadMoreResult } from './loadMore';
+import { loadTab } from './loadTab';
+import { handleMessageNew, handleMessageRecalled, handleTyping, handleVisitorUpdate } from './messageFrames';
+import { createNoticeKeys } from './noticeKeys';
+import {
+  handleArchived,
+  handleConnected,
+  handleRating,
+  handleTransfer,
+  handleVisibilityChanged,
+  upsertFromRealtime,
+  type FramePayload,
+} from './realtimeConversations';
+import { scheduleListRefresh } from './refreshScheduler';
+import type { WorkbenchDeps, WorkbenchSnapshot } from './storeTypes';
+import { switchTab } from './switchTab';
+import { openConversationFromNotice, openSelection } from './upkeep';
+import { WorkbenchCore } from './workbenchCore';
+
+export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
+  /** The page's notification scope took effect (or became empty). */
+  setScope(scope: string): void;
+  /** The page query changed; `pushed` when the navigation added a history entry. */
+  applyQuery(search: string, pushed?: boolean): void;
+  selectConversation(id: string, groupIds?: readonly string[]): void;
+  changeTab(tab: WorkbenchTab): void;
+  setKeyword(keyword: string): void;
+  setUnreadOnly(unreadOnly: boolean): void;
+  refreshList(): Promise<boolean>;
+  loadMore(): Promise<LoadMoreResult>;
+  openFromNotice(conversationId: string): void;
+  /** Window focus, blur or visibility changed: attention is read again, a return refreshes the list. */
+  attentionChanged(trigger: 'focus' | 'blur' | 'visibility'): void;
+  dispose(): void;
+}
+
+const PRESENCE_CLOCK_MS = 30_000;
+const REFRESH_MS = 30_000;
+const IDENTITY_REFRESH_MS = 200;
+
+const CONVERSATION_FRAMES = [
+  'conversation.new',
+  'conversation.assigned',
+  'queue.updated',
+  'conversation.claimed',
+  'conversation.closed',
+];
+
+/** The workbench's one store: its list state, its loads and the realtime frames that keep it current. */
+export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchTab): WorkbenchStore {
+  const core = new WorkbenchCore(deps, initialTab);
+  const keys = createNoticeKeys();
+  const { clock, page } = deps;
+  const buffer = createFrameBuffer(clock, (run) => core.batch(run));
+  const refresh = (force: boolean) => void scheduleListRefresh(core, { force });
+
+  /** After every change: the selection settles and a newly selected conversation is opened. */
+  const settle = () => {
+    ensureSelection(core);
+    followTab();
+    openSelection(core);
+  };
+  core.subscribe(settle);
+
+  const startTabLoad = () => {
+    if (core.requestedSystemInbox || core.requestedSupportInbox) {
+      core.endForeground();
+      void loadTab(core, core.tab, { silent: true });
+    } else void loadTab(core, core.tab);
+  };
+  core.onTabChanged = startTabLoad;
+  core.loadSilently = () => void loadTab(core, core.tab, { silent: true });
+
+  /** A conversation that changed tab under the agent's eyes takes the view along. */
+  function followTab() {
+    if (core.pending || core.foregroundRunning) return;
+    const item = findConversation(core.tabList, core.selectedId);
+    if (!item?.id) return;
+    const tab = tabOfConversation(item, core.agentId, core.presenceNow);
+    if (tab !== core.tab) switchTab(core, tab, item.id);
+  }
+
+  const on = (type: string, handle: (payload: FramePayload) => void) =>
+    deps.socket.on(type, (value: unknown) => {
+      const payload = (value && typeof value === 'object' ? value : {}) as FramePayload;
+      buffer.push(() => handle(payload));
+    });
+  let identityTimer: unknown;
+  const subscriptions = [
+    ...CONVERSATION_FRAMES.map((type) => on(type, (payload) => upsertFromRealtime(core, keys, payload))),
+    on('conversation.transfer', (payload) => handleTransfer(core, keys, payload)),
+    on('conversation.visibility_changed', (payload) => handleVisibilityChanged(core, payload)),
+    on('conversation.archived', (payload) => handleArchived(core, payload)),
+    on('conversation.rating', (payload) => handleRating(core, payload)),
+    deps.socket.on('connected', (value: unknown) =>
+      buffer.push(() => handleConnected(core, value, () => refresh(true))),
+    ),
+    on('message.new', (payload) => handleMessageNew(core, keys, payload)),
+    on('message.recalled', (payload) => handleMessageRecalled(core, payload)),
+    on('visitor.typing', (payload) => handleTyping(core, payload)),
+    on('visitor.update', (payload) => handleVisitorUpdate(core, payload)),
+    on('visitor.identity.settings.updated', (payload) => {
+      if (typeof payload.styleId !== 'string' || !payload.styleId) return;
+      clock.clearTimeout(identityTimer);
+      identityTimer = clock.setTimeout(() => void loadTab(core, core.tab, { silent: true }), IDENTITY_REFRESH_MS);
+    }),
+  ];
+  const timers = [
+    clock.setInterval(() => {
+      core.presenceNow = clock.now();
+      core.changed();
+    }, PRESENCE_CLOCK_MS),
+    clock.setInterval(() => refresh(true), REFRESH_MS),
+  ];
+
+  function resetForScope(scope: string) {
+    core.abortLoads();
+    core.scope = scope;
+    core.tabList = [];
+    core.cache = [];
+    core.loadedTabs = [];
+    core.syncFailed = false;
+    core.pending = true;
+    core.foregroundRunning = false;
+    core.loadingMore = false;
+    core.loadedSnapshot = null;
+    core.tracker.reset(scope);
+    for (const set of [core.seenClosed, core.handledClosings]) set.clear();
+    core.closeTokens.clear();
+    core.archive.clear();
+    core.flagMemo.clear();
+    core.reloads.clear();
+    core.messages = new Map();
+    core.typing = new Map();
+    core.bumpGenerations();
+    core.openSequence.invalidate();
+    core.selectedId = '';
+    core.joinedId = '';
+    core.changed();
+  }
+
+  const store: WorkbenchStore = {
+    subscribe: core.subscribe,
+    getSnapshot: core.getSnapshot,
+    setScope(scope) {
+      if (scope === core.scope) return;
+      core.batch(() => resetForScope(scope));
+      if (scope) startTabLoad();
+    },
+    applyQuery(search, pushed = false) {
+      core.batch(() => {
+        const tab = tabFromSearch(search);
+        const conversationId = conversationIdFromSearch(search);
+        if (conversationId !== core.requestedId) core.pushedMark = pushed ? conversationId : '';
+        core.requestedId = conversationId;
+        if (conversationId && isInboxId(core.selectedId)) core.clearSelection();
+        const inPlace =
+          conversationId !== '' &&
+          conversationId === core.selectedId &&
+          Boolean(findConversation(core.tabList, conversationId) ?? findConversation(core.cache, conversationId));
+        const tabChanged = tab !== core.tab;
+        if (tabChanged && !inPlace) {
+          core.foregroundRunning = true;
+          core.pending = true;
+          core.loadedSnapshot = null;
+          if (!conversationId) core.clearSelection();
+        }
+        core.tab = tab;
+        core.paging = tabChanged ? { tab, nextOffset: 0, total: 0, hasMore: false } : core.paging;
+        core.changed();
+        if (!core.scope) return;
+        if (tabChanged) startTabLoad();
+        else if (conversationId && conversationId !== core.selectedId) {
+          if (findConversation(core.tabList, conversationId) ?? findConversation(core.cache, conversationId))
+            core.setSelection(conversationId);
+          else startTabLoad();
+        }
+      });
+    },
+    selectConversation(id, groupIds = []) {
+      if (!id) return;
+      core.openSequence.invalidate();
+      core.batch(() => {
+        core.tracker.select(id);
+        deps.messages.abortForegroundLoads();
+        const syncing = core.pending && core.loadedSnapshot === null;
+        if (syncing) {
+          core.joinedId = '';
+          switchTab(core, core.tab, id);
+          core.setSelection(id);
+          return;
+        }
+        const ids = [...new Set(groupIds.filter(Boolean))];
+        for (const clearId of ids.length ? ids : [id]) {
+          keys.transferMarkers.delete(clearId);
+          core.dismissNotices(clearId);
+        }
+        const filtered = filterConversations(
+          core.tabList,
+          core.tab,
+          core.agentId,
+          core.presenceNow,
+          core.keyword,
+          core.unreadOnly,
+        );
+        const item = findConversation(filtered, id) ?? findConversation(core.tabList, id);
+        const rowTab = item ? tabOfConversation(item, core.agentId, core.presenceNow) : core.tab;
+        const already = core.selectedId === id;
+        if (already && !core.messages.has(id)) void deps.messages.loadMessagePage(id, 0, { silent: false });
+        if (already && core.tab === rowTab && core.requestedId === id) return;
+        if (!already) core.joinedId = '';
+        switchTab(core, rowTab, id);
+        if (!already) core.setSelection(id);
+      });
+    },
+    changeTab(tab) {
+      core.openSequence.invalidate();
+      core.batch(() => {
+        if (tab !== core.tab) {
+          core.tracker.select('');
+          deps.messages.abortForegroundLoads();
+        }
+        switchTab(core, tab);
+      });
+    },
+    setKeyword(keyword) {
+      core.keyword = keyword;
+      core.changed();
+    },
+    setUnreadOnly(unreadOnly) {
+      core.unreadOnly = unreadOnly;
+      core.changed();
+    },
+    async refreshList() {
+      const applied = await loadTab(core, core.tab, { silent: true });
+      if (applied) page.successToast('列表已刷新');
+      return applied;
+    },
+    loadMore: () => loadMoreConversations(core),
+    openFromNotice: (id) => void openConversationFromNotice(core, id),
+    attentionChanged(trigger) {
+      if (trigger !== 'blur') refresh(trigger === 'visibility');
+      const attention = page.hasAttention();
+      if (attention !== core.attention) {
+        core.attention = attention;
+        if (!attention) {
+          core.tracker.suspend();
+          deps.messages.abortForegroundLoads();
+        }
+        core.changed();
+      }
+    },
+    dispose() {
+      buffer.dispose();
+      for (const unsubscribe of subscriptions) unsubscribe();
+      for (const timer of timers) clock.clearInterval(timer);
+      clock.clearTimeout(identityTimer);
+      core.tracker.suspend();
+      core.abortLoads();
+      core.scope = '';
+      core.reloads.clear();
+      core.openSequence.invalidate();
+    },
+  };
+  return store;
+}

@@ -1,0 +1,96 @@
+import { App } from 'antd';
+import { useEffect, useMemo, useRef, useSyncExternalStore } from 'react';
+import { useLocation, useNavigate } from 'react-router-dom';
+import { ApiClient } from '../../core/api/client';
+import { getAuthToken } from '../../core/session/localSession';
+import { buildNotificationScope } from '../../core/notificationScope';
+import { agentSocket } from '../../core/realtime/agentSocket';
+import { useStore } from '../../core/stores';
+import { tabFromSearch } from './model/conversationHelpers';
+import type { NoticePort, WorkbenchDeps } from './store/storeTypes';
+import { createWorkbenchStore } from './store/workbenchStore';
+
+// Notices arrive with the notification service; until then the workbench raises none.
+const quietNotices: NoticePort = {
+  mayRaise: () => false,
+  notifyConversationEvent: () => undefined,
+  notifyIncomingMessage: () => undefined,
+  dismissConversationNotices: () => undefined,
+};
+
+const hasAttention = () => document.visibilityState === 'visible' && document.hasFocus();
+
+/** The page's one workbench store, wired to the session, the router, the socket and the window. */
+export function useWorkbenchData() {
+  const { agent, token } = useStore('session');
+  const presence = useStore('presence');
+  const { message } = App.useApp();
+  const location = useLocation();
+  const navigate = useNavigate();
+  const routeRef = useRef({ location, navigate, agent });
+  routeRef.current = { location, navigate, agent };
+
+  const store = useMemo(() => {
+    const deps: WorkbenchDeps = {
+      api: ApiClient,
+      socket: agentSocket,
+      clock: {
+        now: () => Date.now(),
+        setTimeout: (run, ms) => window.setTimeout(run, ms),
+        clearTimeout: (handle) => window.clearTimeout(handle as number),
+        setInterval: (run, ms) => window.setInterval(run, ms),
+        clearInterval: (handle) => window.clearInterval(handle as number),
+        requestFrame: (run) => window.requestAnimationFrame(run),
+      },
+      identity: {
+        scope: () => '',
+        token: () => getAuthToken(),
+        agentId: () => routeRef.current.agent?.id ?? '',
+      },
+      notices: quietNotices,
+      page: {
+        isHidden: () => document.visibilityState === 'hidden',
+        hasAttention,
+        onWorkbenchRoute: () => routeRef.current.location.pathname === '/workbench',
+        replaceQuery: (search) => routeRef.current.navigate(`/workbench${search}`, { replace: true }),
+        currentQuery: () => routeRef.current.location.search,
+        errorToast: (text) => void message.error(text),
+        successToast: (text) => void message.success(text),
+        warn: (text, error) => console.warn(text, error),
+        focusWindow: () => window.focus(),
+      },
+      messages: { loadMessagePage: () => Promise.resolve('skipped'), abortForegroundLoads: () => undefined },
+    };
+    return createWorkbenchStore(deps, tabFromSearch(location.search));
+    // One store for the page's life; later values are read through routeRef.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+  useEffect(() => () => store.dispose(), [store]);
+
+  const scope = buildNotificationScope({
+    merchantId: agent?.merchantId,
+    agentId: agent?.id,
+    sessionId: agent?.sessionId,
+    authToken: token,
+  });
+  useEffect(() => store.setScope(scope), [store, scope]);
+  useEffect(() => () => store.setScope(''), [store]);
+  useEffect(() => store.applyQuery(location.search), [store, location.search]);
+  useEffect(() => {
+    const focus = () => store.attentionChanged('focus');
+    const blur = () => store.attentionChanged('blur');
+    const visibility = () => store.attentionChanged('visibility');
+    window.addEventListener('focus', focus);
+    window.addEventListener('blur', blur);
+    document.addEventListener('visibilitychange', visibility);
+    store.attentionChanged('blur');
+    return () => {
+      window.removeEventListener('focus', focus);
+      window.removeEventListener('blur', blur);
+      document.removeEventListener('visibilitychange', visibility);
+    };
+  }, [store]);
+
+  const snapshot = useSyncExternalStore(store.subscribe, store.getSnapshot);
+  return { store, snapshot, agent, presence };
+}
