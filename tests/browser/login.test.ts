@@ -173,7 +173,7 @@ describe.skipIf(!builtClientPort)('login page', () => {
   });
   it('keeps the card 420 px wide, right-aligned, and whole inside narrow windows', async () => {
     const page = await openLogin();
-    // window width, the card's width, and whether the card has left its right-aligned place
+    // window width, the card's width, and whether it stands centred
     const cases = [
       [1440, 420, false],
       [900, 420, false],
@@ -188,6 +188,7 @@ describe.skipIf(!builtClientPort)('login page', () => {
       expect(box.width, at).toBeCloseTo(cardWidth, 0);
       expect(box.x, at).toBeGreaterThanOrEqual(16);
       expect(box.x + box.width, at).toBeLessThanOrEqual(width - (centred ? 16 : 64));
+      if (centred) expect(Math.abs(box.x - (width - box.x - box.width)), at).toBeLessThanOrEqual(1);
     }
   });
 });
