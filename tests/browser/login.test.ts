@@ -172,4 +172,24 @@ describe.skipIf(!builtClientPort)('login page', () => {
     await page.goto(`${client.url}/#/login`);
     await page.waitForFunction(() => window.location.hash === '#/workbench');
   });
+  it('keeps the card 420 px wide, right-aligned, and whole inside narrow windows', async () => {
+    const page = await openLogin();
+    // window width, the card's width, and whether it stands centred
+    const cases = [
+      [1440, 420, false],
+      [900, 420, false],
+      [760, 420, true],
+      [529, 420, true],
+      [400, 368, true],
+    ] as const;
+    for (const [width, cardWidth, centred] of cases) {
+      await page.setViewportSize({ width, height: 720 });
+      const box = (await page.locator('.loginCard').boundingBox())!;
+      const at = `at ${width} px`;
+      expect(box.width, at).toBeCloseTo(cardWidth, 0);
+      expect(box.x, at).toBeGreaterThanOrEqual(16);
+      expect(box.x + box.width, at).toBeLessThanOrEqual(width - (centred ? 16 : 64));
+      if (centred) expect(Math.abs(box.x - (width - box.x - box.width)), at).toBeLessThanOrEqual(1);
+    }
+  });
 });

@@ -43,6 +43,27 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
     await first.locator('.loginCard').waitFor();
   });
 
+  it('shows a kick that two pages receive at the same moment once', async () => {
+    const first = await client.newPage();
+    await signInWithPassword(client, first, 'agent02');
+    const second = await client.pageBeside(first);
+    await second.goto(`${client.url}/#/workbench`);
+    const pages = [first, second];
+    for (const page of pages)
+      await expect.poll(() => page.locator('.topFigureConnection').textContent()).toMatch(/^已连接/);
+
+    const message = '账号已被管理员强制下线，请重新登录';
+    await client.control('realtime/push', {
+      frame: { type: 'auth.kicked', data: { clientGroup: 'desktop', message } },
+    });
+    for (const page of pages) await waitForHash(page, '#/login');
+    const notices = () => Promise.all(pages.map((page) => page.getByText(message).count()));
+    await expect.poll(async () => (await notices()).reduce((sum, count) => sum + count, 0)).toBeGreaterThan(0);
+    // Both pages have decided once no notice lock is being asked for any more.
+    await expect.poll(() => first.evaluate(async () => (await navigator.locks.query()).pending?.length)).toBe(0);
+    expect((await notices()).sort()).toEqual([0, 1]);
+  });
+
   it('shows the badges: "99+" above 99, the flat count where the menu has none, nothing for 0', async () => {
     // Without advertised commands every read goes over REST, where the answer is scripted.
     await client.control('realtime/capabilities', { capabilities: [] });

@@ -31,7 +31,7 @@ export function handleAuthExpired(core: SessionCore, event: Event): void {
 /**
  * Another client took over this account. A kick of another client group, or one that names this
  * very session as its cause, is not meant for this window; a kick already shown (here or in another
- * window) signs out without a second notice.
+ * window, even at the same moment) signs out without a second notice.
  */
 export function handleKick(core: SessionCore, value: unknown): void {
   const record = asRecord(value);
@@ -42,11 +42,11 @@ export function handleKick(core: SessionCore, value: unknown): void {
 
   const message = textOf(record.message) || KICKED_MESSAGE;
   const token = core.token || getAuthToken();
-  const firstNotice = recordAuthExpiryNotice(message, token);
   core.discardNotificationOpen(core.agent, token);
   clearSessionForToken(token);
   core.signedOut();
   core.deps.socket.disconnect('auth_kicked');
   goToLoginRoute();
-  if (firstNotice) core.deps.showSignedOutModal(message);
+  // After the sign-out: with Web Locks the notice is decided a moment later.
+  recordAuthExpiryNotice(message, token, () => core.deps.showSignedOutModal(message));
 }

@@ -324,7 +324,7 @@ describe('forced sign-out', () => {
   it('shows nothing for a kick already shown, also by another window', () => {
     storeSession();
     const session = sessionHarness();
-    recordAuthExpiryNotice('账号已在其他设备登录，当前设备已下线', 'tok-1');
+    recordAuthExpiryNotice('账号已在其他设备登录，当前设备已下线', 'tok-1', () => {});
     session.socket.emit('auth.kicked', { clientGroup: '', message: '' });
     expect(session.socket.reasons()).toEqual(['auth_kicked']);
     expect(session.showSignedOutModal).not.toHaveBeenCalled();
