@@ -92,6 +92,19 @@ async function connect(debugPort) {
   return { send, evaluate, close: () => socket.close() };
 }
 
+/**
+ * The list names the page before its document is committed: an evaluation sent then runs in
+ * the initial empty document and dies with it. Waits until the page's own document has loaded.
+ */
+async function waitForPage(connection) {
+  const loaded = `location.href === ${JSON.stringify(PAGE_URL)} && document.readyState === 'complete'`;
+  for (let attempt = 0; ; attempt += 1) {
+    if (await connection.evaluate(loaded).catch(() => false)) return;
+    if (attempt > 300) throw new Error('the benchmark page did not finish loading');
+    await sleep(100);
+  }
+}
+
 function engineEnvironment(profile, debugPort) {
   const env = {
     PATH: process.env.PATH,
@@ -137,6 +150,7 @@ export async function evaluateInEngine(bundle, expression, { profilePath } = {})
   let connection;
   try {
     connection = await connect(debugPort);
+    await waitForPage(connection);
     if (!profilePath) return await connection.evaluate(expression);
     await connection.send('Profiler.enable');
     await connection.send('Profiler.setSamplingInterval', { interval: 200 });
