@@ -63,7 +63,7 @@ function readReference(source: string, at: number): { text: string; length: numb
 function decodeValue(value: string): string | undefined {
   if (!value.includes('&')) return value;
   let decoded = '';
-  for (let at = 0; at < value.length; ) {
+  for (let at = 0; at < value.length;) {
     if (value[at] !== '&') {
       decoded += value[at];
       at += 1;
