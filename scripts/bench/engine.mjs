@@ -77,23 +77,32 @@ async function connect(debugPort) {
     pending.get(message.id)?.(message);
     pending.delete(message.id);
   });
-  const evaluate = (expression) =>
+  const send = (method, params = {}) =>
     new Promise((done, fail) => {
       nextId += 1;
       pending.set(nextId, (message) => {
         const details = message.result?.exceptionDetails;
         if (message.error || details) fail(new Error(JSON.stringify(message.error ?? details)));
-        else done(message.result.result.value);
+        else done(message.result);
       });
-      socket.send(
-        JSON.stringify({
-          id: nextId,
-          method: 'Runtime.evaluate',
-          params: { expression, awaitPromise: true, returnByValue: true },
-        }),
-      );
+      socket.send(JSON.stringify({ id: nextId, method, params }));
     });
-  return { evaluate, close: () => socket.close() };
+  const evaluate = async (expression) =>
+    (await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true })).result.value;
+  return { send, evaluate, close: () => socket.close() };
+}
+
+/**
+ * The list names the page before its document is committed: an evaluation sent then runs in
+ * the initial empty document and dies with it. Waits until the page's own document has loaded.
+ */
+async function waitForPage(connection) {
+  const loaded = `location.href === ${JSON.stringify(PAGE_URL)} && document.readyState === 'complete'`;
+  for (let attempt = 0; ; attempt += 1) {
+    if (await connection.evaluate(loaded).catch(() => false)) return;
+    if (attempt > 300) throw new Error('the benchmark page did not finish loading');
+    await sleep(100);
+  }
 }
 
 function engineEnvironment(profile, debugPort) {
@@ -121,8 +130,10 @@ function engineEnvironment(profile, debugPort) {
 /**
  * Loads `bundle` (a browser script) in a bare Qt WebEngine window and returns the value of
  * `expression` evaluated in the page (awaited). Without a display the window runs under xvfb-run.
+ * With `profilePath` the evaluation runs under the CPU profiler, whose profile is written there
+ * (open it in Chromium's DevTools, Performance panel).
  */
-export async function evaluateInEngine(bundle, expression) {
+export async function evaluateInEngine(bundle, expression, { profilePath } = {}) {
   const program = await bareWebview();
   const profile = mkdtempSync(join(tmpdir(), 'velmora-bench-engine-'));
   const page = join(profile, 'page');
@@ -139,7 +150,15 @@ export async function evaluateInEngine(bundle, expression) {
   let connection;
   try {
     connection = await connect(debugPort);
-    return await connection.evaluate(expression);
+    await waitForPage(connection);
+    if (!profilePath) return await connection.evaluate(expression);
+    await connection.send('Profiler.enable');
+    await connection.send('Profiler.setSamplingInterval', { interval: 200 });
+    await connection.send('Profiler.start');
+    const value = await connection.evaluate(expression);
+    const { profile } = await connection.send('Profiler.stop');
+    writeFileSync(profilePath, JSON.stringify(profile));
+    return value;
   } finally {
     connection?.close();
     try {

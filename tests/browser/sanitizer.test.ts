@@ -60,6 +60,7 @@ beforeAll(async () => {
   await page.setContent('<!doctype html><html><body><div id="out"></div></body></html>');
   await page.addScriptTag({ content: await bundleForPage(textModule('richText.ts'), 'richText') });
   await page.addScriptTag({ content: await bundleForPage(textModule('sanitizeWithDom.ts'), 'parserPath') });
+  await page.addScriptTag({ content: await bundleForPage(textModule('richTextScan.ts'), 'scan') });
 }, 30000);
 
 afterAll(async () => {
@@ -241,5 +242,88 @@ describe('sanitizeRichHtml over generated markup', () => {
         .filter(({ fast, parsed }) => fast !== parsed);
     }, texts);
     expect(differences).toEqual([]);
+  });
+});
+
+const SCANNED_TAGS = ['a', 'b', 'br', 'div', 'p', 'span', 'li', 'ul', 'img', 'IMG', 'em', 'font', 'h1', 'hr', 'mark'];
+const SCANNED_ATTRIBUTES = [
+  'src="/a.png"',
+  "src='https://x.cn/a.png?a=1&amp;b=2'",
+  'src=/u/../a.png',
+  'src="a.png"',
+  'SRC = "/b.png"',
+  'src="/a.png" src="x"',
+  'src="x" src="/a.png"',
+  'src',
+  'src=" /a.png "',
+  'src="/a&#46;png"',
+  'title="a>b"',
+  "alt='<p>'",
+  'class=x/',
+  '=src="/a.png"',
+  '/',
+  'src="/a&#10;.png"',
+  'src="&lt;"',
+];
+const SCANNED_TEXTS = [
+  ...['x', ' ', '中文', '😀', '\n', '\r\n', '\r', '\t', '\f', '\u00a0', '\u3000', '"', "'", '>', '< ', '<1', '<中'],
+  ...['&amp;', '&lt;b&gt;', '&nbsp;', '&quot;', '&apos;', '&#65;', '&#x4e2d;', '&#128512;', '& ', '&;'],
+];
+/** Texts the scan leaves to the parser: rare, so that most generated texts still take the scan. */
+const PARSER_TEXTS = ['&amp', '&copy;', '&#0;', '&#x80;', '&#13;', '<!--c-->', '</>', '<?x>', '<video src="/v.mp4">'];
+
+/** Markup mostly of the tags and references the scan reads itself, with some it leaves to the parser. */
+function scannedMarkup(random: ReturnType<typeof generator>): string {
+  let html = '';
+  const steps = 1 + Math.floor(random.next() * 16);
+  for (let step = 0; step < steps; step++) {
+    const roll = random.next();
+    const tag = random.pick(SCANNED_TAGS);
+    if (roll < 0.3) html += `<${tag}${random.next() < 0.5 ? ` ${random.pick(SCANNED_ATTRIBUTES)}` : ''}>`;
+    else if (roll < 0.45) html += `</${tag}>`;
+    else html += random.next() < 0.02 ? random.pick(PARSER_TEXTS) : random.pick(SCANNED_TEXTS);
+  }
+  return html;
+}
+
+describe('plain text and previews of rich text', () => {
+  it('answer what the sanitised, parsed document shows', async () => {
+    const random = generator(20260306);
+    const inputs = [
+      ...Array.from({ length: 4000 }, () => scannedMarkup(random)),
+      ...Array.from({ length: 500 }, (_, index) => randomMarkup(generator(index + 7000))),
+    ];
+    const { differences, scanned } = await page.evaluate((sources) => {
+      const { richText, parserPath } = window as unknown as {
+        richText: { htmlToText(h: string): string; hasImage(h: string): boolean; hasVideo(h: string): boolean };
+        parserPath: { sanitizeWithDom(h: string, o: object): string; parseInert(h: string): HTMLElement };
+      };
+      const scan = (window as unknown as { scan: { scanRichText(h: string): unknown } }).scan;
+      // The rule: a text without a tag is answered as written; otherwise the sanitised document decides.
+      const expected = (source: string) => {
+        if (!/<[a-z][\s\S]*>/i.test(source)) return { text: source.trim(), image: false, video: false };
+        const body = parserPath.parseInert(source.trim() ? parserPath.sanitizeWithDom(source, {}) : '');
+        return {
+          text: (body.textContent ?? '').trim(),
+          image: body.querySelector('img') !== null,
+          video: body.querySelector('video') !== null,
+        };
+      };
+      const found = sources
+        .map((source) => ({
+          source,
+          answer: {
+            text: richText.htmlToText(source),
+            image: richText.hasImage(source),
+            video: richText.hasVideo(source),
+          },
+          expected: expected(source),
+        }))
+        .filter(({ answer, expected: want }) => JSON.stringify(answer) !== JSON.stringify(want));
+      return { differences: found, scanned: sources.filter((source) => scan.scanRichText(source)).length };
+    }, inputs);
+    expect(differences).toEqual([]);
+    // Most generated texts must take the scan, or the comparison proves little.
+    expect(scanned).toBeGreaterThan(2500);
   });
 });

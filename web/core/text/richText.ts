@@ -1,4 +1,5 @@
 import { escapeHtml, isDefaultInkColor, type RichTextOptions } from './richTextRules';
+import { scanRichText } from './richTextScan';
 import { hasHtmlParser, parseInert, sanitizeWithDom } from './sanitizeWithDom';
 import { extractLinkHrefsByPattern, sanitizeWithPatterns } from './sanitizeWithPatterns';
 
@@ -76,36 +77,52 @@ function hasDefaultInkColor(start: Element | null): boolean {
 const HAS_TAG = /<[a-z][\s\S]*>/i;
 const RICH_TAG = /<(a|b|br|div|em|i|img|li|ol|p|span|strong|u|ul|video)(\s|>|\/>)/i;
 
-/** What a piece of rich text holds, read from one sanitising pass. */
+/** What a piece of rich text shows: its plain text and whether it holds an image or a video. */
 interface RichTextContent {
-  clean: string;
   text: string;
   image: boolean;
   video: boolean;
 }
 
+/** Parsed answers of recent texts: one normalisation often reads the same text several times. */
+const PARSED_LIMIT = 500;
+const parsedContents = new Map<string, RichTextContent>();
+
 function readRichText(html: string | null | undefined): RichTextContent {
   const source = typeof html === 'string' ? html : '';
-  const clean = sanitizeRichHtml(source);
-  if (isPlainText(source)) return { clean, text: source.trim(), image: false, video: false };
-  if (!clean) return { clean, text: HAS_TAG.test(source) ? '' : source.trim(), image: false, video: false };
-  if (hasHtmlParser()) {
-    const body = parseInert(clean);
-    return {
-      clean,
-      text: HAS_TAG.test(source) ? (body.textContent ?? '').trim() : source.trim(),
-      image: body.querySelector('img') !== null,
-      video: body.querySelector('video') !== null,
-    };
+  // Without a tag there is no element: the text as written (entities too), trimmed.
+  if (!HAS_TAG.test(source)) return { text: source.trim(), image: false, video: false };
+  if (!hasHtmlParser()) return readByPatterns(source);
+  const scanned = scanRichText(source);
+  if (scanned) return { text: scanned.text, image: scanned.image, video: false };
+  let content = parsedContents.get(source);
+  if (!content) {
+    content = readByParser(source);
+    if (parsedContents.size >= PARSED_LIMIT) parsedContents.delete(parsedContents.keys().next().value as string);
+    parsedContents.set(source, content);
   }
+  return content;
+}
+
+/** The sanitised document's text content and media, for text the scan leaves to the parser. */
+function readByParser(source: string): RichTextContent {
+  const clean = sanitizeRichHtml(source);
+  if (!clean) return { text: '', image: false, video: false };
+  const body = parseInert(clean);
   return {
-    clean,
-    text: HAS_TAG.test(source)
-      ? clean
-          .replace(/<[^>]*>/g, ' ')
-          .replace(/\s+/g, ' ')
-          .trim()
-      : source.trim(),
+    text: (body.textContent ?? '').trim(),
+    image: body.querySelector('img') !== null,
+    video: body.querySelector('video') !== null,
+  };
+}
+
+function readByPatterns(source: string): RichTextContent {
+  const clean = sanitizeRichHtml(source);
+  return {
+    text: clean
+      .replace(/<[^>]*>/g, ' ')
+      .replace(/\s+/g, ' ')
+      .trim(),
     image: /<img[\s>]/i.test(clean),
     video: /<video[\s>]/i.test(clean),
   };
