@@ -100,7 +100,8 @@ describe('merging one message into an ordered list', () => {
     }
     expect(held.slice()).toEqual(byRules);
     expect(held.slice(2040, 2060)).toEqual(byRules.slice(2040, 2060));
-  });
+    // The reference sorts 2,200 entries 60 times: room for a loaded machine.
+  }, 30_000);
 });
 
 describe('the batch merge of messages that match two held entries', () => {
