@@ -1,5 +1,7 @@
 import type { ApiResult } from '../api/apiError';
-import { ApiClient, type ApiClientOperations } from '../api/client';
+import type { ApiClientOperations } from '../api/client';
+// The workbench reads alone, not the whole client: the sign-in page's first load stays small.
+import { getWorkbenchBadges, getWorkbenchBootstrap } from '../api/client/workbench';
 import { BADGES_REFRESH_EVENT } from '../api/domEvents';
 import { getAuthToken } from '../session/localSession';
 import { agentSocket, CONNECTED_EVENT, LATENCY_EVENT, type AgentSocket } from '../realtime/agentSocket';
@@ -66,7 +68,7 @@ const isHidden = () => typeof document !== 'undefined' && document.visibilitySta
  */
 export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): PresenceStore {
   const { api, socket, getBridge, schedule } = {
-    api: ApiClient,
+    api: { getWorkbenchBootstrap, getWorkbenchBadges },
     socket: agentSocket,
     getBridge: () => Promise.resolve(browserBridge),
     schedule: nextFrame,
