@@ -6,7 +6,6 @@ import { BrandPanel } from './BrandPanel';
 import { ChoiceDialog } from './ChoiceDialog';
 import { LoginForm } from './LoginForm';
 import { useLoginFlow } from './useLoginFlow';
-import { useWindowAway } from './useWindowAway';
 import './login.css';
 
 const WAVING_HAND = '\u{1F44B}';
@@ -15,12 +14,10 @@ const WAVING_HAND = '\u{1F44B}';
 export default function Login() {
   const { currentStyle } = useStore('appearance');
   const flow = useLoginFlow();
-  // Nobody sees the floating badges: they stand still, and the window draws no frames for them.
-  const away = useWindowAway();
   const entering = flow.ticketState === 'exchanging' || flow.ticketState === 'exchanged';
   return (
     <ConfigProvider theme={currentStyle.antdTheme} button={{ autoInsertSpace: false }}>
-      <div className="loginPage" data-nimbrel-drag-region="" data-motion={away ? 'paused' : undefined}>
+      <div className="loginPage" data-nimbrel-drag-region="">
         <BrandPanel />
         <main className="loginCardSlot">
           <div className="loginCard">
