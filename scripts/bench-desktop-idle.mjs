@@ -197,38 +197,48 @@ const PAUSE_ANIMATIONS = `(() => {
   return true;
 })()`;
 
-function windowIds(pid) {
-  try {
-    return execFileSync('xdotool', ['search', '--pid', String(pid), '--name', 'Velmora'])
-      .toString()
-      .trim()
-      .split('\n')
-      .filter(Boolean);
-  } catch {
-    return [];
-  }
+/** The program's top-level window as the window manager lists it, if it is mapped. */
+function managedWindow(pid) {
+  const line = execFileSync('wmctrl', ['-lp'], { encoding: 'utf8' })
+    .split('\n')
+    .find((entry) => entry.split(/\s+/)[2] === String(pid));
+  return line?.split(/\s+/)[0];
 }
 
-async function idleStates(page, pid, label) {
-  const results = {};
-  const [window] = windowIds(pid);
-  results.shown = await cpuPercent(pid, `${label}, shown`);
-  if (window) {
-    execFileSync('xdotool', ['windowminimize', window]);
-    await sleep(1000);
-    const state = await page.evaluate('document.visibilityState');
-    results.minimised = await cpuPercent(pid, `${label}, minimised (page ${state})`);
-    execFileSync('wmctrl', ['-i', '-a', window]);
-    await sleep(1000);
-    execFileSync('wmctrl', ['-i', '-c', window]); // closing only hides the window
-    await sleep(1000);
-    const hidden = await page.evaluate('document.visibilityState');
-    results.hidden = await cpuPercent(pid, `${label}, hidden (page ${hidden})`);
-    execFileSync('wmctrl', ['-i', '-a', window]);
-    execFileSync('xdotool', ['windowmap', window]);
-    await sleep(1000);
-  }
-  return results;
+async function idleStates(page, program, label) {
+  const window = managedWindow(program.child.pid);
+  if (!window) throw new Error('the program has no managed window');
+  const pid = program.child.pid;
+  await cpuPercent(pid, `${label}, shown`);
+  execFileSync('xdotool', ['windowminimize', window]);
+  await sleep(1500);
+  await cpuPercent(pid, `${label}, minimised (page ${await page.evaluate('document.visibilityState')})`);
+  await program.bringForward();
+  await sleep(1500);
+  execFileSync('wmctrl', ['-ic', window]); // a close request only hides the window
+  await sleep(1500);
+  await cpuPercent(pid, `${label}, hidden (page ${await page.evaluate('document.visibilityState')})`);
+  await program.bringForward();
+  await sleep(1500);
+}
+
+/** The desktop program in a fresh profile; a second start brings its window forward. */
+function startProgram(profile, debugPort) {
+  const env = {
+    PATH: process.env.PATH,
+    DISPLAY: process.env.DISPLAY,
+    XAUTHORITY: process.env.XAUTHORITY,
+    LANG: 'C.UTF-8',
+    HOME: join(profile, 'home'),
+    XDG_DATA_HOME: join(profile, 'data'),
+    XDG_RUNTIME_DIR: join(profile, 'runtime'),
+    XDG_CONFIG_HOME: join(profile, 'config'),
+    XDG_CACHE_HOME: join(profile, 'cache'),
+  };
+  const exe = join(SHELL_BUILD, 'bin/velmora-desk');
+  const child = spawn(exe, [], { env: { ...env, QTWEBENGINE_REMOTE_DEBUGGING: String(debugPort) }, stdio: 'ignore' });
+  const bringForward = () => new Promise((done) => spawn(exe, [], { env, stdio: 'ignore' }).once('exit', done));
+  return { child, bringForward };
 }
 
 const port = await freePort();
@@ -260,21 +270,7 @@ try {
   server = await startServer(port);
   for (const dir of ['home', 'data', 'runtime', 'config', 'cache']) mkdirSync(join(profile, dir), { mode: 0o700 });
   const debugPort = await freePort();
-  program = spawn(join(SHELL_BUILD, 'bin/velmora-desk'), [], {
-    env: {
-      PATH: process.env.PATH,
-      DISPLAY: process.env.DISPLAY,
-      XAUTHORITY: process.env.XAUTHORITY,
-      LANG: 'C.UTF-8',
-      HOME: join(profile, 'home'),
-      XDG_DATA_HOME: join(profile, 'data'),
-      XDG_RUNTIME_DIR: join(profile, 'runtime'),
-      XDG_CONFIG_HOME: join(profile, 'config'),
-      XDG_CACHE_HOME: join(profile, 'cache'),
-      QTWEBENGINE_REMOTE_DEBUGGING: String(debugPort),
-    },
-    stdio: 'ignore',
-  });
+  program = startProgram(profile, debugPort);
   page = await connectMainPage(debugPort);
   await page.send('Page.enable');
   await page.send('Page.addScriptToEvaluateOnNewDocument', { source: KEEP_SOCKET });
@@ -284,9 +280,9 @@ try {
   await sleep(3000); // start-up work settles
 
   console.log(`the sign-in page, ${WINDOW_S} s windows:`);
-  await idleStates(page, program.pid, 'sign-in, badges floating');
+  await idleStates(page, program, 'sign-in, badges floating');
   await page.evaluate(PAUSE_ANIMATIONS);
-  await cpuPercent(program.pid, 'sign-in, animations paused, shown');
+  await cpuPercent(program.child.pid, 'sign-in, animations paused, shown');
   await page.evaluate(`document.getElementById('bench-paused').remove(); true`);
 
   await page.evaluate(SIGN_IN);
@@ -304,15 +300,15 @@ try {
   for (const route of ROUTES) {
     await page.evaluate(`location.hash = '#${route}'; true`);
     await sleep(2000);
-    if (route === '/workbench') await idleStates(page, program.pid, route);
-    else await cpuPercent(program.pid, `${route}, shown`);
+    if (route === '/workbench') await idleStates(page, program, route);
+    else await cpuPercent(program.child.pid, `${route}, shown`);
   }
   console.log('targets: sign-in shown <= 2 % and nothing hidden; signed in < 1 % shown, < 0.5 % hidden');
 } finally {
   page?.close();
-  if (program) {
-    program.kill('SIGTERM');
-    await new Promise((done) => program.once('exit', done));
+  if (program && program.child.exitCode === null) {
+    program.child.kill('SIGTERM');
+    await new Promise((done) => program.child.once('exit', done));
   }
   server?.kill('SIGTERM');
   rmSync(profile, { recursive: true, force: true });
