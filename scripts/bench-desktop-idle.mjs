@@ -189,6 +189,7 @@ const PRESENCE_BURST = `new Promise((done) => {
   for (let i = 0; i < ${BURST}; i += 1) channel.port2.postMessage(0);
 })`;
 
+// With reduced motion emulated as well, which also stills motion driven by script.
 const PAUSE_ANIMATIONS = `(() => {
   const style = document.createElement('style');
   style.id = 'bench-paused';
@@ -205,21 +206,30 @@ function managedWindow(pid) {
   return line?.split(/\s+/)[0];
 }
 
-async function idleStates(page, program, label) {
+async function idleStates(page, program, label, paused = false) {
   const window = managedWindow(program.child.pid);
   if (!window) throw new Error('the program has no managed window');
   const pid = program.child.pid;
   await cpuPercent(pid, `${label}, shown`);
+  if (paused) {
+    await page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: 'reduce' }] });
+    await page.evaluate(PAUSE_ANIMATIONS);
+    await sleep(1000);
+    await cpuPercent(pid, `${label}, animations paused, shown`);
+    await page.evaluate(`document.getElementById('bench-paused').remove(); true`);
+    await page.send('Emulation.setEmulatedMedia', { features: [] });
+    await sleep(1000);
+  }
   execFileSync('xdotool', ['windowminimize', window]);
   await sleep(1500);
   await cpuPercent(pid, `${label}, minimised (page ${await page.evaluate('document.visibilityState')})`);
   await program.bringForward();
-  await sleep(1500);
+  await sleep(3000); // the window's return settles
   execFileSync('wmctrl', ['-ic', window]); // a close request only hides the window
   await sleep(1500);
   await cpuPercent(pid, `${label}, hidden (page ${await page.evaluate('document.visibilityState')})`);
   await program.bringForward();
-  await sleep(1500);
+  await sleep(3000); // the window's return settles
 }
 
 /** The desktop program in a fresh profile; a second start brings its window forward. */
@@ -280,10 +290,7 @@ try {
   await sleep(3000); // start-up work settles
 
   console.log(`the sign-in page, ${WINDOW_S} s windows:`);
-  await idleStates(page, program, 'sign-in, badges floating');
-  await page.evaluate(PAUSE_ANIMATIONS);
-  await cpuPercent(program.child.pid, 'sign-in, animations paused, shown');
-  await page.evaluate(`document.getElementById('bench-paused').remove(); true`);
+  await idleStates(page, program, 'sign-in, badges floating', true);
 
   await page.evaluate(SIGN_IN);
   await page.until(`!!document.querySelector('.agentShell')`);
