@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Start-up benchmark of the desktop shell (a script, not a test). For each of BENCH_RUNS runs
-# (default 5), alternately: the desktop program and a bare Qt WebEngine window loading the same
-# web client. Measures the time from process start to the main page's load finished, and the
-# RSS and PSS summed over the process tree BENCH_MEMORY_WAIT seconds (default 60) after start.
-# Runs on two cores (taskset) under its own Xvfb (1920 × 1080) with openbox; prints the medians.
+# (default 5), interleaved: the desktop program, a bare Qt WebEngine window loading the same web
+# client, and the bare window loading a trivial page. The bare window gets the program's own
+# engine switches (software rendering without a GPU device, no background throttling), so only
+# the program and its page differ. Measures the time from process start to the main page's load
+# finished, and the RSS and PSS summed over the process tree BENCH_MEMORY_WAIT seconds (default
+# 60) after start. Runs on two cores (taskset) under its own Xvfb (1920 × 1080) with openbox;
+# prints the medians and the median of the per-run ratios.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${BENCH_RUNS:-5}"
 memory_wait="${BENCH_MEMORY_WAIT:-60}"
 shell_exe="${VELMORA_DESK_EXE:-$root/build/shell/bin/velmora-desk}"
-bare_exe="$root/build/shell/bin/bare-webview"
+bare_exe="$(dirname "$shell_exe")/bare-webview"
 web_dist="$(realpath -m "${VELMORA_WEB_DIST:-$root/web/dist}")"
 
 for program in "$shell_exe" "$bare_exe"; do
@@ -32,6 +35,13 @@ fi
 cores=()
 if (($(nproc) > 2)); then cores=(taskset -c 0,1); fi
 [[ $(id -u) == 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1
+# The switches the program gives its engine (shell/nimbrel/base/webengine_env.cpp), for the bare window.
+bare_flags="--disable-background-timer-throttling --disable-renderer-backgrounding --disable-backgrounding-occluded-windows"
+bare_env=()
+if [[ ! -e /dev/dri ]]; then
+    bare_flags+=" --disable-gpu"
+    bare_env=(QT_QUICK_BACKEND=software)
+fi
 
 now_ms() { date +%s%3N; }
 
@@ -65,6 +75,9 @@ median() { sort -n | awk '{v[NR]=$1} END{print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/trivial"
+echo '<!doctype html><html lang="zh-CN"><meta charset="utf-8"><title>Velmora</title><p>Velmora</p></html>' \
+    >"$work/trivial/index.html"
 
 # One run: "<load ms> <rss kB> <pss kB>".
 measure() {
@@ -80,8 +93,10 @@ measure() {
         wait_until "grep -q '\"event\":\"Finished\",\"label\":\"main\"' '$log' 2>/dev/null" 60
         loaded=$(grep -m1 '"event":"Finished","label":"main"' "$log" | sed 's/.*"ts":\([0-9]*\).*/\1/')
     else
-        HOME="$run_dir/home" XDG_RUNTIME_DIR="$run_dir/runtime" \
-            "${cores[@]}" "$bare_exe" "$web_dist" >"$run_dir/out" 2>&1 &
+        local folder=$web_dist
+        [[ $kind == trivial ]] && folder="$work/trivial"
+        env HOME="$run_dir/home" XDG_RUNTIME_DIR="$run_dir/runtime" "${bare_env[@]}" \
+            QTWEBENGINE_CHROMIUM_FLAGS="$bare_flags" "${cores[@]}" "$bare_exe" "$folder" >"$run_dir/out" 2>&1 &
         pid=$!
         wait_until "grep -q '^loaded ' '$run_dir/out'" 60
         loaded=$(grep -m1 '^loaded ' "$run_dir/out" | cut -d' ' -f2)
@@ -96,7 +111,7 @@ measure() {
 
 echo "bench: $runs runs each, memory read ${memory_wait}s after start, cores: ${cores[*]:-all}" >&2
 for i in $(seq "$runs"); do
-    for kind in shell bare; do
+    for kind in shell bare trivial; do
         result=$(measure "$kind" "$i")
         echo "$kind $result" | tee -a "$work/results" >&2
     done
@@ -112,8 +127,14 @@ report() {
         "$(awk -v v="$rss" 'BEGIN{print v/1024}')" "$(awk -v v="$pss" 'BEGIN{print v/1024}')"
     echo "$load" >"$work/$kind.load"
 }
+# The median over the runs of the program's time over the other side's time in the same run.
+pair_ratio() {
+    paste <(awk '$1=="shell"{print $2}' "$work/results") <(awk -v k="$1" '$1==k{print $2}' "$work/results") |
+        awk '{print $1/$2}' | sort -n | awk '{v[NR]=$1} END{m=(NR%2)?v[(NR+1)/2]:(v[NR/2]+v[NR/2+1])/2; printf "%.3f (%.2f to %.2f)", m, v[1], v[NR]}'
+}
 echo "medians of $runs runs:"
 report shell "velmora-desk"
-report bare "bare Qt WebEngine window"
-awk -v s="$(cat "$work/shell.load")" -v b="$(cat "$work/bare.load")" \
-    'BEGIN{printf "start-up ratio shell/bare: %.3f (target <= 1.05)\n", s/b}'
+report bare "bare window, same client"
+report trivial "bare window, trivial page"
+echo "start-up ratio program / trivial page: $(pair_ratio trivial) (target <= 1.10)"
+echo "start-up ratio program / same client in a bare window: $(pair_ratio bare)"

@@ -98,14 +98,18 @@ describe('ordering', () => {
     expect(presence.state().agents).toEqual([{ id: 'a-1' }]);
   });
 
-  it('drops a snapshot overtaken by a "ticket.created", bumping at once and reading badges once', async () => {
+  it('applies a snapshot overtaken by a "ticket.created" but for its badges, bumping at once and reading badges once', async () => {
     const slow = deferred<ApiResult>();
     const presence = presenceHarness({ firstSnapshot: slow.promise });
     presence.socket.emit('ticket.created', {});
     expect(presence.state().badges.menu.tickets).toBe(1);
     slow.resolve(ok({ stats: { queue: 9 }, badges: { menu: { tickets: 0 } }, presence: [{ id: 'a-1' }] }));
     await settle();
-    expect(presence.state()).toMatchObject({ agents: [], stats: { queue: 0 }, badges: { ticketOpenCount: 1 } });
+    expect(presence.state()).toMatchObject({
+      agents: [{ id: 'a-1' }],
+      stats: { queue: 9 },
+      badges: { ticketOpenCount: 1 },
+    });
     presence.api.getWorkbenchBadges.mockResolvedValue(ok({ ticketOpenCount: 5 }));
     await vi.advanceTimersByTimeAsync(250);
     expect(presence.api.getWorkbenchBadges).toHaveBeenCalledTimes(1);
@@ -113,17 +117,37 @@ describe('ordering', () => {
     expect(presence.state().badges.menu.tickets).toBe(5);
   });
 
-  it('costs one badge read 250 ms after the last of a burst', async () => {
+  it('keeps a poll under way when a badge read is scheduled', async () => {
     const presence = presenceHarness();
     await settle();
-    for (let i = 0; i < 3; i += 1) {
+    const slow = deferred<ApiResult>();
+    presence.api.getWorkbenchBootstrap.mockReturnValueOnce(slow.promise);
+    await vi.advanceTimersByTimeAsync(15000);
+    requestBadgeRefresh();
+    slow.resolve(ok({ stats: { queue: 2 }, presence: [{ id: 'a-2' }] }));
+    await settle();
+    expect(presence.state()).toMatchObject({ agents: [{ id: 'a-2' }], stats: { queue: 2 } });
+  });
+
+  it.each([
+    ['a burst: one read 250 ms after its last trigger', 100, 3, [450]],
+    ['steady traffic: a read at least once a second', 200, 12, [1000, 2000, 2450]],
+  ])('%s', async (_name, gapMs, triggers, readTimes) => {
+    const presence = presenceHarness();
+    await settle();
+    const start = Date.now();
+    const reads: number[] = [];
+    presence.api.getWorkbenchBadges.mockImplementation(() => {
+      reads.push(Date.now() - start);
+      return Promise.resolve(ok({}) as ApiResult);
+    });
+    for (let i = 0; i < triggers; i += 1) {
       presence.socket.emit('offline.message.new', {});
-      await vi.advanceTimersByTimeAsync(100);
+      await vi.advanceTimersByTimeAsync(gapMs);
     }
-    expect(presence.state().badges.offlineUnreadCount).toBe(3);
-    expect(presence.api.getWorkbenchBadges).not.toHaveBeenCalled();
-    await vi.advanceTimersByTimeAsync(150);
-    expect(presence.api.getWorkbenchBadges).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(250);
+    expect(presence.state().badges.offlineUnreadCount).toBe(triggers);
+    expect(reads).toEqual(readTimes);
   });
 
   it('drops a badge answer of another token', async () => {
@@ -169,6 +193,28 @@ describe('events', () => {
       { id: 'a-1', name: '林晓', status: 'busy' },
       { id: 'a-2', status: 'away' },
     ]);
+  });
+
+  it.each([
+    ['shown: on the next animation frame', 'visible', 16],
+    ['hidden: on a timer, with no frames to wait for', 'hidden', 100],
+  ] as const)('tells readers of a burst of frames once, %s', async (_name, visibility, delayMs) => {
+    const presence = presenceHarness();
+    await vi.advanceTimersByTimeAsync(200);
+    setVisibility(visibility);
+    const listener = vi.fn();
+    presence.store.subscribe(listener);
+    for (let i = 0; i < 500; i += 1) {
+      presence.socket.emit('presence.update', { id: `a-${i % 20}`, status: 'online' });
+      presence.socket.emit('stats.update', { queue: i });
+    }
+    expect(presence.state()).toMatchObject({ stats: { queue: 499 } });
+    expect(presence.state().agents).toHaveLength(20);
+    expect(listener).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(delayMs);
+    expect(listener).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(listener).toHaveBeenCalledTimes(1);
   });
 
   it("publishes the visitors page's count until it is taken back", async () => {

@@ -1,10 +1,13 @@
 import type { ApiResult } from '../api/apiError';
-import { ApiClient, type ApiClientOperations } from '../api/client';
+import type { ApiClientOperations } from '../api/client';
+// The workbench reads alone, not the whole client: the sign-in page's first load stays small.
+import { getWorkbenchBadges, getWorkbenchBootstrap } from '../api/client/workbench';
 import { BADGES_REFRESH_EVENT } from '../api/domEvents';
 import { getAuthToken } from '../session/localSession';
 import { agentSocket, CONNECTED_EVENT, LATENCY_EVENT, type AgentSocket } from '../realtime/agentSocket';
 import { isRecord } from '../records/readers';
-import { createPublisher, type OwnedStore } from '../stores/externalStore';
+import { createPublisher, type OwnedStore, type Scheduler } from '../stores/externalStore';
+import { nextFrame } from '../stores/frameScheduler';
 import { browserBridge, type DesktopBridge } from '../desktopPort';
 import {
   EMPTY_BADGES,
@@ -28,6 +31,8 @@ import {
 
 export const POLL_INTERVAL_MS = 15000;
 export const BADGE_REFRESH_DELAY_MS = 250;
+/** Under steady traffic the badges are still read at least this often. */
+export const BADGE_REFRESH_MAX_WAIT_MS = 1000;
 export const RECONNECT_REFRESH_DELAY_MS = 1000;
 
 export type PresenceApi = Pick<ApiClientOperations, 'getWorkbenchBootstrap' | 'getWorkbenchBadges'>;
@@ -38,6 +43,8 @@ export interface PresenceDeps {
   api: PresenceApi;
   socket: PresenceSocket;
   getBridge: () => Promise<PresenceBridge>;
+  /** When readers hear of changes: once per animation frame, however many frames arrive. */
+  schedule: Scheduler;
 }
 
 export interface PresenceSnapshot {
@@ -56,14 +63,15 @@ const isHidden = () => typeof document !== 'undefined' && document.visibilitySta
 
 /**
  * The `presence` store: live figures, badges, colleagues and the connection state, for the life
- * of the page. One sequence orders every read it applies: a newer read, a scheduled badge read or
- * disposal makes every older answer void.
+ * of the page. A newer snapshot read or disposal voids an older snapshot; the badges have an
+ * order of their own, so a badge trigger voids only the badges of a read under way.
  */
 export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): PresenceStore {
-  const { api, socket, getBridge } = {
-    api: ApiClient,
+  const { api, socket, getBridge, schedule } = {
+    api: { getWorkbenchBootstrap, getWorkbenchBadges },
     socket: agentSocket,
     getBridge: () => Promise.resolve(browserBridge),
+    schedule: nextFrame,
     ...overrides,
   };
   let stats: WorkbenchStats = INITIAL_STATS;
@@ -73,25 +81,22 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
   let connected = socket.isConnected();
   let latencyMs = socket.getLatencyMs();
   let sequence = 0;
+  let badgeSequence = 0;
   let statsVersion = 0;
   let lastBadgeCount: number | undefined;
   let handover = 0;
   let badgeTimer: ReturnType<typeof setTimeout> | undefined;
+  let badgeBurstStart = 0;
   let reconnectTimer: ReturnType<typeof setTimeout> | undefined;
   let polling = false;
   let disposed = false;
 
   const publishedStats = () =>
     onlineVisitorOverride === undefined ? stats : { ...stats, visitors: onlineVisitorOverride };
-  const publisher = createPublisher<PresenceSnapshot>({
-    stats,
-    badges,
-    agents,
-    connected,
-    latencyMs,
-    refresh,
-    setOnlineVisitorCount,
-  });
+  const publisher = createPublisher<PresenceSnapshot>(
+    { stats, badges, agents, connected, latencyMs, refresh, setOnlineVisitorCount },
+    schedule,
+  );
   const publish = () => {
     if (disposed) return;
     const previous = publisher.getSnapshot();
@@ -124,35 +129,46 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
 
   async function refresh(options: { force?: boolean } = {}): Promise<ApiResult> {
     const number = (sequence += 1);
+    const badgeNumber = (badgeSequence += 1);
     const token = getAuthToken();
     const version = statsVersion;
     const result = await api.getWorkbenchBootstrap(options);
     if (sequence !== number || getAuthToken() !== token) return result;
     const data = isRecord(result.data) ? result.data : {};
     if (statsVersion === version) stats = statsFrom(data.stats);
-    if (looksLikeBadges(data.badges)) setBadges(normalizeWorkbenchBadges(data.badges));
+    // A badge trigger since the read began: its own badge read follows, the bump stays until then.
+    if (badgeSequence === badgeNumber && looksLikeBadges(data.badges)) setBadges(normalizeWorkbenchBadges(data.badges));
     agents = normalizeAgentList(data.presence);
     publish();
     return result;
   }
 
   async function refreshBadges(): Promise<void> {
-    const number = (sequence += 1);
+    const number = (badgeSequence += 1);
     const token = getAuthToken();
     const result = await api.getWorkbenchBadges({ force: true });
-    if (sequence !== number || getAuthToken() !== token || !looksLikeBadges(result.data)) return;
+    if (badgeSequence !== number || getAuthToken() !== token || !looksLikeBadges(result.data)) return;
     setBadges(normalizeWorkbenchBadges(result.data));
     publish();
   }
 
-  /** A burst of triggers costs one read, after the last of them; reads under way are void at once. */
+  /**
+   * A burst of triggers costs one read, after the last of them but no later than the maximum wait
+   * after the first; badges of reads under way are void at once.
+   */
   function scheduleBadgeRefresh(): void {
-    sequence += 1;
-    if (badgeTimer !== undefined) clearTimeout(badgeTimer);
-    badgeTimer = setTimeout(() => {
-      badgeTimer = undefined;
-      refreshBadges().catch(() => undefined);
-    }, BADGE_REFRESH_DELAY_MS);
+    badgeSequence += 1;
+    const now = Date.now();
+    if (badgeTimer === undefined) badgeBurstStart = now;
+    else clearTimeout(badgeTimer);
+    const delay = Math.min(BADGE_REFRESH_DELAY_MS, badgeBurstStart + BADGE_REFRESH_MAX_WAIT_MS - now);
+    badgeTimer = setTimeout(
+      () => {
+        badgeTimer = undefined;
+        refreshBadges().catch(() => undefined);
+      },
+      Math.max(0, delay),
+    );
   }
 
   function poll(): void {
@@ -229,6 +245,7 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
       if (badgeTimer !== undefined) clearTimeout(badgeTimer);
       if (reconnectTimer !== undefined) clearTimeout(reconnectTimer);
       sequence += 1;
+      badgeSequence += 1;
       clearInterval(interval);
       window.removeEventListener('focus', poll);
       document.removeEventListener('visibilitychange', poll);

@@ -1,5 +1,9 @@
 import { AUTH_EXPIRED_EVENT } from '../api/authExpiry';
-import { ApiClient } from '../api/client';
+// The session's own operations, not the whole client: the sign-in page's first load stays small.
+import { exchangeSsoTicket, getCurrentAgentIdentity, login, smsLogin } from '../api/client/auth';
+import { updateAgentStatus } from '../api/client/agentStatus';
+import { saveMobilePushWithDesktop } from '../api/client/settings';
+import { getWorkbenchBootstrap } from '../api/client/workbench';
 import { readAgentProfile } from './localSession';
 import { agentSocket } from '../realtime/agentSocket';
 import type { OwnedStore } from '../stores/externalStore';
@@ -25,7 +29,15 @@ export type SessionStore = OwnedStore<SessionSnapshot>;
 
 function defaultDeps(): SessionDeps {
   return {
-    api: ApiClient,
+    api: {
+      login,
+      smsLogin,
+      exchangeSsoTicket,
+      getCurrentAgentIdentity,
+      getWorkbenchBootstrap,
+      updateAgentStatus,
+      saveMobilePushWithDesktop,
+    },
     socket: agentSocket,
     getBridge: () => Promise.resolve(browserBridge),
     logDiagnostic: () => undefined,

@@ -1,7 +1,8 @@
 import { Form, message } from 'antd';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
-import { ApiClient, type LoginChoice } from '../../core/api/client';
+import type { LoginChoice } from '../../core/api/client';
+import { sendLoginSms } from '../../core/api/client/auth';
 import { clearRememberedSignIn, readRememberedSignIn, saveRememberedSignIn } from '../../core/rememberedSignIn';
 import { AgentLoginChoiceRequired } from '../../core/session';
 import { useStore } from '../../core/stores';
@@ -123,7 +124,7 @@ export function useLoginFlow() {
     setCodeSending(true);
     try {
       const phone = String(form.getFieldValue('phone') ?? '').trim();
-      const { data } = await ApiClient.sendLoginSms(phone);
+      const { data } = await sendLoginSms(phone);
       setCountdown(resendCountdown(data?.resendAfterSeconds));
       if (typeof data?.devCode === 'string' && data.devCode) {
         form.setFieldsValue({ code: data.devCode });

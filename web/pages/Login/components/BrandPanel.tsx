@@ -1,4 +1,4 @@
-import type { CSSProperties } from 'react';
+import { useRef } from 'react';
 import baidu from '../../../core/tables/channel-icons/baidu.png?no-inline';
 import douyin from '../../../core/tables/channel-icons/douyin.png?no-inline';
 import kuaishou from '../../../core/tables/channel-icons/kuaishou.png?no-inline';
@@ -6,6 +6,7 @@ import redbook from '../../../core/tables/channel-icons/redbook.png?no-inline';
 import wechat from '../../../core/tables/channel-icons/wechat.png?no-inline';
 import wecom from '../../../core/tables/channel-icons/wecom.png?no-inline';
 import { BrandLogo } from '../../../layouts/AgentShell/BrandLogo';
+import { useFloatingBadges } from '../floatMotion';
 
 // The marks load as files: the whole channel table would weigh down the login route's script.
 const PLATFORMS: { icon: string; name: string; x: number; y: number; duration: number; delay: number }[] = [
@@ -19,6 +20,8 @@ const PLATFORMS: { icon: string; name: string; x: number; y: number; duration: n
 
 /** The decorative left half of the login page: brand, claim and the platforms the desk serves. */
 export function BrandPanel() {
+  const badges = useRef<(HTMLElement | null)[]>([]);
+  useFloatingBadges(badges, PLATFORMS);
   return (
     <section className="loginBrand" aria-label="Velmora AI 客服全渠道能力">
       <div className="loginLaunchBadge" role="img" aria-label="全新上线">
@@ -36,18 +39,14 @@ export function BrandPanel() {
       </div>
       <p className="loginBrandSubtitle">AI全天候智能接待，聚合全平台客流</p>
       <div className="loginPlatformCloud" role="group" aria-label="支持的接入平台">
-        {PLATFORMS.map((platform) => (
+        {PLATFORMS.map((platform, index) => (
           <div
             key={platform.name}
+            ref={(badge) => {
+              badges.current[index] = badge;
+            }}
             className="loginPlatformBadge"
-            style={
-              {
-                left: `${platform.x}%`,
-                top: `${platform.y}%`,
-                '--float-duration': `${platform.duration}s`,
-                '--float-delay': `${platform.delay}s`,
-              } as CSSProperties
-            }
+            style={{ left: `${platform.x}%`, top: `${platform.y}%` }}
           >
             <img src={platform.icon} alt={platform.name} draggable={false} />
             <span aria-hidden="true">{platform.name}</span>

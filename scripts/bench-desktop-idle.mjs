@@ -1,0 +1,322 @@
+#!/usr/bin/env node
+// Benchmark in the desktop program's own engine (a script, not a test): the idle CPU of the
+// sign-in page (its badges floating, then with every animation paused, then minimised and
+// hidden) and of the signed-in program on each main route (shown, then minimised and hidden), and
+// a burst of 5,000 "presence.update" / "stats.update" frames applied in the signed-in layout.
+// CPU is the program and its web processes together, in % of one core over 10 s windows.
+//
+//   npm run -w testserver build && xvfb-run -a node scripts/bench-desktop-idle.mjs
+//
+// Under Xvfb it needs a window manager (openbox) and a tray (trayer): without a tray, closing
+// the window ends the program instead of hiding it.
+// Settings (environment): BENCH_WEB_TREE, a checkout whose web client is measured instead of this
+// one (the shell is this one's); BENCH_SHELL_BUILD, the shell build folder (default
+// build/bench-desktop/shell); BENCH_WINDOW_S, the length of a window in seconds (default 10).
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import { WebSocket } from 'ws';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const WEB_TREE = resolve(process.env.BENCH_WEB_TREE ?? root);
+const WORK = join(root, 'build/bench-desktop');
+const WEB_ROOT = join(WORK, 'web');
+const SHELL_BUILD = resolve(process.env.BENCH_SHELL_BUILD ?? join(WORK, 'shell'));
+const WINDOW_S = Number(process.env.BENCH_WINDOW_S ?? 10);
+const MAIN_URL = 'nimbrel://localhost/index.html';
+const ROUTES = ['/workbench', '/visitors', '/messages', '/customers', '/reports', '/monitor', '/tickets', '/agents'];
+const BURST = 5000;
+const CLOCK_TICKS = Number(execFileSync('getconf', ['CLK_TCK']).toString());
+if (!process.env.DISPLAY) throw new Error('needs a display: run it under xvfb-run -a');
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const probe = createServer();
+    probe.once('error', fail);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => done(port));
+    });
+  });
+}
+
+function run(command, args, cwd, env = {}) {
+  execFileSync(command, args, { cwd, env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'inherit'] });
+}
+
+async function startServer(port) {
+  const child = spawn(
+    process.execPath,
+    [join(root, 'testserver/dist/main.js'), '--port', String(port), '--web-root', WEB_ROOT],
+    { stdio: ['ignore', 'pipe', 'inherit'] },
+  );
+  await new Promise((done, fail) => {
+    child.once('exit', (code) => fail(new Error(`test server exited with ${code}; was it built?`)));
+    createInterface({ input: child.stdout }).on('line', (line) => line.includes('listening on') && done());
+  });
+  return child;
+}
+
+/** User plus system CPU seconds of a process and all its descendants. */
+function treeCpuSeconds(pid) {
+  const children = new Map();
+  const ticks = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const parent = Number(fields[1]);
+      ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
+    } catch {
+      // The process ended while being read.
+    }
+  }
+  let total = 0;
+  const pending = [pid];
+  while (pending.length) {
+    const next = pending.pop();
+    total += ticks.get(next) ?? 0;
+    pending.push(...(children.get(next) ?? []));
+  }
+  return total / CLOCK_TICKS;
+}
+
+async function cpuPercent(pid, label) {
+  const before = treeCpuSeconds(pid);
+  await sleep(WINDOW_S * 1000);
+  const percent = ((treeCpuSeconds(pid) - before) / WINDOW_S) * 100;
+  console.log(`  ${label.padEnd(44)} ${percent.toFixed(2).padStart(7)} % of a core`);
+  return percent;
+}
+
+/** A plain CDP connection to the desktop program's main page. */
+async function connectMainPage(debugPort) {
+  let target;
+  for (let attempt = 0; !target; attempt += 1) {
+    if (attempt > 600) throw new Error('the desktop program showed no main page');
+    await sleep(100);
+    const pages = await fetch(`http://127.0.0.1:${debugPort}/json/list`)
+      .then((answer) => answer.json())
+      .catch(() => []);
+    target = pages.find((page) => page.url.startsWith(MAIN_URL));
+  }
+  const socket = new WebSocket(target.webSocketDebuggerUrl, { perMessageDeflate: false });
+  await new Promise((done, fail) => socket.once('open', done).once('error', fail));
+  let nextId = 0;
+  const pending = new Map();
+  socket.on('message', (data) => {
+    const message = JSON.parse(data.toString());
+    pending.get(message.id)?.(message);
+    pending.delete(message.id);
+  });
+  const send = (method, params = {}) =>
+    new Promise((done, fail) => {
+      nextId += 1;
+      const id = nextId;
+      const timer = setTimeout(() => fail(new Error(`no answer to ${method}: has the program ended?`)), 60000);
+      pending.set(id, (message) => {
+        clearTimeout(timer);
+        done(message);
+      });
+      socket.send(JSON.stringify({ id, method, params }));
+    });
+  const evaluate = async (expression) =>
+    (await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true })).result?.result?.value;
+  const until = async (expression) => {
+    for (let attempt = 0; attempt < 1200; attempt += 1) {
+      if (await evaluate(expression).catch(() => false)) return;
+      await sleep(25);
+    }
+    throw new Error(`timed out waiting for ${expression}`);
+  };
+  return { send, evaluate, until, close: () => socket.close() };
+}
+
+// Before any page script: keeps the page's realtime socket within reach of the burst.
+const KEEP_SOCKET = `(() => {
+  const Native = window.WebSocket;
+  window.WebSocket = class extends Native {
+    constructor(...args) { super(...args); window.__benchSocket = this; }
+  };
+})();`;
+
+const SIGN_IN = `(async () => {
+  const link = [...document.querySelectorAll('button')].find((button) => button.textContent === '账号密码登录');
+  link.click();
+  await new Promise((done) => setTimeout(done, 100));
+  const type = (selector, value) => {
+    const input = document.querySelector(selector);
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, value);
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  };
+  type('input[autocomplete=username]', 'owner01');
+  type('input[autocomplete=current-password]', ${JSON.stringify(process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo')});
+  await new Promise((done) => setTimeout(done, 100));
+  document.querySelector('button[type=submit]').click();
+  return true;
+})()`;
+
+// Each frame a task of its own, as frames from the network arrive; ends a frame after the last.
+const PRESENCE_BURST = `new Promise((done) => {
+  const socket = window.__benchSocket;
+  const longTasks = [];
+  const observer = new PerformanceObserver((list) => longTasks.push(...list.getEntries().map((entry) => entry.duration)));
+  observer.observe({ entryTypes: ['longtask'] });
+  const channel = new MessageChannel();
+  let sent = 0;
+  const start = performance.now();
+  channel.port1.onmessage = () => {
+    const i = sent++;
+    const frame = i % 2
+      ? { type: 'stats.update', payload: { visitors: i % 50, queue: i % 7, activeConv: i % 11, onlineAgents: 3, totalAgents: 5 } }
+      : { type: 'presence.update', payload: { id: 'agent-' + (i % 5), status: ['online', 'busy', 'away'][i % 3] } };
+    socket.onmessage(new MessageEvent('message', { data: JSON.stringify(frame) }));
+    if (sent === ${BURST}) {
+      requestAnimationFrame(() => setTimeout(() => {
+        const ms = performance.now() - start;
+        setTimeout(() => { observer.disconnect(); done({ ms, longTasks }); }, 200);
+      }, 0));
+    }
+  };
+  for (let i = 0; i < ${BURST}; i += 1) channel.port2.postMessage(0);
+})`;
+
+// With reduced motion emulated as well, which also stills motion driven by script.
+const PAUSE_ANIMATIONS = `(() => {
+  const style = document.createElement('style');
+  style.id = 'bench-paused';
+  style.textContent = '*, *::before, *::after { animation-play-state: paused !important; }';
+  document.head.append(style);
+  return true;
+})()`;
+
+/** The program's top-level window as the window manager lists it, if it is mapped. */
+function managedWindow(pid) {
+  const line = execFileSync('wmctrl', ['-lp'], { encoding: 'utf8' })
+    .split('\n')
+    .find((entry) => entry.split(/\s+/)[2] === String(pid));
+  return line?.split(/\s+/)[0];
+}
+
+async function idleStates(page, program, label, paused = false) {
+  const window = managedWindow(program.child.pid);
+  if (!window) throw new Error('the program has no managed window');
+  const pid = program.child.pid;
+  await cpuPercent(pid, `${label}, shown`);
+  if (paused) {
+    await page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: 'reduce' }] });
+    await page.evaluate(PAUSE_ANIMATIONS);
+    await sleep(1000);
+    await cpuPercent(pid, `${label}, animations paused, shown`);
+    await page.evaluate(`document.getElementById('bench-paused').remove(); true`);
+    await page.send('Emulation.setEmulatedMedia', { features: [] });
+    await sleep(1000);
+  }
+  execFileSync('xdotool', ['windowminimize', window]);
+  await sleep(1500);
+  await cpuPercent(pid, `${label}, minimised (page ${await page.evaluate('document.visibilityState')})`);
+  await program.bringForward();
+  await sleep(3000); // the window's return settles
+  execFileSync('wmctrl', ['-ic', window]); // a close request only hides the window
+  await sleep(1500);
+  await cpuPercent(pid, `${label}, hidden (page ${await page.evaluate('document.visibilityState')})`);
+  await program.bringForward();
+  await sleep(3000); // the window's return settles
+}
+
+/** The desktop program in a fresh profile; a second start brings its window forward. */
+function startProgram(profile, debugPort) {
+  const env = {
+    PATH: process.env.PATH,
+    DISPLAY: process.env.DISPLAY,
+    XAUTHORITY: process.env.XAUTHORITY,
+    LANG: 'C.UTF-8',
+    HOME: join(profile, 'home'),
+    XDG_DATA_HOME: join(profile, 'data'),
+    XDG_RUNTIME_DIR: join(profile, 'runtime'),
+    XDG_CONFIG_HOME: join(profile, 'config'),
+    XDG_CACHE_HOME: join(profile, 'cache'),
+  };
+  const exe = join(SHELL_BUILD, 'bin/velmora-desk');
+  const child = spawn(exe, [], { env: { ...env, QTWEBENGINE_REMOTE_DEBUGGING: String(debugPort) }, stdio: 'ignore' });
+  const bringForward = () => new Promise((done) => spawn(exe, [], { env, stdio: 'ignore' }).once('exit', done));
+  return { child, bringForward };
+}
+
+const port = await freePort();
+let server;
+let program;
+let page;
+const profile = mkdtempSync(join(tmpdir(), 'velmora-bench-idle-'));
+try {
+  rmSync(WEB_ROOT, { recursive: true, force: true });
+  run('npx', ['vite', 'build', '--logLevel', 'error', '--outDir', WEB_ROOT, '--emptyOutDir'], join(WEB_TREE, 'web'), {
+    VITE_ONDARO_API_BASE_URL: `http://127.0.0.1:${port}`,
+  });
+  run(
+    'cmake',
+    [
+      '-S',
+      join(root, 'shell'),
+      '-B',
+      SHELL_BUILD,
+      '-G',
+      'Ninja',
+      '-DCMAKE_BUILD_TYPE=RelWithDebInfo',
+      `-DVELMORA_WEB_DIST=${WEB_ROOT}`,
+      '-DVELMORA_BUILD_TESTS=OFF',
+    ],
+    root,
+  );
+  run('ninja', ['-j4', '-C', SHELL_BUILD, 'velmora-desk'], root);
+  server = await startServer(port);
+  for (const dir of ['home', 'data', 'runtime', 'config', 'cache']) mkdirSync(join(profile, dir), { mode: 0o700 });
+  const debugPort = await freePort();
+  program = startProgram(profile, debugPort);
+  page = await connectMainPage(debugPort);
+  await page.send('Page.enable');
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: KEEP_SOCKET });
+  await page.evaluate(`location.hash = '#/login'; location.reload(); true`);
+  await sleep(500);
+  await page.until(`!!document.querySelector('.loginCard')`);
+  await sleep(3000); // start-up work settles
+
+  console.log(`the sign-in page, ${WINDOW_S} s windows:`);
+  await idleStates(page, program, 'sign-in, badges floating', true);
+
+  await page.evaluate(SIGN_IN);
+  await page.until(`!!document.querySelector('.agentShell')`);
+  await page.until(`!!window.__benchSocket && window.__benchSocket.readyState === 1`);
+  await sleep(3000);
+  const burst = await page.evaluate(PRESENCE_BURST);
+  const worst = Math.max(0, ...burst.longTasks);
+  console.log(
+    `presence burst: ${BURST} frames in ${burst.ms.toFixed(0)} ms = ${((BURST / burst.ms) * 1000).toFixed(0)} frames/s; ` +
+      `${burst.longTasks.length} long tasks, the longest ${worst.toFixed(0)} ms (targets >= 5000 frames/s, none over 50 ms)`,
+  );
+
+  console.log(`signed in and idle, ${WINDOW_S} s windows:`);
+  for (const route of ROUTES) {
+    await page.evaluate(`location.hash = '#${route}'; true`);
+    await sleep(2000);
+    if (route === '/workbench') await idleStates(page, program, route);
+    else await cpuPercent(program.child.pid, `${route}, shown`);
+  }
+  console.log('targets: sign-in shown <= 2 % and nothing hidden; signed in < 1 % shown, < 0.5 % hidden');
+} finally {
+  page?.close();
+  if (program && program.child.exitCode === null) {
+    program.child.kill('SIGTERM');
+    await new Promise((done) => program.child.once('exit', done));
+  }
+  server?.kill('SIGTERM');
+  rmSync(profile, { recursive: true, force: true });
+}
