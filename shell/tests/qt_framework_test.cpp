@@ -100,7 +100,9 @@ class EmbeddedPolicy : public ::testing::TestWithParam<PolicyCase> {};
 TEST_P(EmbeddedPolicy, RidesInTheHead) {
     const auto served = with_content_security_policy(GetParam().html, "script-src 'self'");
     ASSERT_EQ(served.has_value(), GetParam().served.has_value());
-    if (served) EXPECT_EQ(served->toStdString(), *GetParam().served);
+    if (served) {
+        EXPECT_EQ(served->toStdString(), *GetParam().served);
+    }
 }
 
 #define POLICY R"(<meta http-equiv="Content-Security-Policy" content="script-src 'self'" />)"
@@ -117,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{"headless", "<p>no head</p>", std::nullopt},
         PolicyCase{"unfinished", R"(<head><meta http-equiv="Content-Security-Policy" content=")",
                    std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PolicyCase>& page) { return std::string(page.param.name); });
 #undef POLICY
 
 TEST(EmbeddedPolicy, TakesOnlyWhatFitsTheElement) {
