@@ -11,7 +11,6 @@ import './support/pageGlobal';
 const port = process.env.VELMORA_TEST_API_PORT;
 const WEB_ROOT = path.resolve(process.env.VELMORA_TEST_WEB_ROOT ?? path.join(__dirname, '../../build/web-test'));
 const PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo';
-const TRAY_URL = 'nimbrel://localhost/tray-menu.html';
 
 const profile = useFreshProfile();
 
@@ -21,25 +20,15 @@ const violationLines = () =>
     .filter((line) => line.event === 'frontend.csp_violation')
     .map((line) => line.detail as Detail);
 
-const policyElements = (page: Page) =>
-  page.evaluate(() =>
-    Array.from(document.querySelectorAll('meta[http-equiv="Content-Security-Policy"]'), (meta) =>
+/** The policy elements of an embedded page as the shell serves it, read through the page's own fetch. */
+const servedPolicies = (page: Page, file: string) =>
+  page.evaluate(async (address) => {
+    const html = await (await fetch(address)).text();
+    const served = new DOMParser().parseFromString(html, 'text/html');
+    return Array.from(served.head.querySelectorAll('meta[http-equiv="Content-Security-Policy"]'), (meta) =>
       meta.getAttribute('content'),
-    ),
-  );
-
-async function trayPage(app: DesktopApp): Promise<Page> {
-  const main = await app.mainPage();
-  const browser = main.context().browser()!;
-  return waitFor(
-    () =>
-      browser
-        .contexts()
-        .flatMap((context) => context.pages())
-        .find((candidate) => candidate.url() === TRAY_URL),
-    'the tray popup page',
-  );
-}
+    );
+  }, `/${file}`);
 
 describe.skipIf(!port)('content security policy in the desktop program', () => {
   let server: RunningTestServer;
@@ -61,8 +50,8 @@ describe.skipIf(!port)('content security policy in the desktop program', () => {
     const policy = fs.readFileSync(path.join(WEB_ROOT, 'content-security-policy.txt'), 'utf8');
     const app = await DesktopApp.start(profile);
     const main = await app.mainPage();
-    expect(await policyElements(main)).toEqual([policy]);
-    expect(await policyElements(await trayPage(app))).toEqual([policy]);
+    expect(await servedPolicies(main, 'index.html')).toEqual([policy]);
+    expect(await servedPolicies(main, 'tray-menu.html')).toEqual([policy]);
     // The seam is the shell's own script, not the page's: the policy leaves it working.
     expect(await main.evaluate(() => window.__NIMBREL_INTERNALS__!.invoke('plugin:app|version'))).toBe('0.1.47');
   });
