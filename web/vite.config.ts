@@ -1,6 +1,6 @@
 import { resolve } from 'node:path';
 import { defineConfig } from 'vitest/config';
-import { contentSecurityPolicyPlugin } from './build/contentSecurityPolicy';
+import { contentSecurityPolicyPlugin } from './vitePlugins/contentSecurityPolicy';
 
 // The desktop shell renders with Chromium 102: syntax is lowered to it, and the
 // TypeScript lib plus lint rules keep newer built-ins out.
