@@ -1,5 +1,6 @@
 import { resolve } from 'node:path';
 import { defineConfig } from 'vitest/config';
+import { contentSecurityPolicyPlugin } from './vitePlugins/contentSecurityPolicy';
 
 // The desktop shell renders with Chromium 102: syntax is lowered to it, and the
 // TypeScript lib plus lint rules keep newer built-ins out.
@@ -8,6 +9,7 @@ const engineTarget = 'chrome102';
 export default defineConfig({
   root: __dirname,
   esbuild: { jsx: 'automatic' },
+  plugins: [contentSecurityPolicyPlugin()],
   // Each component's style sheet is a CSS module; class names stay as written, because the
   // end-to-end suites, the desktop runtime and antd overrides select by them.
   css: { modules: { generateScopedName: '[local]' } },

@@ -1,5 +1,5 @@
 // Parts of the Qt framework layer that run without a display: the task pools with the hand-off
-// to the main thread, and the MIME types of the embedded files.
+// to the main thread, the MIME types of the embedded files and the pages' content security policy.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <latch>
+#include <optional>
 #include <stdexcept>
 
 #include "nimbrel/qt/embedded_scheme.h"
@@ -87,6 +88,46 @@ INSTANTIATE_TEST_SUITE_P(
                       MimeCase{"/fonts/a.woff2", "font/woff2"},
                       MimeCase{"/no-extension", "application/octet-stream"},
                       MimeCase{"/dir.js/file", "application/octet-stream"}));
+
+struct PolicyCase {
+    const char* name;
+    const char* html;
+    std::optional<const char*> served;
+};
+
+class EmbeddedPolicy : public ::testing::TestWithParam<PolicyCase> {};
+
+TEST_P(EmbeddedPolicy, RidesInTheHead) {
+    const auto served = with_content_security_policy(GetParam().html, "script-src 'self'");
+    ASSERT_EQ(served.has_value(), GetParam().served.has_value());
+    if (served) {
+        EXPECT_EQ(served->toStdString(), *GetParam().served);
+    }
+}
+
+#define POLICY R"(<meta http-equiv="Content-Security-Policy" content="script-src 'self'" />)"
+INSTANTIATE_TEST_SUITE_P(
+    Pages, EmbeddedPolicy,
+    ::testing::Values(
+        PolicyCase{"same", "<head>" POLICY "<title>t</title>", "<head>" POLICY "<title>t</title>"},
+        PolicyCase{"other",
+                   R"(<head><meta http-equiv="Content-Security-Policy" content="default-src *">)"
+                   "<title>t</title>",
+                   "<head>" POLICY "<title>t</title>"},
+        PolicyCase{"none", "<html><head><meta charset=\"UTF-8\" /></head>",
+                   "<html><head>" POLICY "<meta charset=\"UTF-8\" /></head>"},
+        PolicyCase{"headless", "<p>no head</p>", std::nullopt},
+        PolicyCase{"unfinished", R"(<head><meta http-equiv="Content-Security-Policy" content=")",
+                   std::nullopt}),
+    [](const ::testing::TestParamInfo<PolicyCase>& page) { return std::string(page.param.name); });
+#undef POLICY
+
+TEST(EmbeddedPolicy, TakesOnlyWhatFitsTheElement) {
+    EXPECT_TRUE(is_usable_policy("default-src 'none'; img-src 'self' data: http://127.0.0.1:8787"));
+    for (const char* policy : {"", " ", "a\"b", "a<b", "a>b", "a&b", "a\nb"}) {
+        EXPECT_FALSE(is_usable_policy(policy)) << policy;
+    }
+}
 
 }  // namespace
 }  // namespace nimbrel

@@ -331,6 +331,10 @@ describe('page trust', () => {
 
   it('gives sub-frames no transport to the shell, whatever their origin', async () => {
     const { page } = await started();
+    // The pages' policy admits no frames at all; the shell's own guarantee must hold without it.
+    const devtools = await page.context().newCDPSession(page);
+    await devtools.send('Page.setBypassCSP', { enabled: true });
+    await page.reload();
     await page.evaluate(async (url) => {
       for (const src of [url, 'nimbrel://localhost/tray-menu.html']) {
         const frame = document.createElement('iframe');

@@ -134,6 +134,27 @@ describe('installDiagnostics', () => {
     expect(detail?.reason).toMatchObject(summary);
   });
 
+  it('records each blocked address once, with the addresses redacted', async () => {
+    const violation = (blockedURI: string, effectiveDirective: string) =>
+      Object.assign(new Event('securitypolicyviolation', { bubbles: true }), {
+        blockedURI,
+        effectiveDirective,
+        disposition: 'enforce',
+        sourceFile: 'nimbrel://localhost/index.html#/login?loginTicket=SECRET',
+        lineNumber: 1,
+        columnNumber: 2,
+      });
+    document.body.dispatchEvent(violation('inline', 'script-src-elem'));
+    document.dispatchEvent(violation('inline', 'script-src-elem'));
+    document.dispatchEvent(violation('https://x.example/a.js?loginTicket=SECRET', 'script-src-elem'));
+    const details = await events('frontend.csp_violation');
+    expect(details).toEqual([
+      expect.objectContaining({ blockedUri: 'inline', effectiveDirective: 'script-src-elem', lineNumber: 1 }),
+      expect.objectContaining({ blockedUri: 'https://x.example/a.js?loginTicket=[redacted]' }),
+    ]);
+    expect(JSON.stringify(details)).not.toContain('SECRET');
+  });
+
   it('records unloads and expiries with the session', async () => {
     window.dispatchEvent(new Event('beforeunload'));
     window.dispatchEvent(new CustomEvent('ondaro:auth-expired', { detail: { message: '登录已过期' } }));

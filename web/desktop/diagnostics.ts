@@ -1,7 +1,7 @@
 import { AUTH_EXPIRED_EVENT } from '../core/api/authExpiry';
 import { pageStorage } from '../core/session/localSession';
 import type { DiagnosticDetail } from '../core/desktopPort/bridgeTypes';
-import { composeDetail, errorSummary, sessionFields } from './diagnosticDetail';
+import { composeDetail, errorSummary, redactLoginTicket, sessionFields } from './diagnosticDetail';
 import { safeString } from './errorText';
 import { getDesktopBridge } from './getDesktopBridge';
 
@@ -52,7 +52,32 @@ function navigationType(): string | undefined {
   return entry?.type;
 }
 
-/** Writes the boot record and records errors, rejections, unloads and expiries for the page's life. */
+/**
+ * Records what the content security policy blocked, once per blocked address and directive in a
+ * page load, so a page that retries cannot flood the log.
+ */
+function recordPolicyViolations(): void {
+  const recorded = new Set<string>();
+  document.addEventListener('securitypolicyviolation', (event: SecurityPolicyViolationEvent) => {
+    const blockedUri = redactLoginTicket(event.blockedURI);
+    const key = `${event.effectiveDirective} ${blockedUri}`;
+    if (recorded.has(key)) return;
+    recorded.add(key);
+    logFrontendDiagnostic('frontend.csp_violation', {
+      blockedUri,
+      effectiveDirective: event.effectiveDirective,
+      disposition: event.disposition,
+      sourceFile: redactLoginTicket(event.sourceFile),
+      lineNumber: event.lineNumber,
+      columnNumber: event.columnNumber,
+    });
+  });
+}
+
+/**
+ * Writes the boot record and records errors, rejections, policy violations, unloads and expiries
+ * for the page's life.
+ */
 export function installDiagnostics(): void {
   if (typeof window === 'undefined' || window.__ondaroDiagnosticsInstalled) return;
   window.__ondaroDiagnosticsInstalled = true;
@@ -76,6 +101,7 @@ export function installDiagnostics(): void {
   window.addEventListener('unhandledrejection', (event: PromiseRejectionEvent) => {
     logFrontendDiagnostic('frontend.unhandledrejection', { reason: errorSummary(event.reason) });
   });
+  recordPolicyViolations();
   window.addEventListener('beforeunload', () => {
     logFrontendDiagnostic('frontend.beforeunload', sessionFields());
   });

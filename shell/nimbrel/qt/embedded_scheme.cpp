@@ -52,7 +52,50 @@ QByteArray mime_type_for(const QString& path) {
     return types.value(path.mid(dot + 1).toLower(), "application/octet-stream");
 }
 
-EmbeddedScheme::EmbeddedScheme(const std::vector<std::string>& paths) {
+namespace {
+
+constexpr char kPolicyElementStart[] = R"(<meta http-equiv="Content-Security-Policy" content=")";
+
+std::optional<QByteArray> read_policy() {
+    QFile file(QString::fromLatin1(kPolicyResource));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray policy = file.readAll().trimmed();
+    if (!is_usable_policy(policy)) return std::nullopt;
+    return policy;
+}
+
+bool is_page(const QString& path) {
+    return path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+bool is_usable_policy(const QByteArray& policy) {
+    if (policy.trimmed().isEmpty()) return false;
+    for (const char c : policy) {
+        if (c == '"' || c == '<' || c == '>' || c == '&' || static_cast<unsigned char>(c) < 0x20) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<QByteArray> with_content_security_policy(const QByteArray& html,
+                                                       const QByteArray& policy) {
+    const QByteArray element = kPolicyElementStart + policy + "\" />";
+    const qsizetype own = html.indexOf(kPolicyElementStart);
+    if (own >= 0) {
+        const qsizetype end = html.indexOf('>', own);
+        if (end < 0) return std::nullopt;
+        return html.left(own) + element + html.mid(end + 1);
+    }
+    const qsizetype head = html.indexOf("<head>");
+    if (head < 0) return std::nullopt;
+    const qsizetype inside = head + qsizetype(sizeof("<head>") - 1);
+    return html.left(inside) + element + html.mid(inside);
+}
+
+EmbeddedScheme::EmbeddedScheme(const std::vector<std::string>& paths) : policy_(read_policy()) {
     for (const auto& path : paths) paths_.insert(QString::fromStdString(path));
 }
 
@@ -78,8 +121,18 @@ void EmbeddedScheme::requestStarted(QWebEngineUrlRequestJob* job) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
+    QByteArray body = file.readAll();
+    if (is_page(path)) {
+        std::optional<QByteArray> guarded;
+        if (policy_) guarded = with_content_security_policy(body, *policy_);
+        if (!guarded) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        body = std::move(*guarded);
+    }
     auto* buffer = new QBuffer(job);
-    buffer->setData(file.readAll());
+    buffer->setData(body);
     buffer->open(QIODevice::ReadOnly);
     job->reply(mime_type_for(path), buffer);
 }

@@ -1,0 +1,100 @@
+// @vitest-environment node
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { builtClientPort, signInWithPassword, useBuiltClient, WEB_ROOT } from '../support/builtClient';
+import { INJECTIONS, inject, startForeignOrigin, type ForeignOrigin } from '../support/foreignOrigin';
+
+interface Violation {
+  blockedURI: string;
+  effectiveDirective: string;
+}
+
+declare global {
+  interface Window {
+    __violations?: Violation[];
+  }
+}
+
+/** Keeps every violation the page reports, from before its own scripts run. */
+async function recordViolations(page: Page): Promise<void> {
+  await page.addInitScript(() => {
+    window.__violations = [];
+    document.addEventListener('securitypolicyviolation', (event) => {
+      window.__violations!.push({ blockedURI: event.blockedURI, effectiveDirective: event.effectiveDirective });
+    });
+  });
+}
+
+const violationsOf = (page: Page) => page.evaluate(() => window.__violations ?? []);
+const marked = (page: Page, marker: string) =>
+  page.evaluate((name) => (window as unknown as Record<string, unknown>)[name] === true, marker);
+
+describe.skipIf(!builtClientPort)('content security policy of the built pages', () => {
+  const client = useBuiltClient();
+  let foreign: ForeignOrigin;
+
+  beforeAll(async () => {
+    foreign = await startForeignOrigin();
+  });
+  afterAll(async () => {
+    await foreign?.close();
+  });
+
+  it.each(['index.html', 'tray-menu.html'])('%s carries the policy that the shell embeds', async (file) => {
+    const policy = readFileSync(resolve(WEB_ROOT, 'content-security-policy.txt'), 'utf8');
+    const page = await client.newPage();
+    await page.goto(`${client.url}/${file}`);
+    const elements = await page.evaluate(() =>
+      Array.from(document.querySelectorAll('meta[http-equiv="Content-Security-Policy"]'), (meta) =>
+        meta.getAttribute('content'),
+      ),
+    );
+    expect(elements).toEqual([policy]);
+    expect(policy).toContain(
+      `connect-src 'self' http://127.0.0.1:${builtClientPort} ws://127.0.0.1:${builtClientPort}`,
+    );
+  });
+
+  it.each(INJECTIONS)('does not run $name, and the page reports it', async ({ name, blocked, marker }) => {
+    // The same injection runs on a page without the policy: the probe itself works.
+    const plain = await client.newPage();
+    await plain.goto(foreign.pageUrl);
+    await plain.evaluate(inject, { name, scriptUrl: foreign.scriptUrl });
+    await expect.poll(() => marked(plain, marker)).toBe(true);
+
+    const page = await client.newPage();
+    await recordViolations(page);
+    await page.goto(`${client.url}/#/login`);
+    await page.locator('.loginCard').waitFor();
+    await page.evaluate(inject, { name, scriptUrl: foreign.scriptUrl });
+    const blockedURI = blocked === 'foreign' ? foreign.scriptUrl : 'inline';
+    await expect
+      .poll(() => violationsOf(page))
+      .toEqual([{ blockedURI, effectiveDirective: expect.stringMatching(/^script-src/) }]);
+    expect(await marked(page, marker)).toBe(false);
+  });
+
+  it('signs in, connects the realtime socket and opens every page without a violation', async () => {
+    const page = await client.newPage();
+    await recordViolations(page);
+    await signInWithPassword(client, page, 'owner01');
+    await expect.poll(() => page.locator('.topFigureConnection').textContent()).toMatch(/^已连接/);
+
+    const labels = await page.locator('.railItem').allTextContents();
+    expect(labels.length).toBeGreaterThan(3);
+    for (const label of labels) {
+      await page.locator('.railItem', { hasText: label }).click();
+      await page.waitForLoadState('networkidle');
+    }
+    await page.goto(`${client.url}/#/settings`);
+    await page.waitForLoadState('networkidle');
+    // Images of the application itself and of the API host (avatars) loaded.
+    const images = await page.evaluate(() =>
+      Array.from(document.images, (image) => ({ origin: new URL(image.src).origin, loaded: image.naturalWidth > 0 })),
+    );
+    expect(images.filter((image) => image.loaded).map((image) => image.origin)).toContain(client.url);
+    expect(await violationsOf(page)).toEqual([]);
+  });
+});

@@ -1,0 +1,51 @@
+import { describe, expect, it } from 'vitest';
+import { configuredApiBase, contentSecurityPolicy } from './contentSecurityPolicy';
+
+const directive = (policy: string, name: string) =>
+  policy
+    .split('; ')
+    .find((entry) => entry.startsWith(`${name} `))
+    ?.slice(name.length + 1);
+
+describe('contentSecurityPolicy', () => {
+  it.each([
+    ['https://api.example.com/gateway/', 'https://api.example.com', 'wss://api.example.com'],
+    ['http://127.0.0.1:8787', 'http://127.0.0.1:8787', 'ws://127.0.0.1:8787'],
+    ['HTTPS://API.Example.com:8443', 'https://api.example.com:8443', 'wss://api.example.com:8443'],
+  ])('lets the pages reach the API at %s and its socket', (base, api, socket) => {
+    const policy = contentSecurityPolicy(base);
+    expect(directive(policy, 'connect-src')).toBe(`'self' ${api} ${socket}`);
+    expect(directive(policy, 'img-src')).toBe(`'self' data: blob: ${api}`);
+    expect(directive(policy, 'media-src')).toBe(`'self' data: blob: ${api}`);
+  });
+
+  it('keeps a build without an API base to its own origin', () => {
+    const policy = contentSecurityPolicy('');
+    expect(directive(policy, 'connect-src')).toBe("'self'");
+    expect(directive(policy, 'img-src')).toBe("'self' data: blob:");
+  });
+
+  it.each(['/api', 'ftp://files.example.com', 'javascript:alert(1)'])('refuses the API base %s', (base) => {
+    expect(() => contentSecurityPolicy(base)).toThrow(/API base URL/);
+  });
+
+  it('allows scripts from the application only and nothing embedded', () => {
+    const policy = contentSecurityPolicy('https://api.example.com');
+    expect(directive(policy, 'default-src')).toBe("'none'");
+    expect(directive(policy, 'script-src')).toBe("'self'");
+    for (const name of ['object-src', 'frame-src', 'worker-src', 'base-uri', 'form-action']) {
+      expect(directive(policy, name), name).toBe("'none'");
+    }
+  });
+});
+
+describe('configuredApiBase', () => {
+  it.each([
+    [{ VITE_ONDARO_API_BASE_URL: ' https://a.example ', VITE_API_BASE_URL: 'https://b.example' }, 'https://a.example'],
+    [{ VITE_ONDARO_API_BASE_URL: ' ', VITE_API_BASE_URL: 'https://b.example' }, 'https://b.example'],
+    [{ VITE_ONDARO_PRODUCTION_API_BASE_URL: 'https://c.example' }, 'https://c.example'],
+    [{}, ''],
+  ])('reads %j as the client does', (env, base) => {
+    expect(configuredApiBase(env)).toBe(base);
+  });
+});

@@ -1,0 +1,81 @@
+import type { Plugin } from 'vite';
+
+/** The file beside the pages that the desktop shell embeds and serves the pages with. */
+export const POLICY_FILE = 'content-security-policy.txt';
+
+/** The API base as the client reads it (core/api/apiBase.ts): the first setting that is not blank. */
+export function configuredApiBase(env: Record<string, string | undefined>): string {
+  const candidates = [env.VITE_ONDARO_API_BASE_URL, env.VITE_API_BASE_URL, env.VITE_ONDARO_PRODUCTION_API_BASE_URL];
+  return candidates.find((value) => value !== undefined && value.trim() !== '')?.trim() ?? '';
+}
+
+/** The API's origin and its realtime socket's; none when the pages talk to their own origin. */
+function apiOrigins(apiBase: string): { http: string; socket: string } | null {
+  if (!apiBase) return null;
+  let url: URL;
+  try {
+    url = new URL(apiBase);
+  } catch {
+    throw new Error(`the API base URL "${apiBase}" is not an absolute address`);
+  }
+  if (url.protocol !== 'http:' && url.protocol !== 'https:') {
+    throw new Error(`the API base URL "${apiBase}" is not http or https`);
+  }
+  return { http: url.origin, socket: `${url.protocol === 'https:' ? 'wss' : 'ws'}://${url.host}` };
+}
+
+/**
+ * The pages' policy: scripts only from the application itself (no inline script, no eval), no
+ * plug-ins, frames, workers, base element or form targets; connections only to the API and its
+ * socket; images and media from the pages, the API host (avatars, uploads, chat images) and
+ * data:/blob: (channel marks, previews of picked files). antd writes its styles at run time into
+ * style elements and style attributes, so styles need 'unsafe-inline'.
+ */
+export function contentSecurityPolicy(apiBase: string): string {
+  const api = apiOrigins(apiBase);
+  const apiHost = api ? [api.http] : [];
+  const directives: Array<[string, string[]]> = [
+    ['default-src', ["'none'"]],
+    ['script-src', ["'self'"]],
+    ['style-src', ["'self'", "'unsafe-inline'"]],
+    ['img-src', ["'self'", 'data:', 'blob:', ...apiHost]],
+    ['media-src', ["'self'", 'data:', 'blob:', ...apiHost]],
+    ['font-src', ["'self'", 'data:']],
+    ['connect-src', ["'self'", ...(api ? [api.http, api.socket] : [])]],
+    ['object-src', ["'none'"]],
+    ['frame-src', ["'none'"]],
+    ['worker-src', ["'none'"]],
+    ['base-uri', ["'none'"]],
+    ['form-action', ["'none'"]],
+  ];
+  return directives.map(([name, sources]) => `${name} ${sources.join(' ')}`).join('; ');
+}
+
+/** Where each page's head takes the policy; a page without it fails the build. */
+const PLACEHOLDER = /<meta http-equiv="Content-Security-Policy" content="%VELMORA_CONTENT_SECURITY_POLICY%" \/>/;
+
+/**
+ * Writes the policy of the build's API base into every built page and into POLICY_FILE, so the
+ * pages in a browser and the desktop shell's copy agree. The development server's pages go
+ * without one: its module reloading needs a socket and code of its own.
+ */
+export function contentSecurityPolicyPlugin(): Plugin {
+  let policy = '';
+  return {
+    name: 'velmora-content-security-policy',
+    configResolved(config) {
+      policy = contentSecurityPolicy(configuredApiBase(config.env));
+    },
+    transformIndexHtml: {
+      order: 'pre',
+      handler(html, context) {
+        if (!PLACEHOLDER.test(html)) throw new Error(`${context.filename} has no content security policy element`);
+        const element = context.server ? '' : `<meta http-equiv="Content-Security-Policy" content="${policy}" />`;
+        return html.replace(PLACEHOLDER, element);
+      },
+    },
+    generateBundle() {
+      this.emitFile({ type: 'asset', fileName: POLICY_FILE, source: policy });
+    },
+  };
+}
