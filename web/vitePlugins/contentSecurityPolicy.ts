@@ -27,19 +27,19 @@ function apiOrigins(apiBase: string): { http: string; socket: string } | null {
 /**
  * The pages' policy: scripts only from the application itself (no inline script, no eval), no
  * plug-ins, frames, workers, base element or form targets; connections only to the API and its
- * socket; images and media from the pages, the API host (avatars, uploads, chat images) and
- * data:/blob: (channel marks, previews of picked files). antd writes its styles at run time into
+ * socket; images and media from the pages, data:/blob: (channel marks, previews of picked files)
+ * and any web address: chat images, voice and video come from the API host but also from the
+ * channels' own hosts, which no build can list. antd writes its styles at run time into
  * style elements and style attributes, so styles need 'unsafe-inline'.
  */
 export function contentSecurityPolicy(apiBase: string): string {
   const api = apiOrigins(apiBase);
-  const apiHost = api ? [api.http] : [];
   const directives: Array<[string, string[]]> = [
     ['default-src', ["'none'"]],
     ['script-src', ["'self'"]],
     ['style-src', ["'self'", "'unsafe-inline'"]],
-    ['img-src', ["'self'", 'data:', 'blob:', ...apiHost]],
-    ['media-src', ["'self'", 'data:', 'blob:', ...apiHost]],
+    ['img-src', ["'self'", 'data:', 'blob:', 'http:', 'https:']],
+    ['media-src', ["'self'", 'data:', 'blob:', 'http:', 'https:']],
     ['font-src', ["'self'", 'data:']],
     ['connect-src', ["'self'", ...(api ? [api.http, api.socket] : [])]],
     ['object-src', ["'none'"]],
