@@ -9,6 +9,9 @@ export interface WorkbenchApi {
   listConversationPage(params: QueryParams, options: { signal?: AbortSignal }): Promise<ApiResult<ConversationPage>>;
   getConversation(id: string, options: { signal?: AbortSignal }): Promise<ApiResult<Conversation>>;
   listRatings(params: QueryParams): Promise<ApiResult<Rating[]>>;
+  markConversationUnread(id: string): Promise<ApiResult<{ unreadCount?: number }>>;
+  saveVisitorName(visitorId: string, name: string): Promise<ApiResult<{ visitorDisplayName?: string }>>;
+  saveVisitorFlag(visitorId: string, flagColor: string): Promise<ApiResult<{ visitorId?: string; flagColor?: string }>>;
 }
 
 export interface WorkbenchSocket {
@@ -75,6 +78,7 @@ export interface WorkbenchPage {
   currentQuery(): string;
   errorToast(text: string): void;
   successToast(text: string): void;
+  warningToast(text: string): void;
   warn(text: string, error?: unknown): void;
   focusWindow(): void;
 }
@@ -140,4 +144,6 @@ export interface WorkbenchSnapshot {
   attention: boolean;
   messages: ReadonlyMap<string, readonly ChatMessage[]>;
   typing: ReadonlyMap<string, TypingPreview>;
+  /** The visitor whose flag is being saved, else the empty text. */
+  flagSavingVisitorId: string;
 }

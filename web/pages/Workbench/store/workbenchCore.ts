@@ -41,6 +41,7 @@ export class WorkbenchCore {
   attention = false;
   messages = new Map<string, readonly ChatMessage[]>();
   typing = new Map<string, TypingPreview>();
+  flagSavingVisitorId = '';
 
   // Bookkeeping.
   pushedMark = '';
@@ -193,6 +194,7 @@ export class WorkbenchCore {
       attention: this.attention,
       messages: this.messages,
       typing: this.typing,
+      flagSavingVisitorId: this.flagSavingVisitorId,
     };
   }
 }
