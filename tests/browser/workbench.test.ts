@@ -73,6 +73,25 @@ describe.skipIf(!builtClientPort)('workbench', () => {
     await page.getByRole('menuitem', { name: '取消置顶' }).waitFor();
   });
 
+  it('flags and renames a visitor from the row menu, and the server keeps the flag', async () => {
+    const page = await client.newPage();
+    await openWorkbench(client, page);
+    const key = (await listKeys(page))[0]!;
+    await row(page, key).click({ button: 'right' });
+    await page.getByRole('button', { name: '红色旗子' }).click();
+    await row(page, key).getByRole('img', { name: '红色旗子' }).waitFor();
+    await page.keyboard.press('Escape');
+    await row(page, key).click({ button: 'right' });
+    await page.getByRole('menuitem', { name: '修改用户名称' }).click();
+    const dialog = page.getByRole('dialog', { name: '修改用户名称' });
+    await dialog.getByPlaceholder('请输入用户名称').fill('老客户王先生');
+    await dialog.getByRole('button', { name: '保存' }).click();
+    await dialog.waitFor({ state: 'hidden' });
+    await expect.poll(() => row(page, key).locator('.copyableText').first().textContent()).toContain('老客户王先生');
+    await page.reload();
+    await row(page, key).getByRole('img', { name: '红色旗子' }).waitFor();
+  });
+
   it('moves a row when a colleague claims a queued visitor and transfers it here', async () => {
     const page = await client.newPage();
     await openWorkbench(client, page);
