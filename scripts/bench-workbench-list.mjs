@@ -126,14 +126,13 @@ const entry = `
           push('message.new', { conversationId: id, message: { id: 'm-' + index, conversationId: id, senderType: 'visitor', messageType: 'text', content: '新消息 ' + index, createdAt: new Date().toISOString() } });
         }
       }
-      const lastId = 'm-' + (${FRAMES} - 2);
-      while (!document.body.textContent.includes('新消息')) await frame();
+      const last = '新消息 ' + (${FRAMES} - 2);
+      while (!store.getSnapshot().tabList.some((item) => item.lastMessage === last)) await frame();
       await frame();
-      void lastId;
       return performance.now() - started;
     });
 
-    const list = document.querySelector('[class*="sideList"]');
+    const list = document.querySelector('aside [style*="overflow-anchor"]');
     const scroll = await watchFrames(async () => {
       const started = performance.now();
       while (performance.now() - started < 2000) { list.scrollTop += 120; await frame(); }

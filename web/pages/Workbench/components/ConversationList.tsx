@@ -14,6 +14,18 @@ import { ConversationRow } from './ConversationRow';
 import styles from './ConversationList.module.css';
 import { InboxEntries } from './InboxEntries';
 import type { RowActions } from './rowMenu';
+import type { RowHandlers } from './ConversationRow';
+
+const ROW_ACTIONS = [
+  'onRename',
+  'onMarkUnread',
+  'onFlagChange',
+  'onBlock',
+  'onUnblock',
+  'onClose',
+  'onArchive',
+  'onDeleteRecent',
+] as const satisfies readonly (keyof RowActions)[];
 
 export interface ConversationListProps extends RowActions {
   conversations: readonly ConversationItem[];
@@ -173,6 +185,26 @@ export function ConversationList(props: ConversationListProps) {
     },
   };
 
+  // Rows re-render only when their own values change: the callbacks reach them through one stable object.
+  const latest = useRef(props);
+  latest.current = props;
+  const offered = ROW_ACTIONS.map((name) => props[name] !== undefined).join();
+  const handlers = useMemo<RowHandlers>(() => {
+    const chosen: RowHandlers = {
+      onSelect: (id, groupIds) => latest.current.onSelect(id, groupIds),
+      onTogglePin: (row) => setPins((current) => togglePin(current, row, latest.current.pinStorageKey)),
+      onUnpinAll: (row) => setPins((current) => unpinAll(current, row, latest.current.pinStorageKey)),
+    };
+    for (const name of ROW_ACTIONS) {
+      if (latest.current[name] === undefined) continue;
+      (chosen as unknown as Record<string, unknown>)[name] = (...args: unknown[]) =>
+        (latest.current[name] as (...values: unknown[]) => void | undefined)?.(...args);
+    }
+    return chosen;
+    // Only which actions are offered changes the object; their current bodies are read through the ref.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [offered]);
+
   const renderEntry = (entry: Entry) => {
     if (entry.kind === 'offline') {
       return (
@@ -194,16 +226,13 @@ export function ConversationList(props: ConversationListProps) {
         active={rowIds(row).includes(props.activeId)}
         presenceNow={presenceNow}
         menuDisabled={props.syncing || props.syncFailed}
-        onSelect={props.onSelect}
-        menu={{
-          ...props,
-          row,
-          pinned: entry.pinned,
-          archiveSaving: props.archiveSaving ?? false,
-          flagSavingVisitorId: props.flagSavingVisitorId ?? '',
-          onTogglePin: () => setPins((current) => togglePin(current, row, pinStorageKey)),
-          onUnpinAll: () => setPins((current) => unpinAll(current, row, pinStorageKey)),
-        }}
+        row={row}
+        tab={tab}
+        pinned={entry.pinned}
+        currentAgentId={props.currentAgentId}
+        archiveSaving={props.archiveSaving ?? false}
+        flagSavingVisitorId={props.flagSavingVisitorId ?? ''}
+        handlers={handlers}
       />
     );
   };

@@ -1,21 +1,34 @@
 import { DesktopOutlined, MobileOutlined, PushpinFilled } from '@ant-design/icons';
 import { Badge, Dropdown, Tooltip } from 'antd';
+import { memo } from 'react';
 import { ChannelTag, VisitorAvatar } from '../../../core/widgets';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import { visitorFlagOptions } from '../model/visitorFlags';
 import { visitorPresenceDisplay } from '../model/visitorPresence';
 import { effectiveVisitorChannel } from '../model/visitorPresentation';
 import styles from './ConversationList.module.css';
-import { rowMenuItems, runRowMenuItem, type RowMenuContext } from './rowMenu';
+import { rowMenuItems, runRowMenuItem, type RowActions } from './rowMenu';
 import { VisitorFlagIcon } from './VisitorFlagIcon';
 
+/** The list's callbacks, one stable object for every row. */
+export interface RowHandlers extends RowActions {
+  onSelect(id: string, groupIds: readonly string[]): void;
+  onTogglePin(row: ConversationItem): void;
+  onUnpinAll(row: ConversationItem): void;
+}
+
 interface ConversationRowProps {
-  menu: RowMenuContext;
+  row: ConversationItem;
+  tab: WorkbenchTab;
+  pinned: boolean;
   listKey: string;
   active: boolean;
   presenceNow: number;
   menuDisabled: boolean;
-  onSelect(id: string, groupIds: readonly string[]): void;
+  currentAgentId: string;
+  archiveSaving: boolean;
+  flagSavingVisitorId: string;
+  handlers: RowHandlers;
 }
 
 function DeviceIcon({ row, online }: { row: ConversationItem; online: boolean }) {
@@ -42,8 +55,20 @@ function FlagMark({ color }: { color: string | undefined }) {
 }
 
 /** One row of the list: avatar with its unread badge, name, pin, channel, flag, time and last message. */
-export function ConversationRow({ menu, listKey, active, presenceNow, menuDisabled, onSelect }: ConversationRowProps) {
-  const { row, tab } = menu;
+export const ConversationRow = memo(function ConversationRow(props: ConversationRowProps) {
+  const { row, tab, listKey, active, presenceNow, menuDisabled, handlers } = props;
+  const menu = {
+    ...handlers,
+    row,
+    tab,
+    pinned: props.pinned,
+    currentAgentId: props.currentAgentId,
+    archiveSaving: props.archiveSaving,
+    flagSavingVisitorId: props.flagSavingVisitorId,
+    onTogglePin: () => handlers.onTogglePin(row),
+    onUnpinAll: () => handlers.onUnpinAll(row),
+  };
+  const onSelect = handlers.onSelect;
   const presence = visitorPresenceDisplay(row, presenceNow);
   const muted = presence.state !== 'online' || (row.status === 'closed' && tab !== ('recent' as WorkbenchTab));
   const items = rowMenuItems(menu);
@@ -99,4 +124,4 @@ export function ConversationRow({ menu, listKey, active, presenceNow, menuDisabl
       </button>
     </Dropdown>
   );
-}
+});
