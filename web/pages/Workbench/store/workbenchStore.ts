@@ -12,6 +12,7 @@ import { leaveSystemInbox, selectInbox } from './inboxSelection';
 import { loadMoreConversations, type LoadMoreResult } from './loadMore';
 import { loadTab } from './loadTab';
 import { handleMessageNew, handleMessageRecalled, handleTyping, handleVisitorUpdate } from './messageFrames';
+import { handleMessageUpdated } from './messageUpdated';
 import { createNoticeKeys } from './noticeKeys';
 import {
   handleArchived,
@@ -113,6 +114,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       buffer.push(() => handleConnected(core, value, () => refresh(true))),
     ),
     on('message.new', (payload) => handleMessageNew(core, keys, payload)),
+    on('message.updated', (payload) => handleMessageUpdated(core, payload)),
     on('message.recalled', (payload) => handleMessageRecalled(core, payload)),
     on('visitor.typing', (payload) => handleTyping(core, payload)),
     on('visitor.update', (payload) => handleVisitorUpdate(core, payload)),
