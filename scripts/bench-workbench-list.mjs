@@ -48,6 +48,7 @@ const entry = `
       markConversationUnread: () => new Promise(() => undefined),
       saveVisitorName: () => new Promise(() => undefined),
       saveVisitorFlag: () => new Promise(() => undefined),
+      getVisitorPresence: () => new Promise(() => undefined),
     },
     socket: {
       on(type, handler) {

@@ -11,6 +11,7 @@ export interface WorkbenchApi {
   listRatings(params: QueryParams): Promise<ApiResult<Rating[]>>;
   markConversationUnread(id: string): Promise<ApiResult<{ unreadCount?: number }>>;
   saveVisitorName(visitorId: string, name: string): Promise<ApiResult<{ visitorDisplayName?: string }>>;
+  getVisitorPresence(visitorId: string): Promise<ApiResult<unknown>>;
   saveVisitorFlag(visitorId: string, flagColor: string): Promise<ApiResult<{ visitorId?: string; flagColor?: string }>>;
 }
 

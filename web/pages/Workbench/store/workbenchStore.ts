@@ -23,6 +23,7 @@ import {
   upsertFromRealtime,
   type FramePayload,
 } from './realtimeConversations';
+import { createPresencePoll } from './presencePoll';
 import { scheduleListRefresh } from './refreshScheduler';
 import { markUnread, renameVisitor, saveFlagChoice } from './rowActions';
 import type { WorkbenchDeps, WorkbenchSnapshot } from './storeTypes';
@@ -72,11 +73,13 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
   const buffer = createFrameBuffer(clock, (run) => core.batch(run));
   const refresh = (force: boolean) => void scheduleListRefresh(core, { force });
 
+  const presencePoll = createPresencePoll(core);
   /** After every change: the selection settles and a newly selected conversation is opened. */
   const settle = () => {
     ensureSelection(core);
     followTab();
     openSelection(core);
+    presencePoll.follow();
   };
   core.subscribe(settle);
 
@@ -279,6 +282,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       }
     },
     dispose() {
+      presencePoll.dispose();
       buffer.dispose();
       for (const unsubscribe of subscriptions) unsubscribe();
       for (const timer of timers) clock.clearInterval(timer);

@@ -61,6 +61,9 @@ export function fakeServer() {
       saveVisitorName: vi.fn((_id: string, name: string) =>
         Promise.resolve<ApiResult>({ ok: true, message: '', data: { visitorDisplayName: name } }),
       ),
+      getVisitorPresence: vi.fn((_visitorId: string) =>
+        Promise.resolve<ApiResult>({ ok: true, message: '', data: {} }),
+      ),
       saveVisitorFlag: vi.fn((visitorId: string, flagColor: string) =>
         Promise.resolve<ApiResult>({
           ok: true,
