@@ -10,7 +10,7 @@ afterEach(() => {
 });
 
 describe('visitor presence poll', () => {
-  it('asks for the selected visitor every 15 s and puts a newer presence on its rows', async () => {
+  it('asks for the selected visitor every 15 s and puts a newer presence on its rows; a new selection asks the composer for the focus', async () => {
     const bench = fakeWorkbench();
     bench.store.setScope(SCOPE);
     const seen = new Date(NOW - 60_000).toISOString();
@@ -32,7 +32,9 @@ describe('visitor presence poll', () => {
     const row = bench.snapshot.tabList.find((entry) => entry.id === 'a');
     expect(row).toMatchObject({ visitorStatus: 'online', visitorLastSeenAt: now });
 
+    const focusRequest = bench.snapshot.composerFocusRequest;
     bench.store.selectConversation('b');
+    expect(bench.snapshot.composerFocusRequest).toBe(focusRequest + 1);
     await vi.advanceTimersByTimeAsync(PRESENCE_POLL_MS);
     expect(bench.server.api.getVisitorPresence).toHaveBeenLastCalledWith('w');
     bench.store.dispose();

@@ -147,4 +147,6 @@ export interface WorkbenchSnapshot {
   typing: ReadonlyMap<string, TypingPreview>;
   /** The visitor whose flag is being saved, else the empty text. */
   flagSavingVisitorId: string;
+  /** Rises each time a conversation becomes the selection; the composer focuses on a rise. */
+  composerFocusRequest: number;
 }
