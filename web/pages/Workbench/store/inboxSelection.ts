@@ -1,8 +1,14 @@
 import { SYSTEM_INBOX_ID, isInboxId } from './inboxIds';
 import type { WorkbenchCore } from './workbenchCore';
 
-const inboxQuery = (id: string) =>
-  `?tab=mine&${id === SYSTEM_INBOX_ID ? 'systemInbox' : 'supportInbox'}=${encodeURIComponent(id)}`;
+const inboxKey = (id: string) => (id === SYSTEM_INBOX_ID ? 'systemInbox' : 'supportInbox');
+const inboxQuery = (id: string) => `?tab=mine&${inboxKey(id)}=${encodeURIComponent(id)}`;
+
+/** A query that already opens this inbox in 聊天 (the bell's link adds openSystemInbox) stays as it is. */
+function namesInbox(search: string, id: string): boolean {
+  const query = new URLSearchParams(search);
+  return query.get('tab') === 'mine' && query.get(inboxKey(id)) === id && !query.has('conversationId');
+}
 
 /** The system or support inbox becomes the selection: settled at once, in 聊天, named in the query. */
 export function selectInbox(core: WorkbenchCore, id: string): void {
@@ -19,8 +25,7 @@ export function selectInbox(core: WorkbenchCore, id: string): void {
   const changesTab = core.tab !== 'mine';
   core.tab = 'mine';
   core.setSelection(id);
-  const wanted = inboxQuery(id);
-  if (core.deps.page.currentQuery() !== wanted) core.deps.page.replaceQuery(wanted);
+  if (!namesInbox(core.deps.page.currentQuery(), id)) core.deps.page.replaceQuery(inboxQuery(id));
   if (changesTab) core.onTabChanged?.();
 }
 
