@@ -3,6 +3,9 @@ import { Button, Drawer, Spin, Tooltip } from 'antd';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { countOf } from '../../core/presence';
 import { ConversationList } from './components/ConversationList';
+import { RenameVisitorModal } from './components/RenameVisitorModal';
+import { useInboxEntries } from './inbox/useInboxEntries';
+import type { ConversationItem } from './model/conversationTypes';
 import { usePanelLayout } from './layout/usePanelLayout';
 import { filterConversations, groupConversations } from './listView/groupConversations';
 import { cachedRowsOf } from './store/switchTab';
@@ -12,7 +15,9 @@ import styles from './Workbench.module.css';
 
 /** "/workbench": the conversation list, the chat area and the detail panel. */
 export default function Workbench() {
-  const { store, snapshot, agent, presence } = useWorkbenchData();
+  const { store, snapshot, agent, presence, search } = useWorkbenchData();
+  const inbox = useInboxEntries(store, agent, search);
+  const [renameTarget, setRenameTarget] = useState<ConversationItem>();
   const rootRef = useRef<HTMLDivElement>(null);
   const [collapsed, setCollapsed] = useState(() => readWorkbenchItem(DETAIL_COLLAPSED_KEY) === '1');
   const [drawerOpen, setDrawerOpen] = useState(false);
@@ -83,12 +88,27 @@ export default function Workbench() {
         syncFailed={snapshot.syncFailed}
         hasMore={!syncing && snapshot.paging.hasMore}
         loadingMore={snapshot.loadingMore}
+        systemEntries={tab === 'mine' && (!syncing || cached) ? inbox.systemEntries : undefined}
+        supportEntries={tab === 'mine' ? inbox.supportEntries : undefined}
+        flagSavingVisitorId={snapshot.flagSavingVisitorId}
         onTabChange={store.changeTab}
         onKeywordChange={store.setKeyword}
         onUnreadOnlyChange={store.setUnreadOnly}
         onRefresh={() => void store.refreshList()}
         onLoadMore={store.loadMore}
         onSelect={store.selectConversation}
+        onRename={setRenameTarget}
+        onMarkUnread={(row) => void store.markUnread(row)}
+        onFlagChange={(row, color) => void store.saveFlagChoice(row, color)}
+        onSystemSelect={inbox.selectSystem}
+        onSystemHide={inbox.hideSystem}
+        onSupportSelect={inbox.selectSupport}
+      />
+      <RenameVisitorModal
+        key={snapshot.scope}
+        target={renameTarget}
+        onSave={(name, row) => store.renameVisitor(name, row)}
+        onCancel={() => setRenameTarget(undefined)}
       />
       <div className={`${styles.panelResizeHandle} ${styles.panelResizeLeft}`} {...panel.separatorProps('left')}>
         <span className={styles.panelResizeGrip} />

@@ -3,7 +3,12 @@ import { useEffect, useMemo, useRef, useSyncExternalStore } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
 import { ApiClient } from '../../core/api/client';
 import { getAuthToken } from '../../core/session/localSession';
-import { buildNotificationScope } from '../../core/notificationScope';
+import {
+  buildNotificationScope,
+  takeWorkbenchOpen,
+  WORKBENCH_NOTIFICATION_OPEN_EVENT,
+  type WorkbenchOpenDetail,
+} from '../../core/notificationScope';
 import { agentSocket } from '../../core/realtime/agentSocket';
 import { useStore } from '../../core/stores';
 import { tabFromSearch } from './model/conversationHelpers';
@@ -56,6 +61,7 @@ export function useWorkbenchData() {
         currentQuery: () => routeRef.current.location.search,
         errorToast: (text) => void message.error(text),
         successToast: (text) => void message.success(text),
+        warningToast: (text) => void message.warning(text),
         warn: (text, error) => console.warn(text, error),
         focusWindow: () => window.focus(),
       },
@@ -75,6 +81,20 @@ export function useWorkbenchData() {
   });
   useEffect(() => store.setScope(scope), [store, scope]);
   useEffect(() => () => store.setScope(''), [store]);
+  // A toast clicked while the workbench shows is handed over here, or waits for the mount.
+  useEffect(() => {
+    if (!scope) return undefined;
+    const waiting = takeWorkbenchOpen(scope);
+    if (waiting) store.openFromNotice(waiting);
+    const handOver = (event: Event) => {
+      const detail = (event as CustomEvent<WorkbenchOpenDetail>).detail;
+      if (detail?.notificationScope !== scope) return;
+      takeWorkbenchOpen(scope);
+      store.openFromNotice(detail.conversationId);
+    };
+    window.addEventListener(WORKBENCH_NOTIFICATION_OPEN_EVENT, handOver);
+    return () => window.removeEventListener(WORKBENCH_NOTIFICATION_OPEN_EVENT, handOver);
+  }, [store, scope]);
   useEffect(() => store.applyQuery(location.search), [store, location.search]);
   useEffect(() => {
     const focus = () => store.attentionChanged('focus');
@@ -92,5 +112,5 @@ export function useWorkbenchData() {
   }, [store]);
 
   const snapshot = useSyncExternalStore(store.subscribe, store.getSnapshot);
-  return { store, snapshot, agent, presence };
+  return { store, snapshot, agent, presence, search: location.search };
 }

@@ -23,3 +23,11 @@ export function writeWorkbenchItem(key: string, value: string): void {
 export function pinStorageKey(merchantId: string | undefined, agentId: string | undefined): string {
   return `ondaro:pinned-conversations:${merchantId || 'unknown-merchant'}:${agentId || 'unknown-agent'}`;
 }
+
+export function removeWorkbenchItem(key: string): void {
+  try {
+    pageStorage()?.removeItem(key);
+  } catch {
+    // Nothing to undo.
+  }
+}

@@ -1,18 +1,33 @@
-import { FilterOutlined, PushpinFilled } from '@ant-design/icons';
+import { FilterOutlined } from '@ant-design/icons';
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { Badge, Button, Dropdown, Empty, Segmented, Spin } from 'antd';
+import { Button, Dropdown, Empty, Segmented, Spin } from 'antd';
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { ChannelTag, SearchInput, VisitorAvatar } from '../../../core/widgets';
+import { SearchInput } from '../../../core/widgets';
+import type { SupportInboxEntry, SystemInboxEntry } from '../inbox/inboxEntries';
 import { compareConversationRows, conversationSortTime } from '../model/conversationOrder';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import { visitorPresenceDisplay } from '../model/visitorPresence';
-import { effectiveVisitorChannel } from '../model/visitorPresentation';
 import { badgeText } from '../listView/badgeText';
 import { groupKey } from '../listView/groupConversations';
-import { readPins, rowIds, togglePin } from '../listView/pins';
+import { readPins, rowIds, togglePin, unpinAll } from '../listView/pins';
+import { ConversationRow } from './ConversationRow';
 import styles from './ConversationList.module.css';
+import { InboxEntries } from './InboxEntries';
+import type { RowActions } from './rowMenu';
+import type { RowHandlers } from './ConversationRow';
 
-export interface ConversationListProps {
+const ROW_ACTIONS = [
+  'onRename',
+  'onMarkUnread',
+  'onFlagChange',
+  'onBlock',
+  'onUnblock',
+  'onClose',
+  'onArchive',
+  'onDeleteRecent',
+] as const satisfies readonly (keyof RowActions)[];
+
+export interface ConversationListProps extends RowActions {
   conversations: readonly ConversationItem[];
   presenceNow: number;
   activeId: string;
@@ -28,13 +43,23 @@ export interface ConversationListProps {
   syncFailed: boolean;
   hasMore: boolean;
   loadingMore: boolean;
+  systemEntries?: readonly SystemInboxEntry[];
+  supportEntries?: readonly SupportInboxEntry[];
+  archiveSaving?: boolean;
+  flagSavingVisitorId?: string;
   onTabChange(tab: WorkbenchTab): void;
   onKeywordChange(keyword: string): void;
   onUnreadOnlyChange(unreadOnly: boolean): void;
   onRefresh(): void;
   onLoadMore(): Promise<{ advanced: boolean }>;
   onSelect(id: string, groupIds: readonly string[]): void;
+  onSystemSelect?(id: string): void;
+  onSystemHide?(id: string): void;
+  onSupportSelect?(id: string): void;
 }
+
+const NO_ENTRIES: readonly never[] = [];
+const ignore = () => undefined;
 
 const ROW_HEIGHT = 64;
 const HEADER_HEIGHT = 32;
@@ -160,6 +185,26 @@ export function ConversationList(props: ConversationListProps) {
     },
   };
 
+  // Rows re-render only when their own values change: the callbacks reach them through one stable object.
+  const latest = useRef(props);
+  latest.current = props;
+  const offered = ROW_ACTIONS.map((name) => props[name] !== undefined).join();
+  const handlers = useMemo<RowHandlers>(() => {
+    const chosen: RowHandlers = {
+      onSelect: (id, groupIds) => latest.current.onSelect(id, groupIds),
+      onTogglePin: (row) => setPins((current) => togglePin(current, row, latest.current.pinStorageKey)),
+      onUnpinAll: (row) => setPins((current) => unpinAll(current, row, latest.current.pinStorageKey)),
+    };
+    for (const name of ROW_ACTIONS) {
+      if (latest.current[name] === undefined) continue;
+      (chosen as unknown as Record<string, unknown>)[name] = (...args: unknown[]) =>
+        (latest.current[name] as (...values: unknown[]) => void | undefined)?.(...args);
+    }
+    return chosen;
+    // Only which actions are offered changes the object; their current bodies are read through the ref.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [offered]);
+
   const renderEntry = (entry: Entry) => {
     if (entry.kind === 'offline') {
       return (
@@ -175,47 +220,20 @@ export function ConversationList(props: ConversationListProps) {
       );
     }
     const { row } = entry;
-    const ids = rowIds(row);
-    const active = ids.includes(props.activeId);
-    const muted =
-      visitorPresenceDisplay(row, presenceNow).state !== 'online' || (row.status === 'closed' && tab !== 'recent');
-    const rowMenu = {
-      items: [{ key: 'pin', label: entry.pinned ? '取消置顶' : '置顶' }],
-      onClick: () => setPins((current) => togglePin(current, row, pinStorageKey)),
-    };
     return (
-      <Dropdown menu={rowMenu} trigger={['contextMenu']} disabled={props.syncing || props.syncFailed}>
-        <button
-          type="button"
-          className={[styles.convItem, active && styles.convItemActive].filter(Boolean).join(' ')}
-          data-list-key={listKey(row, tab)}
-          data-copyable-control="true"
-          onClick={() => props.onSelect(row.latestConversationId || row.id || '', row.conversationIds ?? [])}
-        >
-          <span className={styles.convAvatar}>
-            <Badge count={row.unread} size="small" offset={[-12, 4]} color="#FF3B30" overflowCount={99}>
-              <VisitorAvatar size={36} name={row.visitor} identity={row} channel={row.avatarChannel} muted={muted} />
-            </Badge>
-          </span>
-          <span className={styles.convMain}>
-            <span className={styles.convTop}>
-              <span className={styles.convIdentity}>
-                <span className={`${styles.convName} copyableText`} title={row.visitor}>
-                  {row.visitor}
-                </span>
-                {entry.pinned && <PushpinFilled className={styles.convPinnedIcon} />}
-                <span className={styles.convChannel}>
-                  <ChannelTag channel={effectiveVisitorChannel(row) ?? row.channel} iconOnly muted={muted} />
-                </span>
-              </span>
-              <span className={styles.convTime}>{row.time}</span>
-            </span>
-            <span className={`${styles.convMessage} copyableText`} title={row.lastMessage}>
-              {row.lastMessage}
-            </span>
-          </span>
-        </button>
-      </Dropdown>
+      <ConversationRow
+        listKey={listKey(row, tab)}
+        active={rowIds(row).includes(props.activeId)}
+        presenceNow={presenceNow}
+        menuDisabled={props.syncing || props.syncFailed}
+        row={row}
+        tab={tab}
+        pinned={entry.pinned}
+        currentAgentId={props.currentAgentId}
+        archiveSaving={props.archiveSaving ?? false}
+        flagSavingVisitorId={props.flagSavingVisitorId ?? ''}
+        handlers={handlers}
+      />
     );
   };
 
@@ -287,6 +305,16 @@ export function ConversationList(props: ConversationListProps) {
                   {props.loadingMore ? '正在加载' : '加载更多'}
                 </Button>
               </div>
+            )}
+            {tab === 'mine' && (
+              <InboxEntries
+                systemEntries={props.systemEntries ?? NO_ENTRIES}
+                supportEntries={props.supportEntries ?? NO_ENTRIES}
+                activeId={props.activeId}
+                onSystemSelect={props.onSystemSelect ?? ignore}
+                onSystemHide={props.onSystemHide ?? ignore}
+                onSupportSelect={props.onSupportSelect ?? ignore}
+              />
             )}
           </Spin>
         </div>

@@ -24,3 +24,11 @@ export function togglePin(pins: readonly string[], row: ConversationItem, key: s
   writeWorkbenchItem(key, JSON.stringify(next));
   return next;
 }
+
+/** After a delete from 最近: none of the row's ids stays pinned. */
+export function unpinAll(pins: readonly string[], row: ConversationItem, key: string): string[] {
+  const ids = rowIds(row);
+  const next = pins.filter((id) => !ids.includes(id));
+  writeWorkbenchItem(key, JSON.stringify(next));
+  return next;
+}

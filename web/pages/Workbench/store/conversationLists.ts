@@ -1,15 +1,44 @@
 import { mergeServerConversation, upsertConversation, upsertConversationFirst } from '../model/conversationMerge';
+import { ConversationList as IndexedList } from '../model/conversationList';
 import { sortByActivity } from '../model/conversationOrder';
 import type { ConversationItem } from '../model/conversationTypes';
 
 /**
- * Every list operation of the store, in one place: when the model offers an indexed list, only
- * this module changes.
+ * Every list operation of the store, in one place. The store keeps plain arrays (its snapshot);
+ * behind each array this module made, the model's indexed list answers lookups and upserts in
+ * O(1), so a burst of frames does not scan the list once per frame.
  */
 export type ConversationList = readonly ConversationItem[];
 
-export const findConversation = (list: ConversationList, id: string): ConversationItem | undefined =>
-  id ? list.find((entry) => entry.id === id) : undefined;
+const indexed = new WeakMap<ConversationList, IndexedList>();
+
+/** The indexed form of the list; none when it holds entries without id or repeated ids. */
+function indexOfList(list: ConversationList): IndexedList | undefined {
+  let held = indexed.get(list);
+  if (!held) {
+    held = IndexedList.from(list);
+    if (held.size !== list.length) return undefined;
+    indexed.set(list, held);
+  }
+  return held;
+}
+
+/** Runs one change on the list's index and hands the index on to the array it makes. */
+function changeIndexed(list: ConversationList, run: (held: IndexedList) => void): ConversationList | undefined {
+  const held = indexOfList(list);
+  if (!held) return undefined;
+  indexed.delete(list);
+  run(held);
+  const next = held.items();
+  indexed.set(next, held);
+  return next;
+}
+
+export const findConversation = (list: ConversationList, id: string): ConversationItem | undefined => {
+  if (!id) return undefined;
+  const held = indexOfList(list);
+  return held ? held.get(id) : list.find((entry) => entry.id === id);
+};
 
 export const hasConversation = (list: ConversationList, id: string): boolean =>
   findConversation(list, id) !== undefined;
@@ -25,15 +54,15 @@ export const withoutIds = (list: ConversationList, ids: ReadonlySet<string>): Co
   ids.size ? list.filter((entry) => !entry.id || !ids.has(entry.id)) : list;
 
 export const upsert = (list: ConversationList, item: ConversationItem): ConversationList =>
-  upsertConversation(list, item);
+  (item.id && changeIndexed(list, (held) => held.upsert(item))) || upsertConversation(list, item);
 
 export const upsertFirst = (list: ConversationList, item: ConversationItem): ConversationList =>
-  upsertConversationFirst(list, item);
+  (item.id && changeIndexed(list, (held) => held.upsertFirst(item))) || upsertConversationFirst(list, item);
 
 /** A server copy merged onto the held entry (`mergeServerConversation`), or added. */
 export function upsertServerCopy(list: ConversationList, item: ConversationItem): ConversationList {
   const held = item.id ? findConversation(list, item.id) : undefined;
-  return upsertConversation(list, held ? mergeServerConversation(held, item) : item);
+  return upsert(list, held ? mergeServerConversation(held, item) : item);
 }
 
 export function mapConversations(
@@ -55,8 +84,10 @@ export function updateConversation(
   id: string,
   change: (entry: ConversationItem) => ConversationItem,
 ): ConversationList {
-  const index = id ? list.findIndex((entry) => entry.id === id) : -1;
-  if (index < 0) return list;
+  if (!findConversation(list, id)) return list;
+  const fast = changeIndexed(list, (held) => held.update(id, change));
+  if (fast) return fast;
+  const index = list.findIndex((entry) => entry.id === id);
   const next = list.slice();
   next[index] = change(list[index] as ConversationItem);
   return next;

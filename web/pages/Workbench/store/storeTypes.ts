@@ -9,6 +9,10 @@ export interface WorkbenchApi {
   listConversationPage(params: QueryParams, options: { signal?: AbortSignal }): Promise<ApiResult<ConversationPage>>;
   getConversation(id: string, options: { signal?: AbortSignal }): Promise<ApiResult<Conversation>>;
   listRatings(params: QueryParams): Promise<ApiResult<Rating[]>>;
+  markConversationUnread(id: string): Promise<ApiResult<{ unreadCount?: number }>>;
+  saveVisitorName(visitorId: string, name: string): Promise<ApiResult<{ visitorDisplayName?: string }>>;
+  getVisitorPresence(visitorId: string): Promise<ApiResult<unknown>>;
+  saveVisitorFlag(visitorId: string, flagColor: string): Promise<ApiResult<{ visitorId?: string; flagColor?: string }>>;
 }
 
 export interface WorkbenchSocket {
@@ -75,6 +79,7 @@ export interface WorkbenchPage {
   currentQuery(): string;
   errorToast(text: string): void;
   successToast(text: string): void;
+  warningToast(text: string): void;
   warn(text: string, error?: unknown): void;
   focusWindow(): void;
 }
@@ -140,4 +145,8 @@ export interface WorkbenchSnapshot {
   attention: boolean;
   messages: ReadonlyMap<string, readonly ChatMessage[]>;
   typing: ReadonlyMap<string, TypingPreview>;
+  /** The visitor whose flag is being saved, else the empty text. */
+  flagSavingVisitorId: string;
+  /** Rises each time a conversation becomes the selection; the composer focuses on a rise. */
+  composerFocusRequest: number;
 }

@@ -6,6 +6,7 @@ import { createSelectionTracker, type SelectionTracker } from '../model/selectio
 import type { VisitorFlag } from '../model/visitorFlags';
 import { createArchiveMemory, type ArchiveMemory } from './archiveMemory';
 import type { ConversationList } from './conversationLists';
+import { isInboxId } from './inboxIds';
 import type { ListPaging, LoadedSnapshot, TypingPreview, WorkbenchDeps, WorkbenchSnapshot } from './storeTypes';
 
 export type LoadKind = 'foreground' | 'silent' | 'more';
@@ -41,6 +42,9 @@ export class WorkbenchCore {
   attention = false;
   messages = new Map<string, readonly ChatMessage[]>();
   typing = new Map<string, TypingPreview>();
+  flagSavingVisitorId = '';
+  /** Counts the conversations that became the selection: the composer takes the focus on each. */
+  composerFocusRequest = 0;
 
   // Bookkeeping.
   pushedMark = '';
@@ -146,7 +150,10 @@ export class WorkbenchCore {
 
   /** The selection becomes the id; the tracker follows, the joined id is forgotten on a change. */
   setSelection(id: string): void {
-    if (id !== this.selectedId) this.joinedId = '';
+    if (id !== this.selectedId) {
+      this.joinedId = '';
+      if (id && !isInboxId(id)) this.composerFocusRequest += 1;
+    }
     this.selectedId = id;
     this.tracker.syncSelection(id);
     this.changed();
@@ -193,6 +200,8 @@ export class WorkbenchCore {
       attention: this.attention,
       messages: this.messages,
       typing: this.typing,
+      flagSavingVisitorId: this.flagSavingVisitorId,
+      composerFocusRequest: this.composerFocusRequest,
     };
   }
 }

@@ -1,15 +1,18 @@
 import type { ExternalStore } from '../../../core/stores/externalStore';
 import { tabOfConversation } from '../model/conversationTabs';
-import type { WorkbenchTab } from '../model/conversationTypes';
+import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
+import type { VisitorFlagColor } from '../model/visitorFlags';
 import { conversationIdFromSearch, tabFromSearch } from '../model/conversationHelpers';
 import { filterConversations } from '../listView/groupConversations';
 import { findConversation } from './conversationLists';
 import { ensureSelection } from './ensureSelection';
 import { createFrameBuffer } from './frameBuffer';
 import { isInboxId } from './inboxIds';
+import { leaveSystemInbox, selectInbox } from './inboxSelection';
 import { loadMoreConversations, type LoadMoreResult } from './loadMore';
 import { loadTab } from './loadTab';
 import { handleMessageNew, handleMessageRecalled, handleTyping, handleVisitorUpdate } from './messageFrames';
+import { handleMessageUpdated } from './messageUpdated';
 import { createNoticeKeys } from './noticeKeys';
 import {
   handleArchived,
@@ -20,7 +23,9 @@ import {
   upsertFromRealtime,
   type FramePayload,
 } from './realtimeConversations';
+import { createPresencePoll } from './presencePoll';
 import { scheduleListRefresh } from './refreshScheduler';
+import { markUnread, renameVisitor, saveFlagChoice } from './rowActions';
 import type { WorkbenchDeps, WorkbenchSnapshot } from './storeTypes';
 import { switchTab } from './switchTab';
 import { openConversationFromNotice, openSelection } from './upkeep';
@@ -38,6 +43,11 @@ export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
   refreshList(): Promise<boolean>;
   loadMore(): Promise<LoadMoreResult>;
   openFromNotice(conversationId: string): void;
+  selectInbox(id: string): void;
+  leaveSystemInbox(): void;
+  markUnread(row: ConversationItem): Promise<void>;
+  renameVisitor(name: string, row: ConversationItem): Promise<boolean>;
+  saveFlagChoice(row: ConversationItem, color: VisitorFlagColor | ''): Promise<void>;
   /** Window focus, blur or visibility changed: attention is read again, a return refreshes the list. */
   attentionChanged(trigger: 'focus' | 'blur' | 'visibility'): void;
   dispose(): void;
@@ -63,11 +73,13 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
   const buffer = createFrameBuffer(clock, (run) => core.batch(run));
   const refresh = (force: boolean) => void scheduleListRefresh(core, { force });
 
+  const presencePoll = createPresencePoll(core);
   /** After every change: the selection settles and a newly selected conversation is opened. */
   const settle = () => {
     ensureSelection(core);
     followTab();
     openSelection(core);
+    presencePoll.follow();
   };
   core.subscribe(settle);
 
@@ -105,6 +117,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       buffer.push(() => handleConnected(core, value, () => refresh(true))),
     ),
     on('message.new', (payload) => handleMessageNew(core, keys, payload)),
+    on('message.updated', (payload) => handleMessageUpdated(core, payload)),
     on('message.recalled', (payload) => handleMessageRecalled(core, payload)),
     on('visitor.typing', (payload) => handleTyping(core, payload)),
     on('visitor.update', (payload) => handleVisitorUpdate(core, payload)),
@@ -138,6 +151,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
     core.closeTokens.clear();
     core.archive.clear();
     core.flagMemo.clear();
+    core.flagSavingVisitorId = '';
     core.reloads.clear();
     core.messages = new Map();
     core.typing = new Map();
@@ -247,6 +261,14 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
     },
     loadMore: () => loadMoreConversations(core),
     openFromNotice: (id) => void openConversationFromNotice(core, id),
+    selectInbox(id) {
+      core.openSequence.invalidate();
+      core.batch(() => selectInbox(core, id));
+    },
+    leaveSystemInbox: () => core.batch(() => leaveSystemInbox(core)),
+    markUnread: (row) => markUnread(core, row),
+    renameVisitor: (name, row) => renameVisitor(core, name, row),
+    saveFlagChoice: (row, color) => saveFlagChoice(core, row, color),
     attentionChanged(trigger) {
       if (trigger !== 'blur') refresh(trigger === 'visibility');
       const attention = page.hasAttention();
@@ -260,6 +282,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       }
     },
     dispose() {
+      presencePoll.dispose();
       buffer.dispose();
       for (const unsubscribe of subscriptions) unsubscribe();
       for (const timer of timers) clock.clearInterval(timer);

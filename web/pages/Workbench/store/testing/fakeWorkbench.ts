@@ -55,6 +55,22 @@ export function fakeServer() {
           ),
       ),
       listRatings: vi.fn(() => Promise.resolve({ ok: true, message: '', data: [] })),
+      markConversationUnread: vi.fn(() =>
+        Promise.resolve<ApiResult>({ ok: true, message: '会话已设为未读', data: {} }),
+      ),
+      saveVisitorName: vi.fn((_id: string, name: string) =>
+        Promise.resolve<ApiResult>({ ok: true, message: '', data: { visitorDisplayName: name } }),
+      ),
+      getVisitorPresence: vi.fn((_visitorId: string) =>
+        Promise.resolve<ApiResult>({ ok: true, message: '', data: {} }),
+      ),
+      saveVisitorFlag: vi.fn((visitorId: string, flagColor: string) =>
+        Promise.resolve<ApiResult>({
+          ok: true,
+          message: '',
+          data: { visitorId, flagColor, visitorFlagUpdatedAt: new Date().toISOString() },
+        }),
+      ),
     },
     /** Answers the oldest waiting page request. */
     answerPage(items: unknown[], total = items.length, offset = 0) {
@@ -92,6 +108,7 @@ export function fakeWorkbench(tab: WorkbenchTab = 'mine') {
     currentQuery: () => query,
     errorToast: vi.fn(),
     successToast: vi.fn(),
+    warningToast: vi.fn(),
     warn: vi.fn(),
     focusWindow: vi.fn(),
   };

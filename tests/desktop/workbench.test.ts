@@ -1,0 +1,51 @@
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { launchTestServer, type RunningTestServer } from '../support/testServer';
+import { createProfile, DesktopApp, removeProfile, stopAll, type Profile } from './support/desktopApp';
+
+// The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
+const port = process.env.VELMORA_TEST_API_PORT;
+const PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo';
+const SCREENSHOTS = process.env.VELMORA_SCREENSHOT_DIR;
+
+describe.skipIf(!port)('the workbench in the desktop program', () => {
+  let server: RunningTestServer;
+  let profile: Profile;
+
+  beforeAll(async () => {
+    server = await launchTestServer(['--port', port!]);
+  });
+  afterAll(async () => {
+    await server?.stop();
+  });
+  beforeEach(() => {
+    profile = createProfile();
+  });
+  afterEach(async () => {
+    await stopAll();
+    removeProfile(profile);
+    await fetch(`${server.url}/__control/reset`, { method: 'POST' });
+  });
+
+  it('shows the conversation list after sign-in and adds an arriving visitor to 排队', async () => {
+    const app = await DesktopApp.start(profile);
+    const page = await app.mainPage();
+    await page.getByText('账号密码登录').click();
+    await page.getByPlaceholder('账号 / 邮箱 / 手机号').fill('agent02');
+    await page.getByPlaceholder('请输入密码').fill(PASSWORD);
+    await page.locator('button[type=submit]').click();
+    await page.locator('.agentShell').waitFor();
+    expect(await page.evaluate(() => window.location.hash)).toMatch(/^#\/workbench/);
+    await page.locator('.sidePanel .convItem').first().waitFor();
+    expect(await page.locator('.sidePanel [data-list-key^="visitor:"]').count()).toBeGreaterThan(0);
+    if (SCREENSHOTS) await page.screenshot({ path: `${SCREENSHOTS}/desktop-workbench.png` });
+
+    const arrival = await fetch(`${server.url}/__control/visitors/arrive`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ name: '桌面新访客' }),
+    });
+    const { data } = (await arrival.json()) as { data: { id: string } };
+    await page.locator('.agent-filter-segmented .ant-segmented-item', { hasText: '排队' }).click();
+    await page.locator(`.sidePanel [data-list-key="conversation:${data.id}"]`).waitFor();
+  });
+});

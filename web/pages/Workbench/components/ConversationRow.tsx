@@ -1,0 +1,127 @@
+import { DesktopOutlined, MobileOutlined, PushpinFilled } from '@ant-design/icons';
+import { Badge, Dropdown, Tooltip } from 'antd';
+import { memo } from 'react';
+import { ChannelTag, VisitorAvatar } from '../../../core/widgets';
+import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
+import { visitorFlagOptions } from '../model/visitorFlags';
+import { visitorPresenceDisplay } from '../model/visitorPresence';
+import { effectiveVisitorChannel } from '../model/visitorPresentation';
+import styles from './ConversationList.module.css';
+import { rowMenuItems, runRowMenuItem, type RowActions } from './rowMenu';
+import { VisitorFlagIcon } from './VisitorFlagIcon';
+
+/** The list's callbacks, one stable object for every row. */
+export interface RowHandlers extends RowActions {
+  onSelect(id: string, groupIds: readonly string[]): void;
+  onTogglePin(row: ConversationItem): void;
+  onUnpinAll(row: ConversationItem): void;
+}
+
+interface ConversationRowProps {
+  row: ConversationItem;
+  tab: WorkbenchTab;
+  pinned: boolean;
+  listKey: string;
+  active: boolean;
+  presenceNow: number;
+  menuDisabled: boolean;
+  currentAgentId: string;
+  archiveSaving: boolean;
+  flagSavingVisitorId: string;
+  handlers: RowHandlers;
+}
+
+function DeviceIcon({ row, online }: { row: ConversationItem; online: boolean }) {
+  const device = row.visitorPresentation?.device;
+  if (!device) return null;
+  const className = [styles.convDeviceIcon, online && styles.convDeviceIconOnline].filter(Boolean).join(' ');
+  const label = device === 'desktop' ? '电脑' : '手机';
+  return (
+    <span className={className} role="img" aria-label={label}>
+      {device === 'desktop' ? <DesktopOutlined /> : <MobileOutlined />}
+    </span>
+  );
+}
+
+function FlagMark({ color }: { color: string | undefined }) {
+  const option = visitorFlagOptions.find((entry) => entry.value === color);
+  if (!option) return null;
+  const name = `${option.label}旗子`;
+  return (
+    <Tooltip title={name}>
+      <VisitorFlagIcon className={styles.convFlagIcon} style={{ color: option.color }} aria-label={name} />
+    </Tooltip>
+  );
+}
+
+/** One row of the list: avatar with its unread badge, name, pin, channel, flag, time and last message. */
+export const ConversationRow = memo(function ConversationRow(props: ConversationRowProps) {
+  const { row, tab, listKey, active, presenceNow, menuDisabled, handlers } = props;
+  const menu = {
+    ...handlers,
+    row,
+    tab,
+    pinned: props.pinned,
+    currentAgentId: props.currentAgentId,
+    archiveSaving: props.archiveSaving,
+    flagSavingVisitorId: props.flagSavingVisitorId,
+    onTogglePin: () => handlers.onTogglePin(row),
+    onUnpinAll: () => handlers.onUnpinAll(row),
+  };
+  const onSelect = handlers.onSelect;
+  const presence = visitorPresenceDisplay(row, presenceNow);
+  const muted = presence.state !== 'online' || (row.status === 'closed' && tab !== ('recent' as WorkbenchTab));
+  const items = rowMenuItems(menu);
+  return (
+    <Dropdown
+      menu={{ items, onClick: ({ key }) => runRowMenuItem(key, menu) }}
+      trigger={['contextMenu']}
+      disabled={menuDisabled}
+    >
+      <button
+        type="button"
+        className={[styles.convItem, active && styles.convItemActive].filter(Boolean).join(' ')}
+        data-list-key={listKey}
+        data-copyable-control="true"
+        onClick={() => onSelect(row.latestConversationId || row.id || '', row.conversationIds ?? [])}
+      >
+        <span className={styles.convAvatar}>
+          <Badge count={row.unread} size="small" offset={[-12, 4]} color="#FF3B30" overflowCount={99}>
+            <VisitorAvatar
+              size={36}
+              name={row.visitor}
+              vip={row.vip}
+              src={row.visitorAvatarUrl}
+              identity={row}
+              channel={row.avatarChannel}
+              muted={muted}
+            />
+          </Badge>
+          <DeviceIcon row={row} online={presence.state === 'online'} />
+        </span>
+        <span className={styles.convMain}>
+          <span className={styles.convTop}>
+            <span className={styles.convIdentity}>
+              <span
+                className={`${styles.convName} copyableText`}
+                title={row.visitor}
+                style={muted ? { color: '#808080' } : undefined}
+              >
+                {row.visitor}
+              </span>
+              {menu.pinned && <PushpinFilled className={styles.convPinnedIcon} />}
+              <span className={styles.convChannel}>
+                <ChannelTag channel={effectiveVisitorChannel(row) ?? row.channel} iconOnly muted={muted} />
+              </span>
+              <FlagMark color={row.visitorFlagColor} />
+            </span>
+            <span className={styles.convTime}>{row.time}</span>
+          </span>
+          <span className={`${styles.convMessage} copyableText`} title={row.lastMessage}>
+            {row.lastMessage}
+          </span>
+        </span>
+      </button>
+    </Dropdown>
+  );
+});

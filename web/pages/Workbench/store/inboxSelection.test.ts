@@ -1,0 +1,40 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { SUPPORT_INBOX_ID, SYSTEM_INBOX_ID } from './inboxIds';
+import { conversation, fakeWorkbench, NOW, SCOPE, settle } from './testing/fakeWorkbench';
+
+beforeEach(() => {
+  vi.useFakeTimers({ now: NOW });
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe('inbox selection', () => {
+  it.each([
+    ['the system inbox from 最近', SYSTEM_INBOX_ID, '?tab=recent', '?tab=mine&systemInbox=system%3Amessages'],
+    ['the support inbox', SUPPORT_INBOX_ID, '?tab=mine', '?tab=mine&supportInbox=Velmora%3Asupport'],
+  ])('selects %s in 聊天 and names it in the query', async (_name, id, start, query) => {
+    const bench = fakeWorkbench(start === '?tab=recent' ? 'recent' : 'mine');
+    bench.store.setScope(SCOPE);
+    bench.server.answerPage([conversation('a')]);
+    await settle();
+    bench.store.selectInbox(id);
+    expect(bench.snapshot).toMatchObject({ selectedId: id, tab: 'mine', pending: false, foregroundRunning: false });
+    expect(bench.page.replaceQuery).toHaveBeenLastCalledWith(query);
+  });
+
+  it('keeps the bell’s link as it is and hiding the shown system inbox gives the selection back to the list', async () => {
+    const bench = fakeWorkbench();
+    bench.store.setScope(SCOPE);
+    bench.server.answerPage([conversation('a')]);
+    await settle();
+    bench.store.applyQuery('?tab=mine&systemInbox=system%3Amessages&openSystemInbox=1');
+    bench.page.replaceQuery.mockClear();
+    vi.spyOn(bench.page, 'currentQuery').mockReturnValue('?tab=mine&systemInbox=system%3Amessages&openSystemInbox=1');
+    bench.store.selectInbox(SYSTEM_INBOX_ID);
+    expect(bench.page.replaceQuery).not.toHaveBeenCalled();
+    bench.store.leaveSystemInbox();
+    expect(bench.snapshot.selectedId).toBe('a');
+    expect(bench.page.replaceQuery).toHaveBeenLastCalledWith('?tab=mine');
+  });
+});
