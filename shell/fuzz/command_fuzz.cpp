@@ -24,7 +24,7 @@ using velmora::app::SharedState;
 constexpr std::string_view kUnknownNames[] = {"notify", "Notify", "report_status", ""};
 constexpr std::string_view kLabels[] = {"main", "tray-menu", "other"};
 // How often each half of the input repeats in a long and deep text.
-constexpr size_t kRepeats = 2000;
+constexpr size_t kRepeats = 160;
 
 void require(bool condition, const char* what) {
     if (condition) return;
@@ -131,7 +131,7 @@ void exercise_readers(const nlohmann::json& value, bool bytes) {
 }
 
 // The input's first half `kRepeats` times, then its second half as often: "[" and "]" nest
-// 2,000 deep, a string's halves make it long.
+// 160 deep (beyond the nesting limit), a string's halves make it long.
 std::string repeated_halves(std::string_view text) {
     std::string out;
     const size_t half = text.size() / 2;
