@@ -7,7 +7,7 @@
 
 namespace velmora::app {
 
-inline constexpr size_t kConfigThreadStackSize = 8 * 1024 * 1024;
+inline constexpr size_t kConfigThreadStackSize = size_t{8} * 1024 * 1024;
 inline constexpr const char* kConfigThreadName = "generated nimbrel context creation";
 
 // Runs the body on a thread of its own with the given stack and waits for it. A thread that

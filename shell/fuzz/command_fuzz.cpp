@@ -1,8 +1,9 @@
-// Arbitrary JSON into the argument readers and the dispatcher behind the window gate. The first
-// byte picks the command and the calling window, the second whether the call is a raw bytes
-// body; the rest is the JSON text of the arguments. Every answer must be null, a record or one
-// text, and a refused call must leave no trace: no window asked, no event, no script, no
-// diagnostic, no state changed.
+// Arbitrary JSON through the page bridge's reading of a call text into the argument readers and
+// the dispatcher behind the window gate. The first byte picks the command and the calling
+// window; the second byte's bits: a raw bytes body, the rest taken as the whole call text
+// instead of its arguments, and the rest's two halves repeated into a long and deep text. Every
+// answer must be null, a record or one text, and a refused call must leave no trace: no window
+// asked, no event, no script, no diagnostic, no state changed.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/command_table.h"
 #include "core/diagnostic_payload.h"
 #include "nimbrel/base/json_text.h"
+#include "nimbrel/base/page_call.h"
 #include "tests/fakes.h"
 
 namespace {
@@ -21,6 +23,8 @@ using velmora::app::SharedState;
 // Names that are no row, beside the table's own.
 constexpr std::string_view kUnknownNames[] = {"notify", "Notify", "report_status", ""};
 constexpr std::string_view kLabels[] = {"main", "tray-menu", "other"};
+// How often each half of the input repeats in a long and deep text.
+constexpr size_t kRepeats = 160;
 
 void require(bool condition, const char* what) {
     if (condition) return;
@@ -126,19 +130,54 @@ void exercise_readers(const nlohmann::json& value, bool bytes) {
     }
 }
 
+// The input's first half `kRepeats` times, then its second half as often: "[" and "]" nest
+// 160 deep (beyond the nesting limit), a string's halves make it long.
+std::string repeated_halves(std::string_view text) {
+    std::string out;
+    const size_t half = text.size() / 2;
+    for (size_t k = 0; k < kRepeats; ++k) out += text.substr(0, half);
+    for (size_t k = 0; k < kRepeats; ++k) out += text.substr(half);
+    return out;
+}
+
+// The call text the page global would send for these arguments.
+std::string call_text(const std::string& name, std::string_view args, bool bytes) {
+    return R"({"id":1,"pageId":"f","cmd":)" + nimbrel::to_json_text(nlohmann::json(name)) +
+           (bytes ? R"(,"bytes":true,"args":)" : R"(,"args":)") + std::string(args) + "}";
+}
+
+// What the bridge reads from the text: the arguments of a call to run, or nothing.
+std::optional<nlohmann::json> read_through_bridge(const std::string& text) {
+    auto reading = nimbrel::read_page_call(text);
+    if (const auto* refused = std::get_if<nimbrel::RefusedCall>(&reading)) {
+        const std::string_view reason = refused->reason;
+        require(reason == nimbrel::kCallTooLarge || reason == nimbrel::kCallTooDeep ||
+                    reason == nimbrel::kCommandNameTooLong,
+                "a refusal of the bridge is one of its short texts");
+        return std::nullopt;
+    }
+    auto* call = std::get_if<nimbrel::PageCall>(&reading);
+    if (call == nullptr) return std::nullopt;
+    require(call->command.size() <= nimbrel::kMaxCommandNameBytes, "a command name is bounded");
+    return std::move(call->args);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const auto* text = reinterpret_cast<const char*>(data + 2);
-    const auto args = nimbrel::parse_json_text(std::string_view(text, size - 2));
-    if (!args) return 0;
+    std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
     static const std::vector<std::string> names = all_names();
     const size_t name_count = names.size();
     const std::string& name = names[data[0] % name_count];
     const std::string_view label = kLabels[(data[0] / name_count) % std::size(kLabels)];
     const bool bytes = (data[1] & 1) != 0;
+    const bool whole_call = (data[1] & 2) != 0;
+    const std::string long_text = (data[1] & 4) != 0 ? repeated_halves(text) : std::string(text);
 
+    const auto args =
+        read_through_bridge(whole_call ? long_text : call_text(name, long_text, bytes));
+    if (!args) return 0;
     exercise_readers(*args, bytes);
 
     World world;

@@ -329,6 +329,60 @@ describe('page trust', () => {
     expect(targets).toHaveLength(1);
   });
 
+  it('keeps the listeners and pending calls of a page whose navigation was refused, and logs no load', async () => {
+    const { page, window: mainWindow } = await started();
+    await recordWindowEvents(page);
+    const target = path.join(profile.root, 'kept.png');
+    await page.evaluate((defaultPath) => {
+      const pending = window as unknown as { __saved: Promise<unknown> };
+      pending.__saved = window.__NIMBREL_INTERNALS__!.invoke('plugin:dialog|save', {
+        options: { title: '保存图片', defaultPath },
+      });
+    }, target);
+    const dialog = await waitFor(() => windowTitled('保存图片'), 'the save dialog');
+    await page.evaluate((url) => {
+      window.location.href = url;
+    }, remote);
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    expect(page.url()).toMatch(/^nimbrel:\/\/localhost\/index\.html/);
+
+    activate(dialog);
+    pressKey('Return');
+    expect(await page.evaluate(() => (window as unknown as { __saved: Promise<unknown> }).__saved)).toBe(target);
+    expect(await call(page, 'plugin:window|toggle_maximize')).toEqual({ ok: null });
+    await waitFor(() => wmState(mainWindow).includes('MAXIMIZED_VERT'), 'the window to maximise');
+    await waitFor(async () => (await windowEvents(page)).includes('nimbrel://resize'), 'the resize event');
+    const loads = readDiagnostics(profile).filter((line) => line.event === 'nimbrel.page_load');
+    expect(loads.map((line) => (line.detail as { url: string }).url)).toEqual([MAIN_URL, MAIN_URL]);
+    expect(requests).toBe(0);
+  });
+
+  it('brings the main frame back from about:blank to the application page', async () => {
+    const app = await DesktopApp.start(profile);
+    const page = await app.mainPage();
+    await page
+      .evaluate(() => {
+        window.location.href = 'about:blank';
+      })
+      .catch(() => undefined);
+    await waitFor(
+      async () => (await app.evaluateRaw('window.location.origin + window.location.pathname')) === MAIN_URL,
+      'the application page again',
+    );
+    await page.waitForFunction(() => window.__NIMBREL_INTERNALS__ !== undefined);
+    expect(await call(page, 'plugin:app|version')).toEqual({ ok: '0.1.47' });
+    const loads = await waitFor(() => {
+      const lines = readDiagnostics(profile).filter((line) => line.event === 'nimbrel.page_load');
+      return lines.length >= 4 && lines;
+    }, 'the page-load lines of the return');
+    expect(loads.map((line) => (line.detail as { event: string }).event)).toEqual([
+      'Started',
+      'Finished',
+      'Started',
+      'Finished',
+    ]);
+  });
+
   it('gives sub-frames no transport to the shell, whatever their origin', async () => {
     const { page } = await started();
     // The pages' policy admits no frames at all; the shell's own guarantee must hold without it.

@@ -43,10 +43,13 @@ describe('web diagnostics in the desktop program', () => {
     expect(first!.href).toBe(`${MAIN_URL}${String(first!.hash)}`);
 
     // A reload is a new page load: a new identity, the counter one up, the one-time ticket never written.
-    await page.evaluate(() => {
-      window.location.hash = '#/login?loginTicket=s3cret-ticket';
-    });
-    await page.reload();
+    // The login page takes the ticket out of the address at once, so the reload starts in the same task.
+    await page
+      .evaluate(() => {
+        window.location.hash = '#/login?loginTicket=s3cret-ticket';
+        window.location.reload();
+      })
+      .catch(() => undefined);
     const [, second] = await linesOf('frontend.boot', 2);
     expect(second).toMatchObject({
       href: `${MAIN_URL}#/login?loginTicket=[redacted]`,

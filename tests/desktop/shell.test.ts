@@ -82,6 +82,20 @@ describe('desktop shell', () => {
     expect(await again.evaluate(() => localStorage.getItem('ondaro:e2e-probe'))).toBe('kept');
   });
 
+  it('stores everything of its own and of its web engine in the application data folder', async () => {
+    const app = await DesktopApp.start(profile);
+    const page = await app.mainPage();
+    await page.evaluate(() => localStorage.setItem('ondaro:e2e-probe', 'stored'));
+    expect(await app.stop()).toEqual({ code: 0, signal: null });
+    const entries = (folder: string) => fs.readdirSync(path.join(profile.root, folder));
+    expect(entries('data')).toEqual([path.basename(profile.dataDir)]);
+    expect(fs.existsSync(path.join(profile.dataDir, 'webview', 'Local Storage'))).toBe(true);
+    // Mesa's shader cache is the graphics driver's, shared by every program of the user.
+    expect(entries('cache').filter((entry) => entry !== 'mesa_shader_cache')).toEqual([]);
+    expect(entries('config')).toEqual([]);
+    expect(entries('home')).toEqual([]);
+  });
+
   it('hands a second start over to the running instance, which shows its window', async () => {
     const app = await DesktopApp.start(profile);
     await app.mainPage();

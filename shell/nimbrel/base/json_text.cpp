@@ -111,6 +111,30 @@ std::string repair_surrogate_escapes(std::string_view text) {
     return out;
 }
 
+// Whether arrays and objects open more than `limit` deep outside strings. A linear scan of the
+// text: a parser's callback would cost more than the parse itself on large calls.
+bool nests_deeper_than(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string repair_utf8(std::string_view text) {
@@ -130,11 +154,17 @@ std::string repair_utf8(std::string_view text) {
     return out;
 }
 
-std::optional<nlohmann::json> parse_json_text(std::string_view text) {
-    const std::string repaired = repair_surrogate_escapes(repair_utf8(text));
-    auto value = nlohmann::json::parse(repaired, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
+std::variant<nlohmann::json, JsonTextFault> read_json_text(std::string_view text) {
+    if (nests_deeper_than(text, kMaxJsonDepth)) return JsonTextFault::TooDeep;
+    auto value = nlohmann::json::parse(repair_surrogate_escapes(repair_utf8(text)), nullptr, false);
+    if (value.is_discarded()) return JsonTextFault::NotJson;
     return value;
+}
+
+std::optional<nlohmann::json> parse_json_text(std::string_view text) {
+    auto read = read_json_text(text);
+    if (auto* value = std::get_if<nlohmann::json>(&read)) return std::move(*value);
+    return std::nullopt;
 }
 
 std::string to_json_text(const nlohmann::json& value) {

@@ -9,11 +9,13 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <cstdio>
+#include <cstdlib>
 
 #include "embedded_scheme.h"
 #include "nimbrel/base/app_paths.h"
 #include "nimbrel/base/fatal.h"
 #include "nimbrel/base/json_text.h"
+#include "nimbrel/base/page_call.h"
 #include "nimbrel/base/webengine_env.h"
 #include "page_bridge.h"
 #include "unix_signals.h"
@@ -57,6 +59,10 @@ App::~App() {
 }
 
 bool App::initialize() {
+    data_dir_ = resolve_app_data_dir(process_env(), context_.config.identifier);
+    // Qt's own paths (QStandardPaths) take the data home from the environment as it is, a
+    // relative one included; set while no other thread runs, it is the application folder's.
+    if (data_dir_) ::setenv("XDG_DATA_HOME", data_dir_->parent_path().c_str(), 1);
     apply_webengine_env(plan_webengine_env(process_env(), this_machine()));
     register_embedded_scheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -72,7 +78,6 @@ bool App::initialize() {
     // Closing the main window only hides it; the program ends through its own exit paths.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    data_dir_ = resolve_app_data_dir(process_env(), context_.config.identifier);
     for (auto& plugin : plugins_) {
         plugin->initialize(*this);
         if (early_exit_) return false;
@@ -100,7 +105,13 @@ int App::run() {
 }
 
 void App::start() {
+    // Qt WebEngine 6.4 writes a new profile's preferences at once under QStandardPaths'
+    // application data folder (data home, application name, "QtWebEngine", profile name),
+    // before any storage path can be set: named by the identifier for that moment, that folder
+    // is the application's own.
+    QCoreApplication::setApplicationName(QString::fromStdString(context_.config.identifier));
     profile_ = new QWebEngineProfile(QStringLiteral("nimbrel"));
+    QCoreApplication::setApplicationName(QString::fromStdString(context_.config.product_name));
     const auto storage = *data_dir_ / "webview";
     profile_->setPersistentStoragePath(QString::fromStdString(storage.string()));
     profile_->setCachePath(QString::fromStdString((storage / "cache").string()));
@@ -144,6 +155,7 @@ std::string App::page_bootstrap(const std::string& label) const {
     replace_all(script, "__NIMBREL_QWEBCHANNEL__",
                 read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")));
     replace_all(script, "__NIMBREL_LABEL__", to_json_text(nlohmann::json(label)));
+    replace_all(script, "__NIMBREL_MAX_CALL_LENGTH__", std::to_string(kMaxPageCallBytes));
     return script;
 }
 

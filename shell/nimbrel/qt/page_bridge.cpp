@@ -78,9 +78,15 @@ std::string target_label(const CommandArgs& call) {
 PageBridge::PageBridge(App& app, Window& window, QObject* parent)
     : QObject(parent), app_(app), window_(window) {}
 
-void PageBridge::page_reloading() {
+void PageBridge::follow_document(const std::string& page_id) {
+    if (page_id == page_id_) return;
+    page_id_ = page_id;
     ++generation_;
     listeners_.clear();
+}
+
+void PageBridge::refuse(const CallAddress& address, std::string_view reason) {
+    answer(generation_, address.page_id, address.id, false, std::string(reason));
 }
 
 void PageBridge::answer(uint64_t generation, const std::string& page_id,
@@ -121,24 +127,28 @@ void PageBridge::emit_event(const std::string& event, const nlohmann::ordered_js
 }
 
 void PageBridge::invoke(const QString& message) {
-    // Checked at every call: a page that is not one of the embedded pages gets no operation.
-    if (!is_embedded_origin(window_.page()->url())) return;
-    const auto parsed = parse_json_text(message.toStdString());
-    if (!parsed || !parsed->is_object()) return;
-    const auto* id = member(*parsed, "id");
-    const auto* page_id = member(*parsed, "pageId");
-    const auto* command = member(*parsed, "cmd");
-    if (id == nullptr || !id->is_number_unsigned() || page_id == nullptr || !page_id->is_string() ||
-        command == nullptr || !command->is_string()) {
+    // A text far over the limit is cut before it is converted; only its head is read then.
+    const QString bounded = message.size() > static_cast<qsizetype>(kMaxPageCallBytes)
+                                ? message.left(static_cast<qsizetype>(kMaxPageCallBytes) + 1)
+                                : message;
+    auto reading = read_page_call(bounded.toStdString());
+    if (const auto* refused = std::get_if<RefusedCall>(&reading)) {
+        refuse(refused->address, refused->reason);
         return;
     }
-    const auto* args = member(*parsed, "args");
-    const auto* bytes = member(*parsed, "bytes");
-    Invoke call{command->get<std::string>(), args != nullptr ? *args : nlohmann::json::object(),
-                bytes != nullptr && *bytes == true, window_,
+    auto* read = std::get_if<PageCall>(&reading);
+    if (read == nullptr) return;
+    // Checked at every call: a document that is not one of the embedded pages gets no
+    // operation, and hears so at once.
+    if (!is_embedded_origin(window_.page()->url())) {
+        refuse(read->address, kOperationNotAllowed);
+        return;
+    }
+    follow_document(read->address.page_id);
+    Invoke call{std::move(read->command), std::move(read->args), read->bytes_payload, window_,
                 std::make_shared<BridgeResponder>(this, app_.main_thread_gate(), generation_,
-                                                  page_id->get<std::string>(), *id)};
-    route(call, page_id->get<std::string>());
+                                                  read->address.page_id, read->address.id)};
+    route(call, read->address.page_id);
 }
 
 void PageBridge::route(Invoke& call, const std::string& page_id) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nimbrel/base/invoke.h"
+#include "nimbrel/base/page_call.h"
 
 namespace nimbrel {
 
@@ -26,8 +27,6 @@ class PageBridge : public QObject {
   public:
     PageBridge(App& app, Window& window, QObject* parent);
 
-    // A new document starts: answers to calls of the old one are dropped, its listeners end.
-    void page_reloading();
     void emit_event(const std::string& event, const nlohmann::ordered_json& payload);
 
     // Sends one answer, unless the page has reloaded since the call.
@@ -45,6 +44,12 @@ class PageBridge : public QObject {
     void deliver(const QString& message);
 
   private:
+    // The document that calls now; a new one ends the answers and listeners of the one before.
+    // Qt's load signals cannot tell: a navigation that is refused reports a load as well.
+    void follow_document(const std::string& page_id);
+    // Answers a call at once, without running anything.
+    void refuse(const CallAddress& address, std::string_view reason);
+
     struct Listener {
         uint64_t event_id;
         nlohmann::json handler;
@@ -60,6 +65,7 @@ class PageBridge : public QObject {
 
     App& app_;
     Window& window_;
+    std::string page_id_;
     uint64_t generation_ = 0;
     uint64_t next_event_id_ = 1;
     std::map<std::string, std::vector<Listener>> listeners_;

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
@@ -16,6 +17,7 @@
 #include "app.h"
 #include "edit_menu.h"
 #include "embedded_page.h"
+#include "embedded_scheme.h"
 #include "page_bridge.h"
 #include "resize_edges.h"
 
@@ -158,15 +160,30 @@ void Window::install_page_scripts(const std::vector<std::string>& scripts) {
 }
 
 void Window::connect_page_load() {
-    QObject::connect(
-        page_, &QWebEnginePage::loadingChanged, bridge_, [this](const QWebEngineLoadingInfo& info) {
-            const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
-            if (started) bridge_->page_reloading();
-            if (!app_.hooks().page_load) return;
-            const PageLoadEvent event{info.url().toString().toStdString(),
-                                      started ? PageLoadPhase::Started : PageLoadPhase::Finished};
-            app_.hooks().page_load(app_, *this, event);
-        });
+    QObject::connect(page_, &QWebEnginePage::loadingChanged, widget_.get(),
+                     [this](const QWebEngineLoadingInfo& info) { loading_changed(info); });
+}
+
+// Qt reports a start and an end for a navigation that the page refused as well; a load off the
+// embedded origin is refused or undone, so it is no page load of the application. The bridge
+// follows the documents themselves (PageBridge::follow_document).
+void Window::loading_changed(const QWebEngineLoadingInfo& info) {
+    const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+    if (is_embedded_origin(info.url()) && app_.hooks().page_load) {
+        const PageLoadEvent event{info.url().toString().toStdString(),
+                                  started ? PageLoadPhase::Started : PageLoadPhase::Finished};
+        app_.hooks().page_load(app_, *this, event);
+    }
+    // Once Qt is done with this load, never inside its signal.
+    if (!started) QTimer::singleShot(0, widget_.get(), [this] { keep_on_origin(); });
+}
+
+// Whatever the scheme, the main frame ends up on the embedded origin: a document elsewhere
+// (about:blank takes no navigation request) is replaced by the application's page.
+void Window::keep_on_origin() {
+    const QUrl url = page_->url();
+    if (url.isEmpty() || is_embedded_origin(url)) return;
+    page_->load(embedded_url(config_.url));
 }
 
 void Window::open() {

@@ -8,6 +8,7 @@
 #include "nimbrel/base/app_config.h"
 #include "nimbrel/base/window_handle.h"
 
+class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -78,6 +79,8 @@ class Window : public WindowHandle {
     void apply_geometry(const WindowConfig& config);
     void install_page_scripts(const std::vector<std::string>& scripts);
     void connect_page_load();
+    void loading_changed(const QWebEngineLoadingInfo& info);
+    void keep_on_origin();
     void paint_background(const QColor& color);
 
     App& app_;

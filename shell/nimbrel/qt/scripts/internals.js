@@ -5,6 +5,7 @@
   'use strict';
   if (window.__NIMBREL_INTERNALS__) return;
   const label = __NIMBREL_LABEL__;
+  const maxCallLength = __NIMBREL_MAX_CALL_LENGTH__;
   const QWebChannel = (function () {
     __NIMBREL_QWEBCHANNEL__;
     return QWebChannel;
@@ -38,6 +39,11 @@
         text = JSON.stringify(call);
       } catch (error) {
         reject(String(error));
+        return;
+      }
+      // The shell refuses it as well; refused here, it never holds up the transport.
+      if (text.length > maxCallLength) {
+        reject('call too large');
         return;
       }
       pending.set(id, { resolve, reject });
