@@ -276,9 +276,9 @@ describe('window operations of the page', () => {
     });
     const start = geometry(window);
     drag({ x: start.x + 320, y: start.y + 320 }, { x: start.x + 370, y: start.y + 345 }, 0.1);
-    await waitFor(() => geometry(window).x !== start.x, 'the window to move');
+    // The window manager may move it in several steps: wait until it has come most of the way.
+    await waitFor(() => geometry(window).x - start.x > 10, 'the window to move');
     const moved = geometry(window);
-    expect(moved.x - start.x).toBeGreaterThan(10);
 
     drag({ x: moved.x + 600, y: moved.y + 445 }, { x: moved.x + 650, y: moved.y + 470 }, 0.1);
     await new Promise((resolve) => setTimeout(resolve, 500));
