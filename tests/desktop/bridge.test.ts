@@ -278,7 +278,14 @@ describe('window operations of the page', () => {
     drag({ x: start.x + 320, y: start.y + 320 }, { x: start.x + 370, y: start.y + 345 }, 0.1);
     // The window manager may move it in several steps: wait until it has come most of the way.
     await waitFor(() => geometry(window).x - start.x > 10, 'the window to move');
-    const moved = geometry(window);
+    let moved = geometry(window);
+    await waitFor(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      const now = geometry(window);
+      const settled = now.x === moved.x && now.y === moved.y;
+      moved = now;
+      return settled;
+    }, 'the window to come to rest');
 
     drag({ x: moved.x + 600, y: moved.y + 445 }, { x: moved.x + 650, y: moved.y + 470 }, 0.1);
     await new Promise((resolve) => setTimeout(resolve, 500));
