@@ -1,4 +1,4 @@
-import type { Conversation, Visitor } from '../data/types';
+import type { Visitor } from '../data/types';
 import { badRequest, ok, type Reply } from '../envelope';
 import type { Router } from '../router';
 import {
@@ -6,7 +6,6 @@ import {
   bodyOf,
   conflict,
   found,
-  newId,
   oneOf,
   optionalText,
   queryOf,
@@ -21,6 +20,7 @@ import { announceConversation, announceVisitor, merchantAgents } from './convers
 import { systemMessage } from './messageStore';
 import { ticketView } from './tickets';
 import { conversationView, presenceOf, visitorView } from './views';
+import { newConversationRecord } from '../visitors/visitorActions';
 
 const ONLINE_PAGE_SIZE = 5;
 const FLAG_COLOURS = ['', 'red', 'orange', 'green', 'blue', 'purple', 'gray'] as const;
@@ -95,32 +95,8 @@ function startConversation(caller: Caller, id: string): Reply {
     return conflict('访客正在与其他客服会话', 'CONVERSATION_TAKEN');
   }
   const at = stamp(caller.state);
-  const conversation: Conversation = open ?? {
-    id: newId(caller.state, 'c'),
-    merchantId: visitor.merchantId,
-    visitorId: visitor.id,
-    dodavaviId: visitor.dodavaviId,
-    channel: visitor.channel,
-    source: visitor.source,
-    status: 'active',
-    assignedAgentId: caller.agent.id,
-    startedAt: at,
-    createdAt: at,
-    updatedAt: at,
-    closedAt: '',
-    lastVisitorMessageAt: '',
-    lastAgentReplyAt: '',
-    unreadCount: 0,
-    tags: [],
-    notes: [],
-    priority: 0,
-    ratingInvitedAt: '',
-    workbenchArchivedAt: '',
-    hiddenFor: [],
-    widgetStyleId: visitor.widgetStyleId,
-    blocked: false,
-    legacyForm: false,
-  };
+  const conversation =
+    open ?? newConversationRecord(caller.state, visitor, { status: 'active', assignedAgentId: caller.agent.id, at });
   if (!open) {
     caller.state.data.conversations.push(conversation);
     systemMessage(caller, conversation, `客服${caller.agent.name}发起了会话`);

@@ -109,32 +109,7 @@ export function visitorArrives(state: ServerState, input: ArrivalInput = {}): Co
   if (openConversationOf(state, visitor.id)) throw conflict('访客已有进行中的会话', 'CONVERSATION_OPEN');
   const at = stamp(state);
   Object.assign(visitor, { online: true, status: 'chatting', lastSeenAt: at, updatedAt: at });
-  const conversation: Conversation = {
-    id: newId(state, 'c'),
-    merchantId: visitor.merchantId,
-    visitorId: visitor.id,
-    dodavaviId: visitor.dodavaviId,
-    channel: visitor.channel,
-    source: visitor.source,
-    status: 'queue',
-    assignedAgentId: '',
-    startedAt: at,
-    createdAt: at,
-    updatedAt: at,
-    closedAt: '',
-    lastVisitorMessageAt: '',
-    lastAgentReplyAt: '',
-    unreadCount: 0,
-    tags: [],
-    notes: [],
-    priority: 0,
-    ratingInvitedAt: '',
-    workbenchArchivedAt: '',
-    hiddenFor: [],
-    widgetStyleId: visitor.widgetStyleId,
-    blocked: false,
-    legacyForm: false,
-  };
+  const conversation = newConversationRecord(state, visitor, { status: 'queue', assignedAgentId: '', at });
   state.data.conversations.push(conversation);
   announceConversation(state, 'conversation.new', conversation);
   return conversation;
@@ -251,4 +226,38 @@ export function reportDelivery(state: ServerState, messageId: string, deliverySt
   if (deliveryState === 'failed') message.status = 'failed';
   announceMessageUpdate(state, conversationOf(state, message.conversationId), message);
   return message;
+}
+
+/** A new conversation of the visitor, as both a visitor's arrival and an agent's start open it. */
+export function newConversationRecord(
+  state: ServerState,
+  visitor: Visitor,
+  { status, assignedAgentId, at }: { status: Conversation['status']; assignedAgentId: string; at: string },
+): Conversation {
+  return {
+    id: newId(state, 'c'),
+    merchantId: visitor.merchantId,
+    visitorId: visitor.id,
+    dodavaviId: visitor.dodavaviId,
+    channel: visitor.channel,
+    source: visitor.source,
+    status,
+    assignedAgentId,
+    startedAt: at,
+    createdAt: at,
+    updatedAt: at,
+    closedAt: '',
+    lastVisitorMessageAt: '',
+    lastAgentReplyAt: '',
+    unreadCount: 0,
+    tags: [],
+    notes: [],
+    priority: 0,
+    ratingInvitedAt: '',
+    workbenchArchivedAt: '',
+    hiddenFor: [],
+    widgetStyleId: visitor.widgetStyleId,
+    blocked: false,
+    legacyForm: false,
+  };
 }
