@@ -2,7 +2,8 @@
 // Chromium 102): normalising and applying 5,000 server conversations (goal 50 ms), normalising
 // and merging 10,000 messages (goal 100 ms) and one realtime message into a conversation of
 // 20,000 (goal 1 ms); the goals hold in the engine. Run from the repository root:
-//   node scripts/bench-workbench-models.mjs [--runs N] [--node-only] [--no-new-ids]
+//   node scripts/bench-workbench-models.mjs [--runs N] [--node-only] [--no-new-ids] [--profile FILE]
+// --profile writes the engine's CPU profile of the run (summed up by scripts/bench/profileSummary.mjs).
 // Without a display the engine runs under xvfb-run; its window is built on first use.
 import { build } from 'esbuild';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -15,6 +16,8 @@ const root = resolve(import.meta.dirname, '..');
 const runsArgument = process.argv.indexOf('--runs');
 const runs = runsArgument > 0 ? Number(process.argv[runsArgument + 1]) : 15;
 const nodeOnly = process.argv.includes('--node-only');
+const profileArgument = process.argv.indexOf('--profile');
+const profilePath = profileArgument > 0 ? resolve(process.argv[profileArgument + 1]) : undefined;
 // Upserting new ids one by one took seconds a run before the list index: --no-new-ids leaves it out.
 const options = JSON.stringify({ newIds: !process.argv.includes('--no-new-ids') });
 if (!Number.isInteger(runs) || runs < 1) throw new Error('--runs needs a positive whole number');
@@ -118,6 +121,7 @@ if (!nodeOnly) {
       }
       return window.runWorkbenchModels(${runs}, ${options});
     })()`,
+    { profilePath },
   );
   met = report(`engine: Qt WebEngine bare window (${runs} runs)`, rows) && met;
 }
