@@ -8,6 +8,7 @@ import { partOf } from './messageIdentity';
 import { readQuotedMessage } from './messageQuote';
 import { MESSAGE_TYPES, type ChatMessage, type MessageFrom, type MessageType } from './messageTypes';
 import { readLegacyDelivery } from './legacyDelivery';
+import { whileReading } from './fieldTables';
 import { firstPresent, firstText, isRecord, read, textOf, textOrUnset } from './recordFields';
 import { rawTimeText } from './times';
 
@@ -133,6 +134,10 @@ function batchPartIndex(record: unknown, clientMessageId: string): number | unde
 
 /** The workbench's form of a server message. */
 export function normalizeMessage(record: unknown): ChatMessage {
+  return whileReading(() => readMessage(record));
+}
+
+function readMessage(record: unknown): ChatMessage {
   const sender = firstText(record, ['senderType', 'sender_type']).toLowerCase();
   const kind = kindOf(firstPresent(record, ['messageType', 'message_type', 'type']));
   const conversationId = firstText(record, ['conversationId', 'conversation_id', 'conversation.id']);
