@@ -1,5 +1,6 @@
 import { resolveChannel } from '../../../core/identity/channelRules';
 import { isRecord, textOf, type AnyRecord } from './recordFields';
+import { fieldValue, keyNumber } from './fieldTables';
 import { nanosOf } from './times';
 import { readWebAddress, type WebAddress } from './webAddress';
 
@@ -33,19 +34,21 @@ const CLICK_ID_PARAMETERS: ReadonlyMap<string, PresentationSource> = new Map([
 interface FieldName {
   camel: string;
   snake: string;
+  camelNumber: number;
+  snakeNumber: number;
 }
 
-const fieldName = (camel: string): FieldName => ({
-  camel,
-  snake: camel.replace(/[A-Z]/g, (letter) => `_${letter.toLowerCase()}`),
-});
+function fieldName(camel: string): FieldName {
+  const snake = camel.replace(/[A-Z]/g, (letter) => `_${letter.toLowerCase()}`);
+  return { camel, snake, camelNumber: keyNumber(camel), snakeNumber: keyNumber(snake) };
+}
 const fieldNames = (...camels: string[]) => camels.map(fieldName);
 
 /** `undefined` only when neither form is there. */
 function field(record: unknown, name: FieldName): unknown {
   if (!isRecord(record)) return undefined;
-  const value = record[name.camel];
-  return value === undefined && name.snake !== name.camel ? record[name.snake] : value;
+  const value = fieldValue(record, name.camel, name.camelNumber);
+  return value === undefined && name.snake !== name.camel ? fieldValue(record, name.snake, name.snakeNumber) : value;
 }
 
 /** A path whose every step reads camelCase, else snake_case. */
