@@ -80,6 +80,27 @@ describe('exact times', () => {
     expect(compareExactTimes('2026-01-01T00:00:00.123', '2026-01-01T00:00:00.123')).toBe(0);
     expect(epochNanos('2026-01-01T00:00:00.123456') % 1_000_000n).toBe(0n);
   });
+
+  it('compares every pair as their nanoseconds compare', () => {
+    const texts = [
+      '2026-01-01T00:00:00.000000001Z',
+      '2026-01-01T00:00:00Z',
+      '2026-01-01T08:00:00.000000001+08:00',
+      '1969-12-31T23:59:59.999Z',
+      '1969-12-31T23:59:59.9990001Z',
+      '2026-02-29T00:00:00Z',
+      '2026-03-01T00:00:00Z',
+      'garbage',
+      '',
+      null,
+    ];
+    for (const a of texts) {
+      for (const b of texts) {
+        const difference = epochNanos(a) - epochNanos(b);
+        expect([a, b, compareExactTimes(a, b)]).toEqual([a, b, difference > 0n ? 1 : difference < 0n ? -1 : 0]);
+      }
+    }
+  });
 });
 
 describe('scopeFingerprint', () => {

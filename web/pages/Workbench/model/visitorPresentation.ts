@@ -1,7 +1,7 @@
 import { resolveChannel } from '../../../core/identity/channelRules';
 import { isRecord, textOf, type AnyRecord } from './recordFields';
 import { fieldValue, keyNumber } from './fieldTables';
-import { nanosOf } from './times';
+import { isLaterTime } from './times';
 import { readWebAddress, type WebAddress } from './webAddress';
 
 export type PresentationDevice = 'mobile' | 'desktop';
@@ -274,7 +274,7 @@ export function mergeVisitorPresentation(
 ): VisitorPresentation | undefined {
   if (!incoming || determinesNothing(incoming)) return current;
   if (!current) return incoming;
-  if (nanosOf(current.updatedAt) > nanosOf(incoming.updatedAt)) return current;
+  if (isLaterTime(current.updatedAt, incoming.updatedAt)) return current;
   const merged: VisitorPresentation = {};
   const device = incoming.device !== undefined ? incoming.device : current.device;
   const sourceChannel = incoming.sourceChannel !== undefined ? incoming.sourceChannel : current.sourceChannel;
