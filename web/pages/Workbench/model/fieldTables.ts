@@ -68,7 +68,8 @@ function fill(table: FieldTable, record: AnyRecord): void {
 }
 
 function tableOf(record: AnyRecord): FieldTable | undefined {
-  for (let index = 0; index < inUse; index += 1) {
+  if (inUse > 0 && (tables[0] as FieldTable).record === record) return tables[0];
+  for (let index = 1; index < inUse; index += 1) {
     const table = tables[index] as FieldTable;
     if (table.record === record) return table;
   }

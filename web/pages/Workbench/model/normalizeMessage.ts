@@ -102,10 +102,13 @@ interface Classification {
 }
 
 function classify(record: unknown, sender: string, kind: string, ids: MessageIds): Classification {
-  const agentIdentity = Boolean(
-    firstText(record, SENDER_ID_KEYS) || firstText(record, AGENT_NAME_KEYS) || firstText(record, AGENT_AVATAR_KEYS),
-  );
-  const shownAsAgent = (AGENT_SHOWN_KINDS.has(kind) && agentIdentity) || isWelcomeImagePart(record, sender, kind, ids);
+  // The agent's identity is looked for only where it matters: dozens of spellings.
+  const agentIdentity = () =>
+    Boolean(
+      firstText(record, SENDER_ID_KEYS) || firstText(record, AGENT_NAME_KEYS) || firstText(record, AGENT_AVATAR_KEYS),
+    );
+  const shownAsAgent =
+    (AGENT_SHOWN_KINDS.has(kind) && agentIdentity()) || isWelcomeImagePart(record, sender, kind, ids);
   const system = !shownAsAgent && (sender === 'system' || kind === 'system');
   return { from: sender === 'visitor' ? 'visitor' : system ? 'system' : 'agent', system };
 }
