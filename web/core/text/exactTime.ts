@@ -55,6 +55,19 @@ export function epochNanos(text: string | null | undefined): bigint {
   return BigInt(seconds) * NANOS_PER_SECOND + BigInt(partNanos);
 }
 
+export interface ExactInstant {
+  /** Whole seconds since 1970. */
+  seconds: number;
+  /** Nanoseconds within the second, 0 to 999,999,999. */
+  nanos: number;
+}
+
+/** The instant of `epochNanos` in two numbers: they compare without bigint. */
+export function exactInstant(text: string | null | undefined): ExactInstant {
+  const seconds = instantSeconds(text);
+  return { seconds, nanos: partNanos };
+}
+
 /** Orders two server times exactly: negative, zero or positive. Compares numbers, no bigint. */
 export function compareExactTimes(a: string | null | undefined, b: string | null | undefined): number {
   const leftSeconds = instantSeconds(a);
