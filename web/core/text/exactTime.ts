@@ -3,15 +3,47 @@
  * neither Date nor a double can hold, so instants are kept as bigint nanoseconds.
  */
 const ZONED_FRACTION = /T\d{2}:\d{2}:\d{2}(?:\.(\d+))?(z|[+-]\d{2}:\d{2})$/i;
-/**
- * UTC on a day every month has, in a year from 1970: every engine reads it the same, so its
- * instant is worked out without a parse. Other texts go to the parser.
- */
-const PLAIN_UTC =
-  /^(19[7-9]\d|[2-9]\d{3})-(0[1-9]|1[0-2])-(0[1-9]|1\d|2[0-8])T([01]\d|2[0-3]):([0-5]\d):([0-5]\d)(?:\.(\d+))?Z$/;
 const NANOS_PER_SECOND = 1_000_000_000n;
 
 const fractionNanos = (digits = '') => Number(digits.padEnd(9, '0').slice(0, 9));
+
+/** The number of two digits at `at`, or -1. */
+function twoDigits(text: string, at: number): number {
+  const tens = text.charCodeAt(at) - 48;
+  const ones = text.charCodeAt(at + 1) - 48;
+  return tens >= 0 && tens <= 9 && ones >= 0 && ones <= 9 ? tens * 10 + ones : -1;
+}
+
+/**
+ * "YYYY-MM-DDTHH:MM:SS[.fraction]Z" in a year from 1970, on a day every month has: every
+ * engine reads it the same, so its seconds are worked out here, without a parse (NaN for any
+ * other text, which goes to the parser). Its nanoseconds are left in `partNanos`.
+ */
+function plainUtcSeconds(text: string): number {
+  const end = text.length - 1;
+  if (end < 19 || text[end] !== 'Z' || text[4] !== '-' || text[7] !== '-' || text[10] !== 'T') return NaN;
+  if (text[13] !== ':' || text[16] !== ':' || (end > 19 && (text[19] !== '.' || end === 20))) return NaN;
+  const century = twoDigits(text, 0);
+  const yearOfCentury = twoDigits(text, 2);
+  const year = century * 100 + yearOfCentury;
+  const month = twoDigits(text, 5);
+  const day = twoDigits(text, 8);
+  const hours = twoDigits(text, 11);
+  const minutes = twoDigits(text, 14);
+  const seconds = twoDigits(text, 17);
+  if (century < 0 || yearOfCentury < 0 || year < 1970 || month < 1 || month > 12 || day < 1 || day > 28) return NaN;
+  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) return NaN;
+  let nanos = 0;
+  let scale = 100_000_000;
+  for (let at = 20; at < end; at += 1) {
+    const digit = text.charCodeAt(at) - 48;
+    if (digit < 0 || digit > 9) return NaN;
+    nanos += digit * scale;
+    scale = Math.floor(scale / 10);
+  }
+  partNanos = nanos;
+  return Date.UTC(year, month - 1, day, hours, minutes, seconds) / 1000;
+}
 
 /** The nanoseconds within the second of the last instant read by `instantSeconds`. */
 let partNanos = 0;
@@ -22,14 +54,8 @@ function instantSeconds(text: string | null | undefined): number {
   if (typeof text !== 'string') return 0;
   const value = text.trim();
   if (!value) return 0;
-  const plain = PLAIN_UTC.exec(value);
-  if (plain) {
-    const [, year, month, day, hours, minutes, seconds, fraction] = plain;
-    partNanos = fractionNanos(fraction);
-    return (
-      Date.UTC(Number(year), Number(month) - 1, Number(day), Number(hours), Number(minutes), Number(seconds)) / 1000
-    );
-  }
+  const plain = plainUtcSeconds(value);
+  if (!Number.isNaN(plain)) return plain;
   const zoned = ZONED_FRACTION.exec(value);
   if (zoned) {
     const fraction = zoned[1] ?? '';
