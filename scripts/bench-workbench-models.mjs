@@ -30,10 +30,12 @@ const entry = `
   import * as batchMerge from './web/pages/Workbench/model/messageBatchMerge';
   import * as messageMerge from './web/pages/Workbench/model/messageMerge';
   import * as messageList from './web/pages/Workbench/model/messageList';
+  import * as webAddress from './web/pages/Workbench/model/webAddress';
+  import * as webAddressCases from './web/pages/Workbench/model/webAddressCases';
   import { runWorkbenchModels } from './scripts/bench/workbenchModelsWork.mjs';
   const models = {
     ...conversationNormalize, ...conversationMerge, ...conversationList,
-    ...messageNormalize, ...batchMerge, ...messageMerge, ...messageList,
+    ...messageNormalize, ...batchMerge, ...messageMerge, ...messageList, ...webAddress, ...webAddressCases,
   };
   export const run = (runs, options) => runWorkbenchModels(models, runs, options);
   if (typeof window !== 'undefined') window.runWorkbenchModels = run;
@@ -64,7 +66,7 @@ async function bundle(platform) {
 const missingModulesAsEmpty = {
   name: 'missing-as-empty',
   setup(builder) {
-    builder.onResolve({ filter: /\/(conversationList|messageList)$/ }, async (args) => {
+    builder.onResolve({ filter: /\/(conversationList|messageList|webAddress|webAddressCases)$/ }, async (args) => {
       if (args.pluginData === 'inner') return undefined;
       const options = { resolveDir: args.resolveDir, kind: args.kind, pluginData: 'inner' };
       const found = await builder.resolve(args.path, options);
