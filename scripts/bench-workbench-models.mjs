@@ -2,7 +2,8 @@
 // Chromium 102): normalising and applying 5,000 server conversations (goal 50 ms), normalising
 // and merging 10,000 messages (goal 100 ms) and one realtime message into a conversation of
 // 20,000 (goal 1 ms); the goals hold in the engine. Run from the repository root:
-//   node scripts/bench-workbench-models.mjs [--runs N] [--node-only] [--no-new-ids]
+//   node scripts/bench-workbench-models.mjs [--runs N] [--node-only] [--no-new-ids] [--profile FILE]
+// --profile writes the engine's CPU profile of the run (summed up by scripts/bench/profileSummary.mjs).
 // Without a display the engine runs under xvfb-run; its window is built on first use.
 import { build } from 'esbuild';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -15,6 +16,8 @@ const root = resolve(import.meta.dirname, '..');
 const runsArgument = process.argv.indexOf('--runs');
 const runs = runsArgument > 0 ? Number(process.argv[runsArgument + 1]) : 15;
 const nodeOnly = process.argv.includes('--node-only');
+const profileArgument = process.argv.indexOf('--profile');
+const profilePath = profileArgument > 0 ? resolve(process.argv[profileArgument + 1]) : undefined;
 // Upserting new ids one by one took seconds a run before the list index: --no-new-ids leaves it out.
 const options = JSON.stringify({ newIds: !process.argv.includes('--no-new-ids') });
 if (!Number.isInteger(runs) || runs < 1) throw new Error('--runs needs a positive whole number');
@@ -27,10 +30,12 @@ const entry = `
   import * as batchMerge from './web/pages/Workbench/model/messageBatchMerge';
   import * as messageMerge from './web/pages/Workbench/model/messageMerge';
   import * as messageList from './web/pages/Workbench/model/messageList';
+  import * as webAddress from './web/pages/Workbench/model/webAddress';
+  import * as webAddressCases from './web/pages/Workbench/model/webAddressCases';
   import { runWorkbenchModels } from './scripts/bench/workbenchModelsWork.mjs';
   const models = {
     ...conversationNormalize, ...conversationMerge, ...conversationList,
-    ...messageNormalize, ...batchMerge, ...messageMerge, ...messageList,
+    ...messageNormalize, ...batchMerge, ...messageMerge, ...messageList, ...webAddress, ...webAddressCases,
   };
   export const run = (runs, options) => runWorkbenchModels(models, runs, options);
   if (typeof window !== 'undefined') window.runWorkbenchModels = run;
@@ -61,7 +66,7 @@ async function bundle(platform) {
 const missingModulesAsEmpty = {
   name: 'missing-as-empty',
   setup(builder) {
-    builder.onResolve({ filter: /\/(conversationList|messageList)$/ }, async (args) => {
+    builder.onResolve({ filter: /\/(conversationList|messageList|webAddress|webAddressCases)$/ }, async (args) => {
       if (args.pluginData === 'inner') return undefined;
       const options = { resolveDir: args.resolveDir, kind: args.kind, pluginData: 'inner' };
       const found = await builder.resolve(args.path, options);
@@ -118,6 +123,7 @@ if (!nodeOnly) {
       }
       return window.runWorkbenchModels(${runs}, ${options});
     })()`,
+    { profilePath },
   );
   met = report(`engine: Qt WebEngine bare window (${runs} runs)`, rows) && met;
 }

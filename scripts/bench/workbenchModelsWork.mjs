@@ -270,5 +270,13 @@ export function runWorkbenchModels(models, runs, { newIds = true } = {}) {
     label: 'batch merge of 1,500 equals merging them one by one',
     same: JSON.stringify(batch) === JSON.stringify(oneByOne),
   });
+  if (models.readWebAddress) {
+    const read = (reader) => JSON.stringify(models.webAddressCases.map(reader));
+    rows.push({
+      key: 'webAddresses',
+      label: 'web addresses read as this URL parser reads them',
+      same: read(models.readWebAddress) === read(models.parsedByUrl),
+    });
+  }
   return rows;
 }

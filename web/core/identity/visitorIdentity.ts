@@ -1,4 +1,4 @@
-import { epochNanos } from '../text/exactTime';
+import { compareExactTimes, epochNanos } from '../text/exactTime';
 import { cleanCityName, visitorCity } from './city';
 import { isRecord, type AnyRecord } from '../records/readers';
 
@@ -36,6 +36,10 @@ export function visitorStyleKey(record: unknown): string {
 export function identityTime(text: unknown): bigint {
   return epochNanos(typeof text === 'string' ? text : '');
 }
+
+/** Orders two identity times as `identityTime` does, without bigint. */
+const compareIdentityTimes = (a: unknown, b: unknown) =>
+  compareExactTimes(typeof a === 'string' ? a : '', typeof b === 'string' ? b : '');
 
 export function readVisitorIdentity(record: unknown): VisitorIdentity | undefined {
   if (!isRecord(record)) return undefined;
@@ -110,10 +114,12 @@ export function pickVisitorIdentity(primary: unknown, ...others: unknown[]): Vis
 }
 
 function isNewerIdentity(candidate: VisitorIdentity, best: VisitorIdentity): boolean {
-  const settings = identityTime(candidate.visitorIdentitySettingsUpdatedAt);
-  const bestSettings = identityTime(best.visitorIdentitySettingsUpdatedAt);
-  if (settings !== bestSettings) return settings > bestSettings;
-  return identityTime(candidate.visitorIdentityUpdatedAt) > identityTime(best.visitorIdentityUpdatedAt);
+  const settings = compareIdentityTimes(
+    candidate.visitorIdentitySettingsUpdatedAt,
+    best.visitorIdentitySettingsUpdatedAt,
+  );
+  if (settings !== 0) return settings > 0;
+  return compareIdentityTimes(candidate.visitorIdentityUpdatedAt, best.visitorIdentityUpdatedAt) > 0;
 }
 
 /** Lays the best identity over a record that shows the visitor. */

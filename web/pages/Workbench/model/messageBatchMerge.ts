@@ -1,4 +1,11 @@
-import { compareOrderKeys, computeOrderKey, messageOrderKey, partOf, type MessageOrderKey } from './messageIdentity';
+import {
+  compareKeyTimes,
+  compareOrderKeys,
+  computeOrderKey,
+  messageOrderKey,
+  partOf,
+  type MessageOrderKey,
+} from './messageIdentity';
 import { confirmedAgentPart, isEchoOf, mergeMessage, mergeMessageIntoList, placedLikeAnchor } from './messageMerge';
 import type { ChatMessage } from './messageTypes';
 
@@ -72,10 +79,9 @@ class MessageIndex {
         first = Math.min(first, slot);
         continue;
       }
-      const time = messageOrderKey(this.entry(slot)).time;
-      const firstTime = messageOrderKey(this.entry(first)).time;
-      if (time === firstTime) throw new Unordered();
-      if (time < firstTime) first = slot;
+      const byTime = compareKeyTimes(messageOrderKey(this.entry(slot)), messageOrderKey(this.entry(first)));
+      if (byTime === 0) throw new Unordered();
+      if (byTime < 0) first = slot;
     }
     return first;
   }
@@ -158,7 +164,7 @@ function sortedWithUniqueOrder(messages: ChatMessage[]): ChatMessage[] {
     if (!isValidClientOrder(message.clientOrder)) throw new Unordered();
     if (!key.part) continue;
     if (key.localEcho) throw new Unordered();
-    const at = `${key.part.base}\u0000${key.time}`;
+    const at = `${key.part.base}\u0000${key.seconds}.${key.nanos}`;
     const held = keyOfPartsAt.get(at);
     if (held !== undefined && held !== key.text) throw new Unordered();
     keyOfPartsAt.set(at, key.text);

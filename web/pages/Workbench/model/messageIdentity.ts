@@ -1,5 +1,5 @@
 import type { ChatMessage } from './messageTypes';
-import { nanosOf } from './times';
+import { exactInstant } from '../../../core/text/exactTime';
 
 const LOCAL_ECHO_PREFIX = 'local-';
 const PART_ID = /^(.*):part:(\d+)$/;
@@ -25,7 +25,9 @@ export function sameMessage(a: ChatMessage, b: ChatMessage): boolean {
 
 /** The facts `compareMessages` reads, worked out once per message. */
 export interface MessageOrderKey {
-  time: bigint;
+  /** The message's time to the nanosecond: whole seconds since 1970 and nanoseconds of the second. */
+  seconds: number;
+  nanos: number;
   localEcho: boolean;
   clientOrder: number;
   part: PartId | undefined;
@@ -37,8 +39,11 @@ const LARGEST_CLIENT_ORDER = Number.MAX_SAFE_INTEGER;
 /** Works out the order facts of a message. */
 export function computeOrderKey(message: ChatMessage): MessageOrderKey {
   const hasOrder = message.clientOrder !== undefined && message.clientOrder !== null;
+  const time = message.sortTimestamp || message.timestamp;
+  const { seconds, nanos } = exactInstant(typeof time === 'string' ? time : '');
   return {
-    time: nanosOf(message.sortTimestamp || message.timestamp),
+    seconds,
+    nanos,
     localEcho: isLocalEchoId(message.id),
     clientOrder: hasOrder ? (message.clientOrder as number) : LARGEST_CLIENT_ORDER,
     part: partOf(message.clientMessageId),
@@ -61,8 +66,15 @@ export function messageOrderKey(message: ChatMessage): MessageOrderKey {
 
 let collator: Intl.Collator | undefined;
 
+/** Orders the times of two keys: negative, zero or positive. */
+export function compareKeyTimes(a: MessageOrderKey, b: MessageOrderKey): number {
+  if (a.seconds !== b.seconds) return a.seconds < b.seconds ? -1 : 1;
+  return a.nanos === b.nanos ? 0 : a.nanos < b.nanos ? -1 : 1;
+}
+
 export function compareOrderKeys(a: MessageOrderKey, b: MessageOrderKey): number {
-  if (a.time !== b.time) return a.time < b.time ? -1 : 1;
+  const byTime = compareKeyTimes(a, b);
+  if (byTime !== 0) return byTime;
   if (a.localEcho && b.localEcho && a.clientOrder !== b.clientOrder) return a.clientOrder - b.clientOrder;
   if (a.part && b.part && a.part.base === b.part.base && a.part.index !== b.part.index) {
     return a.part.index - b.part.index;

@@ -1,4 +1,4 @@
-import { messageOrderKey } from './messageIdentity';
+import { compareKeyTimes, messageOrderKey, type MessageOrderKey } from './messageIdentity';
 import {
   confirmedAgentPart,
   hasNeighboursInOrder,
@@ -10,8 +10,6 @@ import type { ChatMessage } from './messageTypes';
 
 /** Chunks stay well below the engine's large-array limit (copies grow dearer past 32,768 entries). */
 const CHUNK_LIMIT = 2048;
-
-const timeOf = (message: ChatMessage) => messageOrderKey(message).time;
 
 /**
  * A conversation's messages held for a store, in display order and in chunks, with an index by
@@ -97,13 +95,13 @@ export class MessageList {
   }
 
   /** The chunk and position of the first entry whose time is after `time`. */
-  private positionAfter(time: bigint): [number, number] {
+  private positionAfter(time: MessageOrderKey): [number, number] {
     let low = 0;
     let high = this.chunks.length;
     while (low < high) {
       const middle = (low + high) >>> 1;
       const chunk = this.chunks[middle] as ChatMessage[];
-      if (timeOf(chunk[chunk.length - 1] as ChatMessage) <= time) low = middle + 1;
+      if (compareKeyTimes(messageOrderKey(chunk[chunk.length - 1] as ChatMessage), time) <= 0) low = middle + 1;
       else high = middle;
     }
     if (low === this.chunks.length) return [low - 1, this.chunks[low - 1]?.length ?? 0];
@@ -112,7 +110,7 @@ export class MessageList {
     let to = chunk.length;
     while (from < to) {
       const middle = (from + to) >>> 1;
-      if (timeOf(chunk[middle] as ChatMessage) <= time) from = middle + 1;
+      if (compareKeyTimes(messageOrderKey(chunk[middle] as ChatMessage), time) <= 0) from = middle + 1;
       else to = middle;
     }
     return [low, from];
@@ -126,9 +124,9 @@ export class MessageList {
     return chunk[position];
   }
 
-  private timeIsFree(chunkIndex: number, position: number, time: bigint): boolean {
+  private timeIsFree(chunkIndex: number, position: number, time: MessageOrderKey): boolean {
     const entry = this.entryAt(chunkIndex, position);
-    return entry === undefined || timeOf(entry) !== time;
+    return entry === undefined || compareKeyTimes(messageOrderKey(entry), time) !== 0;
   }
 
   /** The ordered placement of `mergeMessageIntoList`, where the message's time is its own. */
@@ -139,8 +137,8 @@ export class MessageList {
     if (this.chunks.length === 0) this.chunks.push([]);
     if (match) {
       const merged = mergeMessage(match, message);
-      const time = timeOf(match);
-      if (timeOf(merged) !== time) return false;
+      const time = messageOrderKey(match);
+      if (compareKeyTimes(messageOrderKey(merged), time) !== 0) return false;
       // The held copy is the only entry of its time, or a full sort decides.
       const [chunkIndex, after] = this.positionAfter(time);
       const chunk = this.chunks[chunkIndex] as ChatMessage[];
@@ -150,7 +148,7 @@ export class MessageList {
       this.index(merged);
       return true;
     }
-    const time = timeOf(message);
+    const time = messageOrderKey(message);
     const [chunkIndex, position] = this.positionAfter(time);
     if (!this.timeIsFree(chunkIndex, position - 1, time) || !this.timeIsFree(chunkIndex, position, time)) return false;
     const chunk = this.chunks[chunkIndex] as ChatMessage[];

@@ -1,12 +1,14 @@
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import { deliverySendStatus, mergeMessageDelivery, type MessageDelivery } from './messageDelivery';
 import {
+  compareKeyTimes,
   compareMessages,
   compareOrderKeys,
   isLocalEchoId,
   messageOrderKey,
   partOf,
   sameMessage,
+  type MessageOrderKey,
   type PartId,
 } from './messageIdentity';
 import { mergeQuote } from './messageQuote';
@@ -89,8 +91,6 @@ export const isEchoOf = (entry: ChatMessage, base: string) => entry.clientMessag
  */
 const orderedLists = new WeakSet<readonly ChatMessage[]>();
 
-const timeOf = (message: ChatMessage) => messageOrderKey(message).time;
-
 function neighboursInOrder(list: readonly ChatMessage[]): boolean {
   for (let index = 1; index < list.length; index += 1) {
     if (compareMessages(list[index - 1] as ChatMessage, list[index] as ChatMessage) > 0) return false;
@@ -117,20 +117,20 @@ export function inDisplayOrder(list: readonly ChatMessage[]): readonly ChatMessa
 export const hasNeighboursInOrder = (list: readonly ChatMessage[]) => orderedLists.has(list);
 
 /** The first position whose time is after `time`. */
-function positionAfter(list: readonly ChatMessage[], time: bigint): number {
+function positionAfter(list: readonly ChatMessage[], time: MessageOrderKey): number {
   let low = 0;
   let high = list.length;
   while (low < high) {
     const middle = (low + high) >>> 1;
-    if (timeOf(list[middle] as ChatMessage) <= time) low = middle + 1;
+    if (compareKeyTimes(messageOrderKey(list[middle] as ChatMessage), time) <= 0) low = middle + 1;
     else high = middle;
   }
   return low;
 }
 
-const timeDiffers = (list: readonly ChatMessage[], position: number, time: bigint) => {
+const timeDiffers = (list: readonly ChatMessage[], position: number, time: MessageOrderKey) => {
   const entry = list[position];
-  return entry === undefined || timeOf(entry) !== time;
+  return entry === undefined || compareKeyTimes(messageOrderKey(entry), time) !== 0;
 };
 
 /**
@@ -143,13 +143,13 @@ function placedInOrder(
   message: ChatMessage,
 ): ChatMessage[] | undefined {
   if (!orderedLists.has(list)) return undefined;
-  const time = timeOf(message);
+  const time = messageOrderKey(message);
   let placed: ChatMessage[] | undefined;
   if (replaced >= 0) {
     // In place only: between neighbours of other times, the list stays one ordered run.
     const fits =
-      (replaced === 0 || timeOf(list[replaced - 1] as ChatMessage) < time) &&
-      (replaced === list.length - 1 || time < timeOf(list[replaced + 1] as ChatMessage));
+      (replaced === 0 || compareKeyTimes(messageOrderKey(list[replaced - 1] as ChatMessage), time) < 0) &&
+      (replaced === list.length - 1 || compareKeyTimes(time, messageOrderKey(list[replaced + 1] as ChatMessage)) < 0);
     if (fits) {
       placed = list.slice();
       placed[replaced] = message;

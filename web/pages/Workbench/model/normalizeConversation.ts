@@ -6,6 +6,7 @@ import { conversationSortTime } from './conversationOrder';
 import { normalizeConversationStatus } from './conversationStatus';
 import { carriesNoteFields, lastMessageText, normalizeNoteTimeline, parseTags } from './conversationText';
 import type { ConversationItem } from './conversationTypes';
+import { whileReading } from './fieldTables';
 import { firstPresent, firstText, firstTextOf, isPresent, isRecord, read, textOf, textOrUnset } from './recordFields';
 import { isoTimeOrUnset, rawTimeText } from './times';
 import { readVisitorFlag } from './visitorFlags';
@@ -102,6 +103,10 @@ function tagsOf(record: unknown, visitor: unknown): string[] | undefined {
 
 /** The workbench's form of a server conversation; `visitor` is an optional visitor record. */
 export function normalizeConversation(record: unknown, visitor?: unknown, now: number = Date.now()): ConversationItem {
+  return whileReading(() => readConversation(record, visitor, now));
+}
+
+function readConversation(record: unknown, visitor: unknown, now: number): ConversationItem {
   const flag = readVisitorFlag(record) ?? readVisitorFlag(visitor);
   const presenceFields = presenceSourceFields(isRecord(visitor) ? visitor : record);
   const lastVisitorMessageAt = rawTimeOf(record, LAST_VISITOR_MESSAGE_AT_KEYS);

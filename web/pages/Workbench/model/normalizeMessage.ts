@@ -8,6 +8,7 @@ import { partOf } from './messageIdentity';
 import { readQuotedMessage } from './messageQuote';
 import { MESSAGE_TYPES, type ChatMessage, type MessageFrom, type MessageType } from './messageTypes';
 import { readLegacyDelivery } from './legacyDelivery';
+import { whileReading } from './fieldTables';
 import { firstPresent, firstText, isRecord, read, textOf, textOrUnset } from './recordFields';
 import { rawTimeText } from './times';
 
@@ -101,10 +102,13 @@ interface Classification {
 }
 
 function classify(record: unknown, sender: string, kind: string, ids: MessageIds): Classification {
-  const agentIdentity = Boolean(
-    firstText(record, SENDER_ID_KEYS) || firstText(record, AGENT_NAME_KEYS) || firstText(record, AGENT_AVATAR_KEYS),
-  );
-  const shownAsAgent = (AGENT_SHOWN_KINDS.has(kind) && agentIdentity) || isWelcomeImagePart(record, sender, kind, ids);
+  // The agent's identity is looked for only where it matters: dozens of spellings.
+  const agentIdentity = () =>
+    Boolean(
+      firstText(record, SENDER_ID_KEYS) || firstText(record, AGENT_NAME_KEYS) || firstText(record, AGENT_AVATAR_KEYS),
+    );
+  const shownAsAgent =
+    (AGENT_SHOWN_KINDS.has(kind) && agentIdentity()) || isWelcomeImagePart(record, sender, kind, ids);
   const system = !shownAsAgent && (sender === 'system' || kind === 'system');
   return { from: sender === 'visitor' ? 'visitor' : system ? 'system' : 'agent', system };
 }
@@ -133,6 +137,10 @@ function batchPartIndex(record: unknown, clientMessageId: string): number | unde
 
 /** The workbench's form of a server message. */
 export function normalizeMessage(record: unknown): ChatMessage {
+  return whileReading(() => readMessage(record));
+}
+
+function readMessage(record: unknown): ChatMessage {
   const sender = firstText(record, ['senderType', 'sender_type']).toLowerCase();
   const kind = kindOf(firstPresent(record, ['messageType', 'message_type', 'type']));
   const conversationId = firstText(record, ['conversationId', 'conversation_id', 'conversation.id']);

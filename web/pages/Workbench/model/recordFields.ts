@@ -2,32 +2,72 @@
  * Readers for server records, which arrive in camelCase or snake_case and with fields spread
  * over nested objects. A key with dots ("visitor.id") reads through nested objects.
  */
+import { fieldValue, keyNumber } from './fieldTables';
+
 export type AnyRecord = Record<string, unknown>;
 
 export const isRecord = (value: unknown): value is AnyRecord =>
   value !== null && typeof value === 'object' && !Array.isArray(value);
 
-const splitPaths = new Map<string, readonly string[]>();
+/** A key as the readers use it: its number, or the steps of a dotted path. */
+interface CompiledKey {
+  key: string;
+  number: number;
+  path: readonly CompiledKey[] | undefined;
+}
 
-function pathOf(key: string): readonly string[] {
-  let parts = splitPaths.get(key);
-  if (!parts) {
-    parts = key.split('.');
-    splitPaths.set(key, parts);
+const compiledKeys = new Map<string, CompiledKey>();
+
+function compiledKey(key: string): CompiledKey {
+  let compiled = compiledKeys.get(key);
+  if (!compiled) {
+    const parts = key.split('.');
+    compiled =
+      parts.length > 1
+        ? { key, number: -1, path: parts.map(compiledKey) }
+        : { key, number: keyNumber(key), path: undefined };
+    compiledKeys.set(key, compiled);
   }
-  return parts;
+  return compiled;
+}
+
+/**
+ * Key lists by their first key: call sites often write their list in place, so a list is
+ * found by its keys, not by identity.
+ */
+const compiledLists = new Map<string, { keys: readonly string[]; compiled: readonly CompiledKey[] }[]>();
+
+const sameKeys = (a: readonly string[], b: readonly string[]) =>
+  a === b || (a.length === b.length && a.every((key, index) => key === b[index]));
+
+function compiledList(keys: readonly string[]): readonly CompiledKey[] {
+  const first = keys[0] ?? '';
+  let lists = compiledLists.get(first);
+  if (!lists) {
+    lists = [];
+    compiledLists.set(first, lists);
+  }
+  for (const list of lists) if (sameKeys(list.keys, keys)) return list.compiled;
+  const compiled = keys.map(compiledKey);
+  // Lists made up while running are not kept beyond a few of one first key.
+  if (lists.length < 16) lists.push({ keys: keys.slice(), compiled });
+  return compiled;
+}
+
+function readCompiled(record: AnyRecord, key: CompiledKey): unknown {
+  if (!key.path) return fieldValue(record, key.key, key.number);
+  let value: unknown = record;
+  for (const step of key.path) {
+    if (!isRecord(value)) return undefined;
+    value = fieldValue(value, step.key, step.number);
+  }
+  return value;
 }
 
 /** The value at a key or dotted path; undefined where any step is no object. */
 export function read(record: unknown, key: string): unknown {
   if (!isRecord(record)) return undefined;
-  if (!key.includes('.')) return record[key];
-  let value: unknown = record;
-  for (const part of pathOf(key)) {
-    if (!isRecord(value)) return undefined;
-    value = value[part];
-  }
-  return value;
+  return readCompiled(record, compiledKey(key));
 }
 
 export const isPresent = (value: unknown) => value !== undefined && value !== null;
@@ -41,8 +81,9 @@ export function textOf(value: unknown): string {
 
 /** The first value under the keys that is neither null nor missing. */
 export function firstPresent(record: unknown, keys: readonly string[]): unknown {
-  for (const key of keys) {
-    const value = read(record, key);
+  if (!isRecord(record)) return undefined;
+  for (const key of compiledList(keys)) {
+    const value = readCompiled(record, key);
     if (isPresent(value)) return value;
   }
   return undefined;
@@ -50,8 +91,9 @@ export function firstPresent(record: unknown, keys: readonly string[]): unknown 
 
 /** The first non-empty trimmed text under the keys, or the empty text. */
 export function firstText(record: unknown, keys: readonly string[]): string {
-  for (const key of keys) {
-    const text = textOf(read(record, key));
+  if (!isRecord(record)) return '';
+  for (const key of compiledList(keys)) {
+    const text = textOf(readCompiled(record, key));
     if (text) return text;
   }
   return '';
@@ -70,8 +112,9 @@ export const textOrUnset = (text: string): string | undefined => text || undefin
 
 /** The first object under the keys, if any. */
 export function firstRecord(record: unknown, keys: readonly string[]): AnyRecord | undefined {
-  for (const key of keys) {
-    const value = read(record, key);
+  if (!isRecord(record)) return undefined;
+  for (const key of compiledList(keys)) {
+    const value = readCompiled(record, key);
     if (isRecord(value)) return value;
   }
   return undefined;

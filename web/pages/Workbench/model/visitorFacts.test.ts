@@ -79,6 +79,7 @@ describe('deriveVisitorPresentation', () => {
     ['both click ids, on a Bing page', { currentPage: 'https://www.bing.com/?bd_vid=1&msclkid=2' }, undefined],
     ['a blank click id', { pageUrl: 'https://shop.example/?msclkid=' }, undefined],
     ['a Bing click id', { url: 'https://shop.example/?MSCLKID=abc' }, 'bing'],
+    ['no click id but a built-in name', { currentPage: 'https://www.baidu.com/?constructor=1' }, 'baidu'],
     ['a referrer on a Baidu subdomain', { referrer: 'https://m.baidu.com/s?wd=x' }, 'baidu'],
     ['a 360 search host', { referer: 'https://www.so.com./s' }, 'search360'],
     ['a source platform of douyin', { sourcePlatform: 'douyin' }, null],

@@ -1,5 +1,5 @@
 import { firstPresent, isPresent, isRecord, textOf } from './recordFields';
-import { nanosOf } from './times';
+import { isLaterTime } from './times';
 
 export type VisitorFlagColor = 'red' | 'orange' | 'green' | 'blue' | 'purple' | 'gray';
 
@@ -47,7 +47,7 @@ export function readVisitorFlag(record: unknown): VisitorFlag | undefined {
 export function newerVisitorFlag(a: VisitorFlag | undefined, b: VisitorFlag | undefined): VisitorFlag | undefined {
   if (!b) return a;
   if (!a) return b;
-  return nanosOf(a.updatedAt) > nanosOf(b.updatedAt) ? a : b;
+  return isLaterTime(a.updatedAt, b.updatedAt) ? a : b;
 }
 
 export interface FlagFields {

@@ -1,6 +1,6 @@
 import { formatDateYmd, parseDate } from '../../../core/text/time';
 import { isRecord, read, textOf } from './recordFields';
-import { nanosOf } from './times';
+import { isLaterTime } from './times';
 
 export type PresenceState = 'online' | 'offline' | 'blocked' | 'unknown';
 
@@ -63,7 +63,7 @@ export function hasTrustedPresence(record: unknown): boolean {
 }
 
 export function isPresenceNewer(record: unknown, time: unknown): boolean {
-  return nanosOf(presenceTimeOf(record)) > nanosOf(time);
+  return isLaterTime(presenceTimeOf(record), time);
 }
 
 /** "刚刚", "20 秒前", "5 分钟前" ... up to six days, then the date. */
@@ -151,7 +151,7 @@ export interface VisitorPresenceFields {
 
 /** The presence of the record whose presence time is strictly later, the second on a tie. */
 export function mergeVisitorPresence(a: unknown, b: unknown): VisitorPresenceFields {
-  const aWins = nanosOf(presenceTimeOf(a)) > nanosOf(presenceTimeOf(b));
+  const aWins = isLaterTime(presenceTimeOf(a), presenceTimeOf(b));
   const [winner, loser] = aWins ? [a, b] : [b, a];
   const pick = (field: (record: unknown) => string) => field(winner) || field(loser) || undefined;
   return {

@@ -1,6 +1,8 @@
 import { resolveChannel } from '../../../core/identity/channelRules';
 import { isRecord, textOf, type AnyRecord } from './recordFields';
-import { nanosOf } from './times';
+import { fieldValue, keyNumber } from './fieldTables';
+import { isLaterTime } from './times';
+import { readWebAddress, type WebAddress } from './webAddress';
 
 export type PresentationDevice = 'mobile' | 'desktop';
 export type PresentationSource = 'baidu' | 'search360' | 'bing';
@@ -22,29 +24,31 @@ export const SearchEngineDomains: Readonly<Record<PresentationSource, readonly s
   bing: ['bing.com'],
 };
 
-const CLICK_ID_PARAMETERS: Readonly<Record<string, PresentationSource>> = {
-  bd_vid: 'baidu',
-  qhclickid: 'search360',
-  msclkid: 'bing',
-};
+const CLICK_ID_PARAMETERS: ReadonlyMap<string, PresentationSource> = new Map([
+  ['bd_vid', 'baidu'],
+  ['qhclickid', 'search360'],
+  ['msclkid', 'bing'],
+]);
 
 /** A field of the presentation rules: read in camelCase, else in snake_case. */
 interface FieldName {
   camel: string;
   snake: string;
+  camelNumber: number;
+  snakeNumber: number;
 }
 
-const fieldName = (camel: string): FieldName => ({
-  camel,
-  snake: camel.replace(/[A-Z]/g, (letter) => `_${letter.toLowerCase()}`),
-});
+function fieldName(camel: string): FieldName {
+  const snake = camel.replace(/[A-Z]/g, (letter) => `_${letter.toLowerCase()}`);
+  return { camel, snake, camelNumber: keyNumber(camel), snakeNumber: keyNumber(snake) };
+}
 const fieldNames = (...camels: string[]) => camels.map(fieldName);
 
 /** `undefined` only when neither form is there. */
 function field(record: unknown, name: FieldName): unknown {
   if (!isRecord(record)) return undefined;
-  const value = record[name.camel];
-  return value === undefined && name.snake !== name.camel ? record[name.snake] : value;
+  const value = fieldValue(record, name.camel, name.camelNumber);
+  return value === undefined && name.snake !== name.camel ? fieldValue(record, name.snake, name.snakeNumber) : value;
 }
 
 /** A path whose every step reads camelCase, else snake_case. */
@@ -167,40 +171,37 @@ function judgeSourceFields(
  * parsed; escapes and non-ASCII text (which the URL parser may map to those names) are.
  */
 const MAY_DECIDE = new RegExp(
-  [...Object.keys(CLICK_ID_PARAMETERS), ...Object.values(SearchEngineDomains).flat()]
+  [...CLICK_ID_PARAMETERS.keys(), ...Object.values(SearchEngineDomains).flat()]
     .map((word) => word.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'))
     .concat('%', '[^\\u0000-\\u007f]')
     .join('|'),
   'i',
 );
 
-function parseWebAddress(text: string): URL | undefined {
-  if (!text || !MAY_DECIDE.test(text)) return undefined;
-  try {
-    const url = new URL(text);
-    if ((url.protocol !== 'http:' && url.protocol !== 'https:') || url.username || url.password) return undefined;
-    return url;
-  } catch {
-    return undefined;
-  }
+function parseWebAddress(text: string): WebAddress | undefined {
+  return text && MAY_DECIDE.test(text) ? readWebAddress(text) : undefined;
 }
 
 type ClickIdVerdict = { decided: true; channel: PresentationSource | undefined } | { decided: false };
 
 /** Exactly one click id decides; an ambiguous or blank one ends the search undecided. */
-function judgeClickIds(url: URL): ClickIdVerdict {
-  const found: { name: string; value: string }[] = [];
-  for (const [name, value] of url.searchParams) {
-    if (CLICK_ID_PARAMETERS[name.toLowerCase()]) found.push({ name: name.toLowerCase(), value });
+function judgeClickIds(address: WebAddress): ClickIdVerdict {
+  let channel: PresentationSource | undefined;
+  let found = 0;
+  let blank = false;
+  for (const [name, value] of address.parameters) {
+    const named = CLICK_ID_PARAMETERS.get(name.toLowerCase());
+    if (!named) continue;
+    found += 1;
+    channel = named;
+    blank = !value.trim();
   }
-  if (found.length === 0) return { decided: false };
-  const [only] = found;
-  if (found.length > 1 || !only || !only.value.trim()) return { decided: true, channel: undefined };
-  return { decided: true, channel: CLICK_ID_PARAMETERS[only.name] };
+  if (found === 0) return { decided: false };
+  return { decided: true, channel: found > 1 || blank ? undefined : channel };
 }
 
-function engineOfHost(url: URL): PresentationSource | undefined {
-  const host = url.hostname.toLowerCase().replace(/\.$/, '');
+function engineOfHost(address: WebAddress): PresentationSource | undefined {
+  const host = address.host.toLowerCase().replace(/\.$/, '');
   for (const [engine, domains] of Object.entries(SearchEngineDomains) as [PresentationSource, readonly string[]][]) {
     if (domains.some((domain) => host === domain || host.endsWith(`.${domain}`))) return engine;
   }
@@ -213,13 +214,13 @@ function deriveSourceChannel(sources: readonly AnyRecord[]): PresentationSource 
   const addresses = [
     parseWebAddress(firstFieldText(sources, PAGE_FIELDS)),
     parseWebAddress(firstFieldText(sources, REFERRER_FIELDS)),
-  ].filter((url): url is URL => url !== undefined);
-  for (const url of addresses) {
-    const verdict = judgeClickIds(url);
+  ].filter((address): address is WebAddress => address !== undefined);
+  for (const address of addresses) {
+    const verdict = judgeClickIds(address);
     if (verdict.decided) return verdict.channel;
   }
-  for (const url of addresses) {
-    const engine = engineOfHost(url);
+  for (const address of addresses) {
+    const engine = engineOfHost(address);
     if (engine) return engine;
   }
   return judgeSourceFields(sources, ORIGIN_FIELDS);
@@ -273,7 +274,7 @@ export function mergeVisitorPresentation(
 ): VisitorPresentation | undefined {
   if (!incoming || determinesNothing(incoming)) return current;
   if (!current) return incoming;
-  if (nanosOf(current.updatedAt) > nanosOf(incoming.updatedAt)) return current;
+  if (isLaterTime(current.updatedAt, incoming.updatedAt)) return current;
   const merged: VisitorPresentation = {};
   const device = incoming.device !== undefined ? incoming.device : current.device;
   const sourceChannel = incoming.sourceChannel !== undefined ? incoming.sourceChannel : current.sourceChannel;
