@@ -24,17 +24,35 @@ interface PageGlobals {
     socket: { isConnected(): boolean };
   };
   closes: { code?: number; reason?: string }[];
+  ended: { code: number; reason: string }[];
 }
 
-// Records every close the page asks of a WebSocket, before any page script runs.
+// Records every close the page asks of a WebSocket, and how each socket ended, before any page
+// script runs.
 const RECORD_CLOSES = `
   window.closes = [];
+  window.ended = [];
   const nativeClose = WebSocket.prototype.close;
   WebSocket.prototype.close = function (code, reason) {
     window.closes.push({ code, reason });
     return nativeClose.call(this, code, reason);
   };
+  const NativeWebSocket = WebSocket;
+  window.WebSocket = class extends NativeWebSocket {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener('close', (event) => window.ended.push({ code: event.code, reason: event.reason }));
+    }
+  };
 `;
+
+/**
+ * A sign-out in another window ends this window's socket one of two ways, whichever comes first:
+ * the window follows the stored sign-out and closes it, or the server ends the revoked session.
+ */
+const endedBySignOut = (state: Pick<PageGlobals, 'closes' | 'ended'>) =>
+  state.closes.some(({ code, reason }) => code === 1000 && reason === 'logout_sync') ||
+  state.ended.some(({ code, reason }) => code === 4401 && reason === 'session_ended');
 
 let server: RunningTestServer;
 let webRoot: string;
@@ -82,13 +100,14 @@ const signIn = (page: Page, account: string) =>
 
 const stateOf = (page: Page) =>
   page.evaluate(() => {
-    const { sessionPage, closes } = window as unknown as PageGlobals;
+    const { sessionPage, closes, ended } = window as unknown as PageGlobals;
     const snapshot = sessionPage.session.getSnapshot();
     return {
       agentId: snapshot.agent?.id ?? null,
       isLogged: snapshot.isLogged,
       connected: sessionPage.socket.isConnected(),
       closes,
+      ended,
     };
   });
 
@@ -115,7 +134,7 @@ describe('two windows of one origin', () => {
     await waitFor(async () => {
       const state = await stateOf(first);
       expect(state).toMatchObject({ agentId: null, isLogged: false, connected: false });
-      expect(state.closes).toContainEqual({ code: 1000, reason: 'logout_sync' });
+      expect(endedBySignOut(state)).toBe(true);
       expect(await agentsConnected()).toEqual([]);
     });
 
@@ -128,10 +147,9 @@ describe('two windows of one origin', () => {
     await signIn(second, 'agent02');
     await waitFor(async () => {
       const state = await stateOf(first);
-      expect(state.closes.filter(({ code }) => code === 1000)).toEqual([
-        { code: 1000, reason: 'logout_sync' },
-        { code: 1000, reason: 'identity_changed' },
-      ]);
+      const ownCloses = state.closes.filter(({ code }) => code === 1000).map(({ reason }) => reason);
+      expect(ownCloses.filter((reason) => reason !== 'logout_sync')).toEqual(['identity_changed']);
+      expect(ownCloses.filter((reason) => reason === 'logout_sync').length).toBeLessThanOrEqual(1);
       expect(state).toMatchObject({ agentId: 'a-1002', isLogged: true, connected: true });
       expect(await agentsConnected()).toEqual(['a-1002', 'a-1002']);
     });

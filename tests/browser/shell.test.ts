@@ -121,18 +121,27 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
       toPage!({ type: 'latency.pong', requestId: pings.pop(), data: {} });
     };
 
+    // The shell renders a store's change on the next frame, and the page's clock stands still:
+    // each read lets a frame's worth of time pass first.
+    const afterFrame =
+      <T>(read: () => Promise<T>) =>
+      async () => {
+        await page.clock.runFor(20);
+        return read();
+      };
+
     await expect.poll(() => connection.textContent()).toBe('已连接检测中');
     await answerPing(350);
-    await expect.poll(latency).toEqual(['350ms', 'rgb(247, 144, 9)']);
+    await expect.poll(afterFrame(latency)).toEqual(['350ms', 'rgb(247, 144, 9)']);
     await page.clock.fastForward(10000 - 350);
     await answerPing(500);
-    await expect.poll(latency).toEqual(['500ms', 'rgb(240, 68, 56)']);
+    await expect.poll(afterFrame(latency)).toEqual(['500ms', 'rgb(240, 68, 56)']);
     await page.clock.fastForward(10000 - 500);
     await answerPing(199);
-    await expect.poll(latency).toEqual(['199ms', 'rgb(18, 183, 106)']);
+    await expect.poll(afterFrame(latency)).toEqual(['199ms', 'rgb(18, 183, 106)']);
 
     await client.control('realtime/drop', {});
-    await expect.poll(() => connection.textContent()).toBe('离线');
+    await expect.poll(afterFrame(() => connection.textContent())).toBe('离线');
     expect(await connection.locator('.topConnectionIcon').evaluate((element) => getComputedStyle(element).color)).toBe(
       'rgb(240, 68, 56)',
     );
