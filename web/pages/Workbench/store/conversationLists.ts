@@ -59,12 +59,6 @@ export const upsert = (list: ConversationList, item: ConversationItem): Conversa
 export const upsertFirst = (list: ConversationList, item: ConversationItem): ConversationList =>
   (item.id && changeIndexed(list, (held) => held.upsertFirst(item))) || upsertConversationFirst(list, item);
 
-/** A server copy merged onto the held entry (`mergeServerConversation`), or added. */
-export function upsertServerCopy(list: ConversationList, item: ConversationItem): ConversationList {
-  const held = item.id ? findConversation(list, item.id) : undefined;
-  return upsert(list, held ? mergeServerConversation(held, item) : item);
-}
-
 export function mapConversations(
   list: ConversationList,
   change: (entry: ConversationItem) => ConversationItem,
@@ -115,6 +109,12 @@ export class HeldConversations {
     if (!item.id || !this.change((held) => held.upsertFirst(item))) this.array = upsertFirst(this.array, item);
   }
 
+  /** A server copy merged onto the held entry (`mergeServerConversation`), or added. */
+  upsertServerCopy(item: ConversationItem): void {
+    const held = item.id ? this.find(item.id) : undefined;
+    this.upsert(held ? mergeServerConversation(held, item) : item);
+  }
+
   update(id: string, change: (entry: ConversationItem) => ConversationItem): void {
     if (!this.find(id)) return;
     if (!this.change((held) => held.update(id, change))) this.array = updateConversation(this.array, id, change);
@@ -129,6 +129,14 @@ export class HeldConversations {
     this.stale = true;
     return true;
   }
+}
+
+/** Each item as by `upsertServerCopy`, in order, with one array built at the end. */
+export function withServerCopies(list: ConversationList, items: readonly ConversationItem[]): ConversationList {
+  const held = new HeldConversations();
+  held.array = list;
+  for (const item of items) held.upsertServerCopy(item);
+  return held.array;
 }
 
 /** Replaces one entry by id with what `change` makes of it; the list unchanged without one. */

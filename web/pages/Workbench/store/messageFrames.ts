@@ -66,10 +66,6 @@ export function messageNoticeText(message: ChatMessage): string {
 const nonEmptyText = (...candidates: unknown[]) =>
   candidates.map((value) => (typeof value === 'string' ? value : '')).find((text) => htmlToText(text).trim()) ?? '';
 
-function setMessages(core: WorkbenchCore, id: string, list: readonly ChatMessage[]): void {
-  core.messages = new Map(core.messages).set(id, list);
-}
-
 /** The open conversation the agent can see: none while the page is hidden or unfocused. */
 const visibleOpenId = (core: WorkbenchCore) =>
   core.deps.page.onWorkbenchRoute() && core.deps.page.hasAttention() ? core.selectedId : '';
@@ -154,7 +150,7 @@ export function handleMessageNew(core: WorkbenchCore, keys: NoticeKeys, payload:
     }
   }
   if (!local) void reloadConversation(core, id);
-  setMessages(core, id, mergeMessageIntoList(held, message));
+  core.setMessages(id, mergeMessageIntoList(held, message));
   const closedCopy = incoming ?? local;
   const content = textOf(read(record, 'content'));
   if (closedCopy?.status === 'closed') {

@@ -70,6 +70,8 @@ export class WorkbenchCore {
   onTabChanged?: () => void;
   loadSilently?: () => void;
 
+  /** The messages map made since the last publish: changed in place until then, not copied per frame. */
+  private unpublishedMessages: Map<string, readonly ChatMessage[]> | undefined;
   private readonly publisher;
   private batchDepth = 0;
   private dirty = false;
@@ -185,6 +187,15 @@ export class WorkbenchCore {
     return this.heldTab.find(id) ?? this.heldCache.find(id);
   }
 
+  /** Sets one conversation's messages; the published map is copied once per publish, not once per call. */
+  setMessages(id: string, list: readonly ChatMessage[]): void {
+    if (this.messages !== this.unpublishedMessages) {
+      this.messages = new Map(this.messages);
+      this.unpublishedMessages = this.messages;
+    }
+    this.messages.set(id, list);
+  }
+
   dismissNotices(id: string): void {
     if (id) this.deps.notices.dismissConversationNotices(id);
   }
@@ -192,6 +203,7 @@ export class WorkbenchCore {
   private flush(): void {
     if (!this.dirty) return;
     this.dirty = false;
+    this.unpublishedMessages = undefined;
     this.publisher.publish(this.snapshot());
   }
 
