@@ -69,6 +69,32 @@ type Entry = { kind: 'row'; row: ConversationItem; online: boolean; pinned: bool
 const listKey = (row: ConversationItem, tab: WorkbenchTab) =>
   tab === 'queue' ? `conversation:${row.id ?? ''}` : groupKey(row);
 
+type RowEntry = Extract<Entry, { kind: 'row' }> & { sortTime: number };
+
+interface HeldEntry {
+  tab: WorkbenchTab;
+  presenceNow: number;
+  pins: readonly string[];
+  entry: RowEntry;
+}
+
+// Rows are not changed in place: after a burst only the changed rows are looked at again.
+const heldEntries = new WeakMap<ConversationItem, HeldEntry>();
+
+function rowEntry(row: ConversationItem, tab: WorkbenchTab, presenceNow: number, pins: readonly string[]): RowEntry {
+  const held = heldEntries.get(row);
+  if (held && held.tab === tab && held.presenceNow === presenceNow && held.pins === pins) return held.entry;
+  const entry = {
+    kind: 'row' as const,
+    row,
+    sortTime: conversationSortTime(row),
+    online: tab === 'mine' && row.status !== 'closed' && visitorPresenceDisplay(row, presenceNow).state === 'online',
+    pinned: rowIds(row).some((id) => pins.includes(id)),
+  };
+  heldEntries.set(row, { tab, presenceNow, pins, entry });
+  return entry;
+}
+
 function TabLabel({ text, count, tone }: { text: string; count?: number; tone?: 'red' | 'warning' }) {
   const shown = count === undefined ? '' : badgeText(count);
   return (
@@ -90,16 +116,7 @@ export function ConversationList(props: ConversationListProps) {
   }, [pinStorageKey]);
 
   const entries = useMemo<Entry[]>(() => {
-    const rows = conversations
-      .map((row) => ({
-        kind: 'row' as const,
-        row,
-        sortTime: conversationSortTime(row),
-        online:
-          tab === 'mine' && row.status !== 'closed' && visitorPresenceDisplay(row, presenceNow).state === 'online',
-        pinned: rowIds(row).some((id) => pins.includes(id)),
-      }))
-      .sort(compareConversationRows);
+    const rows = conversations.map((row) => rowEntry(row, tab, presenceNow, pins)).sort(compareConversationRows);
     if (tab !== 'mine') return rows;
     const online = rows.filter((row) => row.online);
     const offline = rows.filter((row) => !row.online);

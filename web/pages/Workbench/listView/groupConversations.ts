@@ -16,6 +16,24 @@ const matchesKeyword = (item: ConversationItem, keyword: string) =>
   [item.visitor, item.lastMessage, item.source].some((text) => typeof text === 'string' && text.includes(keyword)) ||
   (item.tags ?? []).some((tag) => tag.includes(keyword));
 
+interface TabMembership {
+  tab: WorkbenchTab;
+  agentId: string;
+  now: number;
+  inTab: boolean;
+}
+
+// Entries are never changed in place: after a burst only the changed ones are looked at again.
+const memberships = new WeakMap<ConversationItem, TabMembership>();
+
+function isInTab(item: ConversationItem, tab: WorkbenchTab, agentId: string, now: number): boolean {
+  const held = memberships.get(item);
+  if (held && held.tab === tab && held.agentId === agentId && held.now === now) return held.inTab;
+  const inTab = isConversationInTab(item, tab, agentId, item, now);
+  memberships.set(item, { tab, agentId, now, inTab });
+  return inTab;
+}
+
 /** The tab's entries whose row matches the search and the unread-only switch; a group stays whole. */
 export function filterConversations(
   list: readonly ConversationItem[],
@@ -25,7 +43,7 @@ export function filterConversations(
   keyword: string,
   unreadOnly: boolean,
 ): ConversationItem[] {
-  const kept = list.filter((item) => isConversationInTab(item, tab, agentId, item, now));
+  const kept = list.filter((item) => isInTab(item, tab, agentId, now));
   const byKeyword = new Set<string>();
   const byUnread = new Set<string>();
   for (const item of kept) {
@@ -45,21 +63,38 @@ export function groupConversations(list: readonly ConversationItem[], preferActi
     if (group) group.push(item);
     else groups.set(key, [item]);
   }
-  const rows = [...groups.values()].map((entries) => {
-    const first = entries[0] as ConversationItem;
-    const representative = (preferActive && entries.find((entry) => entry.status === 'active')) || first;
-    const unread = entries
-      .filter((entry) => entry.status !== 'closed')
-      .reduce((sum, entry) => sum + Math.max(0, entry.unread || 0), 0);
-    return {
-      ...representative,
-      sessionCount: entries.length,
-      conversationIds: entries.flatMap((entry) => (entry.id ? [entry.id] : [])),
-      latestConversationId: representative.id,
-      unread,
-    };
-  });
-  return sortByActivity(rows);
+  return sortByActivity([...groups.values()].map((entries) => groupRow(entries, preferActive)));
+}
+
+interface GroupedRow {
+  entries: readonly ConversationItem[];
+  preferActive: boolean;
+  row: ConversationItem;
+}
+
+// A group whose entries are the same objects as last time keeps its row (and its identity).
+const groupedRows = new WeakMap<ConversationItem, GroupedRow>();
+
+const sameEntries = (a: readonly ConversationItem[], b: readonly ConversationItem[]) =>
+  a.length === b.length && a.every((entry, index) => entry === b[index]);
+
+function groupRow(entries: ConversationItem[], preferActive: boolean): ConversationItem {
+  const first = entries[0] as ConversationItem;
+  const held = groupedRows.get(first);
+  if (held && held.preferActive === preferActive && sameEntries(held.entries, entries)) return held.row;
+  const representative = (preferActive && entries.find((entry) => entry.status === 'active')) || first;
+  const unread = entries
+    .filter((entry) => entry.status !== 'closed')
+    .reduce((sum, entry) => sum + Math.max(0, entry.unread || 0), 0);
+  const row = {
+    ...representative,
+    sessionCount: entries.length,
+    conversationIds: entries.flatMap((entry) => (entry.id ? [entry.id] : [])),
+    latestConversationId: representative.id,
+    unread,
+  };
+  groupedRows.set(first, { entries, preferActive, row });
+  return row;
 }
 
 /** The row's conversations that are closed, for the delete from 最近. */

@@ -65,7 +65,12 @@ export class ConversationList {
 
   /** The entries in display order; the same array until the next change. */
   items(): readonly ConversationItem[] {
-    this.snapshot ??= Array.from(this.entries.values()).reverse();
-    return this.snapshot;
+    if (this.snapshot) return this.snapshot;
+    // One pass from the back: the Map holds the entries in reverse display order.
+    const items = new Array<ConversationItem>(this.entries.size);
+    let index = items.length;
+    for (const item of this.entries.values()) items[(index -= 1)] = item;
+    this.snapshot = items;
+    return items;
   }
 }

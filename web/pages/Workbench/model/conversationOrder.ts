@@ -8,13 +8,23 @@ export interface ConversationTimes {
   createdAt?: unknown;
 }
 
-const activityKey = (item: ConversationTimes) =>
-  Math.max(
-    millisOf(item.lastVisitorMessageAt),
-    millisOf(item.lastAgentReplyAt),
-    millisOf(item.startedAt),
-    millisOf(item.createdAt),
-  );
+// Entries are never changed in place, so an entry's key holds; a list re-sorted after a burst
+// parses the dates of the changed entries only.
+const activityKeys = new WeakMap<ConversationTimes, number>();
+
+function activityKey(item: ConversationTimes): number {
+  let key = activityKeys.get(item);
+  if (key === undefined) {
+    key = Math.max(
+      millisOf(item.lastVisitorMessageAt),
+      millisOf(item.lastAgentReplyAt),
+      millisOf(item.startedAt),
+      millisOf(item.createdAt),
+    );
+    activityKeys.set(item, key);
+  }
+  return key;
+}
 
 /** Newest activity first; equal keys keep their order. */
 export function sortByActivity<T extends ConversationItem>(list: readonly T[]): T[] {

@@ -59,12 +59,6 @@ export const upsert = (list: ConversationList, item: ConversationItem): Conversa
 export const upsertFirst = (list: ConversationList, item: ConversationItem): ConversationList =>
   (item.id && changeIndexed(list, (held) => held.upsertFirst(item))) || upsertConversationFirst(list, item);
 
-/** A server copy merged onto the held entry (`mergeServerConversation`), or added. */
-export function upsertServerCopy(list: ConversationList, item: ConversationItem): ConversationList {
-  const held = item.id ? findConversation(list, item.id) : undefined;
-  return upsert(list, held ? mergeServerConversation(held, item) : item);
-}
-
 export function mapConversations(
   list: ConversationList,
   change: (entry: ConversationItem) => ConversationItem,
@@ -76,6 +70,73 @@ export function mapConversations(
     return result;
   });
   return changed ? next : list;
+}
+
+/**
+ * A list the store changes many times per published snapshot: changes go to the index alone,
+ * and the plain array is built when it is read (once per publish), not once per change.
+ */
+export class HeldConversations {
+  private list: ConversationList = [];
+  private live: IndexedList | undefined;
+  private stale = false;
+
+  get array(): ConversationList {
+    if (this.stale && this.live) {
+      this.list = this.live.items();
+      indexed.set(this.list, this.live);
+      this.stale = false;
+    }
+    return this.list;
+  }
+
+  set array(next: ConversationList) {
+    this.list = next;
+    this.live = undefined;
+    this.stale = false;
+  }
+
+  find(id: string): ConversationItem | undefined {
+    if (!id) return undefined;
+    return this.live ? this.live.get(id) : findConversation(this.list, id);
+  }
+
+  upsert(item: ConversationItem): void {
+    if (!item.id || !this.change((held) => held.upsert(item))) this.array = upsert(this.array, item);
+  }
+
+  upsertFirst(item: ConversationItem): void {
+    if (!item.id || !this.change((held) => held.upsertFirst(item))) this.array = upsertFirst(this.array, item);
+  }
+
+  /** A server copy merged onto the held entry (`mergeServerConversation`), or added. */
+  upsertServerCopy(item: ConversationItem): void {
+    const held = item.id ? this.find(item.id) : undefined;
+    this.upsert(held ? mergeServerConversation(held, item) : item);
+  }
+
+  update(id: string, change: (entry: ConversationItem) => ConversationItem): void {
+    if (!this.find(id)) return;
+    if (!this.change((held) => held.update(id, change))) this.array = updateConversation(this.array, id, change);
+  }
+
+  /** False when the list has no index (entries without id or repeated ids). */
+  private change(run: (held: IndexedList) => void): boolean {
+    if (!this.live) this.live = indexOfList(this.list);
+    if (!this.live) return false;
+    if (!this.stale) indexed.delete(this.list);
+    run(this.live);
+    this.stale = true;
+    return true;
+  }
+}
+
+/** Each item as by `upsertServerCopy`, in order, with one array built at the end. */
+export function withServerCopies(list: ConversationList, items: readonly ConversationItem[]): ConversationList {
+  const held = new HeldConversations();
+  held.array = list;
+  for (const item of items) held.upsertServerCopy(item);
+  return held.array;
 }
 
 /** Replaces one entry by id with what `change` makes of it; the list unchanged without one. */

@@ -1,7 +1,7 @@
 import { mergeKeepingClosed } from '../model/conversationMerge';
 import { conversationTabQuery, isConversationInTab } from '../model/conversationTabs';
 import { isWorkbenchConversation } from '../model/conversationStatus';
-import { sorted, upsertServerCopy } from './conversationLists';
+import { sorted, withServerCopies } from './conversationLists';
 import { failureText } from './failureText';
 import { normalizeListPage } from './listPage';
 import { prepareFresh } from './prepareRecord';
@@ -57,8 +57,8 @@ export async function loadMoreConversations(core: WorkbenchCore): Promise<LoadMo
           : prepared;
       return isConversationInTab(record, tab, agentId, item, core.presenceNow) ? [item] : [];
     });
-    core.tabList = sorted(items.reduce(upsertServerCopy, core.tabList));
-    core.cache = sorted(items.reduce(upsertServerCopy, core.cache));
+    core.tabList = sorted(withServerCopies(core.tabList, items));
+    core.cache = sorted(withServerCopies(core.cache, items));
     const nextOffset = before + page.items.length;
     const hasMore = page.items.length > 0 && nextOffset < page.total;
     core.paging = { tab, nextOffset, total: page.total, hasMore };

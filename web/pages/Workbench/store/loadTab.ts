@@ -14,7 +14,7 @@ import {
   idsOf,
   sorted,
   upsert,
-  upsertServerCopy,
+  withServerCopies,
   withoutIds,
   type ConversationList,
 } from './conversationLists';
@@ -30,7 +30,12 @@ const stillInTab = (core: WorkbenchCore, tab: WorkbenchTab) => (item: Conversati
   isConversationInTab(item, tab, core.agentId, item, core.presenceNow);
 
 export function mergeIntoCache(core: WorkbenchCore, items: readonly ConversationItem[]): ConversationList {
-  return sorted(items.reduce((cache, item) => upsertServerCopy(cache, applyMemos(core, item)), core.cache));
+  return sorted(
+    withServerCopies(
+      core.cache,
+      items.map((item) => applyMemos(core, item)),
+    ),
+  );
 }
 
 /**
@@ -186,7 +191,7 @@ export async function loadTab(core: WorkbenchCore, tab: WorkbenchTab, options: {
     if (silent) {
       core.tabList = hasDropSet
         ? mergePageIntoList(core.tabList, result, previousIds, stillInTab(core, tab))
-        : sorted(result.reduce(upsertServerCopy, core.tabList.filter(stillInTab(core, tab))));
+        : sorted(withServerCopies(core.tabList.filter(stillInTab(core, tab)), result));
       core.changed();
       if (core.tracker.isCurrent(selectionToken) && core.deps.page.hasAttention() && core.messages.has(core.selectedId))
         core.tracker.markReady(core.selectedId);

@@ -12,7 +12,7 @@ import { firstText, isRecord, read, textOf } from '../model/recordFields';
 import { millisOf } from '../model/times';
 import { readVisitorFlag } from '../model/visitorFlags';
 import { wechatEmojiToText } from '../model/wechatEmoji';
-import { findConversation, mapConversations, updateConversation, upsertFirst } from './conversationLists';
+import { mapConversations } from './conversationLists';
 import { applyClosedConversation } from './closingPath';
 import { loadTab } from './loadTab';
 import { isVisitorChatMessage } from './visitorChatMessage';
@@ -66,10 +66,6 @@ export function messageNoticeText(message: ChatMessage): string {
 const nonEmptyText = (...candidates: unknown[]) =>
   candidates.map((value) => (typeof value === 'string' ? value : '')).find((text) => htmlToText(text).trim()) ?? '';
 
-function setMessages(core: WorkbenchCore, id: string, list: readonly ChatMessage[]): void {
-  core.messages = new Map(core.messages).set(id, list);
-}
-
 /** The open conversation the agent can see: none while the page is hidden or unfocused. */
 const visibleOpenId = (core: WorkbenchCore) =>
   core.deps.page.onWorkbenchRoute() && core.deps.page.hasAttention() ? core.selectedId : '';
@@ -89,7 +85,7 @@ function incomingConversation(
     activity ? applyVisitorActivity(normalized, activity) : normalized,
   );
   const local = core.localCopy(id);
-  const cached = findConversation(core.cache, id);
+  const cached = core.heldCache.find(id);
   const stale = [local, cached].find((copy) => copy && isStaleConversationUpdate(copy, incoming));
   if (stale) incoming = activity ? applyVisitorActivity(stale, activity) : stale;
   if (local?.status === 'closed') return mergeKeepingClosed(local, incoming);
@@ -102,8 +98,8 @@ export function handleMessageNew(core: WorkbenchCore, keys: NoticeKeys, payload:
   const normalized = normalizeMessage(record);
   const id = conversationIdOf(payload, normalized);
   if (!id) return;
-  core.tabList = updateConversation(core.tabList, id, (entry) => applyMessageActivity(entry, record));
-  core.cache = updateConversation(core.cache, id, (entry) => applyMessageActivity(entry, record));
+  core.heldTab.update(id, (entry) => applyMessageActivity(entry, record));
+  core.heldCache.update(id, (entry) => applyMessageActivity(entry, record));
   const message: ChatMessage = { ...normalized, conversationId: normalized.conversationId || id };
   const fromVisitor = isVisitorChatMessage(record, message);
   if (message.from === 'agent') core.dismissNotices(id);
@@ -117,7 +113,7 @@ export function handleMessageNew(core: WorkbenchCore, keys: NoticeKeys, payload:
   if (message.type === 'rating_invite') {
     const at = firstText(record, ['sentAt', 'createdAt']);
     const invitedAt = new Date(millisOf(at) || core.now()).toISOString();
-    core.tabList = updateConversation(core.tabList, id, (entry) => ({
+    core.heldTab.update(id, (entry) => ({
       ...entry,
       ratingInvited: true,
       ratingInvitedAt: invitedAt,
@@ -134,8 +130,8 @@ export function handleMessageNew(core: WorkbenchCore, keys: NoticeKeys, payload:
       core.typing = new Map(core.typing);
       core.typing.delete(id);
     }
-    core.cache = updateConversation(core.cache, id, (entry) => applyVisitorActivity(entry, activity));
-    if (incoming) core.cache = upsertFirst(core.cache, incoming);
+    core.heldCache.update(id, (entry) => applyVisitorActivity(entry, activity));
+    if (incoming) core.heldCache.upsertFirst(incoming);
     const closed = local?.status === 'closed' || incoming?.status === 'closed';
     firstDelivery = !alreadyHeld && noteOnce(keys.message, messageNoticeKey(id, message));
     if (!closed && firstDelivery && core.deps.notices.mayRaise()) {
@@ -147,14 +143,14 @@ export function handleMessageNew(core: WorkbenchCore, keys: NoticeKeys, payload:
         messageCreatedAt: firstText(record, ['sentAt', 'sent_at', 'createdAt', 'created_at']) || message.timestamp,
         clientReceivedAt: textOf(payload.clientReceivedAt) || undefined,
         scope: core.scope,
-        visitor: findConversation(core.tabList, id)?.visitor ?? '',
+        visitor: core.heldTab.find(id)?.visitor ?? '',
         content: messageNoticeText(message),
         onClick: () => void openConversationFromNotice(core, id),
       });
     }
   }
   if (!local) void reloadConversation(core, id);
-  setMessages(core, id, mergeMessageIntoList(held, message));
+  core.setMessages(id, mergeMessageIntoList(held, message));
   const closedCopy = incoming ?? local;
   const content = textOf(read(record, 'content'));
   if (closedCopy?.status === 'closed') {
@@ -170,16 +166,16 @@ export function handleMessageNew(core: WorkbenchCore, keys: NoticeKeys, payload:
     core.changed();
     return;
   }
-  const entry = findConversation(core.tabList, id);
+  const entry = core.heldTab.find(id);
   if (!entry) {
-    if (incoming) core.tabList = upsertFirst(core.tabList, incoming);
+    if (incoming) core.heldTab.upsertFirst(incoming);
   } else {
     const base = fromVisitor && activity ? applyVisitorActivity(entry, activity) : entry;
     const sentAt = firstText(record, ['sentAt', 'createdAt']);
     const open = visibleOpenId(core) === id;
     const unread =
       base.status === 'closed' || open ? 0 : fromVisitor && firstDelivery ? (base.unread || 0) + 1 : base.unread;
-    core.tabList = upsertFirst(core.tabList, {
+    core.heldTab.upsertFirst({
       ...base,
       lastMessage: nonEmptyText(content, base.lastMessage),
       time: formatTimeHm(sentAt) || base.time || '刚刚',

@@ -45,5 +45,5 @@ export function handleMessageUpdated(core: WorkbenchCore, payload: FramePayload)
     from: entry.from,
     quotedMessage: mergeQuote(entry.quotedMessage, update.quotedMessage),
   };
-  core.messages = new Map(core.messages).set(id, mergeMessageIntoList(held, merged));
+  core.setMessages(id, mergeMessageIntoList(held, merged));
 }

@@ -6,7 +6,7 @@ import { isWorkbenchConversation, unwrapConversation } from '../model/conversati
 import { isConversationInTab, tabOfConversation } from '../model/conversationTabs';
 import type { ConversationItem } from '../model/conversationTypes';
 import { normalizeConversation } from '../model/normalizeConversation';
-import { findConversation, updateConversation, upsert, withoutConversation } from './conversationLists';
+import { updateConversation, withoutConversation } from './conversationLists';
 import { applyClosedConversation } from './closingPath';
 import { isInboxId } from './inboxIds';
 import { loadTab } from './loadTab';
@@ -71,10 +71,7 @@ export function upsertFromRealtime(
   const ownTime = textOf(record.updatedAt) || textOf(record.updated_at);
   const staleCopy = ownTime ? { ...item, updatedAt: ownTime } : item;
   const local = core.localCopy(id);
-  if (
-    isStaleConversationUpdate(local, staleCopy) ||
-    isStaleConversationUpdate(findConversation(core.cache, id), staleCopy)
-  )
+  if (isStaleConversationUpdate(local, staleCopy) || isStaleConversationUpdate(core.heldCache.find(id), staleCopy))
     return;
   const agentId = core.agentId;
   if (isActiveElsewhere(item, agentId)) return dropActiveElsewhere(core, id);
@@ -87,11 +84,11 @@ export function upsertFromRealtime(
   if (core.seenClosed.has(id)) return;
   core.reloads.delete(id);
   if (local?.status === 'queue' && item.status !== 'queue') core.dismissNotices(id);
-  core.cache = upsert(core.cache, item);
+  core.heldCache.upsert(item);
   if (!options.suppressNotice) notifyNewConversation(core, keys, item, Boolean(local), payload);
   if (item.assignedAgentId && item.assignedAgentId !== agentId) core.dismissNotices(id);
   if (!isConversationInTab(record, core.tab, agentId, item, core.presenceNow)) {
-    const selectedEntry = findConversation(core.tabList, core.selectedId);
+    const selectedEntry = core.heldTab.find(core.selectedId);
     const sameVisitor =
       selectedEntry &&
       selectedEntry.status !== 'closed' &&
@@ -99,11 +96,11 @@ export function upsertFromRealtime(
       selectedEntry.visitorId === item.visitorId;
     if (core.selectedId === id || sameVisitor) {
       switchTab(core, tabOfConversation(item, agentId, core.presenceNow), id);
-      core.tabList = upsert(core.tabList, item);
+      core.heldTab.upsert(item);
       core.setSelection(id);
-    } else core.tabList = upsert(core.tabList, item);
+    } else core.heldTab.upsert(item);
   } else {
-    core.tabList = upsert(core.tabList, item);
+    core.heldTab.upsert(item);
     if (!core.selectedId) core.setSelection(id);
   }
   core.changed();

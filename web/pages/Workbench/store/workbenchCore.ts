@@ -5,7 +5,7 @@ import type { ChatMessage } from '../model/messageTypes';
 import { createSelectionTracker, type SelectionTracker } from '../model/selectionTracker';
 import type { VisitorFlag } from '../model/visitorFlags';
 import { createArchiveMemory, type ArchiveMemory } from './archiveMemory';
-import type { ConversationList } from './conversationLists';
+import { HeldConversations, type ConversationList } from './conversationLists';
 import { isInboxId } from './inboxIds';
 import type { ListPaging, LoadedSnapshot, TypingPreview, WorkbenchDeps, WorkbenchSnapshot } from './storeTypes';
 
@@ -25,8 +25,9 @@ export class WorkbenchCore {
   // Published.
   scope = '';
   tab: WorkbenchTab;
-  tabList: ConversationList = [];
-  cache: ConversationList = [];
+  /** The tab's list and the cache; a burst changes their indexes, the arrays are built when read. */
+  readonly heldTab = new HeldConversations();
+  readonly heldCache = new HeldConversations();
   selectedId = '';
   requestedId = '';
   paging: ListPaging;
@@ -69,6 +70,8 @@ export class WorkbenchCore {
   onTabChanged?: () => void;
   loadSilently?: () => void;
 
+  /** The messages map made since the last publish: changed in place until then, not copied per frame. */
+  private unpublishedMessages: Map<string, readonly ChatMessage[]> | undefined;
   private readonly publisher;
   private batchDepth = 0;
   private dirty = false;
@@ -85,6 +88,22 @@ export class WorkbenchCore {
 
   readonly subscribe = (listener: () => void) => this.publisher.subscribe(listener);
   readonly getSnapshot = () => this.publisher.getSnapshot();
+
+  get tabList(): ConversationList {
+    return this.heldTab.array;
+  }
+
+  set tabList(list: ConversationList) {
+    this.heldTab.array = list;
+  }
+
+  get cache(): ConversationList {
+    return this.heldCache.array;
+  }
+
+  set cache(list: ConversationList) {
+    this.heldCache.array = list;
+  }
 
   get agentId(): string {
     return this.deps.identity.agentId();
@@ -165,7 +184,16 @@ export class WorkbenchCore {
   }
 
   localCopy(id: string): ConversationItem | undefined {
-    return this.tabList.find((entry) => entry.id === id) ?? this.cache.find((entry) => entry.id === id);
+    return this.heldTab.find(id) ?? this.heldCache.find(id);
+  }
+
+  /** Sets one conversation's messages; the published map is copied once per publish, not once per call. */
+  setMessages(id: string, list: readonly ChatMessage[]): void {
+    if (this.messages !== this.unpublishedMessages) {
+      this.messages = new Map(this.messages);
+      this.unpublishedMessages = this.messages;
+    }
+    this.messages.set(id, list);
   }
 
   dismissNotices(id: string): void {
@@ -175,6 +203,7 @@ export class WorkbenchCore {
   private flush(): void {
     if (!this.dirty) return;
     this.dirty = false;
+    this.unpublishedMessages = undefined;
     this.publisher.publish(this.snapshot());
   }
 
