@@ -93,13 +93,17 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
     const page = await client.newPage();
     // The test answers the heartbeat itself, on a page clock that moves only when told: each latency is exact.
     const pings: string[] = [];
+    // Page-clock time that has passed since the last ping went out.
+    let sincePing = 0;
     let toPage: ((frame: object) => void) | undefined;
     await page.routeWebSocket(/\/ws\/agent/, (socket) => {
       const server = socket.connectToServer();
       socket.onMessage((message) => {
         const frame = JSON.parse(String(message)) as ReceivedFrame;
-        if (frame.type === 'latency.ping') pings.push(frame.requestId!);
-        else server.send(message);
+        if (frame.type === 'latency.ping') {
+          pings.push(frame.requestId!);
+          sincePing = 0;
+        } else server.send(message);
       });
       toPage = (frame) => socket.send(JSON.stringify(frame));
     });
@@ -117,7 +121,7 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
       connection.locator('.topLatency').evaluate((element) => [element.textContent, getComputedStyle(element).color]);
     const answerPing = async (afterMs: number) => {
       await expect.poll(() => pings.length).toBe(1);
-      await page.clock.fastForward(afterMs);
+      await page.clock.fastForward(afterMs - sincePing);
       toPage!({ type: 'latency.pong', requestId: pings.pop(), data: {} });
     };
 
@@ -127,10 +131,11 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
       <T>(read: () => Promise<T>) =>
       async () => {
         await page.clock.runFor(20);
+        sincePing += 20;
         return read();
       };
 
-    await expect.poll(() => connection.textContent()).toBe('已连接检测中');
+    await expect.poll(afterFrame(() => connection.textContent())).toBe('已连接检测中');
     await answerPing(350);
     await expect.poll(afterFrame(latency)).toEqual(['350ms', 'rgb(247, 144, 9)']);
     await page.clock.fastForward(10000 - 350);
