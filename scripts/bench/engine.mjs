@@ -31,6 +31,8 @@ async function bareWebview() {
   const stub = join(BUILD, 'stub-web');
   mkdirSync(stub, { recursive: true });
   writeFileSync(join(stub, 'index.html'), '<!doctype html><title>stub</title>\n');
+  // The shell embeds the policy the web build writes beside its pages; the stub needs one too.
+  writeFileSync(join(stub, 'content-security-policy.txt'), "default-src 'self'\n");
   const shellBuild = join(BUILD, 'shell');
   await run('cmake', [
     '-S',

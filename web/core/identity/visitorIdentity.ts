@@ -94,8 +94,12 @@ export function formatVisitorDisplayName(
   return place && place !== name ? `${place}｜${name}` : name;
 }
 
+const carriesIdentity = (record: unknown) => isRecord(record) && record.visitorIdentityVersion === 1;
+
 /** The best identity among the records, of the primary record's widget style. */
 export function pickVisitorIdentity(primary: unknown, ...others: unknown[]): VisitorIdentity | undefined {
+  // Most records carry no identity: nothing to read or compare.
+  if (!carriesIdentity(primary) && !others.some(carriesIdentity)) return undefined;
   const style = visitorStyleId(primary);
   const kept = [primary, ...others]
     .map(readVisitorIdentity)

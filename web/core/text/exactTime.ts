@@ -45,6 +45,12 @@ function plainUtcSeconds(text: string): number {
   return Date.UTC(year, month - 1, day, hours, minutes, seconds) / 1000;
 }
 
+/** Milliseconds of a plain UTC time text as Date reads it (its fraction cut to milliseconds), or NaN. */
+export function plainUtcMillis(text: string): number {
+  const seconds = plainUtcSeconds(text);
+  return Number.isNaN(seconds) ? NaN : seconds * 1000 + Math.floor(partNanos / 1_000_000);
+}
+
 /** The nanoseconds within the second of the last instant read by `instantSeconds`. */
 let partNanos = 0;
 

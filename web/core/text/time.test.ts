@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { compareExactTimes, epochNanos } from './exactTime';
+import { compareExactTimes, epochNanos, plainUtcMillis } from './exactTime';
 import { scopeFingerprint } from './scopeFingerprint';
 import { getDeviceId } from './deviceId';
 import {
@@ -78,6 +78,23 @@ describe('exact times', () => {
     ['', 0n],
   ])('%s', (text, nanos) => {
     expect(epochNanos(text)).toBe(nanos);
+  });
+
+  it('reads plain UTC texts to the millisecond as Date does, and leaves every other text to it', () => {
+    const texts = [
+      '2026-01-01T00:00:00.123999999Z',
+      '2026-01-01T00:00:00.9999Z',
+      '2026-01-01T00:00:00.5Z',
+      '2026-01-01T00:00:00Z',
+      '1970-01-01T00:00:00.001Z',
+      '2026-01-29T00:00:00Z',
+      ' 2026-01-01T00:00:00Z',
+      '2026-01-01T08:00:00+08:00',
+      'garbage',
+    ];
+    const read = texts.map((text) => [text, plainUtcMillis(text)]);
+    expect(read.filter(([, millis]) => !Number.isNaN(millis)).map(([text]) => text)).toEqual(texts.slice(0, 5));
+    for (const [text, millis] of read) if (!Number.isNaN(millis)) expect(millis).toBe(Date.parse(text as string));
   });
 
   it('orders times one nanosecond apart; zone-less times count to the millisecond', () => {

@@ -28,19 +28,43 @@ export function secondsSince(time: unknown, now: number = Date.now()): number | 
   return Math.max(0, Math.floor((now - date.getTime()) / 1000));
 }
 
-const sameLocalDay = (a: Date, b: Date) =>
-  a.getFullYear() === b.getFullYear() && a.getMonth() === b.getMonth() && a.getDate() === b.getDate();
+interface DayBounds {
+  now: number;
+  today: number;
+  tomorrow: number;
+  yesterday: number;
+  year: number;
+  nextYear: number;
+}
+
+let lastBounds: DayBounds | undefined;
+
+/** The local day and year around `now`, as instants; a list labels all its rows against one `now`. */
+function dayBounds(now: number): DayBounds {
+  if (lastBounds?.now === now) return lastBounds;
+  const today = new Date(now);
+  const [year, month, day] = [today.getFullYear(), today.getMonth(), today.getDate()];
+  lastBounds = {
+    now,
+    today: new Date(year, month, day).getTime(),
+    tomorrow: new Date(year, month, day + 1).getTime(),
+    yesterday: new Date(year, month, day - 1).getTime(),
+    year: new Date(year, 0, 1).getTime(),
+    nextYear: new Date(year + 1, 0, 1).getTime(),
+  };
+  return lastBounds;
+}
 
 /** A list row's time: "HH:MM" today, "昨天", "MM-DD" this year, else the full date (local time). */
 export function listTimeLabel(time: unknown, now: number = Date.now()): string {
   if (time === null || time === undefined || time === '') return '';
   const date = typeof time === 'string' || typeof time === 'number' ? parseDate(time) : null;
   if (!date) return typeof time === 'string' ? time : '';
-  const today = new Date(now);
-  if (sameLocalDay(date, today)) return formatTimeHm(date);
-  const yesterday = new Date(today.getFullYear(), today.getMonth(), today.getDate() - 1);
-  if (sameLocalDay(date, yesterday)) return '昨天';
-  if (date.getFullYear() === today.getFullYear()) return formatDateYmd(date).slice(5);
+  const at = date.getTime();
+  const bounds = dayBounds(now);
+  if (at >= bounds.today && at < bounds.tomorrow) return formatTimeHm(date);
+  if (at >= bounds.yesterday && at < bounds.today) return '昨天';
+  if (at >= bounds.year && at < bounds.nextYear) return formatDateYmd(date).slice(5);
   return formatDateYmd(date);
 }
 

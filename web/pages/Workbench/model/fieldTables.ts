@@ -19,7 +19,7 @@ export function keyNumber(key: string): number {
   return number;
 }
 
-interface FieldTable {
+export interface FieldTable {
   record: AnyRecord | undefined;
   values: unknown[];
   /** Keys numbered when the table was filled; a later key is read from the record. */
@@ -84,9 +84,17 @@ function tableOf(record: AnyRecord): FieldTable | undefined {
   return table;
 }
 
+/** The record's table during a reading, for a reader that looks up several keys of it. */
+export function fieldTableOf(record: AnyRecord): FieldTable | undefined {
+  return depth === 0 ? undefined : tableOf(record);
+}
+
+/** `record[key]`, from `table` (the record's, or none); `number` is the key's number. */
+export function tableValue(table: FieldTable | undefined, record: AnyRecord, key: string, number: number): unknown {
+  return table && number < table.known ? table.values[number] : record[key];
+}
+
 /** `record[key]`, from the record's table during a reading; `number` is the key's number. */
 export function fieldValue(record: AnyRecord, key: string, number: number): unknown {
-  if (depth === 0) return record[key];
-  const table = tableOf(record);
-  return table && number < table.known ? table.values[number] : record[key];
+  return tableValue(fieldTableOf(record), record, key, number);
 }

@@ -2,7 +2,7 @@
  * Readers for server records, which arrive in camelCase or snake_case and with fields spread
  * over nested objects. A key with dots ("visitor.id") reads through nested objects.
  */
-import { fieldValue, keyNumber } from './fieldTables';
+import { fieldTableOf, fieldValue, keyNumber, tableValue, type FieldTable } from './fieldTables';
 
 export type AnyRecord = Record<string, unknown>;
 
@@ -56,8 +56,18 @@ function compiledList(keys: readonly string[]): readonly CompiledKey[] {
 
 function readCompiled(record: AnyRecord, key: CompiledKey): unknown {
   if (!key.path) return fieldValue(record, key.key, key.number);
+  return readPath(record, key.path);
+}
+
+/** `readCompiled` with the record's table already looked up, for readers that try many keys. */
+function readCompiledIn(record: AnyRecord, table: FieldTable | undefined, key: CompiledKey): unknown {
+  if (!key.path) return tableValue(table, record, key.key, key.number);
+  return readPath(record, key.path);
+}
+
+function readPath(record: AnyRecord, path: readonly CompiledKey[]): unknown {
   let value: unknown = record;
-  for (const step of key.path) {
+  for (const step of path) {
     if (!isRecord(value)) return undefined;
     value = fieldValue(value, step.key, step.number);
   }
@@ -82,8 +92,9 @@ export function textOf(value: unknown): string {
 /** The first value under the keys that is neither null nor missing. */
 export function firstPresent(record: unknown, keys: readonly string[]): unknown {
   if (!isRecord(record)) return undefined;
+  const table = fieldTableOf(record);
   for (const key of compiledList(keys)) {
-    const value = readCompiled(record, key);
+    const value = readCompiledIn(record, table, key);
     if (isPresent(value)) return value;
   }
   return undefined;
@@ -92,8 +103,9 @@ export function firstPresent(record: unknown, keys: readonly string[]): unknown 
 /** The first non-empty trimmed text under the keys, or the empty text. */
 export function firstText(record: unknown, keys: readonly string[]): string {
   if (!isRecord(record)) return '';
+  const table = fieldTableOf(record);
   for (const key of compiledList(keys)) {
-    const text = textOf(readCompiled(record, key));
+    const text = textOf(readCompiledIn(record, table, key));
     if (text) return text;
   }
   return '';
@@ -113,8 +125,9 @@ export const textOrUnset = (text: string): string | undefined => text || undefin
 /** The first object under the keys, if any. */
 export function firstRecord(record: unknown, keys: readonly string[]): AnyRecord | undefined {
   if (!isRecord(record)) return undefined;
+  const table = fieldTableOf(record);
   for (const key of compiledList(keys)) {
-    const value = readCompiled(record, key);
+    const value = readCompiledIn(record, table, key);
     if (isRecord(value)) return value;
   }
   return undefined;

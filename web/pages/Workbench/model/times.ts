@@ -1,8 +1,13 @@
-import { compareExactTimes, epochNanos } from '../../../core/text/exactTime';
+import { compareExactTimes, epochNanos, plainUtcMillis } from '../../../core/text/exactTime';
 import { parseDate, toMillis } from '../../../core/text/time';
 
 /** Milliseconds since 1970 of a time text or number; missing or unreadable counts 0. */
 export function millisOf(value: unknown): number {
+  if (typeof value === 'string') {
+    // Server times are mostly plain UTC texts: read without building a Date.
+    const plain = plainUtcMillis(value);
+    if (!Number.isNaN(plain)) return plain;
+  }
   if (typeof value === 'string' || typeof value === 'number' || value instanceof Date) return toMillis(value);
   return 0;
 }
