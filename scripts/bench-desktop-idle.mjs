@@ -19,7 +19,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
-import { WebSocket } from 'ws';
+import { openPageSocket } from './bench/cdp.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const WEB_TREE = resolve(process.env.BENCH_WEB_TREE ?? root);
@@ -99,35 +99,13 @@ async function cpuPercent(pid, label) {
 
 /** A plain CDP connection to the desktop program's main page. */
 async function connectMainPage(debugPort) {
-  let target;
-  for (let attempt = 0; !target; attempt += 1) {
-    if (attempt > 600) throw new Error('the desktop program showed no main page');
-    await sleep(100);
-    const pages = await fetch(`http://127.0.0.1:${debugPort}/json/list`)
-      .then((answer) => answer.json())
-      .catch(() => []);
-    target = pages.find((page) => page.url.startsWith(MAIN_URL));
-  }
-  const socket = new WebSocket(target.webSocketDebuggerUrl, { perMessageDeflate: false });
-  await new Promise((done, fail) => socket.once('open', done).once('error', fail));
-  let nextId = 0;
-  const pending = new Map();
-  socket.on('message', (data) => {
-    const message = JSON.parse(data.toString());
-    pending.get(message.id)?.(message);
-    pending.delete(message.id);
-  });
-  const send = (method, params = {}) =>
-    new Promise((done, fail) => {
-      nextId += 1;
-      const id = nextId;
-      const timer = setTimeout(() => fail(new Error(`no answer to ${method}: has the program ended?`)), 60000);
-      pending.set(id, (message) => {
-        clearTimeout(timer);
-        done(message);
-      });
-      socket.send(JSON.stringify({ id, method, params }));
-    });
+  const { request, close } = await openPageSocket(
+    debugPort,
+    (url) => url.startsWith(MAIN_URL),
+    'the desktop program showed no main page',
+    600,
+  );
+  const send = (method, params = {}) => request(method, params, 60000);
   const evaluate = async (expression) =>
     (await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true })).result?.result?.value;
   const until = async (expression) => {
@@ -137,7 +115,7 @@ async function connectMainPage(debugPort) {
     }
     throw new Error(`timed out waiting for ${expression}`);
   };
-  return { send, evaluate, until, close: () => socket.close() };
+  return { send, evaluate, until, close };
 }
 
 // Before any page script: keeps the page's realtime socket within reach of the burst.

@@ -20,7 +20,7 @@ import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
-import { WebSocket } from 'ws';
+import { openPageSocket } from './bench/cdp.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const runsArg = process.argv.indexOf('--runs');
@@ -169,30 +169,11 @@ async function browserRun(browser, base) {
 
 /** A plain CDP connection to the desktop program's main page. */
 async function connectMainPage(debugPort) {
-  let target;
-  for (let attempt = 0; !target; attempt += 1) {
-    if (attempt > 300) throw new Error('the desktop program showed no main page');
-    await sleep(100);
-    const pages = await fetch(`http://127.0.0.1:${debugPort}/json/list`)
-      .then((answer) => answer.json())
-      .catch(() => []);
-    target = pages.find((page) => page.url.startsWith(MAIN_URL));
-  }
-  const socket = new WebSocket(target.webSocketDebuggerUrl, { perMessageDeflate: false });
-  await new Promise((done, fail) => socket.once('open', done).once('error', fail));
-  let nextId = 0;
-  const pending = new Map();
-  socket.on('message', (data) => {
-    const message = JSON.parse(data.toString());
-    pending.get(message.id)?.(message);
-    pending.delete(message.id);
-  });
-  const send = (method, params = {}) =>
-    new Promise((done) => {
-      nextId += 1;
-      pending.set(nextId, done);
-      socket.send(JSON.stringify({ id: nextId, method, params }));
-    });
+  const { request: send, close } = await openPageSocket(
+    debugPort,
+    (url) => url.startsWith(MAIN_URL),
+    'the desktop program showed no main page',
+  );
   const evaluate = async (expression) =>
     (await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true })).result?.result?.value;
   const until = async (expression) => {
@@ -202,7 +183,7 @@ async function connectMainPage(debugPort) {
     }
     throw new Error(`timed out waiting for ${expression}`);
   };
-  return { send, evaluate, until, close: () => socket.close() };
+  return { send, evaluate, until, close };
 }
 
 async function desktopRuns() {

@@ -9,7 +9,7 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { WebSocket } from 'ws';
+import { openPageSocket } from './cdp.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const BUILD = join(root, 'build/bench-engine');
@@ -61,37 +61,20 @@ function freePort() {
 }
 
 async function connect(debugPort) {
-  let target;
-  for (let attempt = 0; !target; attempt += 1) {
-    if (attempt > 300) throw new Error('the bare window showed no benchmark page');
-    await sleep(100);
-    const pages = await fetch(`http://127.0.0.1:${debugPort}/json/list`)
-      .then((answer) => answer.json())
-      .catch(() => []);
-    target = pages.find((page) => page.url === PAGE_URL);
-  }
-  const socket = new WebSocket(target.webSocketDebuggerUrl, { perMessageDeflate: false });
-  await new Promise((done, fail) => socket.once('open', done).once('error', fail));
-  let nextId = 0;
-  const pending = new Map();
-  socket.on('message', (data) => {
-    const message = JSON.parse(data.toString());
-    pending.get(message.id)?.(message);
-    pending.delete(message.id);
-  });
-  const send = (method, params = {}) =>
-    new Promise((done, fail) => {
-      nextId += 1;
-      pending.set(nextId, (message) => {
-        const details = message.result?.exceptionDetails;
-        if (message.error || details) fail(new Error(JSON.stringify(message.error ?? details)));
-        else done(message.result);
-      });
-      socket.send(JSON.stringify({ id: nextId, method, params }));
-    });
+  const { request, close } = await openPageSocket(
+    debugPort,
+    (url) => url === PAGE_URL,
+    'the bare window showed no benchmark page',
+  );
+  const send = async (method, params = {}) => {
+    const message = await request(method, params);
+    const details = message.result?.exceptionDetails;
+    if (message.error || details) throw new Error(JSON.stringify(message.error ?? details));
+    return message.result;
+  };
   const evaluate = async (expression) =>
     (await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true })).result.value;
-  return { send, evaluate, close: () => socket.close() };
+  return { send, evaluate, close };
 }
 
 /**
