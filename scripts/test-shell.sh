@@ -16,7 +16,7 @@ if [[ ! -x "$VELMORA_DESK_EXE" ]]; then
 fi
 
 status=0
-ctest --test-dir "$build" --output-on-failure --timeout 120 || status=1
+ctest --test-dir "$build" --output-on-failure --timeout 120 -j "$(nproc)" || status=1
 
 # The shell's .clang-tidy over its Qt-free code (the compile commands of build/shell).
 tidy_sources=()

@@ -42,16 +42,18 @@ std::string summary(const PageCallReading& reading) {
     return "dropped";
 }
 
+// Texts are made when their case runs: some are megabytes, and a table of them built while the
+// tests register would cost every start of the binary (each CTest case) seconds.
 struct PageCallCase {
     const char* what;
-    std::string text;
+    std::string (*text)();
     std::string expected;
 };
 
 class PageCallText : public ::testing::TestWithParam<PageCallCase> {};
 
 TEST_P(PageCallText, IsRunRefusedOrDropped) {
-    EXPECT_EQ(summary(read_page_call(GetParam().text)), GetParam().expected) << GetParam().what;
+    EXPECT_EQ(summary(read_page_call(GetParam().text())), GetParam().expected) << GetParam().what;
 }
 
 const std::string kLongestName(kMaxCommandNameBytes, 'n');
@@ -59,35 +61,47 @@ const std::string kLongestName(kMaxCommandNameBytes, 'n');
 INSTANTIATE_TEST_SUITE_P(
     Texts, PageCallText,
     ::testing::Values(
-        PageCallCase{"a call", call_text("c", R"({"a":[1]})"), R"(call 7 p-1 c {"a":[1]})"},
-        PageCallCase{"a raw bytes body", R"({"id":1,"pageId":"p","cmd":"c","bytes":true})",
+        PageCallCase{"a call", [] { return call_text("c", R"({"a":[1]})"); },
+                     R"(call 7 p-1 c {"a":[1]})"},
+        PageCallCase{"a raw bytes body",
+                     [] { return std::string(R"({"id":1,"pageId":"p","cmd":"c","bytes":true})"); },
                      "call 1 p c bytes {}"},
-        PageCallCase{"no JSON", R"({"id":1,"pageId":"p","cmd":)", "dropped"},
-        PageCallCase{"a negative id", R"({"id":-1,"pageId":"p","cmd":"c"})", "dropped"},
-        PageCallCase{"no page id", R"({"id":1,"cmd":"c"})", "dropped"},
-        PageCallCase{"the deepest arguments", call_text("c", nested(kMaxJsonDepth - 1)),
+        PageCallCase{"no JSON", [] { return std::string(R"({"id":1,"pageId":"p","cmd":)"); },
+                     "dropped"},
+        PageCallCase{"a negative id",
+                     [] { return std::string(R"({"id":-1,"pageId":"p","cmd":"c"})"); }, "dropped"},
+        PageCallCase{"no page id", [] { return std::string(R"({"id":1,"cmd":"c"})"); }, "dropped"},
+        PageCallCase{"the deepest arguments",
+                     [] { return call_text("c", nested(kMaxJsonDepth - 1)); },
                      "call 7 p-1 c <large>"},
-        PageCallCase{"one level deeper", call_text("c", nested(kMaxJsonDepth)),
+        PageCallCase{"one level deeper", [] { return call_text("c", nested(kMaxJsonDepth)); },
                      "refused 7 p-1: call arguments nested too deeply"},
-        PageCallCase{"200,000 levels", call_text("c", nested(200'000)),
+        PageCallCase{"200,000 levels", [] { return call_text("c", nested(200'000)); },
                      "refused 7 p-1: call arguments nested too deeply"},
-        PageCallCase{"200,000 levels and no address", nested(200'000), "dropped"},
-        PageCallCase{"brackets inside strings",
-                     call_text("c", R"({"s":"\"[[[[)" + std::string(200, '{') + R"("})"),
-                     "call 7 p-1 c <large>"},
-        PageCallCase{"the longest name", call_text(kLongestName, "{}"), "call 7 p-1 nnnnnnnn {}"},
-        PageCallCase{"a longer name", call_text(kLongestName + "n", "{}"),
-                     "refused 7 p-1: command name too long"},
-        PageCallCase{"the largest call", call_of_size(kMaxPageCallBytes), "call 7 p-1 c <large>"},
-        PageCallCase{"a larger call", call_of_size(kMaxPageCallBytes + 1),
-                     "refused 7 p-1: call too large"},
+        PageCallCase{"200,000 levels and no address", [] { return nested(200'000); }, "dropped"},
         PageCallCase{
-            "a larger call cut in its head",
-            call_of_size(kMaxPageCallBytes + 1).substr(0, 20) + std::string(kMaxPageCallBytes, ' '),
-            "dropped"},
+            "brackets inside strings",
+            [] { return call_text("c", R"({"s":"\"[[[[)" + std::string(200, '{') + R"("})"); },
+            "call 7 p-1 c <large>"},
+        PageCallCase{"the longest name", [] { return call_text(kLongestName, "{}"); },
+                     "call 7 p-1 nnnnnnnn {}"},
+        PageCallCase{"a longer name", [] { return call_text(kLongestName + "n", "{}"); },
+                     "refused 7 p-1: command name too long"},
+        PageCallCase{"the largest call", [] { return call_of_size(kMaxPageCallBytes); },
+                     "call 7 p-1 c <large>"},
+        PageCallCase{"a larger call", [] { return call_of_size(kMaxPageCallBytes + 1); },
+                     "refused 7 p-1: call too large"},
+        PageCallCase{"a larger call cut in its head",
+                     [] {
+                         return call_of_size(kMaxPageCallBytes + 1).substr(0, 20) +
+                                std::string(kMaxPageCallBytes, ' ');
+                     },
+                     "dropped"},
         PageCallCase{"a larger call whose address comes last",
-                     R"({"cmd":"c","args":")" + std::string(kMaxPageCallBytes, 'x') +
-                         R"(","id":1,"pageId":"p"})",
+                     [] {
+                         return R"({"cmd":"c","args":")" + std::string(kMaxPageCallBytes, 'x') +
+                                R"(","id":1,"pageId":"p"})";
+                     },
                      "dropped"}));
 
 }  // namespace
