@@ -153,7 +153,16 @@ class FakeApp : public nimbrel::AppHandle {
                                 const nlohmann::ordered_json& payload) override;
     nimbrel::MaybeError eval(std::string_view label, const std::string& script) override;
     void exit(int code) override { exit_codes.push_back(code); }
+    // Pool tasks wait in `pool` until the test runs them.
+    void spawn(std::function<void()> task) override { pool.push_back(std::move(task)); }
+    void spawn_blocking(std::function<void()> task) override { pool.push_back(std::move(task)); }
+    void run_pool() {
+        auto tasks = std::move(pool);
+        pool.clear();
+        for (auto& task : tasks) task();
+    }
 
+    std::vector<std::function<void()>> pool;
     std::vector<Emitted> emitted;
     std::vector<Evaluated> evaluated;
     std::vector<int> exit_codes;
