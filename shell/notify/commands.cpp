@@ -11,10 +11,10 @@ namespace velmora::notify {
 namespace {
 
 using nimbrel::Answer;
-using nimbrel::CommandArgs;
-using nimbrel::CommandContext;
 using nimbrel::AnswerHandle;
+using nimbrel::CommandArgs;
 using nimbrel::CommandCall;
+using nimbrel::CommandContext;
 using nimbrel::read_arg;
 
 Answer answer_of(const nimbrel::MaybeError& error) {

@@ -35,7 +35,8 @@ using PathOrError = std::variant<std::filesystem::path, std::string>;
 PathOrError custom_notice_sound_path(const nimbrel::AppHandle& app, std::string_view kind,
                                      SoundFormat format);
 // Both files, MP3 first.
-using PathsOrError = std::variant<std::pair<std::filesystem::path, std::filesystem::path>, std::string>;
+using PathsOrError =
+    std::variant<std::pair<std::filesystem::path, std::filesystem::path>, std::string>;
 PathsOrError custom_notice_sound_paths(const nimbrel::AppHandle& app, std::string_view kind);
 
 // "save_notice_sound": checks the bytes by their content, stores them as the kind's one custom

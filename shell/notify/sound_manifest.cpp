@@ -10,19 +10,24 @@ namespace {
 constexpr std::string_view kManifestText =
     "{\r\n"
     "  \"message\": [\r\n"
-    "    { \"id\": \"default\", \"label\": \"系统默认\", \"file\": \"service-desk-dingdong.wav\" },\r\n"
-    "    { \"id\": \"soft-dingdong\", \"label\": \"柔和叮咚\", \"file\": \"soft-dingdong.wav\" },\r\n"
-    "    { \"id\": \"bright-double\", \"label\": \"清脆双音\", \"file\": \"bright-double.wav\" },\r\n"
+    "    { \"id\": \"default\", \"label\": \"系统默认\", \"file\": \"service-desk-dingdong.wav\" "
+    "},\r\n"
+    "    { \"id\": \"soft-dingdong\", \"label\": \"柔和叮咚\", \"file\": \"soft-dingdong.wav\" "
+    "},\r\n"
+    "    { \"id\": \"bright-double\", \"label\": \"清脆双音\", \"file\": \"bright-double.wav\" "
+    "},\r\n"
     "    { \"id\": \"soft-ping\", \"label\": \"轻提示\", \"file\": \"soft-ping.wav\" },\r\n"
     "    { \"id\": \"message-bell\", \"label\": \"清脆铃声\", \"file\": \"message-bell.wav\" }\r\n"
     "  ],\r\n"
     "  \"newVisitor\": [\r\n"
     "    { \"id\": \"default\", \"label\": \"系统默认\", \"file\": \"new-visitor.wav\" },\r\n"
-    "    { \"id\": \"visitor-natural-male\", \"label\": \"自然男声\", \"file\": \"mandarin-male.wav\" }\r\n"
+    "    { \"id\": \"visitor-natural-male\", \"label\": \"自然男声\", \"file\": "
+    "\"mandarin-male.wav\" }\r\n"
     "  ],\r\n"
     "  \"queue\": [\r\n"
     "    { \"id\": \"default\", \"label\": \"系统默认\", \"file\": \"new-visitor.wav\" },\r\n"
-    "    { \"id\": \"queue-natural-male\", \"label\": \"自然男声\", \"file\": \"mandarin-male.wav\" },\r\n"
+    "    { \"id\": \"queue-natural-male\", \"label\": \"自然男声\", \"file\": "
+    "\"mandarin-male.wav\" },\r\n"
     "    { \"id\": \"queue-chime\", \"label\": \"短铃提醒\", \"file\": \"queue-chime.wav\" }\r\n"
     "  ]\r\n"
     "}\r\n";
@@ -96,27 +101,36 @@ std::optional<NoticeSoundKind> parse_notice_sound_kind(std::string_view text) {
 
 std::string_view kind_name(NoticeSoundKind kind) {
     switch (kind) {
-        case NoticeSoundKind::Message: return "message";
-        case NoticeSoundKind::NewVisitor: return "newVisitor";
-        case NoticeSoundKind::Queue: return "queue";
+        case NoticeSoundKind::Message:
+            return "message";
+        case NoticeSoundKind::NewVisitor:
+            return "newVisitor";
+        case NoticeSoundKind::Queue:
+            return "queue";
     }
     return "message";
 }
 
 std::string_view kind_stem(NoticeSoundKind kind) {
     switch (kind) {
-        case NoticeSoundKind::Message: return "message";
-        case NoticeSoundKind::NewVisitor: return "new-visitor";
-        case NoticeSoundKind::Queue: return "queue";
+        case NoticeSoundKind::Message:
+            return "message";
+        case NoticeSoundKind::NewVisitor:
+            return "new-visitor";
+        case NoticeSoundKind::Queue:
+            return "queue";
     }
     return "message";
 }
 
 const std::vector<NoticeSoundPreset>& NoticeSoundPresets::of(NoticeSoundKind kind) const {
     switch (kind) {
-        case NoticeSoundKind::NewVisitor: return new_visitor;
-        case NoticeSoundKind::Queue: return queue;
-        case NoticeSoundKind::Message: break;
+        case NoticeSoundKind::NewVisitor:
+            return new_visitor;
+        case NoticeSoundKind::Queue:
+            return queue;
+        case NoticeSoundKind::Message:
+            break;
     }
     return message;
 }
@@ -143,8 +157,9 @@ std::optional<NoticeSoundPresets> parse_notice_sound_manifest(std::string_view t
             case Event::key: {
                 Frame& frame = frames.back();
                 frame.key = parsed.get<std::string>();
-                const bool read = (frame.role == Role::Top && is_kind_key(frame.key)) ||
-                                  (frame.role == Role::Preset && (frame.key == "id" || frame.key == "file"));
+                const bool read =
+                    (frame.role == Role::Top && is_kind_key(frame.key)) ||
+                    (frame.role == Role::Preset && (frame.key == "id" || frame.key == "file"));
                 if (read) {
                     for (const auto& seen : frame.seen) repeated = repeated || seen == frame.key;
                     frame.seen.push_back(frame.key);

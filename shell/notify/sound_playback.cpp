@@ -76,8 +76,8 @@ std::variant<BuiltinSound, std::string> builtin_sound(const SoundChoice& choice,
     const std::string wanted =
         is_legacy_default(choice.kind, choice.preset_id) ? "default" : choice.preset_id;
     const auto& list = presets->of(choice.kind);
-    const auto entry = std::find_if(list.begin(), list.end(),
-                                    [&wanted](const NoticeSoundPreset& p) { return p.id == wanted; });
+    const auto entry = std::find_if(
+        list.begin(), list.end(), [&wanted](const NoticeSoundPreset& p) { return p.id == wanted; });
     if (entry == list.end() || !is_safe_sound_name(entry->file)) {
         return std::string(kUnsupportedPreset);
     }

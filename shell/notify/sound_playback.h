@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <optional>
-#include <variant>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "nimbrel/base/app_handle.h"

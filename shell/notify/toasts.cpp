@@ -42,14 +42,15 @@ nimbrel::MaybeError notify_conversation(const ToastContext& context, Conversatio
     };
     const std::string tag = request.tag;
     if (auto error = context.toaster.show(std::move(request))) {
-        write_diagnostic(context.app, "notification.windows_native_failed",
-                         nlohmann::json{{"conversationId", notice.conversation_id}, {"error", *error}});
+        write_diagnostic(
+            context.app, "notification.windows_native_failed",
+            nlohmann::json{{"conversationId", notice.conversation_id}, {"error", *error}});
         return error;
     }
-    write_diagnostic(context.app, "notification.windows_native_submitted",
-                     nlohmann::json{{"conversationId", notice.conversation_id},
-                                    {"expiresAtMs", *expiry},
-                                    {"tag", tag}});
+    write_diagnostic(
+        context.app, "notification.windows_native_submitted",
+        nlohmann::json{
+            {"conversationId", notice.conversation_id}, {"expiresAtMs", *expiry}, {"tag", tag}});
     return std::nullopt;
 }
 
@@ -84,8 +85,9 @@ void handle_toast_activation(nimbrel::AppHandle& app, NotificationOpenState& sta
         case ToastClick::Outcome::Accepted:
             break;
     }
-    const bool handed_over = nimbrel::run_on_main(
-        app.main_thread(), [&app, open = click.open] { open_notification_conversation(app, open); });
+    const bool handed_over = nimbrel::run_on_main(app.main_thread(), [&app, open = click.open] {
+        open_notification_conversation(app, open);
+    });
     if (!handed_over) {
         // The pending open stays: the page fetches it when it listens again.
         write_diagnostic(app, "notification.open_schedule_failed",

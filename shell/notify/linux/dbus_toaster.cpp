@@ -54,7 +54,8 @@ class DbusToaster : public QObject, public QDBusContext, public Toaster {
         const uint32_t replaced = shown_with(request.tag, request.group);
         const uint64_t now = system_now_ms();
         const uint64_t left = request.expires_at_ms > now ? request.expires_at_ms - now : 0;
-        const int timeout = static_cast<int>(std::min<uint64_t>(left, std::numeric_limits<int>::max()));
+        const int timeout =
+            static_cast<int>(std::min<uint64_t>(left, std::numeric_limits<int>::max()));
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
         call << application_name_ << replaced << QString() << QString::fromStdString(request.title)
              << QString::fromStdString(request.body) << QStringList{kDefaultAction, "打开"}

@@ -31,8 +31,7 @@ void write_all(int fd, const std::string& text) {
     size_t written = 0;
     while (written < text.size()) {
         // A stream socket, so a program that exits without reading cannot end us with SIGPIPE.
-        const ssize_t step =
-            ::send(fd, text.data() + written, text.size() - written, MSG_NOSIGNAL);
+        const ssize_t step = ::send(fd, text.data() + written, text.size() - written, MSG_NOSIGNAL);
         if (step < 0 && errno == EINTR) continue;
         if (step <= 0) return;  // the program stopped reading; its exit code tells the rest
         written += static_cast<size_t>(step);

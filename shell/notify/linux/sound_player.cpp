@@ -29,7 +29,8 @@ uint32_t le32(std::span<const uint8_t> bytes, size_t at) {
 }
 
 std::optional<milliseconds> wav_length(std::span<const uint8_t> head) {
-    if (head.size() < 12 || std::string_view(reinterpret_cast<const char*>(head.data()), 4) != "RIFF") {
+    if (head.size() < 12 ||
+        std::string_view(reinterpret_cast<const char*>(head.data()), 4) != "RIFF") {
         return std::nullopt;
     }
     uint32_t byte_rate = 0;
@@ -82,7 +83,8 @@ bool paplay(const fs::path& path) {
     uint64_t size = 0;
     const auto head = read_head(path, size);
     const auto limit = play_limit(clip_length(head, size));
-    const ProcessOutcome outcome = run_process({"paplay", "--", path.string()}, std::nullopt, limit);
+    const ProcessOutcome outcome =
+        run_process({"paplay", "--", path.string()}, std::nullopt, limit);
     const int* code = std::get_if<int>(&outcome);
     return code != nullptr && *code == 0;
 }
@@ -96,8 +98,8 @@ std::optional<fs::path> theme_information_sound() {
         const fs::path folder = list.substr(start, end - start);
         start = end + 1;
         if (!folder.is_absolute()) continue;
-        for (const char* name : {"dialog-information.oga", "dialog-information.ogg",
-                                 "dialog-information.wav"}) {
+        for (const char* name :
+             {"dialog-information.oga", "dialog-information.ogg", "dialog-information.wav"}) {
             const fs::path file = folder / "sounds/freedesktop/stereo" / name;
             std::error_code error;
             if (fs::is_regular_file(file, error)) return file;
