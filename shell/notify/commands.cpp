@@ -75,12 +75,14 @@ nimbrel::CommandTable notice_rows(NotificationOpenState& state, const Platform& 
         const auto conversation = read_arg<std::string>(call, "conversationId");
         return answer_of(clear_conversation_toasts(context.app, platform.toaster, conversation));
     };
-    nimbrel::AnswerLater clear_all = [&platform](const CommandContext& context, CommandCall call) {
+    nimbrel::AnswerLater clear_all = [&platform](const CommandContext& context,
+                                                 const CommandCall& call) {
         context.app.spawn([&app = context.app, &platform, answer = call.answer] {
             answer.send(answer_of(clear_all_toasts(app, platform.toaster)));
         });
     };
-    nimbrel::AnswerLater play = [&platform](const CommandContext& context, CommandCall call) {
+    nimbrel::AnswerLater play = [&platform](const CommandContext& context,
+                                            const CommandCall& call) {
         const auto args = call.view();
         auto kind = read_arg<std::optional<std::string>>(args, "kind");
         auto preset = read_arg<std::optional<std::string>>(args, "preset");

@@ -149,7 +149,7 @@ nimbrel::MaybeError save_notice_sound(const nimbrel::AppHandle& app, std::string
     }
     const auto target = custom_notice_sound_path(app, kind, format);
     if (const auto* error = std::get_if<std::string>(&target)) return *error;
-    const fs::path& path = std::get<fs::path>(target);
+    const auto& path = std::get<fs::path>(target);
     if (!path.has_parent_path()) return kSoundFolderMissing;
     std::error_code created;
     fs::create_directories(path.parent_path(), created);

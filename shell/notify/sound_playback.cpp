@@ -115,7 +115,7 @@ nimbrel::MaybeError play_notice_sound(const nimbrel::AppHandle& app, SoundPlayer
                                       const std::optional<std::string>& preset) {
     const auto chosen = choose_sound(kind, preset);
     if (const auto* error = std::get_if<std::string>(&chosen)) return *error;
-    const SoundChoice& choice = std::get<SoundChoice>(chosen);
+    const auto& choice = std::get<SoundChoice>(chosen);
     std::optional<std::string> builtin_file;
     if (choice.mode != SoundMode::Custom) {
         const auto builtin = builtin_sound(choice, stored_notice_sound_manifest());

@@ -44,7 +44,7 @@ class DbusToaster : public QObject, public QDBusContext, public Toaster {
     Q_OBJECT
 
   public:
-    explicit DbusToaster(std::string application_name)
+    explicit DbusToaster(const std::string& application_name)
         : application_name_(QString::fromStdString(application_name)) {}
 
     nimbrel::MaybeError show(ToastRequest request) override {

@@ -20,7 +20,7 @@ using std::chrono::milliseconds;
 namespace {
 
 // Enough of a file to find its header behind any ID3 tag of a custom sound.
-constexpr size_t kHeadBytes = 4 * 1024 * 1024;
+constexpr size_t kHeadBytes = size_t{4} * 1024 * 1024;
 constexpr milliseconds kUnknownLengthLimit{30000};
 
 uint32_t le32(std::span<const uint8_t> bytes, size_t at) {
