@@ -95,19 +95,26 @@ describe('desktop notices', () => {
       'notification.open_emitted',
     ]);
 
-    // Clearing the conversation closes its toast; clearing all closes the rest.
-    expect(await call(page, 'clear_conversation_notifications', { conversationId: 'c-1' })).toBeNull();
-    expect(await call(page, 'clear_message_notifications')).toBeNull();
-    await waitFor(
-      () => server.calls().filter((entry) => entry.method === 'CloseNotification').length === 2,
-      'the notifications to close',
-    );
-    expect(
+    // Our own timer closes a toast when its notice expires.
+    const closes = () =>
       server
         .calls()
         .filter((entry) => entry.method === 'CloseNotification')
-        .map((entry) => entry.id),
-    ).toEqual([fresh.id, old.id]);
+        .map((entry) => entry.id);
+    expect(await call(page, 'notify', { ...notice, conversationId: 'c-2', expiresAtMs: Date.now() + 1000 })).toBeNull();
+    const expiring = server.calls().filter((entry) => entry.method === 'Notify')[2];
+    if (!expiring) throw new Error('a third notification expected');
+    await waitFor(() => closes().length === 1, 'the expired notification to close');
+    expect(closes()).toEqual([expiring.id]);
+
+    // Clearing the conversation closes its toast; clearing all closes the rest.
+    expect(await call(page, 'clear_conversation_notifications', { conversationId: 'c-1' })).toBeNull();
+    expect(await call(page, 'clear_message_notifications')).toBeNull();
+    await waitFor(() => closes().length === 3, 'the notifications to close');
+    expect(closes()).toEqual([expiring.id, fresh.id, old.id]);
+    // An orderly end while a toast's expiry timer still runs.
+    expect(await call(page, 'notify', { ...notice, expiresAtMs: Date.now() + 30_000 })).toBeNull();
+    expect((await app.stop()).code).toBe(0);
   });
 
   it('plays notice sounds into a null sink for their whole length and keeps custom sounds', async () => {

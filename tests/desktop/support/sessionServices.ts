@@ -35,7 +35,8 @@ export async function startSessionBus(profile: Profile): Promise<string> {
   const child = track(
     spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
       env: profile.env,
-      stdio: ['ignore', 'pipe', 'inherit'],
+      // As root it warns that it cannot raise its file limit.
+      stdio: ['ignore', 'pipe', 'ignore'],
     }),
   );
   const address = await firstLine(child, 'dbus-daemon');
