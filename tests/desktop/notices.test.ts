@@ -162,9 +162,17 @@ describe('desktop notices', () => {
     ]);
   });
 
-  it('speaks a notice text and starts nothing for a blank one', async () => {
+  it('answers the bus error for a toast without a session bus, and speaks notice texts', async () => {
     const app = await DesktopApp.start(profile);
     const page = await app.mainPage();
+    // The bus's own text: its message and, in parentheses, the error's name.
+    const answer = (await call(page, 'notify', { title: 't', conversationId: 'c', notificationScope: SCOPE })) as {
+      error: string;
+    };
+    expect(answer.error).toMatch(/^.+ \(org\.freedesktop\.DBus\.Error\.[A-Za-z.]+\)$/);
+    expect(events('notification.windows_native_failed').map((line) => line.detail)).toEqual([
+      { conversationId: 'c', error: answer.error },
+    ]);
     expect(await call(page, 'speak_notice', { text: ' \u3000\n' })).toBeNull();
     expect(await call(page, 'speak_notice', { text: '  有新的访客 "$(exit 3)"; ' })).toBeNull();
     expect(await call(page, 'speak_notice', {})).toEqual({

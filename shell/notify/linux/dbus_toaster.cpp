@@ -27,6 +27,8 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kDefaultAction = QStringLiteral("default");
 
 std::string error_text(const QDBusError& error) {
+    // No session bus at all leaves the error empty.
+    if (!error.isValid()) return "Not connected to a D-Bus session bus";
     return toast_error_text(error.message().toStdString(), error.name().toStdString());
 }
 
