@@ -9,7 +9,7 @@ namespace velmora::app {
 
 nimbrel::CommandTable command_table(SharedState& state, const Platform& platform) {
     return nimbrel::join_tables({core::commands(platform.caption), tray::commands(state.tray),
-                                 notify::commands(state.notification_open)});
+                                 notify::commands(state.notification_open, platform.notify)});
 }
 
 nimbrel::CommandDispatcher command_dispatcher(SharedState& state, const Platform& platform) {

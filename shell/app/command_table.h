@@ -2,6 +2,7 @@
 
 #include "core/titlebar_color.h"
 #include "nimbrel/base/commands.h"
+#include "notify/platform.h"
 #include "shared_state.h"
 
 namespace velmora::app {
@@ -12,6 +13,8 @@ inline constexpr const char* kWindowCommandRefused = "不允许的窗口命令";
 // tests their fakes.
 struct Platform {
     core::CaptionColorizer& caption;
+    // Toasts, notice sounds and speech; without it only the toast-click hand-over is offered.
+    const notify::Platform* notify = nullptr;
 };
 
 // Every area's rows: the one list the dispatcher, the window gate, the tests and the fuzz target

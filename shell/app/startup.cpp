@@ -9,6 +9,9 @@
 #include "nimbrel/qt/builder.h"
 #include "nimbrel/qt/embedded_assets.h"
 #include "nimbrel/qt/plugins.h"
+#include "notify/linux/dbus_toaster.h"
+#include "notify/linux/sound_player.h"
+#include "notify/linux/speaker.h"
 #include "shared_state.h"
 
 namespace velmora::app {
@@ -45,7 +48,12 @@ int run_shell(int argc, char** argv) {
     // outlive the application, whose pool tasks may still answer through them.
     SharedState state;
     const auto caption = core::linux_desktop::make_caption_colorizer();
-    const auto dispatcher = command_dispatcher(state, Platform{*caption});
+    const auto toaster = notify::linux_desktop::make_toaster("Velmora客服");
+    const auto player = notify::linux_desktop::make_sound_player();
+    const auto speaker = notify::linux_desktop::make_speaker();
+    const notify::Platform notices{*toaster, *player, *speaker,
+                                   notify::linux_desktop::program_sound_locations()};
+    const auto dispatcher = command_dispatcher(state, Platform{*caption, &notices});
     builder.invoke_handler(command_bridge(dispatcher))
         .on_page_load(core::log_page_load)
         .on_window_event(core::hide_main_on_close);

@@ -30,7 +30,11 @@ class CommandTable : public ::testing::Test {
   protected:
     SharedState state_;
     NoCaption caption_;
-    nimbrel::CommandTable table_ = command_table(state_, Platform{caption_});
+    testing::FakeToaster toaster_;
+    testing::FakeSoundPlayer player_;
+    testing::FakeSpeaker speaker_;
+    notify::Platform notices_{toaster_, player_, speaker_, {}};
+    nimbrel::CommandTable table_ = command_table(state_, Platform{caption_, &notices_});
 };
 
 TEST_F(CommandTable, NamesAreUniqueAndEveryRowNamesItsWindows) {
@@ -39,7 +43,7 @@ TEST_F(CommandTable, NamesAreUniqueAndEveryRowNamesItsWindows) {
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
         EXPECT_FALSE(row.windows.empty()) << row.name;
     }
-    EXPECT_EQ(names.size(), 9u);
+    EXPECT_EQ(names.size(), 16u);
 }
 
 TEST_F(CommandTable, TheFuzzDictionaryHasEveryArgumentKey) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -10,6 +12,9 @@
 #include <vector>
 
 #include "nimbrel/base/app_handle.h"
+#include "notify/sound_player.h"
+#include "notify/speech.h"
+#include "notify/toaster.h"
 
 namespace velmora::testing {
 
@@ -153,7 +158,16 @@ class FakeApp : public nimbrel::AppHandle {
                                 const nlohmann::ordered_json& payload) override;
     nimbrel::MaybeError eval(std::string_view label, const std::string& script) override;
     void exit(int code) override { exit_codes.push_back(code); }
+    // Pool tasks wait in `pool` until the test runs them.
+    void spawn(std::function<void()> task) override { pool.push_back(std::move(task)); }
+    void spawn_blocking(std::function<void()> task) override { pool.push_back(std::move(task)); }
+    void run_pool() {
+        auto tasks = std::move(pool);
+        pool.clear();
+        for (auto& task : tasks) task();
+    }
 
+    std::vector<std::function<void()>> pool;
     std::vector<Emitted> emitted;
     std::vector<Evaluated> evaluated;
     std::vector<int> exit_codes;
@@ -167,6 +181,69 @@ class FakeApp : public nimbrel::AppHandle {
   private:
     std::optional<std::filesystem::path> data_dir_;
     std::map<std::string, std::unique_ptr<FakeWindow>> windows_;
+};
+
+// Toasts kept as requests; a set error fails every call of that kind.
+class FakeToaster : public notify::Toaster {
+  public:
+    nimbrel::MaybeError show(notify::ToastRequest request) override {
+        if (show_error) return show_error;
+        shown.push_back(std::move(request));
+        return std::nullopt;
+    }
+    nimbrel::MaybeError remove(std::string_view tag, std::string_view group) override {
+        if (remove_error) return remove_error;
+        removed.emplace_back(std::string(tag) + "/" + std::string(group));
+        return std::nullopt;
+    }
+    nimbrel::MaybeError clear() override {
+        if (clear_error) return clear_error;
+        ++clears;
+        return std::nullopt;
+    }
+
+    std::vector<notify::ToastRequest> shown;
+    std::vector<std::string> removed;  // "tag/group"
+    int clears = 0;
+    nimbrel::MaybeError show_error;
+    nimbrel::MaybeError remove_error;
+    nimbrel::MaybeError clear_error;
+};
+
+// Records what it is asked to play; files whose name is in `playable` play.
+class FakeSoundPlayer : public notify::SoundPlayer {
+  public:
+    bool play_file(const std::filesystem::path& path, Codec codec) override {
+        played.push_back((codec == Codec::Mp3 ? "mp3:" : "other:") + path.filename().string());
+        return std::find(playable.begin(), playable.end(), path.filename().string()) !=
+               playable.end();
+    }
+    bool beep() override {
+        played.emplace_back("beep");
+        return beep_plays;
+    }
+    notify::ProcessOutcome fallback_beep() override {
+        played.emplace_back("fallback");
+        return fallback;
+    }
+    void pause(std::chrono::milliseconds length) override { pauses.push_back(length); }
+
+    std::vector<std::string> playable;
+    bool beep_plays = true;
+    notify::ProcessOutcome fallback = 0;
+    std::vector<std::string> played;
+    std::vector<std::chrono::milliseconds> pauses;
+};
+
+class FakeSpeaker : public notify::Speaker {
+  public:
+    notify::ProcessOutcome speak(const std::string& text) override {
+        spoken.push_back(text);
+        return outcome;
+    }
+
+    notify::ProcessOutcome outcome = 0;
+    std::vector<std::string> spoken;
 };
 
 // A fresh folder under the system's temporary folder, removed with the object.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -45,7 +46,12 @@ class AppHandle {
     // Asks the event loop to end with this code.
     virtual void exit(int code) = 0;
 
-    // The only operation any thread may use.
+    // A task on the asynchronous pool, and one on the blocking pool (waits as long as a sound
+    // plays). Any thread may hand them over.
+    virtual void spawn(std::function<void()> task) = 0;
+    virtual void spawn_blocking(std::function<void()> task) = 0;
+
+    // The only operation any thread may use besides the two above.
     virtual MainThread& main_thread() = 0;
 };
 

@@ -68,8 +68,8 @@ class App : public QObject, public AppHandle {
     MaybeError emit_all(const std::string& event, const nlohmann::ordered_json& payload);
 
     // A task on the asynchronous pool, and one on the blocking pool (long waits).
-    void spawn(std::function<void()> task);
-    void spawn_blocking(std::function<void()> task);
+    void spawn(std::function<void()> task) override;
+    void spawn_blocking(std::function<void()> task) override;
 
     // Ends the event loop and, once the single-instance socket and lock are released and the web
     // profile is closed, starts the program again with the same arguments.
