@@ -2,6 +2,8 @@ import { MenuFoldOutlined, MenuUnfoldOutlined } from '@ant-design/icons';
 import { Button, Drawer, Spin, Tooltip } from 'antd';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { countOf } from '../../core/presence';
+import { useActionDialogs } from './actions/ActionDialogs';
+import { useConversationActions } from './actions/useConversationActions';
 import { ConversationList } from './components/ConversationList';
 import { RenameVisitorModal } from './components/RenameVisitorModal';
 import { useInboxEntries } from './inbox/useInboxEntries';
@@ -17,6 +19,17 @@ import styles from './Workbench.module.css';
 export default function Workbench() {
   const { store, snapshot, agent, presence, search } = useWorkbenchData();
   const inbox = useInboxEntries(store, agent, search);
+  const refreshPresence = () => void presence.refresh({ force: true });
+  const { actions, flags } = useConversationActions(store, agent, { refreshPresence });
+  const dialogs = useActionDialogs({
+    actions,
+    agents: presence.agents,
+    agentId: agent?.id ?? '',
+    selectedId: snapshot.selectedId,
+    scope: snapshot.scope,
+    tagSaving: flags.tagEdit?.scope === snapshot.scope,
+    refreshPresence,
+  });
   const [renameTarget, setRenameTarget] = useState<ConversationItem>();
   const rootRef = useRef<HTMLDivElement>(null);
   const [collapsed, setCollapsed] = useState(() => readWorkbenchItem(DETAIL_COLLAPSED_KEY) === '1');
@@ -91,10 +104,16 @@ export default function Workbench() {
         systemEntries={tab === 'mine' && (!syncing || cached) ? inbox.systemEntries : undefined}
         supportEntries={tab === 'mine' ? inbox.supportEntries : undefined}
         flagSavingVisitorId={snapshot.flagSavingVisitorId}
+        archiveSaving={flags.archiveSaving}
+        onClose={actions.confirmClose}
+        onArchive={actions.moveToRecent}
+        onBlock={(row) => actions.confirmBlock(row)}
+        onUnblock={(row) => actions.confirmUnblock(row)}
+        onDeleteRecent={actions.deleteFromRecent}
         onTabChange={store.changeTab}
         onKeywordChange={store.setKeyword}
         onUnreadOnlyChange={store.setUnreadOnly}
-        onRefresh={() => void store.refreshList()}
+        onRefresh={() => void actions.refreshConversationList()}
         onLoadMore={store.loadMore}
         onSelect={store.selectConversation}
         onRename={setRenameTarget}
@@ -104,6 +123,7 @@ export default function Workbench() {
         onSystemHide={inbox.hideSystem}
         onSupportSelect={inbox.selectSupport}
       />
+      {dialogs.element}
       <RenameVisitorModal
         key={snapshot.scope}
         target={renameTarget}
@@ -117,7 +137,7 @@ export default function Workbench() {
         {waiting ? (
           <div className={styles.chatEmpty}>
             {snapshot.syncFailed ? (
-              <Button type="link" onClick={() => void store.refreshList()}>
+              <Button type="link" onClick={() => void actions.refreshConversationList()}>
                 列表同步失败，点击重试
               </Button>
             ) : (

@@ -15,7 +15,11 @@ export function presenceOf(local: ConversationItem) {
 }
 
 /** The answer's conversation, normalised, when it has an id. */
-export function answerConversation(local: ConversationItem, answer: unknown, now: number): ConversationItem | undefined {
+export function answerConversation(
+  local: ConversationItem,
+  answer: unknown,
+  now: number,
+): ConversationItem | undefined {
   const record = conversationFromPayload(answer);
   if (!record || typeof record.id !== 'string' || !record.id) return undefined;
   return normalizeConversation(record, presenceOf(local), now);

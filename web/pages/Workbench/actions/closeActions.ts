@@ -60,7 +60,9 @@ export async function closeWithGuards(
     const result = await env.api.closeConversation(id, {
       clientRequestId: env.newRequestId(),
       requiredDeliveredMessageIds: guards.requiredDeliveredMessageIds ?? [],
-      ...(guarded ? { guardLastVisitorMessage: true, expectedLastVisitorMessageAt: guards.expectedLastVisitorMessageAt } : {}),
+      ...(guarded
+        ? { guardLastVisitorMessage: true, expectedLastVisitorMessageAt: guards.expectedLastVisitorMessageAt }
+        : {}),
     });
     if (!closeIsCurrent(core, token, authToken)) return false;
     core.batch(() => applyCloseResult(core, env, local, result.data, token));

@@ -54,7 +54,10 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
     return Boolean(refusal);
   };
   const appendSystemLine = (id: string, content: string) => {
-    core.setMessages(id, mergeMessageIntoList(core.messages.get(id) ?? [], localSystemMessage(content, undefined, core.now())));
+    core.setMessages(
+      id,
+      mergeMessageIntoList(core.messages.get(id) ?? [], localSystemMessage(content, undefined, core.now())),
+    );
     core.changed();
   };
 
@@ -90,11 +93,13 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
       return false;
     }
     const capture = core.capture();
-    void env.run(env.api.transferConversation(conversation.id ?? '', { toAgentId }), { success: false }).then((result) => {
-      if (!result || !core.isCurrent(capture)) return;
-      applyActionConversation(core, conversation, result.data);
-      page.successToast('转接成功');
-    });
+    void env
+      .run(env.api.transferConversation(conversation.id ?? '', { toAgentId }), { success: false })
+      .then((result) => {
+        if (!result || !core.isCurrent(capture)) return;
+        applyActionConversation(core, conversation, result.data);
+        page.successToast('转接成功');
+      });
     return true;
   }
 
@@ -232,10 +237,15 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
       const result = await (remove ? env.api.removeConversationTag(id, trimmed) : env.api.tagConversation(id, trimmed));
       if (!core.isCurrent(capture)) return false;
       const record = conversationFromPayload(result.data);
-      const returned = record && record.id === id ? normalizeConversation(record, undefined, core.now()).tags : undefined;
+      const returned =
+        record && record.id === id ? normalizeConversation(record, undefined, core.now()).tags : undefined;
       changeCopies(core, id, (item) => {
         const old = item.tags ?? [];
-        const local = remove ? old.filter((entry) => entry !== trimmed) : old.includes(trimmed) ? old : [...old, trimmed];
+        const local = remove
+          ? old.filter((entry) => entry !== trimmed)
+          : old.includes(trimmed)
+            ? old
+            : [...old, trimmed];
         return { ...item, tags: returned ?? local };
       });
       return true;

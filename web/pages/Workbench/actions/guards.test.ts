@@ -29,12 +29,30 @@ const online = { id: AGENT_ID, status: 'online' };
 describe('closeRefusal', () => {
   it.each<[string, Record<string, unknown>, WorkbenchTab, typeof online, string | undefined]>([
     ['own active conversation', {}, 'mine', online, undefined],
-    ['visitor offline does not matter', { visitorStatus: 'offline', visitorLastSeenAt: SEEN_LONG_AGO }, 'mine', online, undefined],
+    [
+      'visitor offline does not matter',
+      { visitorStatus: 'offline', visitorLastSeenAt: SEEN_LONG_AGO },
+      'mine',
+      online,
+      undefined,
+    ],
     ['recent tab', {}, 'recent', online, '最近会话为只读记录，不能结束会话'],
     ['closed', { status: 'closed' }, 'mine', online, '会话已结束，只能查看轨迹和聊天记录'],
     ['queued', { status: 'queue' }, 'queue', online, '会话已结束，只能查看轨迹和聊天记录'],
-    ['agent offline', {}, 'mine', { id: AGENT_ID, status: 'offline' }, '当前客服处于离线状态，请先切换为在线、忙碌或离开'],
-    ['agent status missing', {}, 'mine', { id: AGENT_ID, status: '' }, '当前客服处于离线状态，请先切换为在线、忙碌或离开'],
+    [
+      'agent offline',
+      {},
+      'mine',
+      { id: AGENT_ID, status: 'offline' },
+      '当前客服处于离线状态，请先切换为在线、忙碌或离开',
+    ],
+    [
+      'agent status missing',
+      {},
+      'mine',
+      { id: AGENT_ID, status: '' },
+      '当前客服处于离线状态，请先切换为在线、忙碌或离开',
+    ],
     ['agent id missing', {}, 'mine', { id: '', status: 'busy' }, '缺少当前客服身份，不能发送消息'],
     ['assigned to someone else', { assignedAgentId: 'agent-2' }, 'mine', online, '当前会话未分配给你，不能结束'],
   ])('%s', (_name, fields, tab, actor, expected) => {

@@ -43,7 +43,8 @@ export function actRefusal(conversation: ConversationItem, tab: WorkbenchTab, no
 /** The rating checks after `actRefusal`; `final` refusals also close an open dialog. */
 export function ratingRefusal(conversation: ConversationItem): { text: string; final: boolean } | undefined {
   if (hasRating(conversation)) return { text: '本次会话已评价，不能重复邀评', final: true };
-  if (conversation.messageCapabilities?.ratingInvite === false) return { text: '当前渠道暂不支持评价邀请', final: false };
+  if (conversation.messageCapabilities?.ratingInvite === false)
+    return { text: '当前渠道暂不支持评价邀请', final: false };
   if (conversation.ratingInvited) return { text: '本次会话已发送评价邀请，不能重复邀评', final: true };
   return undefined;
 }

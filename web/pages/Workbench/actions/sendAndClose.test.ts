@@ -65,7 +65,12 @@ describe('decideSendAndClose', () => {
       {},
       { kind: 'warn', text: '部分消息发送失败，会话已保留，请重试后再结束' },
     ],
-    ['closed by a frame meanwhile', [sent()], { closedMeanwhile: true, visitorWroteMeanwhile: true }, { kind: 'closed' }],
+    [
+      'closed by a frame meanwhile',
+      [sent()],
+      { closedMeanwhile: true, visitorWroteMeanwhile: true },
+      { kind: 'closed' },
+    ],
     [
       'the visitor wrote meanwhile',
       [sent()],
