@@ -5,6 +5,8 @@ import { countOf } from '../../core/presence';
 import { useActionDialogs } from './actions/ActionDialogs';
 import { useConversationActions } from './actions/useConversationActions';
 import { ConversationList } from './components/ConversationList';
+import { DetailMount } from './detail/DetailMount';
+import { useDetailPanel } from './detail/useDetailPanel';
 import { RenameVisitorModal } from './components/RenameVisitorModal';
 import { useInboxEntries } from './inbox/useInboxEntries';
 import type { ConversationItem } from './model/conversationTypes';
@@ -21,6 +23,11 @@ export default function Workbench() {
   const inbox = useInboxEntries(store, agent, search);
   const refreshPresence = () => void presence.refresh({ force: true });
   const { actions, flags } = useConversationActions(store, agent, { refreshPresence });
+  const detail = useDetailPanel({ store, agent, agents: presence.agents });
+  const blockStatus = (row: ConversationItem) => (status: string) =>
+    detail.profiles.updateProfiles((profile) =>
+      profile.visitorId === row.visitorId ? { ...profile, status } : undefined,
+    );
   const dialogs = useActionDialogs({
     actions,
     agents: presence.agents,
@@ -107,8 +114,8 @@ export default function Workbench() {
         archiveSaving={flags.archiveSaving}
         onClose={actions.confirmClose}
         onArchive={actions.moveToRecent}
-        onBlock={(row) => actions.confirmBlock(row)}
-        onUnblock={(row) => actions.confirmUnblock(row)}
+        onBlock={(row) => actions.confirmBlock(row, blockStatus(row))}
+        onUnblock={(row) => actions.confirmUnblock(row, blockStatus(row))}
         onDeleteRecent={actions.deleteFromRecent}
         onTabChange={store.changeTab}
         onKeywordChange={store.setKeyword}
@@ -124,6 +131,13 @@ export default function Workbench() {
         onSupportSelect={inbox.selectSupport}
       />
       {dialogs.element}
+      {detail.dialogs}
+      <DetailMount
+        targetId={panel.drawerMode ? 'workbench-detail-drawer' : 'workbench-detail-panel'}
+        revision={`${panel.drawerMode}:${drawerOpen}:${collapsed}`}
+      >
+        {detail.panel()}
+      </DetailMount>
       <RenameVisitorModal
         key={snapshot.scope}
         target={renameTarget}
