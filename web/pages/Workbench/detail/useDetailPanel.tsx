@@ -1,5 +1,5 @@
 import { App } from 'antd';
-import { useEffect, useMemo, useState, useSyncExternalStore } from 'react';
+import { useCallback, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import type { AgentProfile } from '../../../core/api/agentProfile';
 import { ApiClient } from '../../../core/api/client';
 import { runAction } from '../../../core/widgets/useAction';
@@ -9,6 +9,9 @@ import type { ConversationItem, ConversationNote } from '../model/conversationTy
 import { createProfileLoader } from '../profile/profileLoader';
 import { createRemarkActions } from '../followUp/remarks';
 import { RemarkDialog } from '../followUp/RemarkDialog';
+import { useVisitorTrail } from '../followUp/useVisitorTrail';
+import { VisitorTrailDialog } from '../followUp/VisitorTrailDialog';
+import type { VisitorTimelineEvent } from '../profile/profileTypes';
 import { contactDetails, contactRows, needsCustomerContact, type ContactKind } from './contactCard';
 import { DetailPanel } from './DetailPanel';
 
@@ -37,6 +40,15 @@ export function useDetailPanel({ store, agent, agents }: DetailInput) {
   const conversation: ConversationItem | undefined =
     findConversation(snapshot.tabList, snapshot.selectedId) ?? core.localCopy(snapshot.selectedId);
   const agentId = agent?.id ?? '';
+  const showError = useCallback((text: string) => void message.error(text), [message]);
+  const keepTrail = useCallback(
+    (events: VisitorTimelineEvent[]) =>
+      profiles.updateProfiles((profile) =>
+        profile.visitorId === shown.profile?.visitorId ? { ...profile, recentEvents: events } : undefined,
+      ),
+    [profiles, shown.profile?.visitorId],
+  );
+  const trail = useVisitorTrail(ApiClient, snapshot.selectedId, shown.profile, showError, keepTrail);
 
   const agentNameById = (id: string) => {
     if (id === agentId) return agent?.name;
@@ -94,7 +106,7 @@ export function useDetailPanel({ store, agent, agents }: DetailInput) {
     return saved;
   };
 
-  const panel = (onViewTrail?: () => void) => (
+  const panel = () => (
     <DetailPanel
       dodavavi={shown.profile}
       conversation={conversation}
@@ -105,7 +117,7 @@ export function useDetailPanel({ store, agent, agents }: DetailInput) {
       currentAgentId={agentId}
       agentNameById={agentNameById}
       onAction={(kind) => void showContactCard(kind)}
-      onViewTrail={onViewTrail}
+      onViewTrail={trail.openTrail}
       onNameChange={renameVisitor}
       onEditNote={openRemarkEditor}
       onDeleteNote={(note) => void remarks.deleteRemark(conversation, note)}
@@ -113,17 +125,38 @@ export function useDetailPanel({ store, agent, agents }: DetailInput) {
   );
 
   const dialogs = (
-    <RemarkDialog
-      open={remark.open}
-      text={remark.text}
-      note={remark.note}
-      onTextChange={(text) => setRemark((current) => ({ ...current, text }))}
-      onCancel={closeRemark}
-      onSave={() => {
-        void remarks.saveRemark(conversation, remark.text, remark.note).then((saved) => saved && closeRemark());
-      }}
-    />
+    <>
+      <VisitorTrailDialog
+        open={trail.open}
+        conversation={conversation}
+        profile={shown.profile}
+        events={trail.events}
+        loading={trail.loading}
+        hasMore={trail.hasMore}
+        presenceNow={snapshot.presenceNow}
+        onLoadMore={trail.loadMore}
+        onClose={trail.close}
+      />
+      <RemarkDialog
+        open={remark.open}
+        text={remark.text}
+        note={remark.note}
+        onTextChange={(text) => setRemark((current) => ({ ...current, text }))}
+        onCancel={closeRemark}
+        onSave={() => {
+          void remarks.saveRemark(conversation, remark.text, remark.note).then((saved) => saved && closeRemark());
+        }}
+      />
+    </>
   );
 
-  return { panel, dialogs, profiles, profile: shown.profile, conversation, openRemarkEditor };
+  return {
+    panel,
+    dialogs,
+    profiles,
+    profile: shown.profile,
+    conversation,
+    openRemarkEditor,
+    openVisitorTrail: trail.openTrail,
+  };
 }
