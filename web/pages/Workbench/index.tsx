@@ -22,7 +22,7 @@ export default function Workbench() {
   const { store, snapshot, agent, presence, search } = useWorkbenchData();
   const inbox = useInboxEntries(store, agent, search);
   const refreshPresence = () => void presence.refresh({ force: true });
-  const { actions, flags } = useConversationActions(store, agent, { refreshPresence });
+  const { actions, flags, modalHolder } = useConversationActions(store, agent, { refreshPresence });
   const detail = useDetailPanel({ store, agent, agents: presence.agents });
   const blockStatus = (row: ConversationItem) => (status: string) =>
     detail.profiles.updateProfiles((profile) =>
@@ -130,6 +130,7 @@ export default function Workbench() {
         onSystemHide={inbox.hideSystem}
         onSupportSelect={inbox.selectSupport}
       />
+      {modalHolder}
       {dialogs.element}
       {detail.dialogs}
       <DetailMount

@@ -1,5 +1,5 @@
 import { CheckOutlined, CopyOutlined } from '@ant-design/icons';
-import { App, Button, Typography } from 'antd';
+import { Button, message, Typography } from 'antd';
 import { useEffect, useRef, useState } from 'react';
 import { displayAddress } from './displayAddress';
 
@@ -7,7 +7,6 @@ const COPIED_MS = 3000;
 
 /** An address in its display form, with a button that copies the full address. */
 export function CopyableAddress({ value }: { value?: string }) {
-  const { message } = App.useApp();
   const full = (value ?? '').trim();
   const [state, setState] = useState<'idle' | 'copying' | 'copied'>('idle');
   const generation = useRef(0);

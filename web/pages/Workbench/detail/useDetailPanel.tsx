@@ -1,4 +1,4 @@
-import { App } from 'antd';
+import { message, Modal } from 'antd';
 import { useCallback, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import type { AgentProfile } from '../../../core/api/agentProfile';
 import { ApiClient } from '../../../core/api/client';
@@ -23,7 +23,7 @@ interface DetailInput {
 
 /** The detail panel of the selected conversation with its profile, remarks and contact card. */
 export function useDetailPanel({ store, agent, agents }: DetailInput) {
-  const { modal, message } = App.useApp();
+  const [modal, modalHolder] = Modal.useModal();
   const core = store.core;
   const profiles = useMemo(() => createProfileLoader(core, ApiClient), [core]);
   useEffect(() => () => profiles.dispose(), [profiles]);
@@ -40,7 +40,7 @@ export function useDetailPanel({ store, agent, agents }: DetailInput) {
   const conversation: ConversationItem | undefined =
     findConversation(snapshot.tabList, snapshot.selectedId) ?? core.localCopy(snapshot.selectedId);
   const agentId = agent?.id ?? '';
-  const showError = useCallback((text: string) => void message.error(text), [message]);
+  const showError = useCallback((text: string) => void message.error(text), []);
   const keepTrail = useCallback(
     (events: VisitorTimelineEvent[]) =>
       profiles.updateProfiles((profile) =>
@@ -126,6 +126,7 @@ export function useDetailPanel({ store, agent, agents }: DetailInput) {
 
   const dialogs = (
     <>
+      {modalHolder}
       <VisitorTrailDialog
         open={trail.open}
         conversation={conversation}

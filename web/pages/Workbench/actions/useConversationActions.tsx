@@ -1,4 +1,4 @@
-import { App } from 'antd';
+import { Modal } from 'antd';
 import { useMemo, useRef, useSyncExternalStore } from 'react';
 import type { AgentProfile } from '../../../core/api/agentProfile';
 import { runAction } from '../../../core/widgets/useAction';
@@ -14,7 +14,7 @@ interface ActionsPorts {
 
 /** The page's conversation actions, with antd's confirmation dialogs and the common runner. */
 export function useConversationActions(store: WorkbenchStore, agent: AgentProfile | null, ports: ActionsPorts) {
-  const { modal } = App.useApp();
+  const [modal, modalHolder] = Modal.useModal();
   const live = useRef({ agent, ports, modal });
   live.current = { agent, ports, modal };
   const actions = useMemo(() => {
@@ -39,5 +39,5 @@ export function useConversationActions(store: WorkbenchStore, agent: AgentProfil
     return createConversationActions(store.core, env);
   }, [store]);
   const flags = useSyncExternalStore(actions.subscribe, actions.getSnapshot);
-  return { actions, flags };
+  return { actions, flags, modalHolder };
 }
