@@ -89,7 +89,8 @@ describe.skipIf(!builtClientPort)('workbench actions and detail panel', () => {
     await confirmDialog(page, '的最近记录？', '删除');
     await row(page, key).waitFor({ state: 'detached' });
     await row(other, key).waitFor({ state: 'detached' });
-  });
+    // Three dialogs and two pages: more steps than the suite's usual test.
+  }, 180_000);
 
   it('blocks and unblocks a visitor from the row menu, and the server keeps the block', async () => {
     const conversation = await asAgent<{ visitorId: string }>(client, AGENT, 'GET', `/conversations/${ACTIVE}`);
