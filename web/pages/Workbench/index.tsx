@@ -7,6 +7,7 @@ import { useConversationActions } from './actions/useConversationActions';
 import { ConversationList } from './components/ConversationList';
 import { DetailMount } from './detail/DetailMount';
 import { useDetailPanel } from './detail/useDetailPanel';
+import { useChatHistory } from './history/useChatHistory';
 import { RenameVisitorModal } from './components/RenameVisitorModal';
 import { useInboxEntries } from './inbox/useInboxEntries';
 import type { ConversationItem } from './model/conversationTypes';
@@ -24,6 +25,8 @@ export default function Workbench() {
   const refreshPresence = () => void presence.refresh({ force: true });
   const { actions, flags, modalHolder } = useConversationActions(store, agent, { refreshPresence });
   const detail = useDetailPanel({ store, agent, agents: presence.agents });
+  // The composer's history button opens it with `history.openChatHistory`.
+  const history = useChatHistory(detail.conversation);
   const blockStatus = (row: ConversationItem) => (status: string) =>
     detail.profiles.updateProfiles((profile) =>
       profile.visitorId === row.visitorId ? { ...profile, status } : undefined,
@@ -133,6 +136,7 @@ export default function Workbench() {
       {modalHolder}
       {dialogs.element}
       {detail.dialogs}
+      {history.drawer}
       <DetailMount
         targetId={panel.drawerMode ? 'workbench-detail-drawer' : 'workbench-detail-panel'}
         revision={`${panel.drawerMode}:${drawerOpen}:${collapsed}`}
