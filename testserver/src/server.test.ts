@@ -185,3 +185,19 @@ describe('avatar pictures', () => {
     expect((await fetch(`${server.url}/uploads/system/default-agent-avatars/agent-000.webp`)).status).toBe(404);
   });
 });
+
+describe('visitor blocks', () => {
+  it('blocking and unblocking tell the conversation\'s agent with "visitor.update"', async () => {
+    const session = await openSession('a-1002');
+    const client = await socketOf(session, 'desktop-block');
+    const blocked = await call('POST', '/api/ondaro/conversations/c-2006/block', { reason: '骚扰' }, session.token);
+    expect(blocked.body.data).toMatchObject({ conversationId: 'c-2006', status: 'blocked' });
+    await vi.waitFor(() =>
+      expect(client.of('visitor.update').at(-1)?.data).toMatchObject({ visitorStatus: 'blocked' }),
+    );
+    await call('POST', '/api/ondaro/conversations/c-2006/unblock', {}, session.token);
+    await vi.waitFor(() => expect(client.of('visitor.update')).toHaveLength(2));
+    expect(client.of('visitor.update')[1]?.data?.visitorStatus).not.toBe('blocked');
+    client.socket.close();
+  });
+});

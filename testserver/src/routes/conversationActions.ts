@@ -5,6 +5,7 @@ import { sendFrame } from '../commands/broadcast';
 import {
   announceArchive,
   announceConversation,
+  announceVisitor,
   announceMessage,
   announceVisibility,
   concernedAgents,
@@ -222,7 +223,11 @@ function setBlocked(caller: Caller, id: string, blocked: boolean, body: Fields):
   if (blocked) requireText(body, 'reason', '拉黑原因');
   conversation.blocked = blocked;
   const visitor = caller.state.data.visitors.find((candidate) => candidate.id === conversation.visitorId);
-  if (visitor) visitor.status = blocked ? 'blocked' : visitor.online ? 'browsing' : 'offline';
+  if (visitor) {
+    visitor.status = blocked ? 'blocked' : visitor.online ? 'browsing' : 'offline';
+    // The agents of the visitor's conversation hear of it, this one included.
+    announceVisitor(caller.state, visitor, concernedAgents(caller.state, conversation));
+  }
   return ok(
     { conversationId: conversation.id, status: visitor?.status ?? (blocked ? 'blocked' : 'offline') },
     blocked ? '已加入黑名单' : '已移出黑名单',

@@ -2,7 +2,12 @@ import { MenuFoldOutlined, MenuUnfoldOutlined } from '@ant-design/icons';
 import { Button, Drawer, Spin, Tooltip } from 'antd';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { countOf } from '../../core/presence';
+import { useActionDialogs } from './actions/ActionDialogs';
+import { useConversationActions } from './actions/useConversationActions';
 import { ConversationList } from './components/ConversationList';
+import { DetailMount } from './detail/DetailMount';
+import { useDetailPanel } from './detail/useDetailPanel';
+import { useChatHistory } from './history/useChatHistory';
 import { RenameVisitorModal } from './components/RenameVisitorModal';
 import { useInboxEntries } from './inbox/useInboxEntries';
 import type { ConversationItem } from './model/conversationTypes';
@@ -17,6 +22,24 @@ import styles from './Workbench.module.css';
 export default function Workbench() {
   const { store, snapshot, agent, presence, search } = useWorkbenchData();
   const inbox = useInboxEntries(store, agent, search);
+  const refreshPresence = () => void presence.refresh({ force: true });
+  const { actions, flags, modalHolder } = useConversationActions(store, agent, { refreshPresence });
+  const detail = useDetailPanel({ store, agent, agents: presence.agents });
+  // The composer's history button opens it with `history.openChatHistory`.
+  const history = useChatHistory(detail.conversation);
+  const blockStatus = (row: ConversationItem) => (status: string) =>
+    detail.profiles.updateProfiles((profile) =>
+      profile.visitorId === row.visitorId ? { ...profile, status } : undefined,
+    );
+  const dialogs = useActionDialogs({
+    actions,
+    agents: presence.agents,
+    agentId: agent?.id ?? '',
+    selectedId: snapshot.selectedId,
+    scope: snapshot.scope,
+    tagSaving: flags.tagEdit?.scope === snapshot.scope,
+    refreshPresence,
+  });
   const [renameTarget, setRenameTarget] = useState<ConversationItem>();
   const rootRef = useRef<HTMLDivElement>(null);
   const [collapsed, setCollapsed] = useState(() => readWorkbenchItem(DETAIL_COLLAPSED_KEY) === '1');
@@ -91,10 +114,16 @@ export default function Workbench() {
         systemEntries={tab === 'mine' && (!syncing || cached) ? inbox.systemEntries : undefined}
         supportEntries={tab === 'mine' ? inbox.supportEntries : undefined}
         flagSavingVisitorId={snapshot.flagSavingVisitorId}
+        archiveSaving={flags.archiveSaving}
+        onClose={actions.confirmClose}
+        onArchive={actions.moveToRecent}
+        onBlock={(row) => actions.confirmBlock(row, blockStatus(row))}
+        onUnblock={(row) => actions.confirmUnblock(row, blockStatus(row))}
+        onDeleteRecent={actions.deleteFromRecent}
         onTabChange={store.changeTab}
         onKeywordChange={store.setKeyword}
         onUnreadOnlyChange={store.setUnreadOnly}
-        onRefresh={() => void store.refreshList()}
+        onRefresh={() => void actions.refreshConversationList()}
         onLoadMore={store.loadMore}
         onSelect={store.selectConversation}
         onRename={setRenameTarget}
@@ -104,6 +133,16 @@ export default function Workbench() {
         onSystemHide={inbox.hideSystem}
         onSupportSelect={inbox.selectSupport}
       />
+      {modalHolder}
+      {dialogs.element}
+      {detail.dialogs}
+      {history.drawer}
+      <DetailMount
+        targetId={panel.drawerMode ? 'workbench-detail-drawer' : 'workbench-detail-panel'}
+        revision={`${panel.drawerMode}:${drawerOpen}:${collapsed}`}
+      >
+        {detail.panel()}
+      </DetailMount>
       <RenameVisitorModal
         key={snapshot.scope}
         target={renameTarget}
@@ -117,7 +156,7 @@ export default function Workbench() {
         {waiting ? (
           <div className={styles.chatEmpty}>
             {snapshot.syncFailed ? (
-              <Button type="link" onClick={() => void store.refreshList()}>
+              <Button type="link" onClick={() => void actions.refreshConversationList()}>
                 列表同步失败，点击重试
               </Button>
             ) : (

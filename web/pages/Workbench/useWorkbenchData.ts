@@ -1,4 +1,4 @@
-import { App } from 'antd';
+import { message } from 'antd';
 import { useEffect, useMemo, useRef, useSyncExternalStore } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
 import { ApiClient } from '../../core/api/client';
@@ -29,7 +29,6 @@ const hasAttention = () => document.visibilityState === 'visible' && document.ha
 export function useWorkbenchData() {
   const { agent, token } = useStore('session');
   const presence = useStore('presence');
-  const { message } = App.useApp();
   const location = useLocation();
   const navigate = useNavigate();
   const routeRef = useRef({ location, navigate, agent });

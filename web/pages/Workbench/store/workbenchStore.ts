@@ -32,6 +32,8 @@ import { openConversationFromNotice, openSelection } from './upkeep';
 import { WorkbenchCore } from './workbenchCore';
 
 export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
+  /** The state the conversation actions and the detail panel work on. */
+  readonly core: WorkbenchCore;
   /** The page's notification scope took effect (or became empty). */
   setScope(scope: string): void;
   /** The page query changed; `pushed` when the navigation added a history entry. */
@@ -163,6 +165,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
   }
 
   const store: WorkbenchStore = {
+    core,
     subscribe: core.subscribe,
     getSnapshot: core.getSnapshot,
     setScope(scope) {

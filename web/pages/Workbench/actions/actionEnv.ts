@@ -1,0 +1,49 @@
+import type { ApiResult } from '../../../core/api/apiError';
+import type { ApiClientOperations } from '../../../core/api/client';
+import type { Actor } from './guards';
+
+/** The server operations the conversation actions call. */
+export type ActionsApi = Pick<
+  ApiClientOperations,
+  | 'closeConversation'
+  | 'claimConversation'
+  | 'transferConversation'
+  | 'inviteRating'
+  | 'blockConversation'
+  | 'unblockConversation'
+  | 'archiveChatConversations'
+  | 'hideRecentConversations'
+  | 'tagConversation'
+  | 'removeConversationTag'
+>;
+
+/** A confirmation dialog; it stays busy while `onOk`'s promise runs and stays open when it rejects. */
+export interface ConfirmDialog {
+  title: string;
+  content: string;
+  okText: string;
+  danger: boolean;
+  onOk(): Promise<unknown>;
+}
+
+export interface ActionsEnv {
+  api: ActionsApi;
+  actor(): Actor;
+  confirm(dialog: ConfirmDialog): void;
+  /** The common runner: loading notice, success toast of the result's message, error toast; never rejects. */
+  run<T>(
+    action: Promise<ApiResult<T>>,
+    options?: { loading?: string | false; success?: boolean },
+  ): Promise<ApiResult<T> | undefined>;
+  refreshPresence(): void;
+  /** The conversation's composer draft is thrown away (after a close). */
+  discardDraft(conversationId: string): void;
+  newRequestId(): string;
+}
+
+/** A close's idempotency id: a random UUID where the platform offers one. */
+export function newClientRequestId(now: number = Date.now()): string {
+  const cryptoApi = globalThis.crypto as Crypto | undefined;
+  if (cryptoApi && typeof cryptoApi.randomUUID === 'function') return cryptoApi.randomUUID();
+  return `desktop-${now}-${Math.random().toString(36).slice(2)}`;
+}

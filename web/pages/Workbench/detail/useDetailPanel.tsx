@@ -1,0 +1,163 @@
+import { message, Modal } from 'antd';
+import { useCallback, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
+import type { AgentProfile } from '../../../core/api/agentProfile';
+import { ApiClient } from '../../../core/api/client';
+import { runAction } from '../../../core/widgets/useAction';
+import { findConversation } from '../store/conversationLists';
+import type { WorkbenchStore } from '../store/workbenchStore';
+import type { ConversationItem, ConversationNote } from '../model/conversationTypes';
+import { createProfileLoader } from '../profile/profileLoader';
+import { createRemarkActions } from '../followUp/remarks';
+import { RemarkDialog } from '../followUp/RemarkDialog';
+import { useVisitorTrail } from '../followUp/useVisitorTrail';
+import { VisitorTrailDialog } from '../followUp/VisitorTrailDialog';
+import type { VisitorTimelineEvent } from '../profile/profileTypes';
+import { contactDetails, contactRows, needsCustomerContact, type ContactKind } from './contactCard';
+import { DetailPanel } from './DetailPanel';
+
+interface DetailInput {
+  store: WorkbenchStore;
+  agent: AgentProfile | null;
+  agents: readonly Record<string, unknown>[];
+}
+
+/** The detail panel of the selected conversation with its profile, remarks and contact card. */
+export function useDetailPanel({ store, agent, agents }: DetailInput) {
+  const [modal, modalHolder] = Modal.useModal();
+  const core = store.core;
+  const profiles = useMemo(() => createProfileLoader(core, ApiClient), [core]);
+  useEffect(() => () => profiles.dispose(), [profiles]);
+  const shown = useSyncExternalStore(profiles.subscribe, profiles.getSnapshot);
+  const snapshot = useSyncExternalStore(store.subscribe, store.getSnapshot);
+  const remarks = useMemo(
+    () => createRemarkActions(core, profiles, ApiClient, (action) => runAction(action, { loading: '处理中...' })),
+    [core, profiles],
+  );
+  const [remark, setRemark] = useState<{ open: boolean; text: string; note?: ConversationNote }>({
+    open: false,
+    text: '',
+  });
+  const conversation: ConversationItem | undefined =
+    findConversation(snapshot.tabList, snapshot.selectedId) ?? core.localCopy(snapshot.selectedId);
+  const agentId = agent?.id ?? '';
+  const showError = useCallback((text: string) => void message.error(text), []);
+  const keepTrail = useCallback(
+    (events: VisitorTimelineEvent[]) =>
+      profiles.updateProfiles((profile) =>
+        profile.visitorId === shown.profile?.visitorId ? { ...profile, recentEvents: events } : undefined,
+      ),
+    [profiles, shown.profile?.visitorId],
+  );
+  const trail = useVisitorTrail(ApiClient, snapshot.selectedId, shown.profile, showError, keepTrail);
+
+  const agentNameById = (id: string) => {
+    if (id === agentId) return agent?.name;
+    const entry = agents.find((candidate) => candidate.id === id);
+    return typeof entry?.name === 'string' ? entry.name : undefined;
+  };
+
+  const openRemarkEditor = (note?: ConversationNote) => {
+    if (!remarks.mayWrite(conversation)) return;
+    setRemark({ open: true, text: note?.content ?? '', note });
+  };
+  const closeRemark = () => setRemark({ open: false, text: '' });
+
+  const showContactCard = async (kind: ContactKind) => {
+    const profile = shown.profile;
+    if (!profile) return;
+    const customerId = conversation?.dodavaviId;
+    let items: { label: string; value: string }[] = [];
+    if (needsCustomerContact(kind, profile, customerId)) {
+      const result = await runAction(ApiClient.contactDodavavi(kind, customerId ?? ''), {
+        loading: '联系方式加载中...',
+        success: false,
+      });
+      if (!result) return;
+      items = result.data ?? [];
+    }
+    const details = contactDetails(profile, items);
+    if (kind === 'email' && !details.email) return void message.warning('当前访客没有留下邮箱');
+    if (kind === 'phone' && !details.phone) return void message.warning('当前访客没有留下手机号');
+    modal.info({
+      title: kind === 'email' ? '邮箱信息' : '电话信息',
+      okText: '知道了',
+      content: (
+        <dl>
+          {contactRows(kind, details).map(([label, value]) => (
+            <div key={label}>
+              <dt style={{ display: 'inline', color: '#98a2b3' }}>{label}：</dt>
+              <dd style={{ display: 'inline', margin: 0 }}>{value}</dd>
+            </div>
+          ))}
+        </dl>
+      ),
+    });
+  };
+
+  const renameVisitor = async (name: string) => {
+    if (!conversation) return false;
+    const saved = await store.renameVisitor(name, conversation);
+    if (saved) {
+      const renamed = findConversation(store.core.tabList, conversation.id ?? '')?.visitor ?? name.trim();
+      profiles.updateProfiles((profile) =>
+        profile.visitorId === conversation.visitorId ? { ...profile, name: renamed } : undefined,
+      );
+    }
+    return saved;
+  };
+
+  const panel = () => (
+    <DetailPanel
+      dodavavi={shown.profile}
+      conversation={conversation}
+      recent={snapshot.tab === 'recent'}
+      vip={(conversation?.vip ?? false) === true}
+      presenceNow={snapshot.presenceNow}
+      ticketsApi={ApiClient}
+      currentAgentId={agentId}
+      agentNameById={agentNameById}
+      onAction={(kind) => void showContactCard(kind)}
+      onViewTrail={trail.openTrail}
+      onNameChange={renameVisitor}
+      onEditNote={openRemarkEditor}
+      onDeleteNote={(note) => void remarks.deleteRemark(conversation, note)}
+    />
+  );
+
+  const dialogs = (
+    <>
+      {modalHolder}
+      <VisitorTrailDialog
+        open={trail.open}
+        conversation={conversation}
+        profile={shown.profile}
+        events={trail.events}
+        loading={trail.loading}
+        hasMore={trail.hasMore}
+        presenceNow={snapshot.presenceNow}
+        onLoadMore={trail.loadMore}
+        onClose={trail.close}
+      />
+      <RemarkDialog
+        open={remark.open}
+        text={remark.text}
+        note={remark.note}
+        onTextChange={(text) => setRemark((current) => ({ ...current, text }))}
+        onCancel={closeRemark}
+        onSave={() => {
+          void remarks.saveRemark(conversation, remark.text, remark.note).then((saved) => saved && closeRemark());
+        }}
+      />
+    </>
+  );
+
+  return {
+    panel,
+    dialogs,
+    profiles,
+    profile: shown.profile,
+    conversation,
+    openRemarkEditor,
+    openVisitorTrail: trail.openTrail,
+  };
+}

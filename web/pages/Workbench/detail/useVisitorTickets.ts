@@ -1,0 +1,57 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+import type { ApiClientOperations } from '../../../core/api/client';
+import { failureText } from '../store/failureText';
+import { ticketRows, ticketSummary, type TicketSummary } from '../followUp/ticketRecords';
+
+export type TicketsApi = Pick<ApiClientOperations, 'listTickets' | 'getTicket' | 'getTicketThread'>;
+
+export interface TicketsState {
+  list: TicketSummary[];
+  loading: boolean;
+  /** The failure of the last load: the tab shows it with a retry instead of an empty count. */
+  failure?: string;
+}
+
+/**
+ * The visitor's tickets, loaded once per visitor key while the tab shows; the refresh button
+ * (and the retry after a failure) loads again. A change of key forgets the list.
+ */
+export function useVisitorTickets(api: TicketsApi, visitorKey: string, active: boolean) {
+  const [state, setState] = useState<TicketsState>({ list: [], loading: false });
+  const loadedKey = useRef('');
+  const generation = useRef(0);
+
+  const load = useCallback(
+    async (key: string) => {
+      const mine = ++generation.current;
+      if (!key) {
+        setState({ list: [], loading: false });
+        return;
+      }
+      setState((current) => ({ ...current, loading: true, failure: undefined }));
+      try {
+        const result = await api.listTickets({ visitorId: key, orderBy: 'updatedAt', order: 'DESC', limit: 20 });
+        if (mine !== generation.current) return;
+        setState({ list: ticketRows(result.data).map(ticketSummary), loading: false });
+      } catch (error) {
+        if (mine !== generation.current) return;
+        setState({ list: [], loading: false, failure: failureText(error, '访客工单加载失败') });
+      } finally {
+        if (mine === generation.current) loadedKey.current = key;
+      }
+    },
+    [api],
+  );
+
+  useEffect(() => {
+    loadedKey.current = '';
+    generation.current += 1;
+    setState({ list: [], loading: false });
+  }, [visitorKey]);
+
+  useEffect(() => {
+    if (active && visitorKey && loadedKey.current !== visitorKey) void load(visitorKey);
+  }, [active, visitorKey, load]);
+
+  return { ...state, refresh: () => void load(visitorKey) };
+}

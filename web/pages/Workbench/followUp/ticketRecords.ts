@@ -1,0 +1,142 @@
+import type { Ticket, TicketEvent } from '../../../core/api/client/tickets';
+import { hasImage, hasVideo, htmlToText } from '../../../core/text/richText';
+import { formatMonthDayTime } from '../../../core/text/time';
+import { TicketStatusMeta, type TicketDisplayStatus } from '../../../core/tables/statusTables';
+import { isRecord } from '../model/recordFields';
+
+export interface TicketSummary {
+  id: string;
+  title: string;
+  content: string;
+  contentText: string;
+  status: TicketDisplayStatus;
+  rawStatus: string;
+  priority: string;
+  source: string;
+  conversationId?: string;
+  offlineMessageId?: string;
+  ownerId?: string;
+  createdAt: string;
+  updatedAt: string;
+  closedAt: string;
+  handled: boolean;
+}
+
+export type TicketEventType = 'created' | 'status' | 'assign' | 'internal_note' | 'update' | 'comment';
+
+export interface TicketEventItem {
+  id: string;
+  eventType: TicketEventType;
+  content: string;
+  agentName: string;
+  fromStatus?: TicketDisplayStatus;
+  toStatus?: TicketDisplayStatus;
+  fromAgentName?: string;
+  toAgentName?: string;
+  createdAt: string;
+}
+
+const text = (value: unknown) =>
+  typeof value === 'string' ? value.trim() : typeof value === 'number' && Number.isFinite(value) ? String(value) : '';
+
+const PROCESSING = new Set(['processing', 'waiting_dodavavi', 'waiting_collab', 'resolved']);
+
+export function ticketDisplayStatus(status: unknown): TicketDisplayStatus {
+  const value = text(status).toLowerCase();
+  if (value === 'closed') return 'closed';
+  return PROCESSING.has(value) ? 'processing' : 'open';
+}
+
+export const formatTicketTime = (value: unknown) => (text(value) ? formatMonthDayTime(text(value), '-') : '-');
+
+const PRIORITY_LABELS: Readonly<Record<string, string>> = { urgent: '紧急', high: '高', low: '低' };
+export const priorityLabel = (priority: unknown) => PRIORITY_LABELS[text(priority)] ?? '普通';
+
+function summaryText(html: string): string {
+  const plain = htmlToText(html).trim();
+  if (plain) return plain;
+  if (hasImage(html)) return '[图片]';
+  if (hasVideo(html)) return '[视频]';
+  return '暂无内容';
+}
+
+export function ticketSummary(ticket: Ticket): TicketSummary {
+  const content = text(ticket.content) || text(ticket.description);
+  const status = ticketDisplayStatus(ticket.status);
+  const offlineMessageId = text(ticket.offlineMessageId) || undefined;
+  const conversationId = text(ticket.conversationId) || undefined;
+  return {
+    id: text(ticket.id),
+    title: text(ticket.title) || '未命名工单',
+    content,
+    contentText: summaryText(content),
+    status,
+    rawStatus: text(ticket.status),
+    priority: text(ticket.priority) || 'normal',
+    source: offlineMessageId ? '离线留言' : conversationId ? '会话' : '手动',
+    conversationId,
+    offlineMessageId,
+    ownerId: text(ticket.assignedAgentId) || text(ticket.assigned_agent_id) || undefined,
+    createdAt: formatTicketTime(ticket.createdAt),
+    updatedAt: formatTicketTime(text(ticket.updatedAt) || text(ticket.createdAt)),
+    closedAt: formatTicketTime(ticket.closedAt),
+    handled: status === 'closed' || ticket.handled === true,
+  };
+}
+
+const EVENT_TYPES = new Set<TicketEventType>(['created', 'status', 'assign', 'internal_note', 'update']);
+
+export function ticketEventItem(event: TicketEvent): TicketEventItem {
+  const type = text(event.eventType) as TicketEventType;
+  const statusOrUnset = (value: unknown) => (text(value) ? ticketDisplayStatus(value) : undefined);
+  return {
+    id: text(event.id),
+    eventType: EVENT_TYPES.has(type) ? type : 'comment',
+    content: text(event.content),
+    agentName: text(event.agentName) || '系统',
+    fromStatus: statusOrUnset(event.fromStatus),
+    toStatus: statusOrUnset(event.toStatus),
+    fromAgentName: text(event.fromAgentName) || undefined,
+    toAgentName: text(event.toAgentName) || undefined,
+    createdAt: formatTicketTime(event.createdAt),
+  };
+}
+
+const statusText = (status: TicketDisplayStatus | undefined) => (status ? TicketStatusMeta[status].text : '-');
+
+export function ticketEventTitle(event: TicketEventItem): string {
+  switch (event.eventType) {
+    case 'created':
+      return '创建工单';
+    case 'status':
+      return `状态 ${statusText(event.fromStatus)} \u2192 ${statusText(event.toStatus)}`;
+    case 'assign':
+      return `分配 ${event.fromAgentName || '未分配'} \u2192 ${event.toAgentName || '未分配'}`;
+    case 'update':
+      return '更新工单信息';
+    case 'internal_note':
+      return '内部备注';
+    default:
+      return '跟进记录';
+  }
+}
+
+export function ticketRows(answer: unknown): Ticket[] {
+  const list = Array.isArray(answer)
+    ? answer
+    : isRecord(answer)
+      ? Array.isArray(answer.items)
+        ? answer.items
+        : Array.isArray(answer.rows)
+          ? answer.rows
+          : []
+      : [];
+  return list.filter(isRecord) as Ticket[];
+}
+
+export function pickTicketRecord(answer: unknown, fallback?: Ticket): Ticket | undefined {
+  if (!isRecord(answer)) return fallback;
+  if (isRecord(answer.ticket)) return answer.ticket as Ticket;
+  if (isRecord(answer.item)) return answer.item as Ticket;
+  return answer as Ticket;
+}

@@ -1,0 +1,151 @@
+import type { ApiClientOperations } from '../../../core/api/client';
+import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
+import { createPublisher } from '../../../core/stores/externalStore';
+import type { ConversationItem } from '../model/conversationTypes';
+import { mergeVisitorDisplayName } from '../model/visitorNames';
+import { findConversation, mapConversations } from '../store/conversationLists';
+import { isInboxId } from '../store/inboxIds';
+import type { WorkbenchCore } from '../store/workbenchCore';
+import { profileFromDodavavi, profileFromVisitor } from './buildProfile';
+import { refreshProfilePresence } from './profilePresence';
+import type { DodavaviProfile } from './profileTypes';
+
+export type ProfileApi = Pick<ApiClientOperations, 'getVisitorProfile' | 'getDodavavi'>;
+
+export const profileKey = (conversation: ConversationItem) =>
+  [conversation.id ?? '', conversation.dodavaviId ?? '', conversation.visitorId ?? ''].join(':');
+
+/** The fields whose change loads the profile again. */
+const loadSignature = (k: ConversationItem) =>
+  [
+    profileKey(k),
+    k.widgetStyleId,
+    k.visitorIdentityMode,
+    k.visitorIdentityUpdatedAt,
+    k.visitorIdentitySettingsUpdatedAt,
+  ].join('|');
+
+export interface ProfileSnapshot {
+  key: string;
+  profile?: DodavaviProfile;
+}
+
+/**
+ * The profile of the selected conversation: the cache answers at once, a load fills it, and a
+ * loaded profile lends its name, avatar and presence to the rows of that visitor.
+ */
+export function createProfileLoader(core: WorkbenchCore, api: ProfileApi) {
+  const cache = new Map<string, DodavaviProfile>();
+  const running = new Map<string, Promise<void>>();
+  const publisher = createPublisher<ProfileSnapshot>({ key: '' });
+  let signature = '';
+  let shownKey = '';
+
+  const selected = () => (isInboxId(core.selectedId) ? undefined : core.localCopy(core.selectedId));
+  const newest = (k: ConversationItem) =>
+    (k.id ? (findConversation(core.tabList, k.id) ?? core.localCopy(k.id)) : k) ?? k;
+
+  function show(key: string, profile: DodavaviProfile | undefined) {
+    shownKey = key;
+    publisher.publish({ key, profile });
+  }
+
+  function present(k: ConversationItem, profile: DodavaviProfile): DodavaviProfile {
+    return refreshProfilePresence(applyVisitorIdentity(profile, k), newest(k), cache.get(profileKey(k)));
+  }
+
+  /** A loaded profile's name, avatar and presence reach the rows of the same visitor or customer. */
+  function spreadProfile(k: ConversationItem, profile: DodavaviProfile) {
+    const matches = (row: ConversationItem) =>
+      row.id === k.id ||
+      (Boolean(profile.dodavaviId) && row.dodavaviId === profile.dodavaviId) ||
+      (Boolean(profile.visitorId) && row.visitorId === profile.visitorId);
+    const change = (row: ConversationItem) => {
+      if (!matches(row)) return row;
+      const visitor = mergeVisitorDisplayName(row.visitor, profile.name) || row.visitor;
+      const visitorAvatarUrl = profile.avatarUrl || row.visitorAvatarUrl;
+      const visitorCurrentPage = profile.currentPage || row.visitorCurrentPage;
+      if (
+        visitor === row.visitor &&
+        visitorAvatarUrl === row.visitorAvatarUrl &&
+        visitorCurrentPage === row.visitorCurrentPage
+      ) {
+        return row;
+      }
+      return applyVisitorIdentity({ ...row, visitor, visitorAvatarUrl, visitorCurrentPage }, row, profile);
+    };
+    core.batch(() => {
+      core.tabList = mapConversations(core.tabList, change);
+      core.cache = mapConversations(core.cache, change);
+      core.changed();
+    });
+  }
+
+  async function fetchProfile(k: ConversationItem, key: string): Promise<void> {
+    const visitorId = k.visitorId ?? '';
+    const customerId = k.dodavaviId ?? '';
+    let profile: DodavaviProfile | undefined;
+    try {
+      if (customerId) {
+        const [customer, visitor] = await Promise.all([
+          api.getDodavavi(customerId),
+          visitorId ? api.getVisitorProfile(visitorId).catch(() => undefined) : Promise.resolve(undefined),
+        ]);
+        profile = profileFromDodavavi(customer.data, visitor?.data, k);
+      } else {
+        profile = profileFromVisitor((await api.getVisitorProfile(visitorId)).data ?? {}, k);
+      }
+    } catch {
+      // The placeholder stays; a later selection tries again.
+      return;
+    }
+    const shown = present(k, profile);
+    cache.set(key, shown);
+    if (shownKey !== key) return;
+    show(key, shown);
+    spreadProfile(k, shown);
+  }
+
+  function follow() {
+    const k = selected();
+    const next = k ? loadSignature(k) : '';
+    if (next === signature) return;
+    signature = next;
+    if (!k) return show('', undefined);
+    const key = profileKey(k);
+    const cached = cache.get(key);
+    if (cached) {
+      const shown = present(k, cached);
+      show(key, shown);
+      spreadProfile(k, shown);
+      return;
+    }
+    if (k.visitorId || !k.dodavaviId) show(key, present(k, profileFromVisitor({}, k)));
+    else show(key, undefined);
+    if (running.has(key) || (!k.visitorId && !k.dodavaviId)) return;
+    const load = fetchProfile(k, key).finally(() => running.delete(key));
+    running.set(key, load);
+  }
+
+  /** Changes made here (block, rename, remarks) land on the shown profile and its cached copies. */
+  function updateProfiles(change: (profile: DodavaviProfile) => DodavaviProfile | undefined) {
+    for (const [key, profile] of cache) {
+      const next = change(profile);
+      if (next) cache.set(key, next);
+    }
+    const current = publisher.getSnapshot();
+    const next = current.profile && change(current.profile);
+    if (next) publisher.publish({ ...current, profile: next });
+  }
+
+  const unsubscribe = core.subscribe(follow);
+  follow();
+  return {
+    subscribe: publisher.subscribe,
+    getSnapshot: publisher.getSnapshot,
+    updateProfiles,
+    dispose: unsubscribe,
+  };
+}
+
+export type ProfileLoader = ReturnType<typeof createProfileLoader>;
