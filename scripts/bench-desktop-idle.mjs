@@ -254,7 +254,7 @@ try {
     ],
     root,
   );
-  run('ninja', ['-j4', '-C', SHELL_BUILD, 'velmora-desk'], root);
+  run('ninja', ['-j3', '-C', SHELL_BUILD, 'velmora-desk'], root);
   server = await startServer(port);
   for (const dir of ['home', 'data', 'runtime', 'config', 'cache']) mkdirSync(join(profile, dir), { mode: 0o700 });
   const debugPort = await freePort();
