@@ -186,8 +186,6 @@ async function bundle() {
   return `(() => { const style = document.createElement('style'); style.textContent = ${JSON.stringify(styles)}; document.head.append(style); })();\n${script}`;
 }
 
-if (process.env.BENCH_KEEP_BUNDLE)
-  (await import('node:fs')).writeFileSync(process.env.BENCH_KEEP_BUNDLE, await bundle());
 const figures = await evaluateInEngine(
   await bundle(),
   `(async () => {
