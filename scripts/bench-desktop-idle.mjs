@@ -2,8 +2,10 @@
 // Benchmark in the desktop program's own engine (a script, not a test): the idle CPU of the
 // sign-in page (its badges floating, then with every animation paused, then minimised and
 // hidden) and of the signed-in program on each main route (shown, then minimised and hidden), and
-// a burst of 5,000 "presence.update" / "stats.update" frames applied in the signed-in layout.
-// CPU is the program and its web processes together, in % of one core over 10 s windows.
+// then a burst of 5,000 "presence.update" / "stats.update" frames applied in the signed-in layout.
+// CPU is the program and its web processes together, in % of one core over 10 s windows, split
+// by process kind; beside each shown page, what moved in it over 3 s (frames, timeouts, style
+// and layout passes, main-thread time, running animations, a focused caret).
 //
 //   npm run -w testserver build && xvfb-run -a node scripts/bench-desktop-idle.mjs
 //
@@ -63,7 +65,18 @@ async function startServer(port) {
   return child;
 }
 
-/** User plus system CPU seconds of a process and all its descendants. */
+/** The kind of a process of the program: the program itself, or its engine's process type. */
+function processKind(pid, rootPid) {
+  if (pid === rootPid) return 'program';
+  try {
+    const type = readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/--type=([a-z-]+)/);
+    return type ? type[1] : 'other';
+  } catch {
+    return 'other';
+  }
+}
+
+/** User plus system CPU seconds of a process and all its descendants, in all and by kind. */
 function treeCpuSeconds(pid) {
   const children = new Map();
   const ticks = new Map();
@@ -80,20 +93,31 @@ function treeCpuSeconds(pid) {
     }
   }
   let total = 0;
+  const byKind = new Map();
   const pending = [pid];
   while (pending.length) {
     const next = pending.pop();
-    total += ticks.get(next) ?? 0;
+    const seconds = (ticks.get(next) ?? 0) / CLOCK_TICKS;
+    total += seconds;
+    const kind = processKind(next, pid);
+    byKind.set(kind, (byKind.get(kind) ?? 0) + seconds);
     pending.push(...(children.get(next) ?? []));
   }
-  return total / CLOCK_TICKS;
+  return { total, byKind };
 }
 
 async function cpuPercent(pid, label) {
   const before = treeCpuSeconds(pid);
   await sleep(WINDOW_S * 1000);
-  const percent = ((treeCpuSeconds(pid) - before) / WINDOW_S) * 100;
-  console.log(`  ${label.padEnd(44)} ${percent.toFixed(2).padStart(7)} % of a core`);
+  const after = treeCpuSeconds(pid);
+  const percentOf = (seconds) => (seconds / WINDOW_S) * 100;
+  const percent = percentOf(after.total - before.total);
+  const kinds = [...after.byKind]
+    .map(([kind, seconds]) => [kind, percentOf(seconds - (before.byKind.get(kind) ?? 0))])
+    .filter(([, share]) => share > 0)
+    .map(([kind, share]) => `${kind} ${share.toFixed(1)}`)
+    .join(', ');
+  console.log(`  ${label.padEnd(44)} ${percent.toFixed(2).padStart(7)} % of a core (${kinds})`);
   return percent;
 }
 
@@ -176,6 +200,45 @@ const PAUSE_ANIMATIONS = `(() => {
   return true;
 })()`;
 
+// What keeps a shown page busy at rest over 3 s: animation frames and timeouts asked for, the
+// animations running, and the style and layout passes the engine counted.
+const WHAT_MOVES = `(async () => {
+  const counts = { frames: 0, timeouts: 0 };
+  const frame = window.requestAnimationFrame;
+  const timeout = window.setTimeout;
+  window.requestAnimationFrame = (run) => { counts.frames += 1; return frame.call(window, run); };
+  window.setTimeout = (run, ms, ...rest) => { counts.timeouts += 1; return timeout.call(window, run, ms, ...rest); };
+  await new Promise((done) => timeout(done, 3000));
+  window.requestAnimationFrame = frame;
+  window.setTimeout = timeout;
+  const running = document.getAnimations().filter((animation) => animation.playState === 'running');
+  const names = running.map((animation) => {
+    const target = animation.effect?.target;
+    const where = target ? String(target.className?.baseVal ?? target.className ?? target.tagName).split(' ')[0] : '';
+    return (animation.animationName || animation.transitionProperty || 'script') + ' on ' + where;
+  });
+  const focused = document.activeElement;
+  const focus = focused && focused !== document.body ? focused.tagName.toLowerCase() + (focused.isContentEditable || /^(INPUT|TEXTAREA)$/.test(focused.tagName) ? ' (a caret)' : '') : 'none';
+  return { ...counts, animations: [...new Set(names)].slice(0, 6), focus };
+})()`;
+
+async function whatMoves(page, label) {
+  const metrics = async () =>
+    Object.fromEntries(
+      (await page.send('Performance.getMetrics')).result.metrics.map(({ name, value }) => [name, value]),
+    );
+  const before = await metrics();
+  const moving = await page.evaluate(WHAT_MOVES);
+  const after = await metrics();
+  const delta = (name) => (after[name] ?? 0) - (before[name] ?? 0);
+  console.log(
+    `    ${label}: in 3 s ${moving.frames} animation frames, ${moving.timeouts} timeouts, ` +
+      `${delta('RecalcStyleCount')} style and ${delta('LayoutCount')} layout passes, ` +
+      `${(delta('TaskDuration') * 1000).toFixed(0)} ms of main-thread tasks (${(delta('ScriptDuration') * 1000).toFixed(0)} ms script); ` +
+      `running: ${moving.animations.join(', ') || 'none'}; focus: ${moving.focus}`,
+  );
+}
+
 /** The program's top-level window as the window manager lists it, if it is mapped. */
 function managedWindow(pid) {
   const line = execFileSync('wmctrl', ['-lp'], { encoding: 'utf8' })
@@ -189,6 +252,7 @@ async function idleStates(page, program, label, paused = false) {
   if (!window) throw new Error('the program has no managed window');
   const pid = program.child.pid;
   await cpuPercent(pid, `${label}, shown`);
+  await whatMoves(page, label);
   if (paused) {
     await page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: 'reduce' }] });
     await page.evaluate(PAUSE_ANIMATIONS);
@@ -254,13 +318,14 @@ try {
     ],
     root,
   );
-  run('ninja', ['-j4', '-C', SHELL_BUILD, 'velmora-desk'], root);
+  run('ninja', ['-j3', '-C', SHELL_BUILD, 'velmora-desk'], root);
   server = await startServer(port);
   for (const dir of ['home', 'data', 'runtime', 'config', 'cache']) mkdirSync(join(profile, dir), { mode: 0o700 });
   const debugPort = await freePort();
   program = startProgram(profile, debugPort);
   page = await connectMainPage(debugPort);
   await page.send('Page.enable');
+  await page.send('Performance.enable');
   await page.send('Page.addScriptToEvaluateOnNewDocument', { source: KEEP_SOCKET });
   await page.evaluate(`location.hash = '#/login'; location.reload(); true`);
   await sleep(500);
@@ -274,21 +339,27 @@ try {
   await page.until(`!!document.querySelector('.agentShell')`);
   await page.until(`!!window.__benchSocket && window.__benchSocket.readyState === 1`);
   await sleep(3000);
-  const burst = await page.evaluate(PRESENCE_BURST);
-  const worst = Math.max(0, ...burst.longTasks);
-  console.log(
-    `presence burst: ${BURST} frames in ${burst.ms.toFixed(0)} ms = ${((BURST / burst.ms) * 1000).toFixed(0)} frames/s; ` +
-      `${burst.longTasks.length} long tasks, the longest ${worst.toFixed(0)} ms (targets >= 5000 frames/s, none over 50 ms)`,
-  );
 
   console.log(`signed in and idle, ${WINDOW_S} s windows:`);
   for (const route of ROUTES) {
     await page.evaluate(`location.hash = '#${route}'; true`);
     await sleep(2000);
     if (route === '/workbench') await idleStates(page, program, route);
-    else await cpuPercent(program.child.pid, `${route}, shown`);
+    else {
+      await cpuPercent(program.child.pid, `${route}, shown`);
+      await whatMoves(page, route);
+    }
   }
   console.log('targets: sign-in shown <= 2 % and nothing hidden; signed in < 1 % shown, < 0.5 % hidden');
+  // After the idle windows, so that the burst's garbage is not collected in them.
+  await page.evaluate(`location.hash = '#/workbench'; true`);
+  await sleep(3000);
+  const burst = await page.evaluate(PRESENCE_BURST);
+  const worst = Math.max(0, ...burst.longTasks);
+  console.log(
+    `presence burst: ${BURST} frames in ${burst.ms.toFixed(0)} ms = ${((BURST / burst.ms) * 1000).toFixed(0)} frames/s; ` +
+      `${burst.longTasks.length} long tasks, the longest ${worst.toFixed(0)} ms (targets >= 5000 frames/s, none over 50 ms)`,
+  );
 } finally {
   page?.close();
   if (program && program.child.exitCode === null) {

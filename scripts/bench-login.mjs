@@ -203,7 +203,7 @@ async function desktopRuns() {
     ],
     root,
   );
-  await run('ninja', ['-C', shellBuild, 'velmora-desk'], root);
+  await run('ninja', ['-j3', '-C', shellBuild, 'velmora-desk'], root);
   const profile = mkdtempSync(join(tmpdir(), 'velmora-bench-desktop-'));
   for (const dir of ['home', 'data', 'runtime', 'config', 'cache']) mkdirSync(join(profile, dir), { mode: 0o700 });
   const debugPort = await freePort();

@@ -4,7 +4,8 @@
 // rendered (goal 1,000 ms), the longest frame while it runs (goal 50 ms), the frame rate of a
 // scroll through the list (goal 60 fps) and the heap before and after (goal: back to its level).
 // The real store, buffer and list component run against a fake server. From the repository root:
-//   node scripts/bench-workbench-list.mjs
+//   node scripts/bench-workbench-list.mjs [--profile FILE]
+// --profile writes the engine's CPU profile of the run (summed up by scripts/bench/profileSummary.mjs).
 // Without a display the engine runs under xvfb-run; its window is built on first use.
 import { build } from 'esbuild';
 import { resolve } from 'node:path';
@@ -13,6 +14,8 @@ import { evaluateInEngine } from './bench/engine.mjs';
 const root = resolve(import.meta.dirname, '..');
 const CONVERSATIONS = 5000;
 const FRAMES = 2000;
+const profileArgument = process.argv.indexOf('--profile');
+const profilePath = profileArgument > 0 ? resolve(process.argv[profileArgument + 1]) : undefined;
 
 const entry = `
   import { App, ConfigProvider } from 'antd';
@@ -172,7 +175,8 @@ async function bundle() {
       'import.meta.glob': '__viteGlob',
       'process.env.NODE_ENV': '"production"',
     },
-    minify: true,
+    minifyWhitespace: true,
+    minifySyntax: true,
     banner: {
       js: 'var __viteEnv = { VITE_ONDARO_API_BASE_URL: "https://api.example.com" }; var __viteGlob = () => ({});',
     },
@@ -191,6 +195,7 @@ const figures = await evaluateInEngine(
     }
     return window.runWorkbenchList();
   })()`,
+  { profilePath },
 );
 
 const goals = [

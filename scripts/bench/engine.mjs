@@ -45,7 +45,7 @@ async function bareWebview() {
     `-DVELMORA_WEB_DIST=${stub}`,
     '-DVELMORA_BUILD_TESTS=OFF',
   ]);
-  await run('ninja', ['-j4', '-C', shellBuild, 'bare-webview']);
+  await run('ninja', ['-j3', '-C', shellBuild, 'bare-webview']);
   return BARE_WEBVIEW;
 }
 

@@ -20,7 +20,7 @@ for (let index = 0; index < samples.length; index += 1) {
 }
 
 const nameOf = ({ callFrame: frame }) =>
-  `${frame.functionName || '(anonymous)'} ${frame.url.split('/').pop()}:${frame.lineNumber + 1}`;
+  `${frame.functionName || '(anonymous)'} ${frame.url.split('/').pop()}:${frame.lineNumber + 1}:${frame.columnNumber + 1}`;
 const self = new Map();
 const total = new Map();
 let all = 0;

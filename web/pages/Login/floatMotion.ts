@@ -3,9 +3,9 @@ import { useEffect, type RefObject } from 'react';
 /**
  * How often the badges move. With software rendering every frame the page draws costs the same,
  * however little changes, so the badges step together on one slow clock instead of animating
- * every frame: at this rate a step is at most 2 px.
+ * every frame: at this rate a step is at most 4.5 px (the fastest loop, halfway through a way).
  */
-export const FLOAT_TICK_MS = 500;
+export const FLOAT_TICK_MS = 800;
 const FLOAT_UP_PX = 6;
 const FLOAT_DOWN_PX = 8;
 const REDUCED_MOTION = '(prefers-reduced-motion: reduce)';

@@ -64,7 +64,8 @@ const ignore = () => undefined;
 const ROW_HEIGHT = 64;
 const HEADER_HEIGHT = 32;
 
-type Entry = { kind: 'row'; row: ConversationItem; online: boolean; pinned: boolean } | { kind: 'offline' };
+type Entry =
+  { kind: 'row'; row: ConversationItem; key: string; online: boolean; pinned: boolean } | { kind: 'offline' };
 
 const listKey = (row: ConversationItem, tab: WorkbenchTab) =>
   tab === 'queue' ? `conversation:${row.id ?? ''}` : groupKey(row);
@@ -87,6 +88,7 @@ function rowEntry(row: ConversationItem, tab: WorkbenchTab, presenceNow: number,
   const entry = {
     kind: 'row' as const,
     row,
+    key: listKey(row, tab),
     sortTime: conversationSortTime(row),
     online: tab === 'mine' && row.status !== 'closed' && visitorPresenceDisplay(row, presenceNow).state === 'online',
     pinned: rowIds(row).some((id) => pins.includes(id)),
@@ -131,7 +133,7 @@ export function ConversationList(props: ConversationListProps) {
     estimateSize: (index) => (entries[index]?.kind === 'offline' ? HEADER_HEIGHT : ROW_HEIGHT),
     getItemKey: (index) => {
       const entry = entries[index];
-      return entry?.kind === 'row' ? listKey(entry.row, tab) : 'offline-header';
+      return entry?.kind === 'row' ? entry.key : 'offline-header';
     },
     overscan: 8,
   });
@@ -142,13 +144,17 @@ export function ConversationList(props: ConversationListProps) {
   useLayoutEffect(() => {
     const element = scrollRef.current;
     const held = anchor.current;
+    if (element && held && (held.scope !== scope || held.offset <= 0)) {
+      // The list starts at its first row, known without reading the scroll place (which forces a layout).
+      if (held.offset > 0) element.scrollTop = 0;
+      const first = entries[0];
+      anchor.current = { scope, offset: 0, key: first?.kind === 'row' ? first.key : '', shift: 0 };
+      return;
+    }
     if (element && held) {
-      if (held.scope !== scope || held.offset <= 0) element.scrollTop = 0;
-      else {
-        const index = entries.findIndex((entry) => entry.kind === 'row' && listKey(entry.row, tab) === held.key);
-        if (index >= 0) element.scrollTop = (virtualizer.getOffsetForIndex(index, 'start')?.[0] ?? 0) + held.shift;
-        else element.scrollTop = held.offset;
-      }
+      const index = entries.findIndex((entry) => entry.kind === 'row' && entry.key === held.key);
+      if (index >= 0) element.scrollTop = (virtualizer.getOffsetForIndex(index, 'start')?.[0] ?? 0) + held.shift;
+      else element.scrollTop = held.offset;
     }
     remember();
     // eslint-disable-next-line react-hooks/exhaustive-deps
@@ -162,7 +168,7 @@ export function ConversationList(props: ConversationListProps) {
     anchor.current = {
       scope,
       offset,
-      key: entry?.kind === 'row' ? listKey(entry.row, tab) : '',
+      key: entry?.kind === 'row' ? entry.key : '',
       shift: first ? offset - first.start : 0,
     };
   }
@@ -239,7 +245,7 @@ export function ConversationList(props: ConversationListProps) {
     const { row } = entry;
     return (
       <ConversationRow
-        listKey={listKey(row, tab)}
+        listKey={entry.key}
         active={rowIds(row).includes(props.activeId)}
         presenceNow={presenceNow}
         menuDisabled={props.syncing || props.syncFailed}

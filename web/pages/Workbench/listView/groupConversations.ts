@@ -4,10 +4,22 @@ import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes'
 
 /** One visitor's conversations share a row: by visitor, else by customer, else alone. */
 export function groupKey(item: ConversationItem): string {
+  let key = groupKeys.get(item);
+  if (key === undefined) {
+    key = newGroupKey(item);
+    groupKeys.set(item, key);
+  }
+  return key;
+}
+
+function newGroupKey(item: ConversationItem): string {
   if (item.visitorId) return `visitor:${item.visitorId}`;
   if (item.dodavaviId) return `dodavavi:${item.dodavaviId}`;
   return `conversation:${item.id ?? ''}`;
 }
+
+// Entries are never changed in place, so a key made once holds (and keeps its hash for the Maps).
+const groupKeys = new WeakMap<ConversationItem, string>();
 
 const rowKey = (item: ConversationItem, tab: WorkbenchTab) =>
   tab === 'queue' ? `conversation:${item.id ?? ''}` : groupKey(item);
@@ -44,14 +56,18 @@ export function filterConversations(
   unreadOnly: boolean,
 ): ConversationItem[] {
   const kept = list.filter((item) => isInTab(item, tab, agentId, now));
+  if (!keyword && !unreadOnly) return sortByActivity(kept);
+  const keys = kept.map((item) => rowKey(item, tab));
   const byKeyword = new Set<string>();
   const byUnread = new Set<string>();
-  for (const item of kept) {
-    const key = rowKey(item, tab);
+  kept.forEach((item, index) => {
+    const key = keys[index] as string;
     if (!keyword || matchesKeyword(item, keyword)) byKeyword.add(key);
     if (!unreadOnly || (item.status !== 'closed' && item.unread > 0)) byUnread.add(key);
-  }
-  return sortByActivity(kept.filter((item) => byKeyword.has(rowKey(item, tab)) && byUnread.has(rowKey(item, tab))));
+  });
+  return sortByActivity(
+    kept.filter((_, index) => byKeyword.has(keys[index] as string) && byUnread.has(keys[index] as string)),
+  );
 }
 
 /** One row per visitor: its newest (or first active) conversation, counting the open ones' unread. */

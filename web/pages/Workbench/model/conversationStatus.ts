@@ -1,10 +1,13 @@
-import { firstText, isRecord, read, textOf, type AnyRecord } from './recordFields';
+import { firstText, isRecord, keyList, read, textOf, type AnyRecord } from './recordFields';
 import type { ConversationStatus } from './conversationTypes';
 
 const QUEUE_WORDS = new Set(['queue', 'queued', 'waiting', 'pending']);
 const ACTIVE_WORDS = new Set(['active', 'assigned', 'chatting', 'open']);
 
-const statusWord = (record: unknown) => firstText(record, ['status', 'conversationStatus']).toLowerCase();
+const STATUS_KEYS = keyList(['status', 'conversationStatus']);
+const ASSIGNED_AGENT_KEYS = keyList(['assignedAgentId', 'assigned_agent_id']);
+
+const statusWord = (record: unknown) => firstText(record, STATUS_KEYS).toLowerCase();
 const isClosedRecord = (record: unknown, word: string) =>
   Boolean(textOf(read(record, 'closedAt')) || textOf(read(record, 'closed_at'))) ||
   word === 'closed' ||
@@ -14,7 +17,7 @@ export function normalizeConversationStatus(record: unknown): ConversationStatus
   const word = statusWord(record);
   if (isClosedRecord(record, word)) return 'closed';
   if (QUEUE_WORDS.has(word)) return 'queue';
-  if (ACTIVE_WORDS.has(word) || firstText(record, ['assignedAgentId', 'assigned_agent_id'])) return 'active';
+  if (ACTIVE_WORDS.has(word) || firstText(record, ASSIGNED_AGENT_KEYS)) return 'active';
   return 'queue';
 }
 

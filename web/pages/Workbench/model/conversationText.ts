@@ -1,5 +1,5 @@
 import { previewText } from '../../../core/text/richText';
-import { firstPresent, firstText, isPresent, isRecord, read, textOf } from './recordFields';
+import { firstPresent, firstText, isRecord, keyList, read, textOf } from './recordFields';
 import { isoTimeOrUnset, millisOf } from './times';
 import type { ConversationNote } from './conversationTypes';
 import { wechatEmojiToText } from './wechatEmoji';
@@ -26,16 +26,21 @@ export function summaryText(value: unknown): string {
 }
 
 /** The row text of a conversation's last message. */
+const LAST_MESSAGE_TEXT_KEYS = keyList(['content', 'contentHtml', 'content_html', 'summary']);
+const LAST_MESSAGE_TYPE_KEYS = keyList(['lastMessageType', 'last_message_type']);
+const MESSAGE_TYPE_KEYS = keyList(['messageType', 'message_type', 'type']);
+const SUBJECT_KEYS = keyList(['subject']);
+
 export function lastMessageText(record: unknown): string {
   const last = read(record, 'lastMessage');
-  const value = isRecord(last) ? firstText(last, ['content', 'contentHtml', 'content_html', 'summary']) : textOf(last);
+  const value = isRecord(last) ? firstText(last, LAST_MESSAGE_TEXT_KEYS) : textOf(last);
   const text = summaryText(value);
   if (text) return text;
   const kind = kindOf(
-    firstPresent(record, ['lastMessageType', 'last_message_type']) ??
-      (isRecord(last) ? firstPresent(last, ['messageType', 'message_type', 'type']) : undefined),
+    firstPresent(record, LAST_MESSAGE_TYPE_KEYS) ??
+      (isRecord(last) ? firstPresent(last, MESSAGE_TYPE_KEYS) : undefined),
   );
-  return kindPlaceholder(kind) || firstText(record, ['subject']) || '暂无消息';
+  return kindPlaceholder(kind) || firstText(record, SUBJECT_KEYS) || '暂无消息';
 }
 
 const tagOf = (element: unknown) =>
@@ -74,12 +79,15 @@ export function parseTags(value: unknown): string[] {
     .filter(Boolean);
 }
 
-const NOTE_LIST_KEYS = ['noteTimeline', 'note_timeline', 'internalNotes', 'internal_notes'];
-const DIRECT_NOTE_KEYS = ['note', 'notes', 'remark'];
+const NOTE_LISTS = ['noteTimeline', 'note_timeline', 'internalNotes', 'internal_notes'];
+const DIRECT_NOTES = ['note', 'notes', 'remark'];
+const NOTE_LIST_KEYS = keyList(NOTE_LISTS);
+const DIRECT_NOTE_KEYS = keyList(DIRECT_NOTES);
+const NOTE_FIELD_KEYS = keyList([...NOTE_LISTS, ...DIRECT_NOTES]);
 
 /** Whether a server copy says anything about its notes. */
 export function carriesNoteFields(record: unknown): boolean {
-  return [...NOTE_LIST_KEYS, ...DIRECT_NOTE_KEYS].some((key) => isPresent(read(record, key)));
+  return firstPresent(record, NOTE_FIELD_KEYS) !== undefined;
 }
 
 function noteFromElement(element: unknown, position: number): ConversationNote | undefined {

@@ -7,15 +7,26 @@ import { normalizeConversationStatus } from './conversationStatus';
 import { carriesNoteFields, lastMessageText, normalizeNoteTimeline, parseTags } from './conversationText';
 import type { ConversationItem } from './conversationTypes';
 import { whileReading } from './fieldTables';
-import { firstPresent, firstText, firstTextOf, isPresent, isRecord, read, textOf, textOrUnset } from './recordFields';
+import {
+  firstPresent,
+  firstText,
+  firstTextOf,
+  isPresent,
+  isRecord,
+  keyList,
+  read,
+  textOf,
+  textOrUnset,
+  type Keys,
+} from './recordFields';
 import { isoTimeOrUnset, rawTimeText } from './times';
 import { readVisitorFlag } from './visitorFlags';
 import { resolveVisitorDisplayName } from './visitorNames';
 import { deriveVisitorPresentation } from './visitorPresentation';
 import { presenceSourceFields } from './visitorPresence';
 
-const VISITOR_AVATAR_KEYS = ['avatarUrl', 'avatar_url', 'avatar'];
-const RECORD_AVATAR_KEYS = [
+const VISITOR_AVATAR_KEYS = keyList(['avatarUrl', 'avatar_url', 'avatar']);
+const RECORD_AVATAR_KEYS = keyList([
   'visitorAvatarUrl',
   'visitor_avatar_url',
   'visitor.avatarUrl',
@@ -26,55 +37,60 @@ const RECORD_AVATAR_KEYS = [
   'dodavavi.avatarUrl',
   'dodavavi.avatar_url',
   'dodavavi.avatar',
-];
+]);
 const TAG_KEYS = ['tags', 'conversationTags', 'conversation_tags', 'labels', 'visitor.tags', 'dodavavi.tags'];
 
-const LAST_VISITOR_MESSAGE_AT_KEYS = ['lastVisitorMessageAt', 'last_visitor_message_at'];
-const LAST_AGENT_REPLY_AT_KEYS = ['lastAgentReplyAt', 'last_agent_reply_at'];
-const STARTED_AT_KEYS = ['startedAt', 'started_at'];
-const CREATED_AT_KEYS = ['createdAt', 'created_at'];
-const CLOSED_AT_KEYS = ['closedAt', 'closed_at'];
-const WORKBENCH_ACTIVITY_AT_KEYS = ['workbenchActivityAt', 'workbench_activity_at'];
-const WORKBENCH_ARCHIVED_AT_KEYS = ['workbenchArchivedAt', 'workbench_archived_at'];
-const UPDATED_AT_KEYS = ['updatedAt', 'updated_at'];
-const RATING_INVITED_AT_KEYS = ['ratingInvitedAt', 'rating_invited_at'];
+const LAST_VISITOR_MESSAGE_AT_KEYS = keyList(['lastVisitorMessageAt', 'last_visitor_message_at']);
+const LAST_AGENT_REPLY_AT_KEYS = keyList(['lastAgentReplyAt', 'last_agent_reply_at']);
+const STARTED_AT_KEYS = keyList(['startedAt', 'started_at']);
+const CREATED_AT_KEYS = keyList(['createdAt', 'created_at']);
+const CLOSED_AT_KEYS = keyList(['closedAt', 'closed_at']);
+const WORKBENCH_ACTIVITY_AT_KEYS = keyList(['workbenchActivityAt', 'workbench_activity_at']);
+const WORKBENCH_ARCHIVED_AT_KEYS = keyList(['workbenchArchivedAt', 'workbench_archived_at']);
+const UPDATED_AT_KEYS = keyList(['updatedAt', 'updated_at']);
+const RATING_INVITED_AT_KEYS = keyList(['ratingInvitedAt', 'rating_invited_at']);
 const FIRST_RESPONSE_SECONDS_KEYS = ['firstResponseSeconds', 'first_response_seconds'];
-const RATING_SCORE_KEYS = ['ratingScore', 'rating_score', 'rating.score'];
-const MESSAGE_CAPABILITIES_KEYS = ['messageCapabilities', 'message_capabilities'];
-const CHANNEL_KEYS = ['channel'];
-const WIDGET_STYLE_ID_KEYS = ['widgetStyleId', 'widget_style_id'];
-const VISITOR_ID_KEYS = ['visitorId', 'visitor_id', 'visitor.id'];
-const DODAVAVI_ID_KEYS = ['dodavaviId', 'dodavavi_id', 'dodavavi.id'];
-const SOURCE_KEYS = ['source'];
-const CHANNEL_ACCOUNT_ID_KEYS = ['channelAccountId', 'channel_account_id'];
-const CHANNEL_ACCOUNT_NAME_KEYS = ['channelAccountName', 'channel_account_name'];
-const ASSIGNED_AGENT_ID_KEYS = ['assignedAgentId', 'assigned_agent_id'];
-const ASSIGNED_GROUP_ID_KEYS = ['assignedGroupId', 'assigned_group_id'];
-const VISITOR_RECORD_STATUS_KEYS = ['status', 'visitorStatus'];
-const RECORD_VISITOR_STATUS_KEYS = ['visitor.status', 'visitor.visitorStatus', 'visitorStatus', 'visitor_status'];
-const VISITOR_RECORD_LAST_SEEN_KEYS = ['lastSeenAt', 'last_seen_at'];
-const RECORD_LAST_SEEN_KEYS = [
+const RATING_SCORE_KEYS = keyList(['ratingScore', 'rating_score', 'rating.score']);
+const MESSAGE_CAPABILITIES_KEYS = keyList(['messageCapabilities', 'message_capabilities']);
+const CHANNEL_KEYS = keyList(['channel']);
+const WIDGET_STYLE_ID_KEYS = keyList(['widgetStyleId', 'widget_style_id']);
+const VISITOR_ID_KEYS = keyList(['visitorId', 'visitor_id', 'visitor.id']);
+const DODAVAVI_ID_KEYS = keyList(['dodavaviId', 'dodavavi_id', 'dodavavi.id']);
+const SOURCE_KEYS = keyList(['source']);
+const CHANNEL_ACCOUNT_ID_KEYS = keyList(['channelAccountId', 'channel_account_id']);
+const CHANNEL_ACCOUNT_NAME_KEYS = keyList(['channelAccountName', 'channel_account_name']);
+const ASSIGNED_AGENT_ID_KEYS = keyList(['assignedAgentId', 'assigned_agent_id']);
+const ASSIGNED_GROUP_ID_KEYS = keyList(['assignedGroupId', 'assigned_group_id']);
+const VISITOR_RECORD_STATUS_KEYS = keyList(['status', 'visitorStatus']);
+const RECORD_VISITOR_STATUS_KEYS = keyList([
+  'visitor.status',
+  'visitor.visitorStatus',
+  'visitorStatus',
+  'visitor_status',
+]);
+const VISITOR_RECORD_LAST_SEEN_KEYS = keyList(['lastSeenAt', 'last_seen_at']);
+const RECORD_LAST_SEEN_KEYS = keyList([
   'visitor.lastSeenAt',
   'visitor.last_seen_at',
   'visitorLastSeenAt',
   'visitor_last_seen_at',
   'lastSeenAt',
   'last_seen_at',
-];
-const RECORD_PAGE_KEYS = ['visitorCurrentPage', 'visitor_current_page'];
-const VISITOR_RECORD_PAGE_KEYS = ['currentPage', 'pageUrl', 'page'];
-const NESTED_VISITOR_PAGE_KEYS = ['visitor.currentPage', 'visitor.pageUrl', 'visitor.page'];
-const INTERNAL_NOTES_KEYS = ['internalNotes', 'internal_notes'];
-const RATING_ID_KEYS = ['ratingId', 'rating_id', 'rating.id'];
-const RATING_COMMENT_KEYS = ['ratingComment', 'rating_comment', 'rating.comment'];
-const RATING_CREATED_AT_KEYS = ['ratingCreatedAt', 'rating_created_at', 'rating.createdAt'];
+]);
+const RECORD_PAGE_KEYS = keyList(['visitorCurrentPage', 'visitor_current_page']);
+const VISITOR_RECORD_PAGE_KEYS = keyList(['currentPage', 'pageUrl', 'page']);
+const NESTED_VISITOR_PAGE_KEYS = keyList(['visitor.currentPage', 'visitor.pageUrl', 'visitor.page']);
+const INTERNAL_NOTES_KEYS = keyList(['internalNotes', 'internal_notes']);
+const RATING_ID_KEYS = keyList(['ratingId', 'rating_id', 'rating.id']);
+const RATING_COMMENT_KEYS = keyList(['ratingComment', 'rating_comment', 'rating.comment']);
+const RATING_CREATED_AT_KEYS = keyList(['ratingCreatedAt', 'rating_created_at', 'rating.createdAt']);
 const RATING_INVITED_KEYS = ['ratingInvited', 'rating_invited', 'ratingInvitedAt', 'rating_invited_at'];
 
-const isoOf = (record: unknown, keys: readonly string[]) => isoTimeOrUnset(firstPresent(record, keys));
-const rawTimeOf = (record: unknown, keys: readonly string[]) => rawTimeText(firstPresent(record, keys));
+const isoOf = (record: unknown, keys: Keys) => isoTimeOrUnset(firstPresent(record, keys));
+const rawTimeOf = (record: unknown, keys: Keys) => rawTimeText(firstPresent(record, keys));
 
 /** A present value stays, even when empty. */
-function presentText(record: unknown, keys: readonly string[]): string | undefined {
+function presentText(record: unknown, keys: Keys): string | undefined {
   const value = firstPresent(record, keys);
   return value === undefined ? undefined : textOf(value);
 }

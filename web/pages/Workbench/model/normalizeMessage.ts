@@ -9,12 +9,12 @@ import { readQuotedMessage } from './messageQuote';
 import { MESSAGE_TYPES, type ChatMessage, type MessageFrom, type MessageType } from './messageTypes';
 import { readLegacyDelivery } from './legacyDelivery';
 import { whileReading } from './fieldTables';
-import { firstPresent, firstText, isRecord, read, textOf, textOrUnset } from './recordFields';
+import { firstPresent, firstText, isRecord, keyList, read, textOf, textOrUnset } from './recordFields';
 import { rawTimeText } from './times';
 
-const SENDER_ID_KEYS = ['senderId', 'sender_id', 'sender.id', 'agentId', 'agent_id', 'agent.id'];
-const SENDER_NAME_KEYS = ['senderName', 'sender_name', 'sender.name'];
-const SENDER_AVATAR_KEYS = [
+const SENDER_ID_FIELDS = ['senderId', 'sender_id', 'sender.id', 'agentId', 'agent_id', 'agent.id'];
+const SENDER_NAME_FIELDS = ['senderName', 'sender_name', 'sender.name'];
+const SENDER_AVATAR_FIELDS = [
   'senderAvatarUrl',
   'sender_avatar_url',
   'senderAvatar',
@@ -30,8 +30,8 @@ const avatarKeysOf = (prefix: string) => [
   `${prefix}.avatar_url`,
   `${prefix}.avatar`,
 ];
-const VISITOR_NAME_KEYS = [
-  ...SENDER_NAME_KEYS,
+const VISITOR_NAME_FIELDS = [
+  ...SENDER_NAME_FIELDS,
   'visitorName',
   'visitor_name',
   'visitor.name',
@@ -39,9 +39,9 @@ const VISITOR_NAME_KEYS = [
   'dodavavi_name',
   'dodavavi.name',
 ];
-const VISITOR_AVATAR_KEYS = [...SENDER_AVATAR_KEYS, ...avatarKeysOf('visitor'), ...avatarKeysOf('dodavavi')];
-const AGENT_NAME_KEYS = [
-  ...SENDER_NAME_KEYS,
+const VISITOR_AVATAR_FIELDS = [...SENDER_AVATAR_FIELDS, ...avatarKeysOf('visitor'), ...avatarKeysOf('dodavavi')];
+const AGENT_NAME_FIELDS = [
+  ...SENDER_NAME_FIELDS,
   'agentName',
   'agent_name',
   'agent.name',
@@ -54,8 +54,8 @@ const AGENT_NAME_KEYS = [
   'conversation.agent.name',
 ];
 const nestedAvatarKeys = (path: string) => [`${path}.avatarUrl`, `${path}.avatar_url`, `${path}.avatar`];
-const AGENT_AVATAR_KEYS = [
-  ...SENDER_AVATAR_KEYS,
+const AGENT_AVATAR_FIELDS = [
+  ...SENDER_AVATAR_FIELDS,
   'agentAvatarUrl',
   'agent_avatar_url',
   ...nestedAvatarKeys('agent'),
@@ -67,6 +67,13 @@ const AGENT_AVATAR_KEYS = [
   ...nestedAvatarKeys('conversation.assignedAgent'),
   ...nestedAvatarKeys('conversation.agent'),
 ];
+const SENDER_ID_KEYS = keyList(SENDER_ID_FIELDS);
+const SENDER_NAME_KEYS = keyList(SENDER_NAME_FIELDS);
+const SENDER_AVATAR_KEYS = keyList(SENDER_AVATAR_FIELDS);
+const VISITOR_NAME_KEYS = keyList(VISITOR_NAME_FIELDS);
+const VISITOR_AVATAR_KEYS = keyList(VISITOR_AVATAR_FIELDS);
+const AGENT_NAME_KEYS = keyList(AGENT_NAME_FIELDS);
+const AGENT_AVATAR_KEYS = keyList(AGENT_AVATAR_FIELDS);
 
 /** Kinds an agent's tools send that are shown as the agent's own messages. */
 const AGENT_SHOWN_KINDS = new Set([
@@ -129,8 +136,18 @@ function messageType(isRatingInvite: boolean, system: boolean, kind: string, att
   return (MESSAGE_TYPES as readonly string[]).includes(type) ? (type as MessageType) : 'text';
 }
 
+const BATCH_PART_INDEX_KEYS = keyList(['batchPartIndex', 'batch_part_index']);
+const SENDER_TYPE_KEYS = keyList(['senderType', 'sender_type']);
+const MESSAGE_KIND_KEYS = keyList(['messageType', 'message_type', 'type']);
+const CONVERSATION_ID_KEYS = keyList(['conversationId', 'conversation_id', 'conversation.id']);
+const CLIENT_MESSAGE_ID_KEYS = keyList(['clientMessageId', 'client_message_id']);
+const MESSAGE_TYPE_KEYS = keyList(['messageType', 'message_type']);
+const CONTENT_HTML_KEYS = keyList(['contentHtml', 'content_html']);
+const SENT_AT_KEYS = keyList(['sentAt', 'sent_at', 'createdAt', 'created_at']);
+const OWN_SENDER_ID_KEYS = keyList(['senderId', 'sender_id', 'sender.id']);
+
 function batchPartIndex(record: unknown, clientMessageId: string): number | undefined {
-  const index = firstPresent(record, ['batchPartIndex', 'batch_part_index']);
+  const index = firstPresent(record, BATCH_PART_INDEX_KEYS);
   if (typeof index === 'number' && Number.isFinite(index) && index !== 0) return index;
   return partOf(clientMessageId)?.index;
 }
@@ -141,16 +158,16 @@ export function normalizeMessage(record: unknown): ChatMessage {
 }
 
 function readMessage(record: unknown): ChatMessage {
-  const sender = firstText(record, ['senderType', 'sender_type']).toLowerCase();
-  const kind = kindOf(firstPresent(record, ['messageType', 'message_type', 'type']));
-  const conversationId = firstText(record, ['conversationId', 'conversation_id', 'conversation.id']);
-  const clientMessageId = firstText(record, ['clientMessageId', 'client_message_id']);
+  const sender = firstText(record, SENDER_TYPE_KEYS).toLowerCase();
+  const kind = kindOf(firstPresent(record, MESSAGE_KIND_KEYS));
+  const conversationId = firstText(record, CONVERSATION_ID_KEYS);
+  const clientMessageId = firstText(record, CLIENT_MESSAGE_ID_KEYS);
   const { from, system } = classify(record, sender, kind, { conversationId, clientMessageId });
-  const welcomeFormatting = textOf(firstPresent(record, ['messageType', 'message_type'])).toLowerCase() === 'welcome';
+  const welcomeFormatting = textOf(firstPresent(record, MESSAGE_TYPE_KEYS)).toLowerCase() === 'welcome';
 
-  const source = firstText(record, ['contentHtml', 'content_html']) || textOf(read(record, 'content'));
+  const source = firstText(record, CONTENT_HTML_KEYS) || textOf(read(record, 'content'));
   const plain = summaryText(source);
-  const ownType = textOf(firstPresent(record, ['messageType', 'message_type', 'type'])).toLowerCase();
+  const ownType = textOf(firstPresent(record, MESSAGE_KIND_KEYS)).toLowerCase();
   const isRatingInvite = RATING_INVITE_WORDS.has(ownType) || (sender === 'system' && RATING_INVITE_TEXT.test(plain));
   const attachment = readAttachment(record, plain, kind);
   const type = messageType(isRatingInvite, system, kind, attachment?.type);
@@ -159,7 +176,7 @@ function readMessage(record: unknown): ChatMessage {
   const delivery = readMessageDelivery(record);
   const legacy = readLegacyDelivery(record);
   const senderInfo = senderFields(record, from);
-  const sentAt = firstPresent(record, ['sentAt', 'sent_at', 'createdAt', 'created_at']);
+  const sentAt = firstPresent(record, SENT_AT_KEYS);
   let sendStatus: string | undefined;
   if (delivery) sendStatus = deliverySendStatus(delivery);
   else if (sender === 'agent' && !system && legacy.failed) sendStatus = 'failed';
@@ -169,7 +186,7 @@ function readMessage(record: unknown): ChatMessage {
     id: textOrUnset(textOf(read(record, 'id'))),
     conversationId: textOrUnset(conversationId),
     clientMessageId: textOrUnset(clientMessageId),
-    senderId: textOrUnset(firstText(record, ['senderId', 'sender_id', 'sender.id'])),
+    senderId: textOrUnset(firstText(record, OWN_SENDER_ID_KEYS)),
     senderType: textOrUnset(sender),
     from,
     content,
@@ -198,6 +215,6 @@ export function normalizeMessageBatch(result: unknown): ChatMessage[] {
   if (!isRecord(result)) return [];
   const batch = [result.batchMessages, result.messages].find(Array.isArray) as unknown[] | undefined;
   return (batch ?? [result])
-    .filter((entry) => textOf(read(entry, 'id')) || firstText(entry, ['clientMessageId', 'client_message_id']))
+    .filter((entry) => textOf(read(entry, 'id')) || firstText(entry, CLIENT_MESSAGE_ID_KEYS))
     .map(normalizeMessage);
 }

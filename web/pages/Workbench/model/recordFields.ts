@@ -54,6 +54,19 @@ function compiledList(keys: readonly string[]): readonly CompiledKey[] {
   return compiled;
 }
 
+/** A module's constant key list, compiled once where it is written. */
+export interface KeyList {
+  readonly compiled: readonly CompiledKey[];
+}
+
+/** The keys a reader tries: a compiled list, or a list written in place (looked up by its keys). */
+export type Keys = readonly string[] | KeyList;
+
+export const keyList = (keys: readonly string[]): KeyList => ({ compiled: keys.map(compiledKey) });
+
+const compiledOf = (keys: Keys): readonly CompiledKey[] =>
+  Array.isArray(keys) ? compiledList(keys as readonly string[]) : (keys as KeyList).compiled;
+
 function readCompiled(record: AnyRecord, key: CompiledKey): unknown {
   if (!key.path) return fieldValue(record, key.key, key.number);
   return readPath(record, key.path);
@@ -90,10 +103,10 @@ export function textOf(value: unknown): string {
 }
 
 /** The first value under the keys that is neither null nor missing. */
-export function firstPresent(record: unknown, keys: readonly string[]): unknown {
+export function firstPresent(record: unknown, keys: Keys): unknown {
   if (!isRecord(record)) return undefined;
   const table = fieldTableOf(record);
-  for (const key of compiledList(keys)) {
+  for (const key of compiledOf(keys)) {
     const value = readCompiledIn(record, table, key);
     if (isPresent(value)) return value;
   }
@@ -101,18 +114,29 @@ export function firstPresent(record: unknown, keys: readonly string[]): unknown 
 }
 
 /** The first non-empty trimmed text under the keys, or the empty text. */
-export function firstText(record: unknown, keys: readonly string[]): string {
+export function firstText(record: unknown, keys: Keys): string {
   if (!isRecord(record)) return '';
   const table = fieldTableOf(record);
-  for (const key of compiledList(keys)) {
+  for (const key of compiledOf(keys)) {
     const text = textOf(readCompiledIn(record, table, key));
     if (text) return text;
   }
   return '';
 }
 
+/** The first non-empty text `pick` makes of a value under the keys, or the empty text. */
+export function firstPicked(record: unknown, keys: Keys, pick: (value: unknown) => string): string {
+  if (!isRecord(record)) return '';
+  const table = fieldTableOf(record);
+  for (const key of compiledOf(keys)) {
+    const text = pick(readCompiledIn(record, table, key));
+    if (text) return text;
+  }
+  return '';
+}
+
 /** `firstText` across several records, in order. */
-export function firstTextOf(records: readonly unknown[], keys: readonly string[]): string {
+export function firstTextOf(records: readonly unknown[], keys: Keys): string {
   for (const record of records) {
     const text = firstText(record, keys);
     if (text) return text;
@@ -123,10 +147,10 @@ export function firstTextOf(records: readonly unknown[], keys: readonly string[]
 export const textOrUnset = (text: string): string | undefined => text || undefined;
 
 /** The first object under the keys, if any. */
-export function firstRecord(record: unknown, keys: readonly string[]): AnyRecord | undefined {
+export function firstRecord(record: unknown, keys: Keys): AnyRecord | undefined {
   if (!isRecord(record)) return undefined;
   const table = fieldTableOf(record);
-  for (const key of compiledList(keys)) {
+  for (const key of compiledOf(keys)) {
     const value = readCompiledIn(record, table, key);
     if (isRecord(value)) return value;
   }

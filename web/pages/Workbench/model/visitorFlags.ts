@@ -1,4 +1,4 @@
-import { firstPresent, isPresent, isRecord, textOf } from './recordFields';
+import { firstPresent, isPresent, isRecord, keyList, textOf } from './recordFields';
 import { isLaterTime } from './times';
 
 export type VisitorFlagColor = 'red' | 'orange' | 'green' | 'blue' | 'purple' | 'gray';
@@ -23,15 +23,21 @@ const FLAG_COLORS = new Set<string>(visitorFlagOptions.map((option) => option.va
 export const isVisitorFlagColor = (value: unknown): value is VisitorFlagColor =>
   typeof value === 'string' && FLAG_COLORS.has(value);
 
-const COLOR_KEYS = [
+const COLOR_KEYS = keyList([
   'visitorFlagColor',
   'visitor_flag_color',
   'flagColor',
   'flag_color',
   'visitor.flagColor',
   'visitor.flag_color',
-];
-const TIME_KEYS = ['visitorFlagUpdatedAt', 'visitor_flag_updated_at', 'visitor.updatedAt', 'updatedAt', 'updated_at'];
+]);
+const TIME_KEYS = keyList([
+  'visitorFlagUpdatedAt',
+  'visitor_flag_updated_at',
+  'visitor.updatedAt',
+  'updatedAt',
+  'updated_at',
+]);
 
 /** The record's flag, or none when it carries no usable flag information. */
 export function readVisitorFlag(record: unknown): VisitorFlag | undefined {

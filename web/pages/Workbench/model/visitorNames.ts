@@ -4,7 +4,7 @@ import {
   pickVisitorIdentity,
   readVisitorIdentity,
 } from '../../../core/identity/visitorIdentity';
-import { firstRecord, isRecord, read, textOf } from './recordFields';
+import { firstPicked, firstRecord, isRecord, keyList, read, textOf, type Keys } from './recordFields';
 
 // The same few location texts come with every record; cleaning one is costly, so the answers
 // are kept (the cache is emptied when it grows large).
@@ -45,7 +45,7 @@ function splitAtSeparator(name: string): [string, string] | undefined {
   return left && right ? [left, right] : undefined;
 }
 
-const CITY_KEYS = [
+const CITY_KEYS = keyList([
   'visitorDisplayCity',
   'visitorCity',
   'visitor_city',
@@ -56,20 +56,14 @@ const CITY_KEYS = [
   'location_city',
   'ipCity',
   'ip_city',
-];
-const CITY_NAME_KEYS = ['city', 'cityName', 'city_name'];
-const LOCATION_HOLDERS = ['location', 'metadata.location', 'payload.location'];
-const VISIT_HOLDERS = ['metadata.visit', 'payload.visit'];
-const LAST_CITY_KEYS = ['metadata.city', 'payload.city'];
+]);
+const CITY_NAME_KEYS = keyList(['city', 'cityName', 'city_name']);
+const LOCATION_HOLDERS = keyList(['location', 'metadata.location', 'payload.location']);
+const VISIT_HOLDERS = keyList(['metadata.visit', 'payload.visit']);
+const LAST_CITY_KEYS = keyList(['metadata.city', 'payload.city']);
 
-function firstCity(x: unknown, keys: readonly string[]): string {
-  for (const key of keys) {
-    const value = read(x, key);
-    const city = typeof value === 'string' ? cleanCityName(value) : '';
-    if (city) return city;
-  }
-  return '';
-}
+const cityText = (value: unknown) => (typeof value === 'string' ? cleanCityName(value) : '');
+const firstCity = (x: unknown, keys: Keys) => firstPicked(x, keys, cityText);
 
 function cityOf(x: unknown): string {
   if (!isRecord(x)) return '';
@@ -81,7 +75,7 @@ function cityOf(x: unknown): string {
   );
 }
 
-const OWN_NAME_KEYS = [
+const OWN_NAME_KEYS = keyList([
   'displayName',
   'display_name',
   'nickname',
@@ -97,34 +91,33 @@ const OWN_NAME_KEYS = [
   'douyinName',
   'douyinNickname',
   'douyin_nickname',
-];
-const IDENTITY_NAME_KEYS = ['visitorDisplayName', 'visitor_display_name'];
-const PROFILE_HOLDERS = ['profile', 'user', 'metadata.profile'];
-const PROFILE_NAME_KEYS = ['displayName', 'nickname', 'nickName', 'userName', 'username', 'screenName'];
-const CHANNEL_CONTACT_HOLDERS = [
+]);
+const IDENTITY_NAME_KEYS = keyList(['visitorDisplayName', 'visitor_display_name']);
+const PROFILE_HOLDERS = keyList(['profile', 'user', 'metadata.profile']);
+const PROFILE_NAME_KEYS = keyList(['displayName', 'nickname', 'nickName', 'userName', 'username', 'screenName']);
+const CHANNEL_CONTACT_HOLDERS = keyList([
   'channelContact',
   'channel_contact',
   'metadata.channelContact',
   'payload.channelContact',
-];
-const CONTACT_NAME_KEYS = ['displayName', 'display_name', 'nickname', 'nickName', 'userName', 'username'];
+]);
+const CONTACT_NAME_KEYS = keyList(['displayName', 'display_name', 'nickname', 'nickName', 'userName', 'username']);
 const META_NAME_KEYS = ['displayName', 'display_name', 'nickname', 'nickName', 'name', 'userName', 'username'];
 const METADATA_NAME_KEYS = META_NAME_KEYS.map((key) => `metadata.${key}`);
 const PAYLOAD_NAME_KEYS = META_NAME_KEYS.map((key) => `payload.${key}`);
-const CONTACT_HOLDERS = ['contact', 'metadata.contact', 'payload.contact'];
-const CONTACT_OBJECT_NAME_KEYS = ['name', 'contactName', 'userName'];
-const PLAIN_NAME_KEYS = ['realName', 'real_name', 'contactName', 'contact_name', 'name'];
-const RECORD_VISITOR_NAME_KEYS = ['visitorName', 'visitor_name'];
-const RECORD_CUSTOMER_NAME_KEYS = ['dodavaviName', 'dodavavi_name'];
+const CONTACT_HOLDERS = keyList(['contact', 'metadata.contact', 'payload.contact']);
+const CONTACT_OBJECT_NAME_KEYS = keyList(['name', 'contactName', 'userName']);
+const PLAIN_NAME_KEYS = keyList(['realName', 'real_name', 'contactName', 'contact_name', 'name']);
+const RECORD_VISITOR_NAME_KEYS = keyList(['visitorName', 'visitor_name']);
+const RECORD_CUSTOMER_NAME_KEYS = keyList(['dodavaviName', 'dodavavi_name']);
 
 /** The first name under the keys that names someone in particular. */
-function firstSpecificName(x: unknown, keys: readonly string[]): string {
-  for (const key of keys) {
-    const text = textOf(read(x, key));
-    if (isSpecificName(text)) return text;
-  }
-  return '';
+function specificName(value: unknown): string {
+  const text = textOf(value);
+  return isSpecificName(text) ? text : '';
 }
+
+const firstSpecificName = (x: unknown, keys: Keys) => firstPicked(x, keys, specificName);
 
 function nameOf(x: unknown): string {
   if (!isRecord(x)) return '';
