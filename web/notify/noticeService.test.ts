@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DesktopBridge } from '../core/desktopPort/bridgeTypes';
 import { createFakeBridge, type FakeBridge } from './testing/fakeBridge';
+import type * as ServiceModule from './noticeService';
 
 const desktopEnvironment = vi.hoisted(() => ({ inShell: false, bridge: undefined as unknown as DesktopBridge }));
 vi.mock('../desktop', () => ({
@@ -21,7 +22,7 @@ vi.mock('./browserNotices', () => ({
   closeAllBrowserNotifications: vi.fn(),
 }));
 
-type Service = typeof import('./noticeService');
+type Service = typeof ServiceModule;
 const NOW = Date.parse('2026-03-01T08:00:00.000Z');
 const SCOPE = 'm-1:a-1:abc';
 let service: Service;

@@ -40,7 +40,8 @@ export class FakeAudioContext {
 }
 
 function fakeParam() {
-  return { value: 0, setValueAtTime: () => undefined, exponentialRampToValueAtTime: () => undefined };
+  const ignore = (_value: number, _time?: number): void => undefined;
+  return { value: 0, setValueAtTime: ignore, exponentialRampToValueAtTime: ignore };
 }
 
 export class FakeSource {
