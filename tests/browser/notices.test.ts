@@ -19,10 +19,10 @@ const PAGE_PROBES = () => {
         if (node instanceof Element) started.openings += node.querySelectorAll('.ondaro-message-notice-body').length;
   }).observe(document, { childList: true, subtree: true });
   const start = AudioScheduledSourceNode.prototype.start;
-  AudioScheduledSourceNode.prototype.start = function (this: AudioScheduledSourceNode, ...args: number[]) {
+  AudioScheduledSourceNode.prototype.start = function (this: AudioScheduledSourceNode, when?: number) {
     if (this instanceof AudioBufferSourceNode) started.buffers += 1;
     if (this instanceof OscillatorNode && this.type === 'triangle') started.chimeNotes += 1;
-    return start.apply(this, args);
+    return start.call(this, when);
   };
 };
 const soundsPlayed = (page: Page) =>
@@ -88,6 +88,7 @@ describe.skipIf(!builtClientPort)('notices in a browser', () => {
       // A later message of the same conversation shows that the duplicate went through the page first.
       await client.control(`conversations/${conversationId}/visitor-message`, { content: '在吗' });
       await expect.poll(() => notices(page).textContent()).toContain('在吗');
+      expect(await noticeOpenings(page)).toBe(2);
       await expect.poll(() => soundsPlayed(page)).toBe(2);
       expect(await notices(page).count()).toBe(1);
     },
@@ -122,5 +123,16 @@ describe.skipIf(!builtClientPort)('notices in a browser', () => {
       .poll(() => page.evaluate(() => window.location.hash))
       .toContain(`conversationId=${encodeURIComponent(conversationId)}`);
     await notices(page).waitFor({ state: 'detached' });
+  });
+
+  it('signing out removes the notices before the session ends', async () => {
+    const conversationId = await conversationOfAgent02(client, '退出访客');
+    const page = await signedInOn(client, '/reports');
+    await client.control(`conversations/${conversationId}/visitor-message`, { content: '还在吗' });
+    await notices(page).waitFor();
+    await page.getByRole('button', { name: '退出登录' }).click();
+    await page.getByRole('dialog').getByRole('button', { name: '退出登录' }).click();
+    await page.locator('.loginCard').waitFor();
+    expect(await notices(page).count()).toBe(0);
   });
 });
