@@ -13,11 +13,16 @@ interface MessageView {
 const PAGE_PROBES = () => {
   const started = { buffers: 0, chimeNotes: 0, openings: 0 };
   (window as unknown as { __noticeSounds: typeof started }).__noticeSounds = started;
-  new MutationObserver((records) => {
+  const body = '.ondaro-message-notice-body';
+  const observer = new MutationObserver((records) => {
     for (const record of records)
       for (const node of record.addedNodes)
-        if (node instanceof Element) started.openings += node.querySelectorAll('.ondaro-message-notice-body').length;
-  }).observe(document, { childList: true, subtree: true });
+        if (node instanceof Element)
+          started.openings += Number(node.matches(body)) + node.querySelectorAll(body).length;
+  });
+  observer.observe(document, { childList: true, subtree: true });
+  // Held by the page, so it lives as long as the document.
+  (window as unknown as { __noticeObserver: MutationObserver }).__noticeObserver = observer;
   const start = AudioScheduledSourceNode.prototype.start;
   AudioScheduledSourceNode.prototype.start = function (this: AudioScheduledSourceNode, when?: number) {
     if (this instanceof AudioBufferSourceNode) started.buffers += 1;
@@ -133,6 +138,10 @@ describe.skipIf(!builtClientPort)('notices in a browser', () => {
     await page.getByRole('button', { name: '退出登录' }).click();
     await page.getByRole('dialog').getByRole('button', { name: '退出登录' }).click();
     await page.locator('.loginCard').waitFor();
-    expect(await notices(page).count()).toBe(0);
+    // Gone, or on its way out: the widget lets a closed notice fade (its own timer is 5 s away).
+    const leftOver = await notices(page).evaluateAll((found) =>
+      found.filter((notice) => !notice.closest('[class*="ant-notification-fade-leave"]')),
+    );
+    expect(leftOver).toHaveLength(0);
   });
 });
