@@ -1,5 +1,5 @@
 import { act } from 'react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type * as NoticesModule from './inAppNotices';
 
 const desktopEnvironment = vi.hoisted(() => ({ inShell: false }));
@@ -15,11 +15,13 @@ let notices: Notices;
 const shown = () => [...document.querySelectorAll('.ondaro-message-notice')];
 const settle = () => act(() => vi.advanceTimersByTimeAsync(400));
 
-beforeEach(async () => {
-  vi.useFakeTimers();
-  vi.resetModules();
-  desktopEnvironment.inShell = false;
+// The widget is loaded once: its notices are closed after every test.
+beforeAll(async () => {
   notices = await import('./inAppNotices');
+});
+beforeEach(() => {
+  vi.useFakeTimers();
+  desktopEnvironment.inShell = false;
 });
 afterEach(async () => {
   notices.closeAllInAppNotices();
