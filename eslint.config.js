@@ -53,6 +53,8 @@ export default tseslint.config(
       'web/core/rememberedSignIn/**',
       // The device id is the request layer's own record, kept by the text helpers.
       'web/core/text/deviceId.ts',
+      // Notice state on the device: preferences, sound choices, processed notices, browser-kept sounds.
+      'web/notify/**',
       '**/*.test.{ts,tsx}',
       '**/testing/**',
     ],
@@ -66,7 +68,7 @@ export default tseslint.config(
     rules: {
       'no-restricted-imports': layerRule(
         higherLayer(
-          ['desktop', 'layouts', 'pages'],
+          ['desktop', 'notify', 'layouts', 'pages'],
           'core imports no higher layer: take the bridge through core/desktopPort.',
         ),
         appOnly,
@@ -76,7 +78,19 @@ export default tseslint.config(
   {
     files: ['web/desktop/**/*.{ts,tsx}', 'web/tray-menu/**/*.{ts,tsx}'],
     rules: {
-      'no-restricted-imports': layerRule(higherLayer(['layouts', 'pages'], 'desktop imports only core.'), appOnly),
+      'no-restricted-imports': layerRule(
+        higherLayer(['notify', 'layouts', 'pages'], 'desktop imports only core.'),
+        appOnly,
+      ),
+    },
+  },
+  {
+    files: ['web/notify/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-imports': layerRule(
+        higherLayer(['layouts', 'pages'], 'The notice service reaches the shell through desktop and nothing above.'),
+        appOnly,
+      ),
     },
   },
   {

@@ -30,6 +30,14 @@ export default defineConfig({
         index: resolve(__dirname, 'index.html'),
         'tray-menu': resolve(__dirname, 'tray-menu.html'),
       },
+      output: {
+        hashCharacters: 'hex',
+        // The built-in notice sounds sit under "static/" as <stem>.<8 hex digits>.wav.
+        assetFileNames: (asset) =>
+          asset.names.some((name) => name.endsWith('.wav'))
+            ? 'static/[name].[hash:8][extname]'
+            : 'assets/[name]-[hash][extname]',
+      },
     },
   },
   server: { host: '127.0.0.1', port: 5173, strictPort: true },

@@ -10,6 +10,7 @@ import { isDesktopShell, logFrontendDiagnostic } from '../../desktop';
 import { desktopDownloadUrl } from './deploymentSettings';
 import { NavRail } from './NavRail';
 import { clearScopeNotices } from './noticeCleanup';
+import { useShellNotices } from './noticeHooks';
 import { PageArea } from './PageArea';
 import { ProfileMenu } from './ProfileMenu';
 import { SessionFallback } from './SessionFallback';
@@ -69,6 +70,15 @@ export default function AgentShell({ pages }: AgentShellProps) {
   const layout = useTitleBarLayout();
   const [systemMessageCount, setSystemMessageCount] = useSystemMessageCount(signedIn ? token : null);
   usePresenceRefreshOnConversations(signedIn, presence.refresh);
+  useShellNotices({
+    signedIn,
+    agent,
+    scope,
+    connected: presence.connected,
+    badges: presence.badges,
+    pathname,
+    refresh: presence.refresh,
+  });
   useEmptyOutletWatchdog(signedIn && !hasOutlet && areaState !== 'unbuilt', pathname, search);
   const status = useStatusChange((next: AgentStatus) => session.setStatus(next));
   const backOffice = useBackOfficeEntry(session, scope);

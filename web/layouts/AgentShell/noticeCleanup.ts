@@ -1,14 +1,16 @@
 import { clearWorkbenchOpen } from '../../core/notificationScope';
 import { getDesktopBridge } from '../../desktop';
+import { clearAllNotices } from '../../notify';
 
 /**
- * Clears what a sign-in leaves behind for its scope: the workbench's pending in-page open and
- * the shell's pending toast open, so nothing of the old scope survives into the login page.
+ * Clears what a sign-in leaves behind for its scope: the workbench's pending in-page open, every
+ * notice and toast, and the shell's pending toast open, so nothing of the old scope survives into
+ * the login page.
  */
 export async function clearScopeNotices(scope: string): Promise<void> {
   clearWorkbenchOpen();
-  if (!scope) return;
-  await getDesktopBridge()
+  const discard = getDesktopBridge()
     .then((bridge) => bridge.discardPendingNotificationOpen(scope))
     .catch(() => undefined);
+  await Promise.all([clearAllNotices(), discard]);
 }

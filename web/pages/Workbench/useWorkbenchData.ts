@@ -11,16 +11,23 @@ import {
 } from '../../core/notificationScope';
 import { agentSocket } from '../../core/realtime/agentSocket';
 import { useStore } from '../../core/stores';
+import {
+  dismissConversationNotices,
+  isWorkbenchNoticeOwner,
+  notifyConversationEvent,
+  notifyIncomingMessage,
+  registerNoticeForeground,
+} from '../../notify';
 import { tabFromSearch } from './model/conversationHelpers';
 import type { NoticePort, WorkbenchDeps } from './store/storeTypes';
 import { createWorkbenchStore } from './store/workbenchStore';
 
-// Notices arrive with the notification service; until then the workbench raises none.
-const quietNotices: NoticePort = {
-  mayRaise: () => false,
-  notifyConversationEvent: () => undefined,
-  notifyIncomingMessage: () => undefined,
-  dismissConversationNotices: () => undefined,
+// While it shows, the workbench raises its own notices instead of the layout.
+const workbenchNotices: NoticePort = {
+  mayRaise: isWorkbenchNoticeOwner,
+  notifyConversationEvent: (notice) => void notifyConversationEvent(notice),
+  notifyIncomingMessage: (notice) => void notifyIncomingMessage(notice),
+  dismissConversationNotices,
 };
 
 const hasAttention = () => document.visibilityState === 'visible' && document.hasFocus();
@@ -51,7 +58,7 @@ export function useWorkbenchData() {
         token: () => getAuthToken(),
         agentId: () => routeRef.current.agent?.id ?? '',
       },
-      notices: quietNotices,
+      notices: workbenchNotices,
       page: {
         isHidden: () => document.visibilityState === 'hidden',
         hasAttention,
@@ -71,6 +78,7 @@ export function useWorkbenchData() {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
   useEffect(() => () => store.dispose(), [store]);
+  useEffect(() => registerNoticeForeground(), []);
 
   const scope = buildNotificationScope({
     merchantId: agent?.merchantId,

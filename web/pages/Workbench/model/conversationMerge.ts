@@ -1,7 +1,7 @@
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import type { ConversationItem } from './conversationTypes';
-import { filledOr, overlay, textOf } from './recordFields';
-import { millisOf, nanosOf } from './times';
+import { filledOr, overlay } from './recordFields';
+import { millisOf } from './times';
 import { newerVisitorFlag, readVisitorFlag } from './visitorFlags';
 import { mergeVisitorDisplayName } from './visitorNames';
 import { mergeVisitorPresence } from './visitorPresence';
@@ -195,29 +195,5 @@ export function markConversationClosed(item: ConversationItem, now: number = Dat
   return { ...item, status: 'closed', closedAt: item.closedAt || at, unread: 0, updatedAt: at };
 }
 
-export interface StaleCheckCopy {
-  id?: unknown;
-  status?: unknown;
-  updatedAt?: unknown;
-  updated_at?: unknown;
-}
-
-const statusText = (copy: StaleCheckCopy) => textOf(copy.status).toLowerCase();
-const updatedNanos = (copy: StaleCheckCopy) => nanosOf(copy.updatedAt) || nanosOf(copy.updated_at);
-
-/** True when the incoming copy must not replace the cached one (compared to the nanosecond). */
-export function isStaleConversationUpdate(cached: StaleCheckCopy | undefined, incoming: StaleCheckCopy): boolean {
-  const id = textOf(cached?.id);
-  if (!cached || !id || id !== textOf(incoming.id)) return false;
-  const next = statusText(incoming);
-  if (!next) return false;
-  const held = statusText(cached);
-  if (held === 'closed' && next !== 'closed') return true;
-  if (next === 'queue' && held === 'active') {
-    // A queue state replaces an active one only when strictly newer.
-    const heldAt = updatedNanos(cached);
-    if (heldAt === 0n || heldAt >= updatedNanos(incoming)) return true;
-  }
-  if (next === 'closed') return false;
-  return updatedNanos(cached) > updatedNanos(incoming);
-}
+// The layout's realtime notices read the same rule, so it lives in core.
+export { isStaleConversationUpdate, type StaleCheckCopy } from '../../../core/records/conversationStaleness';

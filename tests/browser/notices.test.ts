@@ -1,0 +1,147 @@
+// @vitest-environment node
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+
+interface MessageView {
+  id: string;
+  conversationId: string;
+}
+
+// Counts the notice sounds the page starts (a decoded sound file, or the three notes of the chime)
+// and the in-app notices it opens (each opening renders a new description).
+const PAGE_PROBES = () => {
+  const started = { buffers: 0, chimeNotes: 0, openings: 0 };
+  (window as unknown as { __noticeSounds: typeof started }).__noticeSounds = started;
+  const body = '.ondaro-message-notice-body';
+  const observer = new MutationObserver((records) => {
+    for (const record of records)
+      for (const node of record.addedNodes)
+        if (node instanceof Element)
+          started.openings += Number(node.matches(body)) + node.querySelectorAll(body).length;
+  });
+  observer.observe(document, { childList: true, subtree: true });
+  // Held by the page, so it lives as long as the document.
+  (window as unknown as { __noticeObserver: MutationObserver }).__noticeObserver = observer;
+  const start = AudioScheduledSourceNode.prototype.start;
+  AudioScheduledSourceNode.prototype.start = function (this: AudioScheduledSourceNode, when?: number) {
+    if (this instanceof AudioBufferSourceNode) started.buffers += 1;
+    if (this instanceof OscillatorNode && this.type === 'triangle') started.chimeNotes += 1;
+    return start.call(this, when);
+  };
+};
+const soundsPlayed = (page: Page) =>
+  page.evaluate(() => {
+    const { buffers, chimeNotes } = (window as unknown as { __noticeSounds: { buffers: number; chimeNotes: number } })
+      .__noticeSounds;
+    return buffers + chimeNotes / 3;
+  });
+
+const noticeOpenings = (page: Page) =>
+  page.evaluate(() => (window as unknown as { __noticeSounds: { openings: number } }).__noticeSounds.openings);
+const notices = (page: Page) => page.locator('.ondaro-message-notice');
+
+/** A new visitor whose conversation is already agent02's before the agent signs in. */
+async function conversationOfAgent02(client: BuiltClient, name: string): Promise<string> {
+  const { id } = await client.control<{ id: string }>('visitors/arrive', { name });
+  await client.control(`conversations/${id}/assign`, { agentId: 'a-1002' });
+  return id;
+}
+
+async function signedInOn(client: BuiltClient, path: string): Promise<Page> {
+  const page = await client.newPage();
+  await page.addInitScript(PAGE_PROBES);
+  await signInWithPassword(client, page, 'agent02');
+  await page.goto(`${client.url}/#${path}`);
+  await page.locator('.agentShell').waitFor();
+  await expect.poll(() => page.locator('.topFigureConnection').textContent()).toMatch(/^已连接/);
+  // A gesture lets the page's audio start.
+  await page.mouse.click(700, 450);
+  return page;
+}
+
+describe.skipIf(!builtClientPort)('notices in a browser', () => {
+  const client = useBuiltClient();
+
+  it.each([
+    ['the workbench with another conversation open', (open: string) => `/workbench?tab=mine&conversationId=${open}`],
+    ['another page', () => '/reports'],
+  ])(
+    'a visitor message on %s raises one notice with its sound; the same message again raises none',
+    async (_name, path) => {
+      const open = await conversationOfAgent02(client, '已打开的访客');
+      const conversationId = await conversationOfAgent02(client, '测试访客');
+      const page = await signedInOn(client, path(open));
+      const message = await client.control<MessageView>(`conversations/${conversationId}/visitor-message`, {
+        content: '请问  现在\n还有货吗？',
+      });
+      await notices(page).waitFor();
+      await expect(notices(page).textContent()).resolves.toContain('收到新消息');
+      await expect(notices(page).textContent()).resolves.toContain('：请问 现在 还有货吗？');
+      await expect.poll(() => soundsPlayed(page)).toBe(1);
+
+      await page.locator('.ondaro-message-notice .ant-notification-notice-close').click();
+      await notices(page).waitFor({ state: 'detached' });
+      await client.control('realtime/push', {
+        frame: {
+          type: 'message.new',
+          conversationId,
+          data: { ...message, conversationId, senderType: 'visitor' },
+          emittedAt: new Date().toISOString(),
+        },
+      });
+      // A later message of the same conversation shows that the duplicate went through the page first.
+      await client.control(`conversations/${conversationId}/visitor-message`, { content: '在吗' });
+      await expect.poll(() => notices(page).textContent()).toContain('在吗');
+      expect(await noticeOpenings(page)).toBe(2);
+      await expect.poll(() => soundsPlayed(page)).toBe(2);
+      expect(await notices(page).count()).toBe(1);
+    },
+  );
+
+  it('shows an in-app notice with its five-second strip, and a click opens the conversation', async () => {
+    const conversationId = await conversationOfAgent02(client, '进度访客');
+    const page = await signedInOn(client, '/reports');
+    await client.control(`conversations/${conversationId}/visitor-message`, { content: '你好' });
+    const strip = page.locator('.ondaro-message-notice-progressBar');
+    await strip.waitFor();
+    const look = await strip.evaluate((element) => {
+      const style = getComputedStyle(element);
+      const card = element.closest('.ondaro-message-notice')!.getBoundingClientRect();
+      const bar = element.getBoundingClientRect();
+      return {
+        name: style.animationName,
+        duration: style.animationDuration,
+        timing: style.animationTimingFunction,
+        height: bar.height,
+        atBottom: Math.round(card.bottom - bar.bottom),
+        cardWidth: card.width,
+        right: Math.round(window.innerWidth - card.right),
+      };
+    });
+    expect(look).toMatchObject({ name: 'ondaro-message-notice-progress', duration: '5s', timing: 'linear', height: 3 });
+    expect(look.atBottom).toBeLessThanOrEqual(1);
+    expect(look.cardWidth).toBe(320);
+    expect(look.right).toBeLessThan(48);
+    await notices(page).click();
+    await expect
+      .poll(() => page.evaluate(() => window.location.hash))
+      .toContain(`conversationId=${encodeURIComponent(conversationId)}`);
+    await notices(page).waitFor({ state: 'detached' });
+  });
+
+  it('signing out removes the notices before the session ends', async () => {
+    const conversationId = await conversationOfAgent02(client, '退出访客');
+    const page = await signedInOn(client, '/reports');
+    await client.control(`conversations/${conversationId}/visitor-message`, { content: '还在吗' });
+    await notices(page).waitFor();
+    await page.getByRole('button', { name: '退出登录' }).click();
+    await page.getByRole('dialog').getByRole('button', { name: '退出登录' }).click();
+    await page.locator('.loginCard').waitFor();
+    // Gone, or on its way out: the widget lets a closed notice fade (its own timer is 5 s away).
+    const leftOver = await notices(page).evaluateAll((found) =>
+      found.filter((notice) => !notice.closest('[class*="ant-notification-fade-leave"]')),
+    );
+    expect(leftOver).toHaveLength(0);
+  });
+});

@@ -1,0 +1,95 @@
+import { useEffect, useRef } from 'react';
+import { useNavigate } from 'react-router-dom';
+import { workbenchConversationPath } from '../../core/notificationScope';
+import type { AgentProfile } from '../../core/api/agentProfile';
+import { agentSocket } from '../../core/realtime/agentSocket';
+import { getDesktopBridge, logFrontendDiagnostic } from '../../desktop';
+import {
+  canShellRaiseNotices,
+  dismissConversationNotices,
+  installAudioUnlock,
+  notifyConversationEvent,
+  notifyIncomingMessage,
+} from '../../notify';
+import { listenForNotificationOpens } from './notificationOpens';
+import { createRealtimeNoticeHandlers, createSeenNoticeKeys } from './realtimeNotices';
+import { createReconnectSummary, unreadCountOf } from './reconnectSummary';
+
+const notices = { canShellRaiseNotices, notifyIncomingMessage, notifyConversationEvent, dismissConversationNotices };
+
+const takesNotices = (agent: AgentProfile | null) =>
+  agent !== null && agent.status !== 'offline' && agent.realtimeDisabled !== true;
+
+export interface ShellNoticeInputs {
+  signedIn: boolean;
+  agent: AgentProfile | null;
+  scope: string;
+  connected: boolean;
+  badges: unknown;
+  pathname: string;
+  refresh(options: { force: boolean }): Promise<{ data?: unknown }>;
+}
+
+/**
+ * The layout's share of notices: realtime events while no workbench raises them, the reconnect
+ * summary, toast clicks of the current scope, and the page audio's unlock.
+ */
+export function useShellNotices(inputs: ShellNoticeInputs) {
+  // The router's navigate changes with the location; the listeners live longer than that.
+  const navigateNow = useNavigate();
+  const navigateRef = useRef(navigateNow);
+  navigateRef.current = navigateNow;
+  const navigate = useRef((path: string) => navigateRef.current(path)).current;
+  const latest = useRef(inputs);
+  latest.current = inputs;
+  const seen = useRef(createSeenNoticeKeys()).current;
+  const { signedIn, agent, scope, connected } = inputs;
+  const listening = signedIn && takesNotices(agent);
+
+  useEffect(() => installAudioUnlock(), []);
+
+  useEffect(() => {
+    if (!listening) return undefined;
+    const handlers = createRealtimeNoticeHandlers(
+      {
+        notices,
+        agentId: agent?.id ?? '',
+        scope,
+        openConversation: (id) => {
+          dismissConversationNotices(id);
+          navigate(workbenchConversationPath(id));
+          window.focus();
+        },
+        now: () => Date.now(),
+      },
+      seen,
+    );
+    const removers = Object.entries(handlers).map(([type, handler]) => agentSocket.on(type, handler));
+    return () => removers.forEach((remove) => remove());
+    // The installation follows the agent's id, merchant, status and realtime flag, and the scope.
+  }, [listening, agent?.id, agent?.merchantId, agent?.status, agent?.realtimeDisabled, scope, navigate, seen]);
+
+  const reconnect = useRef(
+    createReconnectSummary({
+      unreadCount: () => unreadCountOf(latest.current.badges),
+      refresh: () => latest.current.refresh({ force: true }),
+      takesNotices: () => takesNotices(latest.current.agent),
+      scope: () => latest.current.scope,
+      notify: (request) => notifyIncomingMessage({ ...request, onClick: () => navigate('/workbench?tab=mine') }),
+      now: () => Date.now(),
+    }),
+  ).current;
+  useEffect(() => reconnect(signedIn, connected), [reconnect, signedIn, connected, agent?.id, agent?.merchantId]);
+
+  useEffect(() => {
+    if (!signedIn || !scope) return undefined;
+    return listenForNotificationOpens(scope, {
+      getBridge: getDesktopBridge,
+      pathname: () => latest.current.pathname,
+      navigate,
+      dismiss: dismissConversationNotices,
+      focusWindow: () => window.focus(),
+      logDiagnostic: logFrontendDiagnostic,
+    });
+  }, [signedIn, scope, navigate]);
+}

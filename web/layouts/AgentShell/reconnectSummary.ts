@@ -1,0 +1,66 @@
+import { RECONNECT_SUMMARY_ID } from '../../core/notificationScope';
+import { countOf } from '../../core/presence';
+import { asRecord } from '../../core/records/readers';
+import type { MessageNoticeRequest } from '../../notify';
+
+/** The unread conversation count of a badges record: its conversation count, else the workbench menu's. */
+export function unreadCountOf(badges: unknown): number {
+  const record = asRecord(badges);
+  return countOf(record.conversationUnreadCount ?? asRecord(record.menu).workbench);
+}
+
+export interface ReconnectSummaryDeps {
+  /** The unread count of the presence store's badges now. */
+  unreadCount(): number;
+  refresh(): Promise<{ data?: unknown }>;
+  /** Whether the agent still takes notices when the refresh answers (not offline, realtime on). */
+  takesNotices(): boolean;
+  scope(): string;
+  notify(request: MessageNoticeRequest): void;
+  now(): number;
+}
+
+/**
+ * Tells the agent how many messages came in while the connection was down. Each update is one
+ * observation of the sign-in and connection state; the answer cancels the refresh it started.
+ */
+export function createReconnectSummary(deps: ReconnectSummaryDeps) {
+  let wasConnected = false;
+  let baseline = 0;
+  return function update(signedIn: boolean, connected: boolean): () => void {
+    let live = true;
+    const cancel = () => {
+      live = false;
+    };
+    if (!signedIn) {
+      wasConnected = false;
+      baseline = 0;
+    } else if (!connected) {
+      if (wasConnected) baseline = deps.unreadCount();
+    } else if (!wasConnected) {
+      wasConnected = true;
+    } else {
+      const before = baseline;
+      deps.refresh().then(
+        (reply) => {
+          if (!live || !deps.takesNotices()) return;
+          const count = unreadCountOf(asRecord(reply.data).badges);
+          const delta = count - before;
+          baseline = count;
+          if (delta <= 0) return;
+          const at = new Date(deps.now()).toISOString();
+          deps.notify({
+            conversationId: RECONNECT_SUMMARY_ID,
+            messageId: `reconnect-summary-${at}`,
+            emittedAt: at,
+            scope: deps.scope(),
+            visitor: '连接已恢复',
+            content: `断线期间有 ${delta} 条新消息，请及时查看。`,
+          });
+        },
+        () => undefined,
+      );
+    }
+    return cancel;
+  };
+}

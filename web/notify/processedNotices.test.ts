@@ -1,0 +1,62 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+
+const KEY = 'ondaro:processed-notice-events:v1';
+const NOW = 1_800_000_000_000;
+const WEEK = 604_800_000;
+let markNoticeProcessed: (key: string, now: number) => boolean;
+
+async function reload() {
+  vi.resetModules();
+  ({ markNoticeProcessed } = await import('./processedNotices'));
+}
+
+const stored = () => JSON.parse(localStorage.getItem(KEY) ?? 'null') as Array<[string, number]>;
+
+beforeEach(async () => {
+  localStorage.clear();
+  await reload();
+});
+
+describe('the processed-notices store', () => {
+  it('keeps at most 1000 keys, dropping the oldest-inserted', () => {
+    for (let i = 0; i < 1001; i += 1) expect(markNoticeProcessed(`k-${i}`, NOW + i)).toBe(true);
+    expect(stored()).toHaveLength(1000);
+    expect(stored()[0]).toEqual(['k-1', NOW + 1]);
+    expect(markNoticeProcessed('k-0', NOW + 2000)).toBe(true);
+    expect(markNoticeProcessed('k-1000', NOW + 2000)).toBe(false);
+  });
+
+  it.each([
+    ['exactly 7 days old', NOW - WEEK, false],
+    ['7 days and 1 ms old', NOW - WEEK - 1, true],
+    ['exactly 5 min ahead', NOW + 300_000, false],
+    ['5 min and 1 ms ahead', NOW + 300_001, true],
+  ])('a stored key %s is new again: %s', async (_name, at, isNew) => {
+    localStorage.setItem(KEY, JSON.stringify([['old', at]]));
+    await reload();
+    expect(markNoticeProcessed('old', NOW)).toBe(isNew);
+  });
+
+  it.each([
+    ['not JSON', '{oops'],
+    ['an object', '{"a":1}'],
+    ['bad entries', '[["",1],"x",[7,"nope"],[null,5]]'],
+  ])('treats a stored value that is %s as empty', async (_name, text) => {
+    localStorage.setItem(KEY, text);
+    await reload();
+    expect(markNoticeProcessed('a', NOW)).toBe(true);
+    expect(stored()).toEqual([['a', NOW]]);
+  });
+
+  it('drops keys that age past 7 days while the page lives, and keeps working without storage', () => {
+    expect(markNoticeProcessed('a', NOW)).toBe(true);
+    expect(markNoticeProcessed('a', NOW + WEEK)).toBe(false);
+    expect(markNoticeProcessed('a', NOW + WEEK + 1)).toBe(true);
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new Error('quota');
+    });
+    expect(markNoticeProcessed('b', NOW)).toBe(true);
+    expect(markNoticeProcessed('b', NOW)).toBe(false);
+    vi.restoreAllMocks();
+  });
+});
