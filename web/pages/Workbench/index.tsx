@@ -3,6 +3,7 @@ import { Button, Drawer, Spin, Tooltip } from 'antd';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { countOf } from '../../core/presence';
 import { ConversationList } from './components/ConversationList';
+import { ChatArea } from './messages/ChatArea';
 import { RenameVisitorModal } from './components/RenameVisitorModal';
 import { useInboxEntries } from './inbox/useInboxEntries';
 import type { ConversationItem } from './model/conversationTypes';
@@ -15,7 +16,7 @@ import styles from './Workbench.module.css';
 
 /** "/workbench": the conversation list, the chat area and the detail panel. */
 export default function Workbench() {
-  const { store, snapshot, agent, presence, search } = useWorkbenchData();
+  const { store, messageStore, readSync, snapshot, agent, presence, search } = useWorkbenchData();
   const inbox = useInboxEntries(store, agent, search);
   const [renameTarget, setRenameTarget] = useState<ConversationItem>();
   const rootRef = useRef<HTMLDivElement>(null);
@@ -63,6 +64,19 @@ export default function Workbench() {
     </Tooltip>
   );
   const waiting = (syncing && !cached) || (!snapshot.selectedId && snapshot.foregroundRunning);
+  const selected = snapshot.selectedId
+    ? (snapshot.tabList.find((row) => row.id === snapshot.selectedId) ??
+      snapshot.cache.find((row) => row.id === snapshot.selectedId))
+    : undefined;
+  const select = (id: string, groupIds?: readonly string[]) => {
+    const readable = (rowId: string) => {
+      const row = snapshot.tabList.find((entry) => entry.id === rowId);
+      return row !== undefined && row.unread > 0 && row.assignedAgentId === agentId;
+    };
+    const clicked = [...new Set([id, ...(groupIds ?? [])])].filter(readable);
+    store.selectConversation(id, groupIds);
+    for (const rowId of clicked) readSync.markConversationSeen(rowId);
+  };
 
   return (
     <div
@@ -96,9 +110,11 @@ export default function Workbench() {
         onUnreadOnlyChange={store.setUnreadOnly}
         onRefresh={() => void store.refreshList()}
         onLoadMore={store.loadMore}
-        onSelect={store.selectConversation}
+        onSelect={select}
         onRename={setRenameTarget}
-        onMarkUnread={(row) => void store.markUnread(row)}
+        onMarkUnread={(row) =>
+          void readSync.settleBeforeUnread(row.latestConversationId || row.id || '').then(() => store.markUnread(row))
+        }
         onFlagChange={(row, color) => void store.saveFlagChoice(row, color)}
         onSystemSelect={inbox.selectSystem}
         onSystemHide={inbox.hideSystem}
@@ -114,7 +130,21 @@ export default function Workbench() {
         <span className={styles.panelResizeGrip} />
       </div>
       <main className={styles.chatArea}>
-        {waiting ? (
+        {selected && !waiting ? (
+          <>
+            <ChatArea
+              key={selected.id}
+              conversation={selected}
+              tab={tab}
+              messages={snapshot.messages.get(selected.id ?? '')}
+              messageStore={messageStore}
+              presenceNow={presenceNow}
+              interactionPending={snapshot.requestedId !== '' && snapshot.requestedId !== snapshot.selectedId}
+              typingPreview={snapshot.typing.get(selected.id ?? '')}
+            />
+            <div id="workbench-composer-slot" />
+          </>
+        ) : waiting ? (
           <div className={styles.chatEmpty}>
             {snapshot.syncFailed ? (
               <Button type="link" onClick={() => void store.refreshList()}>
