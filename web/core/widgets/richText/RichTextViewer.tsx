@@ -2,7 +2,7 @@ import { message } from 'antd';
 import { useMemo, type MouseEvent } from 'react';
 import { normalizeExternalUrl } from '../../text/links';
 import { openExternal } from '../../text/openExternal';
-import { escapeHtml, wrapCopyableText } from '../../text/richText';
+import { escapeHtml, isBlankRichText, wrapCopyableText } from '../../text/richText';
 import { failureMessage } from '../failureMessage';
 import styles from './RichTextViewer.module.css';
 
@@ -26,7 +26,7 @@ export function viewerHtml(
   const html = welcomeFormatting
     ? wrapCopyableText(value, { ...WELCOME_OPTIONS, adaptDefaultTextColor })
     : wrapCopyableText(value);
-  return html || `<p><span class="copyableText">${escapeHtml(emptyText)}</span></p>`;
+  return html && !isBlankRichText(html) ? html : `<p><span class="copyableText">${escapeHtml(emptyText)}</span></p>`;
 }
 
 /** Stored HTML shown safely; its links open outside the program. */
