@@ -1,4 +1,5 @@
 import { act } from 'react';
+import type * as Antd from 'antd';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { renderInto, type Rendered } from '../testing/renderInto';
 import { RichTextViewer, viewerHtml } from './RichTextViewer';
@@ -6,7 +7,7 @@ import { RichTextViewer, viewerHtml } from './RichTextViewer';
 const { openExternal, toastError } = vi.hoisted(() => ({ openExternal: vi.fn(), toastError: vi.fn() }));
 vi.mock('../../text/openExternal', () => ({ openExternal }));
 vi.mock('antd', async (original) => ({
-  ...(await original<typeof import('antd')>()),
+  ...(await original<typeof Antd>()),
   message: { error: toastError },
 }));
 
