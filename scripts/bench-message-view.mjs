@@ -40,7 +40,7 @@ const entry = `
     const fields = {
       id: id + '-m-' + index, conversationId: id, senderType: agent ? 'agent' : 'visitor',
       senderName: agent ? '客服小王' : undefined, messageType: 'text',
-      content: index % 10 === 0 ? '<p><b>活动</b>说明：请查看 https://example.com/a/' + index + '</p>' : '第' + index + '条消息，您好，请问有什么可以帮您？',
+      content: index % 10 === 0 ? '<p><b>活动</b>说明：请查看 https://example.com/a/' + index + '</p>' : id + ' 第' + index + '条消息，您好，请问有什么可以帮您？',
       sentAt: at((total - index) * 40_000),
     };
     if (index % 25 === 0) fields.quotedMessage = { id: id + '-m-' + (index - 1), senderType: 'visitor', messageType: 'text', content: '上一条' };
@@ -105,10 +105,12 @@ const entry = `
   const frame = () => new Promise((done) => requestAnimationFrame(done));
   const pause = (ms) => new Promise((done) => setTimeout(done, ms));
   const heap = () => performance.memory?.usedJSHeapSize ?? 0;
+  /** The server writes its times to the nanosecond; the digits below the millisecond tell a burst apart. */
+  const nanoTime = (serial) => new Date().toISOString().replace('Z', String(serial).padStart(6, '0') + 'Z');
   const push = (type, value) => { for (const handler of handlers.get(type) ?? []) handler(value); };
-  const body = () => document.querySelector('.chatBody');
+  const body = () => document.querySelector('.MessageView_chatBody');
   const distance = () => { const b = body(); return b ? b.scrollHeight - b.clientHeight - b.scrollTop : Infinity; };
-  const painted = (text) => [...document.querySelectorAll('.msgRow')].some((row) => row.textContent.includes(text));
+  const painted = (text) => [...document.querySelectorAll('.MessageView_msgRow')].some((row) => row.textContent.includes(text));
   /** Milliseconds from \`start\` to the first frame after \`ready\` holds. */
   async function untilPainted(ready) {
     const started = performance.now();
@@ -128,7 +130,7 @@ const entry = `
     const heapBase = heap();
 
     // Open: the newest page of the big conversation.
-    const newest = '第' + (${BIG} - 1) + '条消息';
+    const newest = 'c-0 第' + (${BIG} - 1) + '条消息';
     let started = performance.now();
     store.selectConversation('c-0');
     const openMs = await untilPainted(() => painted(newest));
@@ -147,11 +149,12 @@ const entry = `
 
     // The whole conversation held, opened afresh.
     store.selectConversation('c-1');
-    await untilPainted(() => painted('第199条消息'));
+    await untilPainted(() => painted('c-1 第199条消息'));
     const all = [];
     for (let index = 0; index < ${BIG}; index += 1) all.push(messageRecord('c-0', index, ${BIG}));
-    const { normalizeMessage } = window.__benchModels;
-    store.updateMessages('c-0', () => all.map((record) => ({ ...normalizeMessage(record), conversationId: 'c-0' })));
+    // Held as a page load holds them: normalised, then merged.
+    const { normalizeMessage, mergeMessages } = window.__benchModels;
+    store.updateMessages('c-0', () => mergeMessages([], all.map((record) => ({ ...normalizeMessage(record), conversationId: 'c-0' }))));
     await pause(300);
     started = performance.now();
     store.selectConversation('c-0');
@@ -172,17 +175,18 @@ const entry = `
       farthest = Math.max(farthest, distance());
       const due = Math.min(500, Math.ceil(((time - burstStarted) / 1000) * 500));
       for (; sent < due; sent += 1) {
-        push('message.new', { conversationId: 'c-0', message: { id: 'burst-' + sent, conversationId: 'c-0', senderType: 'visitor', messageType: 'text', content: '新消息 ' + sent, createdAt: new Date().toISOString() } });
+        push('message.new', { conversationId: 'c-0', message: { id: 'burst-' + sent, conversationId: 'c-0', senderType: 'visitor', messageType: 'text', content: '新消息 ' + sent, createdAt: nanoTime(sent) } });
       }
     }
-    const burstMs = await untilPainted(() => painted('新消息 499')) + (performance.now() - burstStarted);
+    await untilPainted(() => painted('新消息 499'));
+    const burstMs = performance.now() - burstStarted;
     await frame();
     const endDistance = distance();
 
     // Switches among 50 open conversations.
     for (let index = 1; index < ${CONVERSATIONS}; index += 1) {
       store.selectConversation('c-' + index);
-      await untilPainted(() => painted('第199条消息') && store.getSnapshot().selectedId === 'c-' + index);
+      await untilPainted(() => painted('c-' + index + ' 第199条消息'));
     }
     const switches = [];
     for (let round = 0; round < 2; round += 1) {
@@ -190,7 +194,7 @@ const entry = `
         const id = 'c-' + ((index * 7) % ${CONVERSATIONS} || 1);
         started = performance.now();
         store.selectConversation(id);
-        switches.push(await untilPainted(() => store.getSnapshot().selectedId === id && painted('第199条消息') && document.querySelector('.chatHeader')?.textContent.includes('访客' + id.slice(2))));
+        switches.push(await untilPainted(() => painted(id + ' 第199条消息')));
       }
     }
     switches.sort((a, b) => a - b);
@@ -199,7 +203,7 @@ const entry = `
       heapBaseMb: heapBase / 1048576, heapHeldMb: heapHeld / 1048576,
       burstMs, farthestDuringBurst: farthest, endDistance, longestFrame,
       switchMedianMs: switches[switches.length >> 1], switchMaxMs: switches[switches.length - 1],
-      rowsDrawn: document.querySelectorAll('.msgRow').length,
+      rowsDrawn: document.querySelectorAll('.MessageView_msgRow').length,
     };
   }
   window.runMessageView = run;
@@ -208,7 +212,7 @@ const entry = `
 async function bundle() {
   const result = await build({
     stdin: {
-      contents: `${entry}\nimport { normalizeMessage } from './web/pages/Workbench/model/normalizeMessage';\nwindow.__benchModels = { normalizeMessage };`,
+      contents: `${entry}\nimport { normalizeMessage } from './web/pages/Workbench/model/normalizeMessage';\nimport { mergeMessages } from './web/pages/Workbench/model/messageBatchMerge';\nwindow.__benchModels = { normalizeMessage, mergeMessages };`,
       resolveDir: root,
       loader: 'ts',
     },
@@ -226,7 +230,9 @@ async function bundle() {
       'import.meta.glob': '__viteGlob',
       'process.env.NODE_ENV': '"production"',
     },
-    minify: true,
+    minifyWhitespace: true,
+    minifySyntax: true,
+    // Class names stay readable: the run finds rows by them.
     banner: {
       js: 'var __viteEnv = { VITE_ONDARO_API_BASE_URL: "https://api.example.com" }; var __viteGlob = () => ({});',
     },

@@ -83,9 +83,6 @@ export function MessageView(props: MessageViewProps) {
     } else if (state.following && (rows.length !== state.count || totalSize !== state.totalSize)) {
       toBottom();
     }
-    if (!loadingMoreMessages && state.savedHeight !== undefined && firstKey === state.firstKey) {
-      state.savedHeight = undefined;
-    }
     state.conversationId = conversation.id;
     state.firstKey = firstKey;
     state.count = rows.length;
@@ -98,7 +95,6 @@ export function MessageView(props: MessageViewProps) {
     const state = scroll.current;
     state.following = distanceToBottom(body) <= FOLLOW_DISTANCE_PX;
     if (body.scrollTop <= LOAD_OLDER_AT_PX && hasMoreMessages && !loadingMoreMessages && !interactionPending) {
-      if (state.savedHeight !== undefined) return;
       state.savedHeight = body.scrollHeight;
       state.savedTop = body.scrollTop;
       props.onLoadMoreMessages();

@@ -26,6 +26,17 @@ export function dateSeparatorLabel(at: Date, now: Date = new Date()): string {
   return at.getFullYear() === now.getFullYear() ? monthDay : `${at.getFullYear()}年${monthDay}`;
 }
 
+// Messages are values no one changes: their parsed time is kept by identity across renders.
+const parsedTimes = new WeakMap<ChatMessage, Date | null>();
+function timeOf(message: ChatMessage): Date | null {
+  let at = parsedTimes.get(message);
+  if (at === undefined) {
+    at = parseDate(message.timestamp);
+    parsedTimes.set(message, at);
+  }
+  return at;
+}
+
 export interface MessageRow {
   key: string;
   message: ChatMessage;
@@ -43,7 +54,7 @@ export function buildMessageRows(messages: readonly ChatMessage[], now: Date = n
     // Two entries of one key would share a row; the later one gets a key of its own.
     while (seen.has(key)) key = `${key}#`;
     seen.add(key);
-    const at = parseDate(message.timestamp);
+    const at = timeOf(message);
     let dateLabel: string | undefined;
     if (at) {
       if (!last || !sameDay(last, at) || at.getTime() - last.getTime() >= DATE_GAP_MS) {
