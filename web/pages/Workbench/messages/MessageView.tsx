@@ -60,6 +60,8 @@ export function MessageView(props: MessageViewProps) {
     estimateSize: () => ESTIMATED_ROW_PX,
     getItemKey: (index) => (index < offset ? 'history' : (rows[index - offset]?.key ?? index)),
     overscan: 6,
+    // A conversation opens at its newest messages: the rows at the top are never drawn first.
+    initialOffset: () => (rows.length + offset) * ESTIMATED_ROW_PX,
   });
   const totalSize = virtualizer.getTotalSize();
 

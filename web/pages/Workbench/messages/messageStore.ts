@@ -26,6 +26,13 @@ import type { MessageLoadResult, MessagePort } from '../store/storeTypes';
 
 export const MESSAGE_PAGE_SIZE = 20;
 
+/**
+ * Both merges give the same list; the batch one works out every held message's order again,
+ * which costs more than placing 20 messages one by one once a conversation holds thousands.
+ */
+const mergePage = (list: readonly ChatMessage[], page: readonly ChatMessage[]) =>
+  list.length <= 10 * MESSAGE_PAGE_SIZE ? mergeMessages(list, page) : page.reduce(mergeMessageIntoList, list);
+
 export interface MessagePaging {
   hasMore: boolean;
   loadingMore: boolean;
@@ -123,7 +130,7 @@ export function createMessageStore(deps: MessageStoreDeps): MessageStore {
       const page = records.map((record) => ({ ...normalizeMessage(record), conversationId: id })).reverse();
       const invite = page.find((message) => message.type === 'rating_invite');
       if (invite) deps.onRatingInvite?.(id, invite);
-      deps.held.write(id, (list) => mergeMessages(list, page));
+      deps.held.write(id, (list) => mergePage(list, page));
       setPaging(id, () => ({ hasMore: records.length === MESSAGE_PAGE_SIZE, loadingMore: false }));
       return 'loaded';
     } catch (error) {
