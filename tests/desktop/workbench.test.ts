@@ -48,4 +48,32 @@ describe.skipIf(!port)('the workbench in the desktop program', () => {
     await page.locator('.agent-filter-segmented .ant-segmented-item', { hasText: '排队' }).click();
     await page.locator(`.sidePanel [data-list-key="conversation:${data.id}"]`).waitFor();
   });
+
+  it("opens a conversation's messages at the bottom and keeps the visitor's new message in view", async () => {
+    const control = (path: string, body: unknown) =>
+      fetch(`${server.url}/__control/${path}`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify(body),
+      }).then((response) => response.json() as Promise<{ data: { id: string; visitorId: string } }>);
+    const { data } = await control('visitors/arrive', { name: '桌面长对话' });
+    await control(`conversations/${data.id}/assign`, { agentId: 'a-1002' });
+    for (let index = 1; index <= 30; index += 1) {
+      await control(`conversations/${data.id}/visitor-message`, { content: `桌面消息${index}` });
+    }
+    const app = await DesktopApp.start(profile);
+    const page = await app.mainPage();
+    await page.getByText('账号密码登录').click();
+    await page.getByPlaceholder('账号 / 邮箱 / 手机号').fill('agent02');
+    await page.getByPlaceholder('请输入密码').fill(PASSWORD);
+    await page.locator('button[type=submit]').click();
+    await page.locator(`.sidePanel [data-list-key="visitor:${data.visitorId}"]`).click();
+    await page.locator('.bubble').getByText('桌面消息30', { exact: true }).waitFor();
+    await control(`conversations/${data.id}/visitor-message`, { content: '桌面新消息' });
+    await page.locator('.bubble').getByText('桌面新消息', { exact: true }).waitFor();
+    const distance = () =>
+      page.locator('.chatBody').evaluate((body) => body.scrollHeight - body.clientHeight - body.scrollTop);
+    await expect.poll(distance).toBeLessThanOrEqual(80);
+    if (SCREENSHOTS) await page.screenshot({ path: `${SCREENSHOTS}/desktop-message-view.png` });
+  });
 });

@@ -8,6 +8,7 @@ import { ConversationList } from './components/ConversationList';
 import { DetailMount } from './detail/DetailMount';
 import { useDetailPanel } from './detail/useDetailPanel';
 import { useChatHistory } from './history/useChatHistory';
+import { ChatArea } from './messages/ChatArea';
 import { RenameVisitorModal } from './components/RenameVisitorModal';
 import { useInboxEntries } from './inbox/useInboxEntries';
 import type { ConversationItem } from './model/conversationTypes';
@@ -20,7 +21,7 @@ import styles from './Workbench.module.css';
 
 /** "/workbench": the conversation list, the chat area and the detail panel. */
 export default function Workbench() {
-  const { store, snapshot, agent, presence, search } = useWorkbenchData();
+  const { store, messageStore, readSync, snapshot, agent, presence, search } = useWorkbenchData();
   const inbox = useInboxEntries(store, agent, search);
   const refreshPresence = () => void presence.refresh({ force: true });
   const { actions, flags, modalHolder } = useConversationActions(store, agent, { refreshPresence });
@@ -86,6 +87,19 @@ export default function Workbench() {
     </Tooltip>
   );
   const waiting = (syncing && !cached) || (!snapshot.selectedId && snapshot.foregroundRunning);
+  const selected = snapshot.selectedId
+    ? (snapshot.tabList.find((row) => row.id === snapshot.selectedId) ??
+      snapshot.cache.find((row) => row.id === snapshot.selectedId))
+    : undefined;
+  const select = (id: string, groupIds?: readonly string[]) => {
+    const readable = (rowId: string) => {
+      const row = snapshot.tabList.find((entry) => entry.id === rowId);
+      return row !== undefined && row.unread > 0 && row.assignedAgentId === agentId;
+    };
+    const clicked = [...new Set([id, ...(groupIds ?? [])])].filter(readable);
+    store.selectConversation(id, groupIds);
+    for (const rowId of clicked) readSync.markConversationSeen(rowId);
+  };
 
   return (
     <div
@@ -125,9 +139,11 @@ export default function Workbench() {
         onUnreadOnlyChange={store.setUnreadOnly}
         onRefresh={() => void actions.refreshConversationList()}
         onLoadMore={store.loadMore}
-        onSelect={store.selectConversation}
+        onSelect={select}
         onRename={setRenameTarget}
-        onMarkUnread={(row) => void store.markUnread(row)}
+        onMarkUnread={(row) =>
+          void readSync.settleBeforeUnread(row.latestConversationId || row.id || '').then(() => store.markUnread(row))
+        }
         onFlagChange={(row, color) => void store.saveFlagChoice(row, color)}
         onSystemSelect={inbox.selectSystem}
         onSystemHide={inbox.hideSystem}
@@ -153,7 +169,21 @@ export default function Workbench() {
         <span className={styles.panelResizeGrip} />
       </div>
       <main className={styles.chatArea}>
-        {waiting ? (
+        {selected && !waiting ? (
+          <>
+            <ChatArea
+              key={selected.id}
+              conversation={selected}
+              tab={tab}
+              messages={snapshot.messages.get(selected.id ?? '')}
+              messageStore={messageStore}
+              presenceNow={presenceNow}
+              interactionPending={snapshot.requestedId !== '' && snapshot.requestedId !== snapshot.selectedId}
+              typingPreview={snapshot.typing.get(selected.id ?? '')}
+            />
+            <div id="workbench-composer-slot" />
+          </>
+        ) : waiting ? (
           <div className={styles.chatEmpty}>
             {snapshot.syncFailed ? (
               <Button type="link" onClick={() => void actions.refreshConversationList()}>

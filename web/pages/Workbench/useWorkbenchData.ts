@@ -20,7 +20,9 @@ import {
 } from '../../notify';
 import { tabFromSearch } from './model/conversationHelpers';
 import type { NoticePort, WorkbenchDeps } from './store/storeTypes';
-import { createWorkbenchStore } from './store/workbenchStore';
+import { createWorkbenchStore, type WorkbenchStore } from './store/workbenchStore';
+import { createMessageStore } from './messages/messageStore';
+import { useReadSync } from './readSync/useReadSync';
 
 // While it shows, the workbench raises its own notices instead of the layout.
 const workbenchNotices: NoticePort = {
@@ -41,7 +43,21 @@ export function useWorkbenchData() {
   const routeRef = useRef({ location, navigate, agent });
   routeRef.current = { location, navigate, agent };
 
-  const store = useMemo(() => {
+  const { store, messageStore } = useMemo(() => {
+    // The message store writes into the workbench store, which takes it as its message loader.
+    const host: { workbench?: WorkbenchStore } = {};
+    const messageStore = createMessageStore({
+      listMessages: (id, params, options) => ApiClient.listMessages(id, params, options),
+      held: {
+        read: (id) => host.workbench?.getSnapshot().messages.get(id),
+        write: (id, update) => host.workbench?.updateMessages(id, update),
+      },
+      scope: () => host.workbench?.getSnapshot().scope ?? '',
+      token: () => getAuthToken(),
+      selectedId: () => host.workbench?.getSnapshot().selectedId ?? '',
+      onMissing: (id) => host.workbench?.removeConversation(id),
+      warn: (text, error) => console.warn(text, error),
+    });
     const deps: WorkbenchDeps = {
       api: ApiClient,
       socket: agentSocket,
@@ -71,9 +87,11 @@ export function useWorkbenchData() {
         warn: (text, error) => console.warn(text, error),
         focusWindow: () => window.focus(),
       },
-      messages: { loadMessagePage: () => Promise.resolve('skipped'), abortForegroundLoads: () => undefined },
+      messages: messageStore,
     };
-    return createWorkbenchStore(deps, tabFromSearch(location.search));
+    const workbench = createWorkbenchStore(deps, tabFromSearch(location.search));
+    host.workbench = workbench;
+    return { store: workbench, messageStore };
     // One store for the page's life; later values are read through routeRef.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
@@ -86,7 +104,10 @@ export function useWorkbenchData() {
     sessionId: agent?.sessionId,
     authToken: token,
   });
-  useEffect(() => store.setScope(scope), [store, scope]);
+  useEffect(() => {
+    messageStore.reset();
+    store.setScope(scope);
+  }, [store, messageStore, scope]);
   useEffect(() => () => store.setScope(''), [store]);
   // A toast clicked while the workbench shows is handed over here, or waits for the mount.
   useEffect(() => {
@@ -119,5 +140,11 @@ export function useWorkbenchData() {
   }, [store]);
 
   const snapshot = useSyncExternalStore(store.subscribe, store.getSnapshot);
-  return { store, snapshot, agent, presence, search: location.search };
+  const readSync = useReadSync(store, snapshot, {
+    agentId: agent?.id ?? '',
+    onRoute: location.pathname === '/workbench',
+    dismissNotices: workbenchNotices.dismissConversationNotices,
+    errorToast: (text) => void message.error(text),
+  });
+  return { store, messageStore, readSync, snapshot, agent, presence, search: location.search };
 }

@@ -6,7 +6,14 @@ import {
   partOf,
   type MessageOrderKey,
 } from './messageIdentity';
-import { confirmedAgentPart, isEchoOf, mergeMessage, mergeMessageIntoList, placedLikeAnchor } from './messageMerge';
+import {
+  confirmedAgentPart,
+  isEchoOf,
+  mergeMessage,
+  mergeMessageIntoList,
+  placedLikeAnchor,
+  rememberOrdered,
+} from './messageMerge';
 import type { ChatMessage } from './messageTypes';
 
 /**
@@ -174,7 +181,10 @@ function sortedWithUniqueOrder(messages: ChatMessage[]): ChatMessage[] {
     const previous = keyed[i - 1]?.key as MessageOrderKey;
     if (compareOrderKeys(previous, keyed[i]?.key as MessageOrderKey) >= 0) throw new Unordered();
   }
-  return keyed.map(({ message }) => message);
+  // Every neighbour is strictly before the next: later merges may place into this list.
+  const sorted = keyed.map(({ message }) => message);
+  rememberOrdered(sorted);
+  return sorted;
 }
 
 /** Merges the messages in order; the same list as `mergeMessageIntoList` for each of them. */

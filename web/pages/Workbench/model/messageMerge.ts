@@ -113,6 +113,11 @@ export function inDisplayOrder(list: readonly ChatMessage[]): readonly ChatMessa
   return orderedLists.has(list) ? list : sortMessages(list);
 }
 
+/** Records a list whose neighbours a caller proved in order, so that later merges place rather than sort. */
+export function rememberOrdered(list: readonly ChatMessage[]): void {
+  orderedLists.add(list);
+}
+
 /** Whether the list is sorted with its neighbours in order (see `orderedLists`). */
 export const hasNeighboursInOrder = (list: readonly ChatMessage[]) => orderedLists.has(list);
 

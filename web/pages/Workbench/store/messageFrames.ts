@@ -173,6 +173,7 @@ export function handleMessageNew(core: WorkbenchCore, keys: NoticeKeys, payload:
     const base = fromVisitor && activity ? applyVisitorActivity(entry, activity) : entry;
     const sentAt = firstText(record, ['sentAt', 'createdAt']);
     const open = visibleOpenId(core) === id;
+    if (open && fromVisitor && firstDelivery) core.onVisitorMessageSeen?.(id);
     const unread =
       base.status === 'closed' || open ? 0 : fromVisitor && firstDelivery ? (base.unread || 0) + 1 : base.unread;
     core.heldTab.upsertFirst({

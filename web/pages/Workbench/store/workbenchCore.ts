@@ -69,6 +69,8 @@ export class WorkbenchCore {
   /** Set by the store: a tab change starts the tab's load; some steps end with a silent one. */
   onTabChanged?: () => void;
   loadSilently?: () => void;
+  /** Set by the page's read sync: a visitor message reached the conversation open before the agent. */
+  onVisitorMessageSeen?: (id: string) => void;
 
   /** The messages map made since the last publish: changed in place until then, not copied per frame. */
   private unpublishedMessages: Map<string, readonly ChatMessage[]> | undefined;

@@ -25,6 +25,9 @@ import {
 } from './realtimeConversations';
 import { createPresencePoll } from './presencePoll';
 import { scheduleListRefresh } from './refreshScheduler';
+import type { ChatMessage } from '../model/messageTypes';
+import { mapConversations } from './conversationLists';
+import { removeConversation } from './removeConversation';
 import { markUnread, renameVisitor, saveFlagChoice } from './rowActions';
 import type { WorkbenchDeps, WorkbenchSnapshot } from './storeTypes';
 import { switchTab } from './switchTab';
@@ -53,6 +56,16 @@ export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
   /** Window focus, blur or visibility changed: attention is read again, a return refreshes the list. */
   attentionChanged(trigger: 'focus' | 'blur' | 'visibility'): void;
   dispose(): void;
+  /** The message view's writes: one conversation's list replaced by `update` of it. */
+  updateMessages(id: string, update: (list: readonly ChatMessage[]) => readonly ChatMessage[]): void;
+  /** The conversation is gone for this agent (403 or 404 of its messages). */
+  removeConversation(id: string): void;
+  /** Read sync: every row of the id with unread messages drops to 0; true when one had any. */
+  clearUnread(id: string): boolean;
+  /** Read sync hears of each visitor message that arrives in the conversation open before the agent. */
+  onVisitorMessageSeen(handler: ((id: string) => void) | undefined): void;
+  /** A transfer to this agent less than 6 s ago: its notice stays when the conversation becomes readable. */
+  isTransferProtected(id: string): boolean;
 }
 
 const PRESENCE_CLOCK_MS = 30_000;
@@ -295,6 +308,25 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       core.scope = '';
       core.reloads.clear();
       core.openSequence.invalidate();
+    },
+    updateMessages(id, update) {
+      if (!id) return;
+      core.setMessages(id, update(core.messages.get(id) ?? []));
+      core.changed();
+    },
+    removeConversation: (id) => core.batch(() => removeConversation(core, id)),
+    isTransferProtected: (id) => keys.transferMarkers.has(id),
+    onVisitorMessageSeen(handler) {
+      core.onVisitorMessageSeen = handler;
+    },
+    clearUnread(id) {
+      const unread = (entry: ConversationItem) => entry.id === id && entry.unread > 0;
+      if (!core.tabList.some(unread) && !core.cache.some(unread)) return false;
+      const cleared = (entry: ConversationItem) => (unread(entry) ? { ...entry, unread: 0 } : entry);
+      core.tabList = mapConversations(core.tabList, cleared);
+      core.cache = mapConversations(core.cache, cleared);
+      core.changed();
+      return true;
     },
   };
   return store;

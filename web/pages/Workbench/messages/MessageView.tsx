@@ -1,0 +1,184 @@
+import { EditOutlined } from '@ant-design/icons';
+import { useVirtualizer } from '@tanstack/react-virtual';
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
+import type { ConversationItem } from '../model/conversationTypes';
+import type { ChatMessage } from '../model/messageTypes';
+import { MessageContextMenu, type OpenMenu } from './MessageContextMenu';
+import { messageMenuGroups, selectionInside } from './messageMenu';
+import { MessageRowView } from './MessageRow';
+import { buildMessageRows } from './messageRows';
+import styles from './MessageView.module.css';
+
+const FOLLOW_DISTANCE_PX = 80;
+const LOAD_OLDER_AT_PX = 24;
+const ESTIMATED_ROW_PX = 72;
+
+export interface MessageViewProps {
+  conversation: ConversationItem;
+  messages: readonly ChatMessage[];
+  hasMoreMessages: boolean;
+  loadingMoreMessages: boolean;
+  interactionPending: boolean;
+  canReplyToVisitor: boolean;
+  /** The visitor's typing preview is hidden for a conversation the agent may not act on. */
+  restricted: boolean;
+  typingPreview?: { isTyping: boolean; content: string };
+  canQuoteMessage?: (message: ChatMessage) => boolean;
+  canRecallMessage?: (message: ChatMessage) => boolean;
+  onQuoteMessage?: (message: ChatMessage) => void;
+  onRecallMessage?: (message: ChatMessage) => void;
+  onRetryMessage?: (message: ChatMessage) => void;
+  onLoadMoreMessages: () => void;
+}
+
+interface ScrollState {
+  following: boolean;
+  /** Scroll height and top when older messages were asked for. */
+  savedHeight?: number;
+  savedTop?: number;
+  conversationId?: string;
+  firstKey?: string;
+  count: number;
+  totalSize: number;
+}
+
+const distanceToBottom = (element: HTMLElement) => element.scrollHeight - element.clientHeight - element.scrollTop;
+
+/** The selected conversation's messages: a virtualised list that keeps its place and follows the bottom. */
+export function MessageView(props: MessageViewProps) {
+  const { conversation, messages, hasMoreMessages, loadingMoreMessages, interactionPending } = props;
+  const bodyRef = useRef<HTMLDivElement>(null);
+  const scroll = useRef<ScrollState>({ following: true, count: 0, totalSize: 0 });
+  const [menu, setMenu] = useState<OpenMenu>();
+  const rows = useMemo(() => buildMessageRows(messages), [messages]);
+  const showHistory = loadingMoreMessages || hasMoreMessages;
+  const offset = showHistory ? 1 : 0;
+
+  const virtualizer = useVirtualizer({
+    count: rows.length + offset,
+    getScrollElement: () => bodyRef.current,
+    estimateSize: () => ESTIMATED_ROW_PX,
+    getItemKey: (index) => (index < offset ? 'history' : (rows[index - offset]?.key ?? index)),
+    overscan: 6,
+    // A conversation opens at its newest messages: the rows at the top are never drawn first.
+    initialOffset: () => (rows.length + offset) * ESTIMATED_ROW_PX,
+  });
+  const totalSize = virtualizer.getTotalSize();
+
+  const toBottom = useCallback(() => {
+    const body = bodyRef.current;
+    if (body) body.scrollTop = body.scrollHeight;
+  }, []);
+
+  useLayoutEffect(() => {
+    const body = bodyRef.current;
+    const state = scroll.current;
+    if (!body) return;
+    const firstKey = rows[0]?.key;
+    if (state.conversationId !== conversation.id) {
+      state.following = true;
+      state.savedHeight = undefined;
+      toBottom();
+    } else if (state.savedHeight !== undefined && firstKey !== state.firstKey) {
+      body.scrollTop = (state.savedTop ?? 0) + body.scrollHeight - state.savedHeight;
+      state.savedHeight = undefined;
+    } else if (state.following && (rows.length !== state.count || totalSize !== state.totalSize)) {
+      toBottom();
+    }
+    state.conversationId = conversation.id;
+    state.firstKey = firstKey;
+    state.count = rows.length;
+    state.totalSize = totalSize;
+  }, [conversation.id, rows, totalSize, loadingMoreMessages, toBottom]);
+
+  const onScroll = () => {
+    const body = bodyRef.current;
+    if (!body) return;
+    const state = scroll.current;
+    state.following = distanceToBottom(body) <= FOLLOW_DISTANCE_PX;
+    if (body.scrollTop <= LOAD_OLDER_AT_PX && hasMoreMessages && !loadingMoreMessages && !interactionPending) {
+      state.savedHeight = body.scrollHeight;
+      state.savedTop = body.scrollTop;
+      props.onLoadMoreMessages();
+    }
+  };
+
+  const onSettled = useCallback(() => {
+    if (scroll.current.following) toBottom();
+  }, [toBottom]);
+  const closeMenu = useCallback(() => setMenu(undefined), []);
+  const { canQuoteMessage, canRecallMessage, onQuoteMessage, onRecallMessage } = props;
+  const onContextMenu = useCallback(
+    (message: ChatMessage, rowKey: string, event: MouseEvent<HTMLElement>) => {
+      const groups = messageMenuGroups(message, {
+        interactionPending,
+        canQuote: Boolean(onQuoteMessage) && (canQuoteMessage?.(message) ?? false),
+        canRecall: Boolean(onRecallMessage) && (canRecallMessage?.(message) ?? false),
+      });
+      event.preventDefault();
+      if (groups.length === 0) return setMenu(undefined);
+      const bubble = event.currentTarget;
+      setMenu({
+        message,
+        rowKey,
+        x: event.clientX,
+        y: event.clientY,
+        groups,
+        selection: selectionInside(bubble, window.getSelection()),
+      });
+    },
+    [interactionPending, canQuoteMessage, canRecallMessage, onQuoteMessage, onRecallMessage],
+  );
+
+  const typing = props.typingPreview?.isTyping && !props.restricted ? props.typingPreview : undefined;
+  return (
+    <div className={styles.chatBodyFrame}>
+      <div
+        ref={bodyRef}
+        className={[styles.chatBody, typing && styles.chatBodyWithTyping].filter(Boolean).join(' ')}
+        onScroll={onScroll}
+        data-following={scroll.current.following ? '' : undefined}
+      >
+        <div className={styles.virtualSpace} style={{ height: totalSize }}>
+          {virtualizer.getVirtualItems().map((item) => {
+            const row = rows[item.index - offset];
+            return (
+              <div
+                key={item.key}
+                ref={virtualizer.measureElement}
+                data-index={item.index}
+                className={styles.virtualRow}
+                style={{ transform: `translateY(${item.start}px)` }}
+              >
+                {row ? (
+                  <MessageRowView
+                    row={row}
+                    conversation={conversation}
+                    interactionPending={interactionPending}
+                    canReplyToVisitor={props.canReplyToVisitor}
+                    onRetry={props.onRetryMessage}
+                    onContextMenu={onContextMenu}
+                    onSettled={onSettled}
+                  />
+                ) : (
+                  <div className={styles.historyLoader}>{loadingMoreMessages ? '加载中...' : '上滑加载更多'}</div>
+                )}
+              </div>
+            );
+          })}
+        </div>
+      </div>
+      {typing && (
+        <div className={styles.typingPreviewPopup}>
+          <div className={styles.typingTitle}>
+            <EditOutlined /> 访客正在输入
+          </div>
+          <div className="copyableText">{typing.content}</div>
+        </div>
+      )}
+      {menu && (
+        <MessageContextMenu menu={menu} onClose={closeMenu} onQuote={onQuoteMessage} onRecall={onRecallMessage} />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,140 @@
+import { describe, expect, it, vi } from 'vitest';
+import { OndaroApiError as ApiError } from '../../../core/api/apiError';
+import type { ChatMessage } from '../model/messageTypes';
+import { buildMessageRows } from './messageRows';
+import { createMessageStore, MESSAGE_PAGE_SIZE, type MessageStoreDeps } from './messageStore';
+
+const record = (index: number) => ({
+  id: `m-${index}`,
+  conversationId: 'c-1',
+  senderType: index % 2 ? 'visitor' : 'agent',
+  messageType: 'text',
+  content: `消息 ${index}`,
+  sentAt: new Date(Date.UTC(2026, 2, 5, 1, 0, index)).toISOString(),
+});
+
+/** A server of `total` messages, newest first, and a held list as the workbench store keeps it. */
+function setup(total: number) {
+  const held = new Map<string, readonly ChatMessage[]>();
+  let scope = 's-1';
+  const calls: { offset: number }[] = [];
+  const server = Array.from({ length: total }, (_, index) => record(index)).reverse();
+  const deps: MessageStoreDeps = {
+    listMessages: vi.fn(async (_id, params) => {
+      const offset = Number(params.offset);
+      calls.push({ offset });
+      return { ok: true, message: '', data: server.slice(offset, offset + Number(params.limit)) };
+    }),
+    held: {
+      read: (id) => held.get(id),
+      write: (id, update) => held.set(id, update(held.get(id) ?? [])),
+    },
+    scope: () => scope,
+    token: () => 't',
+    selectedId: () => 'c-1',
+    onMissing: vi.fn(),
+    warn: vi.fn(),
+  };
+  const store = createMessageStore(deps);
+  const ids = () => (held.get('c-1') ?? []).map((message) => message.id);
+  return { store, deps, held, calls, ids, setScope: (next: string) => (scope = next) };
+}
+
+describe('message store', () => {
+  it('loads the newest page oldest first and older pages at the count of server messages', async () => {
+    const { store, calls, ids } = setup(45);
+    expect(await store.loadMessagePage('c-1', 0, { silent: false })).toBe('loaded');
+    expect(ids()).toHaveLength(MESSAGE_PAGE_SIZE);
+    expect(ids().at(-1)).toBe('m-44');
+    // Local rows never move the offset of the next older page.
+    store.insertLocalEcho('c-1', {
+      id: 'local-1',
+      clientMessageId: 'send-1',
+      from: 'agent',
+      content: '回复',
+      welcomeFormatting: false,
+      time: '09:00',
+      type: 'text',
+      timestamp: '2026-03-05T02:00:00Z',
+    });
+    store.appendLocalSystemMessage('c-1', '会话备注已删除', 'sys-1');
+    expect(await store.loadOlderMessages('c-1')).toBe('loaded');
+    expect(await store.loadOlderMessages('c-1')).toBe('loaded');
+    expect(calls.map((call) => call.offset)).toEqual([0, 20, 40]);
+    expect(store.getSnapshot().get('c-1')).toEqual({ hasMore: false, loadingMore: false });
+    expect(ids()[0]).toBe('m-0');
+    expect(ids().filter((id) => id?.startsWith('m-'))).toHaveLength(45);
+    expect(await store.loadOlderMessages('c-1')).toBe('skipped');
+  });
+
+  it('replaces an echo by the parts of its send, the first part in the echo row', () => {
+    const { store, held } = setup(0);
+    const base = { from: 'agent' as const, welcomeFormatting: false, time: '09:00', type: 'text' as const };
+    store.insertLocalEcho('c-1', {
+      ...base,
+      id: 'local-1',
+      clientMessageId: 'send-1',
+      content: 'a',
+      clientOrder: 1,
+      timestamp: '2026-03-05T02:00:00Z',
+      sortTimestamp: '2026-03-05T02:00:00Z',
+    });
+    const echoKey = buildMessageRows(held.get('c-1') ?? [])[0]?.key;
+    store.replaceEcho('c-1', [
+      { ...base, id: 'm-1', clientMessageId: 'send-1:part:1', content: 'a', timestamp: '2026-03-05T02:00:01Z' },
+      { ...base, id: 'm-2', clientMessageId: 'send-1:part:2', content: 'b', timestamp: '2026-03-05T02:00:02Z' },
+    ]);
+    const rows = buildMessageRows(held.get('c-1') ?? []);
+    expect(rows.map((row) => [row.key, row.message.id])).toEqual([
+      [echoKey, 'm-1'],
+      ['client:send-1:part:2', 'm-2'],
+    ]);
+    expect(rows.every((row) => !row.message.localRow)).toBe(true);
+  });
+
+  it('marks and removes an echo by its client id', () => {
+    const { store, held } = setup(0);
+    const base = {
+      from: 'agent' as const,
+      welcomeFormatting: false,
+      time: '09:00',
+      type: 'text' as const,
+      content: 'a',
+    };
+    store.insertLocalEcho('c-1', {
+      ...base,
+      id: 'local-1',
+      clientMessageId: 'send-1',
+      timestamp: '2026-03-05T02:00:00Z',
+    });
+    store.markEcho('c-1', 'send-1', 'unknown');
+    expect(held.get('c-1')?.[0]).toMatchObject({ sendStatus: 'unknown', localRow: true });
+    store.removeEcho('c-1', 'send-1');
+    expect(held.get('c-1')).toEqual([]);
+  });
+
+  it.each([
+    [new ApiError('gone', 404), false, 'not_found', true, undefined],
+    [new ApiError('denied', 403), false, 'unavailable', true, undefined],
+    [new ApiError('busy', 500), false, 'failed', false, 0],
+    [new ApiError('busy', 500), true, 'failed', false, undefined],
+  ])('answers %s (silent %s) with %s', async (error, silent, result, missing, failedOffset) => {
+    const { store, deps } = setup(0);
+    vi.mocked(deps.listMessages).mockRejectedValueOnce(error);
+    expect(await store.loadMessagePage('c-1', 0, { silent })).toBe(result);
+    expect(vi.mocked(deps.onMissing).mock.calls.length > 0).toBe(missing);
+    expect(store.getSnapshot().get('c-1')?.failedOffset).toBe(failedOffset);
+  });
+
+  it('drops a page that arrives after the scope changed, and skips a second load of the same conversation', async () => {
+    const { store, deps, ids, setScope } = setup(0);
+    let answer: (value: { ok: boolean; message: string; data: unknown[] }) => void = () => undefined;
+    vi.mocked(deps.listMessages).mockImplementationOnce(() => new Promise((done) => (answer = done)));
+    const first = store.loadMessagePage('c-1', 0, { silent: false });
+    expect(await store.loadMessagePage('c-1', 0, { silent: true })).toBe('skipped');
+    setScope('s-2');
+    answer({ ok: true, message: '', data: [record(1)] });
+    expect(await first).toBe('skipped');
+    expect(ids()).toEqual([]);
+  });
+});
