@@ -101,7 +101,8 @@ export class SendConfirmations {
         .map(normalizeMessage)
         .filter(
           (message) =>
-            (serverId && message.id === serverId) || matchesClientMessageId(message.clientMessageId, ids.clientMessageId),
+            (serverId && message.id === serverId) ||
+            matchesClientMessageId(message.clientMessageId, ids.clientMessageId),
         );
     } catch {
       return [];

@@ -30,7 +30,11 @@ export interface SendApi {
     clientMessageId?: string,
     quotedMessageId?: string,
   ): Promise<ApiResult<unknown>>;
-  retryConversationMessage(conversationId: string, messageId: string, clientRequestId?: string): Promise<ApiResult<unknown>>;
+  retryConversationMessage(
+    conversationId: string,
+    messageId: string,
+    clientRequestId?: string,
+  ): Promise<ApiResult<unknown>>;
   listMessages: ListNewest;
 }
 
@@ -97,7 +101,8 @@ export function createSendPipeline(deps: SendPipelineDeps) {
   });
   const targets = { list: deps.list, rows: deps.rows, reloadTab: deps.reloadTab };
 
-  const mark = (job: SendJob, patch: Partial<ChatMessage>) => deps.list.updateMessage(job.conversationId, job.ids, patch);
+  const mark = (job: SendJob, patch: Partial<ChatMessage>) =>
+    deps.list.updateMessage(job.conversationId, job.ids, patch);
 
   function makeEcho(conversationId: string, sent: SentContent): SendJob {
     const agent = deps.agent();
@@ -172,7 +177,13 @@ export function createSendPipeline(deps: SendPipelineDeps) {
     return uploaded;
   }
 
-  function sendText(conversationId: string, text: string, html: string | undefined, attachment?: EchoAttachment, quote?: QuotedMessage) {
+  function sendText(
+    conversationId: string,
+    text: string,
+    html: string | undefined,
+    attachment?: EchoAttachment,
+    quote?: QuotedMessage,
+  ) {
     const job = makeEcho(conversationId, { content: text, contentHtml: html, attachment, quote });
     return enqueue(job, (submitted) => {
       submitted();
@@ -273,7 +284,12 @@ export function createSendPipeline(deps: SendPipelineDeps) {
         if (message.type !== 'text' && attachment?.sourceFile) {
           const uploaded = await upload(job, attachment.type, attachment.sourceFile);
           submitted();
-          const answer = await deps.api.sendUploadedFile(conversationId, uploaded.file, ids.clientMessageId, quotedMessageId);
+          const answer = await deps.api.sendUploadedFile(
+            conversationId,
+            uploaded.file,
+            ids.clientMessageId,
+            quotedMessageId,
+          );
           revokeBlob(attachment.url, uploaded.attachment.url);
           return answer;
         }

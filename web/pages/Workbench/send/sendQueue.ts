@@ -6,10 +6,12 @@ export interface ConversationSendQueue {
   enqueue<T>(conversationId: string, task: () => Promise<T>): Promise<T>;
 }
 
-export function createConversationSendQueue(hooks: {
-  beforeEnqueue?: (conversationId: string) => void;
-  afterTask?: (conversationId: string) => void;
-} = {}): ConversationSendQueue {
+export function createConversationSendQueue(
+  hooks: {
+    beforeEnqueue?: (conversationId: string) => void;
+    afterTask?: (conversationId: string) => void;
+  } = {},
+): ConversationSendQueue {
   const tails = new Map<string, Promise<unknown>>();
   return {
     enqueue<T>(conversationId: string, task: () => Promise<T>): Promise<T> {

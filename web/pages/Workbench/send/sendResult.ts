@@ -59,7 +59,13 @@ function singleFromAnswer(data: unknown, conversationId: string, ids: SendIds, s
   });
 }
 
-function completed(message: ChatMessage, conversationId: string, sent: SentContent, single: boolean, clientMessageId: string) {
+function completed(
+  message: ChatMessage,
+  conversationId: string,
+  sent: SentContent,
+  single: boolean,
+  clientMessageId: string,
+) {
   const filled: ChatMessage = { ...message };
   if (single) {
     filled.clientMessageId ||= clientMessageId;
@@ -94,7 +100,7 @@ export function applySendResult(
     targets.reloadTab();
     return recalledSummary(ids.clientMessageId);
   }
-  let batch = normalizeMessageBatch(data);
+  let batch = normalizeMessageBatch(data).sort((a, b) => (a.batchPartIndex ?? 0) - (b.batchPartIndex ?? 0));
   if (batch.length === 0) batch = [singleFromAnswer(data, conversationId, ids, sent)];
   const single = batch.length === 1;
   const held = targets.list.messages(conversationId);
