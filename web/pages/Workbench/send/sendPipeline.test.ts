@@ -79,7 +79,7 @@ function setUp() {
   const events: string[] = [];
   const pipeline = createSendPipeline({
     api: server.api,
-    list,
+    list: list.port,
     rows: list,
     drafts: {
       claim: (shot) => {

@@ -1,55 +1,22 @@
-import { mergeMessageIntoList } from '../../model/messageMerge';
 import type { ChatMessage } from '../../model/messageTypes';
-import type { ConversationRowPort, MessageListPort, SendIds } from '../sendPort';
+import { heldMessageLists } from '../heldMessageLists';
+import type { ConversationRowPort, MessageListPort } from '../sendPort';
 
-const matches = (message: ChatMessage, ids: SendIds) =>
-  message.id === ids.localId || (Boolean(ids.clientMessageId) && message.clientMessageId === ids.clientMessageId);
-
-/** The message lists as plain arrays, merged by the message model's rules. */
-export class FakeMessageList implements MessageListPort, ConversationRowPort {
-  readonly lists = new Map<string, ChatMessage[]>();
+/** The message lists in a plain map, with the rows' last-message lines beside them. */
+export class FakeMessageList implements ConversationRowPort {
+  readonly lists = new Map<string, readonly ChatMessage[]>();
   readonly rows = new Map<string, string>();
+  readonly port: MessageListPort = heldMessageLists({
+    get: (id) => this.lists.get(id) ?? [],
+    set: (id, list) => this.lists.set(id, list),
+  });
 
   messages(conversationId: string): readonly ChatMessage[] {
-    return this.lists.get(conversationId) ?? [];
-  }
-
-  private merge(conversationId: string, messages: readonly ChatMessage[], base = this.messages(conversationId)) {
-    this.lists.set(
-      conversationId,
-      messages.reduce<ChatMessage[]>((list, message) => mergeMessageIntoList(list, message), [...base]),
-    );
-  }
-
-  insertEcho(conversationId: string, echo: ChatMessage): void {
-    this.merge(conversationId, [echo]);
-  }
-
-  updateMessage(conversationId: string, ids: SendIds, patch: Partial<ChatMessage>): boolean {
-    const list = this.messages(conversationId);
-    const index = list.findIndex((message) => matches(message, ids));
-    if (index < 0) return false;
-    const next = [...list];
-    next[index] = { ...(list[index] as ChatMessage), ...patch };
-    this.lists.set(conversationId, next);
-    return true;
-  }
-
-  replaceMessages(conversationId: string, ids: SendIds, messages: readonly ChatMessage[]): void {
-    const kept = this.messages(conversationId).filter((message) => !matches(message, ids));
-    this.merge(conversationId, messages, kept);
+    return this.port.messages(conversationId);
   }
 
   mergeMessages(conversationId: string, messages: readonly ChatMessage[]): void {
-    this.merge(conversationId, messages);
-  }
-
-  removeMessages(conversationId: string, ids: readonly string[], clientMessageId?: string): void {
-    const kept = this.messages(conversationId).filter(
-      (message) =>
-        !(message.id && ids.includes(message.id)) && !(clientMessageId && message.clientMessageId === clientMessageId),
-    );
-    this.lists.set(conversationId, kept);
+    this.port.mergeMessages(conversationId, messages);
   }
 
   setRowLastMessage(conversationId: string, content: string): void {
