@@ -1,4 +1,5 @@
 import { previewText } from '../../../core/text/richText';
+import { dropRecalledMessage } from '../store/messageFrames';
 import type { WorkbenchCore } from '../store/workbenchCore';
 import { heldMessageLists } from './heldMessageLists';
 import type { ConversationRowPort, MessageListPort } from './sendPort';
@@ -6,6 +7,8 @@ import type { ConversationRowPort, MessageListPort } from './sendPort';
 export interface SendTargets {
   list: MessageListPort;
   rows: ConversationRowPort;
+  /** Removes a recalled message everywhere and marks quotes of it recalled. */
+  dropRecalled(conversationId: string, messageId: string, clientMessageId: string): void;
 }
 
 /** The workbench's held messages and rows as the send pipeline writes them. */
@@ -31,5 +34,9 @@ export function workbenchSendTargets(core: WorkbenchCore): SendTargets {
       core.changed();
     },
   };
-  return { list, rows };
+  const dropRecalled = (id: string, messageId: string, clientMessageId: string) => {
+    dropRecalledMessage(core, id, messageId, clientMessageId);
+    core.changed();
+  };
+  return { list, rows, dropRecalled };
 }
