@@ -133,9 +133,10 @@ TEST(EmbeddedPolicy, TakesOnlyWhatFitsTheElement) {
 TEST(EmbeddedPage, GrantsOnlyTheMicrophoneAndOnlyToOurOwnPages) {
     const QUrl ours("nimbrel://localhost");
     EXPECT_TRUE(grants_feature(ours, QWebEnginePage::MediaAudioCapture));
-    for (const auto feature : {QWebEnginePage::MediaVideoCapture, QWebEnginePage::MediaAudioVideoCapture,
-                               QWebEnginePage::Geolocation, QWebEnginePage::DesktopVideoCapture,
-                               QWebEnginePage::Notifications}) {
+    for (const auto feature :
+         {QWebEnginePage::MediaVideoCapture, QWebEnginePage::MediaAudioVideoCapture,
+          QWebEnginePage::Geolocation, QWebEnginePage::DesktopVideoCapture,
+          QWebEnginePage::Notifications}) {
         EXPECT_FALSE(grants_feature(ours, feature)) << feature;
     }
     for (const char* origin : {"https://localhost", "nimbrel://localhost:8080", "nimbrel://evil",
