@@ -126,6 +126,24 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
     };
   }, [props.scope, drafts, pipeline, quotes]);
 
+  // A conversation closed for replies loses its draft and quote once; reopened, it may write anew.
+  const closedForReplies =
+    conversation?.status === 'closed' && conversation.messageCapabilities?.agentPostCloseReply !== true;
+  const cleared = useMemo(() => new Set<string>(), []);
+  useEffect(() => {
+    if (!conversationId) return;
+    if (!closedForReplies) {
+      cleared.delete(conversationId);
+      return;
+    }
+    if (cleared.has(conversationId)) return;
+    cleared.add(conversationId);
+    drafts.remove(conversationId);
+    quotes.delete(conversationId);
+    bump();
+    editorRef.current?.sync();
+  }, [conversationId, closedForReplies, cleared, drafts, quotes]);
+
   // The typing preview follows the displayed conversation and stops for the one left.
   useEffect(() => {
     if (!conversationId) return undefined;
