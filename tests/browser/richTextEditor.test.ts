@@ -44,7 +44,14 @@ beforeEach(async () => {
 });
 
 const editable = () => page.locator('[contenteditable][role="textbox"]');
-const lastEmitted = () => page.evaluate(() => window.emitted.at(-1) ?? '');
+/** What the editor page keeps on its window. */
+interface EditorWindow {
+  emitted: string[];
+  setEditorValue(value: string): void;
+}
+const lastEmitted = () => page.evaluate(() => (window as unknown as EditorWindow).emitted.at(-1) ?? '');
+const setValue = (value: string) =>
+  page.evaluate((html) => (window as unknown as EditorWindow).setEditorValue(html), value);
 
 async function paste(html: string, text = '') {
   await editable().evaluate(
@@ -99,9 +106,7 @@ describe('rich text editor in Chromium', () => {
   });
 
   it('edits the link around the selection in place', async () => {
-    await page.evaluate(() =>
-      window.setEditorValue('<p><a href="https://a.test/" target="_blank" rel="noreferrer">旧链接</a></p>'),
-    );
+    await setValue('<p><a href="https://a.test/" target="_blank" rel="noreferrer">旧链接</a></p>');
     await page.locator('a', { hasText: '旧链接' }).click();
     await page.getByRole('button', { name: '插入链接' }).click();
     await page.getByText('编辑链接').waitFor();
@@ -116,10 +121,10 @@ describe('rich text editor in Chromium', () => {
     await editable().click();
     await page.keyboard.press('End');
     await page.keyboard.type('甲');
-    await page.evaluate(() => window.setEditorValue('<p>外部一</p>'));
+    await setValue('<p>外部一</p>');
     expect(await editable().innerText()).toContain('起始甲');
     await page.locator('#elsewhere').focus();
-    await page.evaluate(() => window.setEditorValue('<p>外部二</p>'));
+    await setValue('<p>外部二</p>');
     await expect.poll(() => editable().innerText()).toBe('外部二');
   });
 });
