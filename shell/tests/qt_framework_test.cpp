@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "nimbrel/qt/embedded_page.h"
 #include "nimbrel/qt/embedded_scheme.h"
 #include "nimbrel/qt/task_pools.h"
 
@@ -126,6 +127,21 @@ TEST(EmbeddedPolicy, TakesOnlyWhatFitsTheElement) {
     EXPECT_TRUE(is_usable_policy("default-src 'none'; img-src 'self' data: http://127.0.0.1:8787"));
     for (const char* policy : {"", " ", "a\"b", "a<b", "a>b", "a&b", "a\nb"}) {
         EXPECT_FALSE(is_usable_policy(policy)) << policy;
+    }
+}
+
+TEST(EmbeddedPage, GrantsOnlyTheMicrophoneAndOnlyToOurOwnPages) {
+    const QUrl ours("nimbrel://localhost");
+    EXPECT_TRUE(grants_feature(ours, QWebEnginePage::MediaAudioCapture));
+    for (const auto feature :
+         {QWebEnginePage::MediaVideoCapture, QWebEnginePage::MediaAudioVideoCapture,
+          QWebEnginePage::Geolocation, QWebEnginePage::DesktopVideoCapture,
+          QWebEnginePage::Notifications}) {
+        EXPECT_FALSE(grants_feature(ours, feature)) << feature;
+    }
+    for (const char* origin : {"https://localhost", "nimbrel://localhost:8080", "nimbrel://evil",
+                               "http://127.0.0.1:8787", "nimbrel://user@localhost"}) {
+        EXPECT_FALSE(grants_feature(QUrl(origin), QWebEnginePage::MediaAudioCapture)) << origin;
     }
 }
 

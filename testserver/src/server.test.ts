@@ -201,3 +201,36 @@ describe('visitor blocks', () => {
     client.socket.close();
   });
 });
+
+describe('scripted command failures after the command ran', () => {
+  it.each([
+    { afterRun: 'answer', answered: 'error' },
+    { afterRun: 'drop', answered: 'none' },
+  ])('"$afterRun": the message is stored once, the client gets $answered', async ({ afterRun }) => {
+    const session = await openSession('a-1002');
+    const client = await socketOf(session, 'desktop-one');
+    const conversation = server.state.data.conversations.find(
+      (entry) => entry.assignedAgentId === 'a-1002' && entry.status === 'active',
+    )!;
+    const scripted = { command: 'message.send', times: 1, afterRun, code: 'WS_RESULT_UNKNOWN' };
+    expect((await call('POST', '/__control/realtime/command-errors', scripted)).status).toBe(200);
+    const payload = { content: '已执行', messageType: 'text', clientMessageId: `k-${afterRun}` };
+    client.socket.send(
+      JSON.stringify({ type: 'message.send', requestId: 'r-1', conversationId: conversation.id, payload }),
+    );
+    if (afterRun === 'drop') await client.closed;
+    else await vi.waitFor(() => expect(client.of('error')[0]).toMatchObject({ data: { code: 'WS_RESULT_UNKNOWN' } }));
+    const stored = server.state.data.messages.filter((message) => message.clientMessageId === `k-${afterRun}`);
+    expect(stored).toHaveLength(1);
+    expect(client.of('command.result')).toHaveLength(0);
+    client.socket.close();
+  });
+
+  it('refuses an unknown afterRun', async () => {
+    const reply = await call('POST', '/__control/realtime/command-errors', {
+      command: 'message.send',
+      afterRun: 'later',
+    });
+    expect(reply.status).toBe(400);
+  });
+});

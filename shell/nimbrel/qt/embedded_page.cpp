@@ -4,6 +4,20 @@
 
 namespace nimbrel {
 
+bool grants_feature(const QUrl& security_origin, QWebEnginePage::Feature feature) {
+    return feature == QWebEnginePage::MediaAudioCapture && is_embedded_origin(security_origin);
+}
+
+EmbeddedPage::EmbeddedPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent) {
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl& origin, Feature feature) {
+                setFeaturePermission(origin, feature,
+                                     grants_feature(origin, feature) ? PermissionGrantedByUser
+                                                                     : PermissionDeniedByUser);
+            });
+}
+
 bool EmbeddedPage::acceptNavigationRequest(const QUrl& url, NavigationType /*type*/,
                                            bool main_frame) {
     return !main_frame || is_embedded_origin(url);

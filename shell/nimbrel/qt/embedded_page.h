@@ -4,13 +4,17 @@
 
 namespace nimbrel {
 
+// Whether a page asking for a feature gets it: only our own origin, and only the microphone
+// (voice messages recorded in the composer). Everything else is refused.
+bool grants_feature(const QUrl& security_origin, QWebEnginePage::Feature feature);
+
 // A window's page: its main frame stays on the embedded pages' origin and it opens no windows.
 // Sub-frames may load anything; they get no transport to the shell.
 class EmbeddedPage : public QWebEnginePage {
     Q_OBJECT
 
   public:
-    using QWebEnginePage::QWebEnginePage;
+    EmbeddedPage(QWebEngineProfile* profile, QObject* parent);
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool main_frame) override;

@@ -67,6 +67,9 @@ export function realtimeControlRoutes(router: Router, hub: RealtimeHub): Router 
       if (scripted.times !== undefined && !(Number.isInteger(scripted.times) && scripted.times > 0)) {
         return badRequest('times 必须是正整数');
       }
+      if (scripted.afterRun !== undefined && scripted.afterRun !== 'answer' && scripted.afterRun !== 'drop') {
+        return badRequest('afterRun 必须是 answer 或 drop');
+      }
       hub.commandErrors.push(scripted);
       return ok();
     })

@@ -48,6 +48,11 @@ export interface ScriptedCommandError {
   data?: unknown;
   /** How many commands it answers; absent: until cleared. */
   times?: number;
+  /**
+   * The command runs first, then "answer" sends this error and "drop" cuts the socket without
+   * an answer: a write whose result the client never learns.
+   */
+  afterRun?: 'answer' | 'drop';
 }
 
 export interface ReceivedFrame {
@@ -271,7 +276,8 @@ export class RealtimeHub {
     this.record(connection, frame, type, requestId);
     if (type === 'conversation.join') this.join(connection, frame.conversationId);
     if (FRAMES_NOT_ANSWERED.has(type) || !requestId || !this.answerCommands) return;
-    this.sendTo(connection, await this.answer(connection, type, requestId, frame));
+    const answer = await this.answer(connection, type, requestId, frame);
+    if (answer) this.sendTo(connection, answer);
   }
 
   private async answer(connection: Connection, type: string, requestId: string, frame: Record<string, unknown>) {
@@ -284,7 +290,7 @@ export class RealtimeHub {
       return errorFrame(requestId, new CommandFailure('登录状态已失效，请重新登录', 'UNAUTHORIZED', 401, true));
     }
     const scripted = this.takeScriptedError(type);
-    if (scripted) return errorFrame(requestId, scripted, conversationId);
+    if (scripted && !scripted.afterRun) return errorFrame(requestId, scripted.failure, conversationId);
     const agent = this.state.data.agents.find((candidate) => candidate.id === connection.agentId);
     if (!agent) return errorFrame(requestId, new CommandFailure('坐席不存在', 'NOT_FOUND', 404, true));
     const payload = isRecord(frame.payload) ? frame.payload : {};
@@ -293,6 +299,11 @@ export class RealtimeHub {
     try {
       const data = await handler({ state: this.state, agent, connectionId: connection.id, conversationId, payload });
       this.state.onChange();
+      if (scripted?.afterRun === 'drop') {
+        connection.socket.terminate();
+        return undefined;
+      }
+      if (scripted) return errorFrame(requestId, scripted.failure, conversationId);
       return { type: 'command.result', requestId, conversationId, data, emittedAt: new Date().toISOString() };
     } catch (error) {
       const failure =
@@ -326,7 +337,7 @@ export class RealtimeHub {
     return scripted.delayMs;
   }
 
-  private takeScriptedError(command: string): CommandFailure | undefined {
+  private takeScriptedError(command: string): { failure: CommandFailure; afterRun?: 'answer' | 'drop' } | undefined {
     const index = this.commandErrors.findIndex((scripted) => scripted.command === command);
     const scripted = this.commandErrors[index];
     if (!scripted) return undefined;
@@ -334,13 +345,14 @@ export class RealtimeHub {
       scripted.times -= 1;
       if (scripted.times <= 0) this.commandErrors.splice(index, 1);
     }
-    return new CommandFailure(
+    const failure = new CommandFailure(
       scripted.message ?? '',
       scripted.code ?? '',
       scripted.status ?? 0,
       scripted.messageNotSubmitted ?? false,
       scripted.data,
     );
+    return { failure, afterRun: scripted.afterRun };
   }
 
   private record(connection: Connection, frame: Record<string, unknown>, type: string, requestId?: string): void {

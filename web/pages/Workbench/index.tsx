@@ -18,6 +18,7 @@ import { cachedRowsOf } from './store/switchTab';
 import { useWorkbenchData } from './useWorkbenchData';
 import { DETAIL_COLLAPSED_KEY, pinStorageKey, readWorkbenchItem, writeWorkbenchItem } from './workbenchStorage';
 import styles from './Workbench.module.css';
+import { WorkbenchComposer, displayedConversation } from './composer/WorkbenchComposer';
 
 /** "/workbench": the conversation list, the chat area and the detail panel. */
 export default function Workbench() {
@@ -196,6 +197,15 @@ export default function Workbench() {
         ) : (
           <div className={styles.chatEmpty}>{snapshot.selectedId ? '' : '选择一个会话开始接待'}</div>
         )}
+        <WorkbenchComposer
+          store={store}
+          conversation={displayedConversation(snapshot)}
+          agent={agent}
+          scope={snapshot.scope}
+          recentTab={tab === 'recent'}
+          settling={snapshot.foregroundRunning}
+          focusRequest={snapshot.composerFocusRequest}
+        />
         <div className={styles.detailPanelFallbackToggle}>{toggle}</div>
         {panel.drawerMode && (
           <Drawer

@@ -33,6 +33,7 @@ import type { WorkbenchDeps, WorkbenchSnapshot } from './storeTypes';
 import { switchTab } from './switchTab';
 import { openConversationFromNotice, openSelection } from './upkeep';
 import { WorkbenchCore } from './workbenchCore';
+import { workbenchSendTargets, type SendTargets } from '../send/workbenchSendTargets';
 
 export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
   /** The state the conversation actions and the detail panel work on. */
@@ -55,6 +56,8 @@ export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
   saveFlagChoice(row: ConversationItem, color: VisitorFlagColor | ''): Promise<void>;
   /** Window focus, blur or visibility changed: attention is read again, a return refreshes the list. */
   attentionChanged(trigger: 'focus' | 'blur' | 'visibility'): void;
+  /** The held messages and rows as the send pipeline writes them. */
+  sendTargets(): SendTargets;
   dispose(): void;
   /** The message view's writes: one conversation's list replaced by `update` of it. */
   updateMessages(id: string, update: (list: readonly ChatMessage[]) => readonly ChatMessage[]): void;
@@ -297,6 +300,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
         core.changed();
       }
     },
+    sendTargets: () => workbenchSendTargets(core),
     dispose() {
       presencePoll.dispose();
       buffer.dispose();

@@ -1,0 +1,42 @@
+import { previewText } from '../../../core/text/richText';
+import { dropRecalledMessage } from '../store/messageFrames';
+import type { WorkbenchCore } from '../store/workbenchCore';
+import { heldMessageLists } from './heldMessageLists';
+import type { ConversationRowPort, MessageListPort } from './sendPort';
+
+export interface SendTargets {
+  list: MessageListPort;
+  rows: ConversationRowPort;
+  /** Removes a recalled message everywhere and marks quotes of it recalled. */
+  dropRecalled(conversationId: string, messageId: string, clientMessageId: string): void;
+}
+
+/** The workbench's held messages and rows as the send pipeline writes them. */
+export function workbenchSendTargets(core: WorkbenchCore): SendTargets {
+  const list = heldMessageLists({
+    get: (id) => core.messages.get(id) ?? [],
+    set: (id, messages) => {
+      core.setMessages(id, messages);
+      core.changed();
+    },
+  });
+  const rows: ConversationRowPort = {
+    setRowLastMessage(id, content, time = '刚刚', timestamp = new Date().toISOString()) {
+      const text = previewText(content, '') || (content.trim() ? '[富文本]' : '');
+      const change = (entry: Parameters<Parameters<typeof core.heldTab.update>[1]>[0]) => ({
+        ...entry,
+        lastMessage: text,
+        time,
+        lastAgentReplyAt: entry.status === 'active' ? timestamp : entry.lastAgentReplyAt,
+      });
+      core.heldTab.update(id, change);
+      core.heldCache.update(id, change);
+      core.changed();
+    },
+  };
+  const dropRecalled = (id: string, messageId: string, clientMessageId: string) => {
+    dropRecalledMessage(core, id, messageId, clientMessageId);
+    core.changed();
+  };
+  return { list, rows, dropRecalled };
+}
