@@ -39,7 +39,7 @@ TEST_F(CommandTable, NamesAreUniqueAndEveryRowNamesItsWindows) {
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
         EXPECT_FALSE(row.windows.empty()) << row.name;
     }
-    EXPECT_EQ(names.size(), 9u);
+    EXPECT_EQ(names.size(), 10u);
 }
 
 TEST_F(CommandTable, TheFuzzDictionaryHasEveryArgumentKey) {
