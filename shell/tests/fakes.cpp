@@ -55,6 +55,7 @@ nimbrel::DecodedImage FakeTrayFacility::decode_png(const std::vector<uint8_t>& b
         !std::equal(signature.begin(), signature.end(), bytes.begin())) {
         return std::string("not a PNG image");
     }
+    if (decode_error) return *decode_error;
     return decoded;
 }
 

@@ -109,12 +109,13 @@ class FakeTrayFacility : public nimbrel::TrayFacility {
     nimbrel::MaybeError create_icon(nimbrel::TrayIconSpec spec) override;
     nimbrel::TrayIconHandle* icon(std::string_view id) override;
     bool available() const override { return has_tray; }
-    // A PNG signature gives `decoded`; anything else the decoder's error.
+    // A PNG signature gives `decoded` (or `decode_error`); anything else the decoder's error.
     nimbrel::DecodedImage decode_png(const std::vector<uint8_t>& bytes) const override;
 
     std::map<std::string, std::unique_ptr<FakeTrayIcon>, std::less<>> icons;
     bool has_tray = true;
     nimbrel::Icon decoded;
+    std::optional<std::string> decode_error;
 };
 
 // The test's thread is the main thread while `on_main`; posted tasks wait in `queue` until the

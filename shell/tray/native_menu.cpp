@@ -8,8 +8,8 @@ namespace velmora::tray {
 
 namespace {
 
-constexpr AgentStatus kMenuStatuses[] = {AgentStatus::Online, AgentStatus::Busy,
-                                         AgentStatus::Away, AgentStatus::Offline};
+constexpr AgentStatus kMenuStatuses[] = {AgentStatus::Online, AgentStatus::Busy, AgentStatus::Away,
+                                         AgentStatus::Offline};
 
 std::string status_item_id(AgentStatus status) {
     return "status-" + std::string(status_name(status));

@@ -39,7 +39,8 @@ velmora::tray::ReportState ArgKind<velmora::tray::ReportState>::read(const nlohm
         }
         const bool mobile = ArgKind<bool>::read(value[1]);
         if (value.size() > 2) {
-            throw ValueMismatch("invalid length " + elements + ", expected fewer elements in array");
+            throw ValueMismatch("invalid length " + elements +
+                                ", expected fewer elements in array");
         }
         return {scope_text, mobile};
     }
@@ -75,7 +76,8 @@ nimbrel::Answer report_status(TrayState& state, const nimbrel::CommandContext& c
         if (auto error = icon->set_icon(std::get<nimbrel::Icon>(drawn))) {
             return Answer::error(kIconSetFailed + *error);
         }
-        const bool popup_ready = state.locked([](TrayFields& fields) { return fields.popup_ready; });
+        const bool popup_ready =
+            state.locked([](TrayFields& fields) { return fields.popup_ready; });
         if (!popup_ready) {
             const bool mobile =
                 state.locked([](TrayFields& fields) { return fields.mobile_push_with_desktop; });

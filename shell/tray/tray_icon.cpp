@@ -128,9 +128,8 @@ struct Crop {
 Crop crop_for(uint32_t n) {
     const float wanted = std::max(1.0f, std::round(static_cast<float>(n) / kZoomDivisor));
     // Saturating conversion: the value is at least 1 here.
-    const uint32_t size =
-        wanted >= 4294967296.0f ? std::numeric_limits<uint32_t>::max()
-                                : static_cast<uint32_t>(wanted);
+    const uint32_t size = wanted >= 4294967296.0f ? std::numeric_limits<uint32_t>::max()
+                                                  : static_cast<uint32_t>(wanted);
     const uint32_t clamped = std::min(size, n);
     return {(n - clamped) / 2, clamped};
 }

@@ -57,18 +57,17 @@ PopupPlacement place_tray_popup(const nimbrel::Monitor& monitor, double x, doubl
     const int64_t work_y = monitor.y;
 
     const int32_t left = saturate(cx - width / 2);
-    const int32_t right_limit = std::max(
-        monitor.x, saturate(int64_t{saturate(work_x + monitor.width)} - int64_t{width}));
+    const int32_t right_limit =
+        std::max(monitor.x, saturate(int64_t{saturate(work_x + monitor.width)} - int64_t{width}));
     int32_t top = saturate(int64_t{saturate(cy - int64_t{height})} - gap);
     if (top < monitor.y) top = saturate(cy + gap);
-    const int32_t bottom_limit = std::max(
-        monitor.y, saturate(int64_t{saturate(work_y + monitor.height)} - int64_t{height}));
+    const int32_t bottom_limit =
+        std::max(monitor.y, saturate(int64_t{saturate(work_y + monitor.height)} - int64_t{height}));
     return {std::clamp(left, monitor.x, right_limit), std::clamp(top, monitor.y, bottom_limit),
             width, height};
 }
 
-nimbrel::MaybeError show_tray_popup(nimbrel::AppHandle& app, TrayState& state, double x,
-                                    double y) {
+nimbrel::MaybeError show_tray_popup(nimbrel::AppHandle& app, TrayState& state, double x, double y) {
     nimbrel::WindowHandle* popup = app.get_window(kTrayPopupWindow);
     if (popup == nullptr) return std::string("window not found");
     const auto under_pointer = app.monitor_from_point(truncate_to_i32(x), truncate_to_i32(y));
@@ -76,7 +75,8 @@ nimbrel::MaybeError show_tray_popup(nimbrel::AppHandle& app, TrayState& state, d
     // Asked every time: its failure ends the show even when the pointer's monitor was found.
     const auto primary = app.primary_monitor();
     if (const auto* error = std::get_if<std::string>(&primary)) return *error;
-    std::optional<nimbrel::Monitor> monitor = std::get<std::optional<nimbrel::Monitor>>(under_pointer);
+    std::optional<nimbrel::Monitor> monitor =
+        std::get<std::optional<nimbrel::Monitor>>(under_pointer);
     if (!monitor) monitor = std::get<std::optional<nimbrel::Monitor>>(primary);
     if (monitor) {
         const PopupPlacement placement = place_tray_popup(*monitor, x, y);

@@ -28,8 +28,7 @@ PopupPlacement place_tray_popup(const nimbrel::Monitor& monitor, double x, doubl
 
 // Places the popup beside the click point on the monitor under it (else the primary one),
 // refreshes its page, shows and focuses it. The first failure; nothing is undone.
-nimbrel::MaybeError show_tray_popup(nimbrel::AppHandle& app, TrayState& state, double x,
-                                    double y);
+nimbrel::MaybeError show_tray_popup(nimbrel::AppHandle& app, TrayState& state, double x, double y);
 
 // The popup only ever shows its own page: the embedded origin's "/tray-menu.html" with no query
 // and no fragment.

@@ -34,9 +34,7 @@ nimbrel::MaybeError setup_tray(nimbrel::AppHandle& app, TrayState& state) {
             [&app, &state](const nimbrel::TrayIconEvent& event) {
                 on_tray_icon_event(app, state, event);
             },
-            [&app, &state](const std::string& item_id) {
-                on_tray_menu_event(app, state, item_id);
-            },
+            [&app, &state](const std::string& item_id) { on_tray_menu_event(app, state, item_id); },
             false,
         };
         if (auto error = app.tray().create_icon(std::move(spec))) return error;

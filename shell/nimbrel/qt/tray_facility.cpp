@@ -159,8 +159,8 @@ DecodedImage QtTrayFacility::decode_png(const std::vector<uint8_t>& bytes) const
     const QImage image = reader.read();
     if (image.isNull()) return reader.errorString().toStdString();
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    nimbrel::Icon icon{static_cast<unsigned>(rgba.width()), static_cast<unsigned>(rgba.height()),
-                       {}};
+    nimbrel::Icon icon{
+        static_cast<unsigned>(rgba.width()), static_cast<unsigned>(rgba.height()), {}};
     icon.rgba.reserve(size_t{icon.width} * icon.height * 4);
     for (int y = 0; y < rgba.height(); ++y) {
         const uchar* row = rgba.constScanLine(y);
