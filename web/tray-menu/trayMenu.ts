@@ -99,7 +99,7 @@ export function createTrayMenu(root: Document, invoke: Invoke): TrayMenu {
     else if (event.key === 'End') target = enabled.length - 1;
     else if (index < 0) target = backward ? enabled.length - 1 : 0;
     else target = (index + (backward ? -1 : 1) + enabled.length) % enabled.length;
-    enabled[target].focus();
+    enabled[target]?.focus();
   };
 
   root.addEventListener(
