@@ -140,7 +140,7 @@ std::vector<uint8_t> zoomed(const nimbrel::Icon& base) {
     std::vector<uint8_t> crop(size_t{cx.size} * cy.size * 4);
     for (uint32_t y = 0; y < cy.size; ++y) {
         const auto* row = base.rgba.data() + ((size_t{cy.offset} + y) * base.width + cx.offset) * 4;
-        std::copy(row, row + size_t{cx.size} * 4, crop.begin() + size_t{y} * cx.size * 4);
+        std::copy(row, row + size_t{cx.size} * 4, crop.data() + size_t{y} * cx.size * 4);
     }
     if (cx.size == base.width && cy.size == base.height) return crop;
     return resample(crop, cx.size, cy.size, base.width, base.height);
@@ -177,8 +177,8 @@ DrawnIcon compose_tray_status_icon(const nimbrel::Icon& base, AgentStatus status
     }
 
     nimbrel::Icon icon{w, h, zoomed(base)};
-    const float fw = static_cast<float>(w);
-    const float fh = static_cast<float>(h);
+    const auto fw = static_cast<float>(w);
+    const auto fh = static_cast<float>(h);
     const float m = std::min(fw, fh);
     const float corner = kCornerFactor * m;
     const float white_limit = kRingFactor * m + kHalf;

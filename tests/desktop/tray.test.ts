@@ -61,7 +61,7 @@ const popupState = (app: DesktopApp) =>
 
 async function signIn(page: Page): Promise<void> {
   await page.getByText('账号密码登录').click();
-  await page.getByPlaceholder('账号 / 邮箱 / 手机号').fill('agent02');
+  await page.getByPlaceholder('账号 / 邮箱 / 手机号').fill('agent03');
   await page.getByPlaceholder('请输入密码').fill(PASSWORD);
   await page.locator('button[type=submit]').click();
   await page.locator('.agentShell').waitFor();
@@ -93,8 +93,9 @@ describe.skipIf(!port || !hasTrayHost())('the tray of the desktop program', () =
     expect(start.tooltip).toBe(`${TOOLTIP}离线`);
 
     await signIn(page);
-    await waitFor(() => trayIcon()?.tooltip === `${TOOLTIP}在线`, 'the online tooltip');
-    await waitFor(async () => (await popupState(app)).checked === 'online', 'the popup page signed in');
+    // agent03 starts away.
+    await waitFor(() => trayIcon()?.tooltip === `${TOOLTIP}离开`, 'the away tooltip');
+    await waitFor(async () => (await popupState(app)).checked === 'away', 'the popup page signed in');
 
     // A right click opens the popup beside the icon, inside the screen.
     const icon = trayIcon()!.at;
@@ -117,18 +118,25 @@ describe.skipIf(!port || !hasTrayHost())('the tray of the desktop program', () =
     await clickInPopup(app, popup, 'button[data-status="busy"]');
     await waitFor(async () => (await popupState(app)).checked === 'busy', 'the popup to show 忙碌');
     await waitFor(() => trayIcon()?.tooltip === `${TOOLTIP}忙碌`, 'the busy tooltip');
-    const requests = (await (await fetch(`${server.url}/__control/requests`)).json()) as {
-      data: Array<{ method: string; path: string }>;
-    };
-    expect(
-      requests.data.some((r) => r.method === 'PATCH' && /^\/api\/ondaro\/agents\/[^/]+\/status$/.test(r.path)),
-    ).toBe(true);
+    // The web client sets the status over its realtime channel (REST when that fails).
+    const control = async <T>(route: string) =>
+      ((await (await fetch(`${server.url}/__control/${route}`)).json()) as { data: T }).data;
+    const frames =
+      await control<Array<{ agentId: string; type: string; payload?: { status?: string } }>>('realtime/received');
+    const requests = await control<Array<{ method: string; path: string; body: string }>>('requests');
+    const overRealtime = frames.some(
+      (frame) => frame.agentId === 'a-1003' && frame.type === 'agent.status.set' && frame.payload?.status === 'busy',
+    );
+    const overRest = requests.some(
+      (r) => r.method === 'PATCH' && r.path.endsWith('/status') && r.body.includes('busy'),
+    );
+    expect(overRealtime || overRest).toBe(true);
 
     // A main window that never answers: the request expires after 20 s and the choices come back.
     const devtools = await page.context().newCDPSession(page);
     await devtools.send('Debugger.enable');
     await devtools.send('Debugger.pause');
-    await app.evaluateRaw(`document.querySelector('button[data-status="away"]').click()`, POPUP_URL);
+    await app.evaluateRaw(`document.querySelector('button[data-status="online"]').click()`, POPUP_URL);
     await waitFor(async () => (await popupState(app)).feedback === '正在保存…', 'the pending request');
     const expired = await waitFor(
       async () => {
