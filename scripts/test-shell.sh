@@ -55,8 +55,9 @@ cd "$root"
 timeout 900 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c '
     openbox >/dev/null 2>&1 &
     wm=$!
-    # A tray host (XEmbed), so the program has its tray icon as on a desktop with a panel.
-    trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+    # A tray host (XEmbed), so the program has its tray icon as on a desktop with a panel;
+    # started again should it end (trayer does not survive every embedded icon going away).
+    while :; do trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1; sleep 0.2; done &
     tray=$!
     trap "kill $wm $tray 2>/dev/null; wait $wm $tray 2>/dev/null" EXIT
     for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done

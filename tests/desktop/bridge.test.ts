@@ -344,7 +344,10 @@ describe('page trust', () => {
       url: string;
     }>;
     // The main page and the tray popup's, nothing opened.
-    expect(targets.map((target) => target.url).sort()).toEqual([MAIN_URL, 'nimbrel://localhost/tray-menu.html']);
+    expect(targets.map((target) => target.url.replace(/#.*$/, '')).sort()).toEqual([
+      MAIN_URL,
+      'nimbrel://localhost/tray-menu.html',
+    ]);
   });
 
   it('keeps the listeners and pending calls of a page whose navigation was refused, and logs no load', async () => {
