@@ -213,15 +213,12 @@ export class DesktopApp {
   }
 
   private async rawCall(url: string, method: string, params: Record<string, unknown>): Promise<unknown> {
-    await waitFor(
-      () => this.pageListed(url),
+    // One probe finds the page and its address, so a page that navigates meanwhile is waited for.
+    const target = await waitFor(
+      async () => (await this.listedPages()).find((page) => page.url.startsWith(url)),
       `the page ${url} on port ${this.debugPort}\n${this.output}`,
       START_TIMEOUT_MS,
     );
-    const answer = await fetch(`http://127.0.0.1:${this.debugPort}/json/list`);
-    const pages = (await answer.json()) as Array<{ url: string; webSocketDebuggerUrl: string }>;
-    const target = pages.find((page) => page.url.startsWith(url));
-    if (!target) throw new Error(`no page at ${url}`);
     const socket = new WebSocket(target.webSocketDebuggerUrl, { perMessageDeflate: false });
     try {
       return await new Promise((resolve, reject) => {
@@ -239,14 +236,17 @@ export class DesktopApp {
     }
   }
 
-  private async pageListed(url = MAIN_URL): Promise<boolean> {
+  private async listedPages(): Promise<Array<{ url: string; webSocketDebuggerUrl: string }>> {
     try {
       const answer = await fetch(`http://127.0.0.1:${this.debugPort}/json/list`);
-      const pages = (await answer.json()) as Array<{ url: string }>;
-      return pages.some((page) => page.url.startsWith(url));
+      return (await answer.json()) as Array<{ url: string; webSocketDebuggerUrl: string }>;
     } catch {
-      return false;
+      return [];
     }
+  }
+
+  private async pageListed(): Promise<boolean> {
+    return (await this.listedPages()).some((page) => page.url.startsWith(MAIN_URL));
   }
 
   /** An orderly end (the session ending): SIGTERM, then the exit code. */
