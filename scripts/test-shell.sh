@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the desktop shell's tests: the GoogleTest suites through CTest, clang-tidy, a bounded run of the
 # command fuzz target (a fixed number of inputs from the seed corpus), then the desktop
-# end-to-end suite against the built program under its own Xvfb (1920 × 1080) with openbox.
+# end-to-end suite against the built program under its own Xvfb (1920 × 1080) with openbox and a
+# tray host (trayer).
 # Expects scripts/build-shell.sh to have run (into VELMORA_SHELL_BUILD when set). Exits non-zero
 # when anything failed.
 set -uo pipefail
@@ -54,7 +55,11 @@ cd "$root"
 timeout 900 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c '
     openbox >/dev/null 2>&1 &
     wm=$!
-    trap "kill $wm 2>/dev/null; wait $wm 2>/dev/null" EXIT
+    # A tray host (XEmbed), so the program has its tray icon as on a desktop with a panel;
+    # started again should it end (trayer does not survive every embedded icon going away).
+    while :; do trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1; sleep 0.2; done &
+    tray=$!
+    trap "kill $wm $tray 2>/dev/null; wait $wm $tray 2>/dev/null" EXIT
     for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
     npx vitest run --config tests/desktop/vitest.config.ts
 ' || status=1

@@ -13,6 +13,8 @@
 #include "notify/linux/sound_player.h"
 #include "notify/linux/speaker.h"
 #include "shared_state.h"
+#include "tray/tray_popup.h"
+#include "tray/tray_setup.h"
 
 namespace velmora::app {
 
@@ -25,6 +27,14 @@ std::string windows_form(std::string script) {
         script.replace(at, placeholder.size(), "true");
     }
     return script;
+}
+
+// Without a tray icon the main window minimises instead of hiding; the popup hides like a menu.
+void on_window_event(nimbrel::AppHandle& app, nimbrel::WindowHandle& window,
+                     nimbrel::WindowEvent& event) {
+    if (tray::keep_main_reachable(app, window, event)) return;
+    tray::tray_popup_window_event_handler(window, event);
+    core::hide_main_on_close(app, window, event);
 }
 
 }  // namespace
@@ -56,7 +66,8 @@ int run_shell(int argc, char** argv) {
     const auto dispatcher = command_dispatcher(state, Platform{*caption, &notices});
     builder.invoke_handler(command_bridge(dispatcher))
         .on_page_load(core::log_page_load)
-        .on_window_event(core::hide_main_on_close);
+        .on_window_event(on_window_event)
+        .setup([&state](nimbrel::AppHandle& app) { return tray::setup_tray(app, state.tray); });
     auto context = build_context_on_thread(create_generated_context);
     auto app = builder.build(std::move(context));
     return app.run();

@@ -125,7 +125,7 @@ class Dispatch : public ::testing::Test {
 };
 
 TEST_F(Dispatch, NamesMatchExactlyAndLaterCommandsAreUnknownForNow) {
-    for (const char* name : {"Notify", "notify", "report_status", "set_titlebar_color ",
+    for (const char* name : {"Notify", "notify", "Report_Status", "set_titlebar_color ",
                              "log_diagnostic ", "LOG_DIAGNOSTIC", "plugin:window|close"}) {
         EXPECT_FALSE(call(*main_, name).has_value()) << name;
     }

@@ -43,7 +43,7 @@ TEST_F(CommandTable, NamesAreUniqueAndEveryRowNamesItsWindows) {
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
         EXPECT_FALSE(row.windows.empty()) << row.name;
     }
-    EXPECT_EQ(names.size(), 16u);
+    EXPECT_EQ(names.size(), 17u);
 }
 
 TEST_F(CommandTable, TheFuzzDictionaryHasEveryArgumentKey) {

@@ -49,6 +49,16 @@ nimbrel::TrayIconHandle* FakeTrayFacility::icon(std::string_view id) {
     return it == icons.end() ? nullptr : it->second.get();
 }
 
+nimbrel::DecodedImage FakeTrayFacility::decode_png(const std::vector<uint8_t>& bytes) const {
+    const std::vector<uint8_t> signature = {0x89, 'P', 'N', 'G'};
+    if (bytes.size() < signature.size() ||
+        !std::equal(signature.begin(), signature.end(), bytes.begin())) {
+        return std::string("not a PNG image");
+    }
+    if (decode_error) return *decode_error;
+    return decoded;
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

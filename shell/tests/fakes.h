@@ -26,6 +26,13 @@ class FakeWindow : public nimbrel::WindowHandle {
     std::string label() const override { return label_; }
     nimbrel::MaybeError show() override { return record("show"); }
     nimbrel::MaybeError hide() override { return record("hide"); }
+    nimbrel::MaybeError minimize() override { return record("minimize"); }
+    nimbrel::MaybeError set_position(int32_t x, int32_t y) override {
+        return record("position " + std::to_string(x) + "," + std::to_string(y));
+    }
+    nimbrel::MaybeError set_size(uint32_t width, uint32_t height) override {
+        return record("size " + std::to_string(width) + "x" + std::to_string(height));
+    }
     nimbrel::MaybeError unminimize() override { return record("unminimize"); }
     nimbrel::MaybeError set_focus() override { return record("set_focus"); }
     nimbrel::MaybeError set_background_color(uint8_t red, uint8_t green, uint8_t blue,
@@ -66,9 +73,21 @@ class FakeTrayIcon : public nimbrel::TrayIconHandle {
         spec.tooltip = text;
         return std::nullopt;
     }
+    nimbrel::MaybeError set_icon(const nimbrel::Icon& icon) override {
+        if (fail_icon) return std::string("icon refused");
+        spec.icon = icon;
+        ++icons_set;
+        return std::nullopt;
+    }
     nimbrel::MaybeError set_menu(const std::vector<nimbrel::TrayMenuItem>& items) override {
+        if (fail_menu) return std::string("menu refused");
         spec.menu = items;
         has_menu = true;
+        ++menus_set;
+        return std::nullopt;
+    }
+    nimbrel::MaybeError popup_menu() override {
+        ++menu_popups;
         return std::nullopt;
     }
     nimbrel::MaybeError remove_menu() override {
@@ -80,8 +99,13 @@ class FakeTrayIcon : public nimbrel::TrayIconHandle {
 
     nimbrel::TrayIconSpec spec;
     int menu_removals = 0;
+    int icons_set = 0;
+    int menus_set = 0;
+    int menu_popups = 0;
     bool has_menu = true;
     bool fail = false;
+    bool fail_icon = false;
+    bool fail_menu = false;
 };
 
 // Icons by id; a second icon with the same id is refused.
@@ -89,8 +113,14 @@ class FakeTrayFacility : public nimbrel::TrayFacility {
   public:
     nimbrel::MaybeError create_icon(nimbrel::TrayIconSpec spec) override;
     nimbrel::TrayIconHandle* icon(std::string_view id) override;
+    bool available() const override { return has_tray; }
+    // A PNG signature gives `decoded` (or `decode_error`); anything else the decoder's error.
+    nimbrel::DecodedImage decode_png(const std::vector<uint8_t>& bytes) const override;
 
     std::map<std::string, std::unique_ptr<FakeTrayIcon>, std::less<>> icons;
+    bool has_tray = true;
+    nimbrel::Icon decoded;
+    std::optional<std::string> decode_error;
 };
 
 // The test's thread is the main thread while `on_main`; posted tasks wait in `queue` until the
@@ -148,6 +178,11 @@ class FakeApp : public nimbrel::AppHandle {
     std::vector<std::string> window_labels() const override;
     // Adds a window, unless `refuse_windows` or the label is taken.
     nimbrel::MaybeError create_window(const nimbrel::WindowConfig& config) override;
+    nimbrel::MonitorQuery monitor_from_point(int32_t x, int32_t y) override {
+        monitor_queries.push_back({x, y});
+        return monitor_at_point;
+    }
+    nimbrel::MonitorQuery primary_monitor() override { return primary; }
     nimbrel::TrayFacility& tray() override { return tray_; }
     nimbrel::MainThread& main_thread() override { return main_thread_; }
     std::optional<std::filesystem::path> app_data_dir() const override {
@@ -175,6 +210,9 @@ class FakeApp : public nimbrel::AppHandle {
     std::vector<std::string> created_windows;
     std::vector<std::string> unreachable;  // windows whose page takes no event
     bool refuse_windows = false;
+    std::vector<std::pair<int32_t, int32_t>> monitor_queries;
+    nimbrel::MonitorQuery monitor_at_point = std::optional<nimbrel::Monitor>{};
+    nimbrel::MonitorQuery primary = std::optional<nimbrel::Monitor>{};
     FakeMainThread main_thread_;
     FakeTrayFacility tray_;
 

@@ -38,6 +38,10 @@ std::string_view status_name(AgentStatus status) {
     return kStatuses[static_cast<size_t>(status)].name;
 }
 
+std::string_view status_label(AgentStatus status) {
+    return kStatuses[static_cast<size_t>(status)].label;
+}
+
 AgentStatus parse_agent_status(std::string_view text) {
     const std::string lowered = lower_ascii(core::trim_white_space(text));
     for (const auto& candidate : kStatuses) {

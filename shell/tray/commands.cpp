@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "core/lifecycle.h"
+#include "status_report.h"
 
 namespace velmora::tray {
 
@@ -69,6 +70,12 @@ Answer complete_tray_action(TrayState& state, const CommandContext& context,
 nimbrel::CommandTable commands(TrayState& state) {
     const std::vector<std::string> popup_and_main = {kTrayPopupWindow, core::kMainWindow};
     return {
+        {"report_status",
+         {core::kMainWindow},
+         {"status", "loggedIn", "trayState"},
+         [&state](const CommandContext& context, const CommandArgs& call) {
+             return report_status(state, context, call);
+         }},
         {"tray_menu_action",
          popup_and_main,
          {"scope", "action", "enabled"},

@@ -4,7 +4,15 @@ import type { Page } from 'playwright-core';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import fs from 'node:fs';
 import path from 'node:path';
-import { DesktopApp, MAIN_URL, readDiagnostics, runToExit, useFreshProfile, waitFor } from './support/desktopApp';
+import {
+  DesktopApp,
+  MAIN_URL,
+  readDiagnostics,
+  runToExit,
+  useFreshProfile,
+  waitFor,
+  type Diagnostic,
+} from './support/desktopApp';
 import './support/pageGlobal';
 import {
   activate,
@@ -28,6 +36,10 @@ interface Outcome {
 }
 
 /** One call from the main page: its answer or its rejection. */
+/** A page-load line of the main window (the hidden tray popup loads its own page as well). */
+const isMainPageLoad = (line: Diagnostic) =>
+  line.event === 'nimbrel.page_load' && (line.detail as { label?: string }).label === 'main';
+
 function call(page: Page, command: string, args?: unknown): Promise<Outcome> {
   return page.evaluate(
     ([name, value]) =>
@@ -199,7 +211,7 @@ describe('process restart', () => {
     try {
       const loads = () =>
         readDiagnostics(profile).filter(
-          (line) => line.event === 'nimbrel.page_load' && (line.detail as { event?: string }).event === 'Finished',
+          (line) => isMainPageLoad(line) && (line.detail as { event?: string }).event === 'Finished',
         );
       await waitFor(() => loads().length === 2, 'the new program to load its page', 30_000);
       const third = await runToExit(profile);
@@ -320,11 +332,7 @@ describe('page trust', () => {
   // Over a plain connection: Playwright's own handling of new windows would hold the page.
   it('keeps the main frame on its origin and opens no windows', async () => {
     const app = await DesktopApp.start(profile);
-    await waitFor(
-      () => readDiagnostics(profile).filter((line) => line.event === 'nimbrel.page_load').length >= 2,
-      'the first page load',
-      30_000,
-    );
+    await waitFor(() => readDiagnostics(profile).filter(isMainPageLoad).length >= 2, 'the first page load', 30_000);
     await app.evaluateRaw(`setTimeout(() => { window.location.href = ${JSON.stringify(remote)}; }, 0)`);
     await app.evaluateRaw(`window.__opened = window.open(${JSON.stringify(remote)}); 0`);
     await new Promise((resolve) => setTimeout(resolve, 1500));
@@ -332,8 +340,14 @@ describe('page trust', () => {
     expect(await app.evaluateRaw('typeof window.__NIMBREL_INTERNALS__')).toBe('object');
     expect(await app.evaluateRaw('window.__opened.closed')).toBe(true);
     expect(requests).toBe(0);
-    const targets = (await (await fetch(`http://127.0.0.1:${app.debugPort}/json/list`)).json()) as unknown[];
-    expect(targets).toHaveLength(1);
+    const targets = (await (await fetch(`http://127.0.0.1:${app.debugPort}/json/list`)).json()) as Array<{
+      url: string;
+    }>;
+    // The main page and the tray popup's, nothing opened.
+    expect(targets.map((target) => target.url.replace(/#.*$/, '')).sort()).toEqual([
+      MAIN_URL,
+      'nimbrel://localhost/tray-menu.html',
+    ]);
   });
 
   it('keeps the listeners and pending calls of a page whose navigation was refused, and logs no load', async () => {
@@ -359,7 +373,7 @@ describe('page trust', () => {
     expect(await call(page, 'plugin:window|toggle_maximize')).toEqual({ ok: null });
     await waitFor(() => wmState(mainWindow).includes('MAXIMIZED_VERT'), 'the window to maximise');
     await waitFor(async () => (await windowEvents(page)).includes('nimbrel://resize'), 'the resize event');
-    const loads = readDiagnostics(profile).filter((line) => line.event === 'nimbrel.page_load');
+    const loads = readDiagnostics(profile).filter(isMainPageLoad);
     expect(loads.map((line) => (line.detail as { url: string }).url)).toEqual([MAIN_URL, MAIN_URL]);
     expect(requests).toBe(0);
   });
@@ -379,7 +393,7 @@ describe('page trust', () => {
     await page.waitForFunction(() => window.__NIMBREL_INTERNALS__ !== undefined);
     expect(await call(page, 'plugin:app|version')).toEqual({ ok: '0.1.47' });
     const loads = await waitFor(() => {
-      const lines = readDiagnostics(profile).filter((line) => line.event === 'nimbrel.page_load');
+      const lines = readDiagnostics(profile).filter(isMainPageLoad);
       return lines.length >= 4 && lines;
     }, 'the page-load lines of the return');
     expect(loads.map((line) => (line.detail as { event: string }).event)).toEqual([

@@ -7,7 +7,11 @@ import { drag, geometry, isViewable, managedWindow, moveResize, requestClose } f
 
 const profile = useFreshProfile();
 
-const events = (key: string) => readDiagnostics(profile).filter((line) => line.event === key);
+// Lines of the main window only: the hidden tray popup loads its own page as well.
+const events = (key: string) =>
+  readDiagnostics(profile).filter(
+    (line) => line.event === key && (line.detail as { label?: string } | null)?.label !== 'tray-menu',
+  );
 
 function detailOf(key: string, index = 0): unknown {
   const line = events(key)[index];

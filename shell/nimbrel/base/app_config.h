@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -67,6 +68,9 @@ struct WindowConfig {
     std::optional<std::string> proxy_url;
     std::optional<std::string> additional_browser_args;
     std::optional<std::string> data_directory;
+    // Asked before each navigation of the main frame (the whole address); false cancels it.
+    // Unset: the embedded pages' origin only.
+    std::function<bool(const std::string& url)> navigation_filter;
 };
 
 struct BuildSettings {

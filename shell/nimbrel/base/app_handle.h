@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,19 @@
 
 namespace nimbrel {
 
+// A monitor as the window facility reports it: scale factor (1.0 at 96 DPI) and work area (the
+// monitor without docked bars) in physical pixels of the virtual screen.
+struct Monitor {
+    double scale = 1.0;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// A monitor, none, or the error text of asking.
+using MonitorQuery = std::variant<std::optional<Monitor>, std::string>;
+
 // The running application, as the system's code sees it. Every operation but main_thread() runs
 // on the main thread; a worker gets there through run_on_main(app.main_thread(), …).
 class AppHandle {
@@ -29,6 +43,11 @@ class AppHandle {
     // Creates a window while the program runs (and shows it when the configuration says so).
     // Fails when a window with the label exists.
     virtual MaybeError create_window(const WindowConfig& config) = 0;
+
+    // The monitor that contains the point (physical pixels; none when no monitor does), and the
+    // primary one.
+    virtual MonitorQuery monitor_from_point(int32_t x, int32_t y) = 0;
+    virtual MonitorQuery primary_monitor() = 0;
 
     virtual TrayFacility& tray() = 0;
     // The tray icon with this id, or nullptr when there is none.

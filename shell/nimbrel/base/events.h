@@ -14,7 +14,7 @@ struct PageLoadEvent {
 // An event of a window, handed to the window-event hook. A close request can be prevented.
 class WindowEvent {
   public:
-    enum class Kind { CloseRequested };
+    enum class Kind { CloseRequested, FocusLost };
 
     explicit WindowEvent(Kind kind) : kind_(kind) {}
     Kind kind() const { return kind_; }

@@ -19,8 +19,12 @@ class WindowHandle {
     virtual std::string label() const = 0;
     virtual MaybeError show() = 0;
     virtual MaybeError hide() = 0;
+    virtual MaybeError minimize() = 0;
     virtual MaybeError unminimize() = 0;
     virtual MaybeError set_focus() = 0;
+    // The outer top-left corner and the inner size, in physical screen pixels.
+    virtual MaybeError set_position(int32_t x, int32_t y) = 0;
+    virtual MaybeError set_size(uint32_t width, uint32_t height) = 0;
     // The window's and its page's background, shown where the page paints nothing.
     virtual MaybeError set_background_color(uint8_t red, uint8_t green, uint8_t blue,
                                             uint8_t alpha) = 0;

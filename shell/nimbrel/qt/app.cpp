@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QScreen>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -142,12 +143,21 @@ Window* App::open_window(const WindowConfig& config) {
     for (const auto& plugin : plugins_) {
         for (auto& script : plugin->page_scripts()) scripts.push_back(std::move(script));
     }
-    auto window = std::make_unique<Window>(*this, config, profile_, scripts);
+    auto window = std::make_unique<Window>(*this, config, profile_for(config), scripts);
     Window* created = window.get();
     windows_.emplace(config.label, std::move(window));
     for (auto& plugin : plugins_) plugin->on_window_created(*this, *created);
     created->open();
     return created;
+}
+
+QWebEngineProfile* App::profile_for(const WindowConfig& config) {
+    if (!config.incognito) return profile_;
+    if (private_profile_ == nullptr) {
+        private_profile_ = new QWebEngineProfile();
+        private_profile_->installUrlSchemeHandler(kScheme, scheme_.get());
+    }
+    return private_profile_;
 }
 
 std::string App::page_bootstrap(const std::string& label) const {
@@ -168,6 +178,8 @@ void App::tear_down() {
     // Views and pages first, then the profile, so web storage is written out.
     windows_.clear();
     tray_.reset();
+    delete private_profile_;
+    private_profile_ = nullptr;
     delete profile_;
     profile_ = nullptr;
     scheme_.reset();
@@ -196,6 +208,35 @@ std::vector<std::string> App::window_labels() const {
     std::vector<std::string> labels;
     for (const auto& [label, window] : windows_) labels.push_back(label);
     return labels;
+}
+
+namespace {
+
+Monitor monitor_of(const QScreen& screen) {
+    const qreal scale = screen.devicePixelRatio();
+    const QRect area = screen.availableGeometry();
+    return {scale, qRound(area.x() * scale), qRound(area.y() * scale),
+            static_cast<uint32_t>(qRound(area.width() * scale)),
+            static_cast<uint32_t>(qRound(area.height() * scale))};
+}
+
+}  // namespace
+
+MonitorQuery App::monitor_from_point(int32_t x, int32_t y) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const qreal scale = screen->devicePixelRatio();
+        const QRect area = screen->geometry();
+        const QRect physical(qRound(area.x() * scale), qRound(area.y() * scale),
+                             qRound(area.width() * scale), qRound(area.height() * scale));
+        if (physical.contains(x, y)) return std::optional<Monitor>(monitor_of(*screen));
+    }
+    return std::optional<Monitor>();
+}
+
+MonitorQuery App::primary_monitor() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return std::optional<Monitor>();
+    return std::optional<Monitor>(monitor_of(*screen));
 }
 
 TrayFacility& App::tray() {

@@ -49,6 +49,8 @@ class App : public QObject, public AppHandle {
     WindowHandle* get_window(std::string_view label) override;
     std::vector<std::string> window_labels() const override;
     MaybeError create_window(const WindowConfig& config) override;
+    MonitorQuery monitor_from_point(int32_t x, int32_t y) override;
+    MonitorQuery primary_monitor() override;
     TrayFacility& tray() override;
     std::optional<std::filesystem::path> app_data_dir() const override;
     MaybeError emit_to(std::string_view label, const std::string& event,
@@ -80,6 +82,7 @@ class App : public QObject, public AppHandle {
   private:
     void start();
     Window* open_window(const WindowConfig& config);
+    QWebEngineProfile* profile_for(const WindowConfig& config);
     std::string page_bootstrap(const std::string& label) const;
     void tear_down();
     void start_again() const;
@@ -99,6 +102,8 @@ class App : public QObject, public AppHandle {
     std::unique_ptr<UnixSignals> signals_;
     std::unique_ptr<EmbeddedScheme> scheme_;
     QWebEngineProfile* profile_ = nullptr;
+    // Off the record, for windows in private mode; made with the first of them.
+    QWebEngineProfile* private_profile_ = nullptr;
     std::shared_ptr<ClosableMainThread> main_thread_;
     std::unique_ptr<QtTrayFacility> tray_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;

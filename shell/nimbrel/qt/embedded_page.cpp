@@ -8,8 +8,9 @@ bool grants_feature(const QUrl& security_origin, QWebEnginePage::Feature feature
     return feature == QWebEnginePage::MediaAudioCapture && is_embedded_origin(security_origin);
 }
 
-EmbeddedPage::EmbeddedPage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent) {
+EmbeddedPage::EmbeddedPage(QWebEngineProfile* profile, QObject* parent,
+                           std::function<bool(const std::string& url)> filter)
+    : QWebEnginePage(profile, parent), filter_(std::move(filter)) {
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl& origin, Feature feature) {
                 setFeaturePermission(origin, feature,
@@ -20,7 +21,9 @@ EmbeddedPage::EmbeddedPage(QWebEngineProfile* profile, QObject* parent)
 
 bool EmbeddedPage::acceptNavigationRequest(const QUrl& url, NavigationType /*type*/,
                                            bool main_frame) {
-    return !main_frame || is_embedded_origin(url);
+    if (!main_frame) return true;
+    if (!is_embedded_origin(url)) return false;
+    return !filter_ || filter_(url.toString(QUrl::FullyEncoded).toStdString());
 }
 
 QWebEnginePage* EmbeddedPage::createWindow(WebWindowType /*type*/) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWebEnginePage>
+#include <functional>
+#include <string>
 
 namespace nimbrel {
 
@@ -14,11 +16,16 @@ class EmbeddedPage : public QWebEnginePage {
     Q_OBJECT
 
   public:
-    EmbeddedPage(QWebEngineProfile* profile, QObject* parent);
+    // The filter, when set, is asked on top of the origin rule for the main frame.
+    EmbeddedPage(QWebEngineProfile* profile, QObject* parent,
+                 std::function<bool(const std::string& url)> filter);
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool main_frame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
+
+  private:
+    std::function<bool(const std::string& url)> filter_;
 };
 
 }  // namespace nimbrel

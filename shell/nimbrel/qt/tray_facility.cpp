@@ -1,25 +1,77 @@
 #include "tray_facility.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QCursor>
+#include <QImageReader>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
 
 #include "window.h"
 
 namespace nimbrel {
 
+namespace {
+
+// The pointer in physical pixels of the virtual screen.
+QPointF physical_pointer() {
+    const QPoint pointer = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    const qreal scale = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+    return QPointF(pointer) * scale;
+}
+
+// Qt reports a finished activation; a click has no separate press and release here.
+std::optional<TrayIconEvent> event_of(QSystemTrayIcon::ActivationReason reason) {
+    const QPointF at = physical_pointer();
+    TrayIconEvent event{TrayIconEvent::Kind::Click, at.x(), at.y(), TrayButton::Left,
+                        TrayButtonState::Up};
+    switch (reason) {
+        case QSystemTrayIcon::Trigger:
+            return event;
+        case QSystemTrayIcon::Context:
+            event.button = TrayButton::Right;
+            return event;
+        case QSystemTrayIcon::MiddleClick:
+            event.button = TrayButton::Middle;
+            return event;
+        case QSystemTrayIcon::DoubleClick:
+            event.kind = TrayIconEvent::Kind::DoubleClick;
+            return event;
+        case QSystemTrayIcon::Unknown:
+            break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 class QtTrayFacility::Icon : public TrayIconHandle {
   public:
     explicit Icon(TrayIconSpec spec) : spec_(std::move(spec)) {
         icon_.setIcon(QIcon(QPixmap::fromImage(icon_image(spec_.icon))));
-        icon_.setToolTip(QString::fromStdString(spec_.tooltip));
         QObject::connect(&icon_, &QSystemTrayIcon::activated,
-                         [this](QSystemTrayIcon::ActivationReason reason) { clicked(reason); });
+                         [this](QSystemTrayIcon::ActivationReason reason) { activated(reason); });
         (void)set_menu(spec_.menu);
         icon_.show();
+        (void)set_tooltip(spec_.tooltip);
     }
 
     MaybeError set_tooltip(const std::string& text) override {
         icon_.setToolTip(QString::fromStdString(text));
+        name_icon_window();
+        return std::nullopt;
+    }
+
+    MaybeError set_icon(const nimbrel::Icon& icon) override {
+        if (icon.width == 0 || icon.height == 0 ||
+            icon.rgba.size() < size_t{icon.width} * icon.height * 4) {
+            return std::string("the icon image has no pixels");
+        }
+        icon_.setIcon(QIcon(QPixmap::fromImage(icon_image(icon))));
         return std::nullopt;
     }
 
@@ -37,22 +89,41 @@ class QtTrayFacility::Icon : public TrayIconHandle {
             });
         }
         icon_.setContextMenu(menu.get());
+        // A menu may be replaced from inside one of its own actions: the old one goes later.
+        if (menu_) menu_.release()->deleteLater();
         menu_ = std::move(menu);
         return std::nullopt;
     }
 
     MaybeError remove_menu() override {
         icon_.setContextMenu(nullptr);
-        menu_.reset();
+        if (menu_) menu_.release()->deleteLater();
+        return std::nullopt;
+    }
+
+    MaybeError popup_menu() override {
+        if (!menu_) return std::string("the tray icon has no menu");
+        menu_->popup(QCursor::pos());
         return std::nullopt;
     }
 
   private:
-    void clicked(QSystemTrayIcon::ActivationReason reason) {
-        if (!spec_.on_click) return;
-        if (reason == QSystemTrayIcon::Trigger) spec_.on_click(TrayClick::Primary);
-        if (reason == QSystemTrayIcon::Context) spec_.on_click(TrayClick::Secondary);
-        if (reason == QSystemTrayIcon::DoubleClick) spec_.on_click(TrayClick::Double);
+    void activated(QSystemTrayIcon::ActivationReason reason) {
+        if (!spec_.on_event) return;
+        if (const auto event = event_of(reason)) spec_.on_event(*event);
+    }
+
+    // Qt's X11 tray icon is a window of its own; carrying the tooltip as its name lets tray
+    // hosts and desktop tools read it.
+    void name_icon_window() {
+        const QString tooltip = icon_.toolTip();
+        QTimer::singleShot(0, &icon_, [tooltip] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->objectName() == QLatin1String("QSystemTrayIconSys")) {
+                    widget->setWindowTitle(tooltip);
+                }
+            }
+        });
     }
 
     TrayIconSpec spec_;
@@ -65,7 +136,7 @@ QtTrayFacility::~QtTrayFacility() = default;
 
 MaybeError QtTrayFacility::create_icon(TrayIconSpec spec) {
     if (icons_.count(spec.id) != 0) return "tray icon " + spec.id + " exists";
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return std::string("the desktop has no tray");
+    if (!available()) return std::string("the desktop has no tray");
     auto id = spec.id;
     icons_.emplace(std::move(id), std::make_unique<Icon>(std::move(spec)));
     return std::nullopt;
@@ -74,6 +145,28 @@ MaybeError QtTrayFacility::create_icon(TrayIconSpec spec) {
 TrayIconHandle* QtTrayFacility::icon(std::string_view id) {
     const auto it = icons_.find(id);
     return it == icons_.end() ? nullptr : it->second.get();
+}
+
+bool QtTrayFacility::available() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+DecodedImage QtTrayFacility::decode_png(const std::vector<uint8_t>& bytes) const {
+    QByteArray data(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "png");
+    const QImage image = reader.read();
+    if (image.isNull()) return reader.errorString().toStdString();
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    nimbrel::Icon icon{
+        static_cast<unsigned>(rgba.width()), static_cast<unsigned>(rgba.height()), {}};
+    icon.rgba.reserve(size_t{icon.width} * icon.height * 4);
+    for (int y = 0; y < rgba.height(); ++y) {
+        const uchar* row = rgba.constScanLine(y);
+        icon.rgba.insert(icon.rgba.end(), row, row + size_t{icon.width} * 4);
+    }
+    return icon;
 }
 
 }  // namespace nimbrel

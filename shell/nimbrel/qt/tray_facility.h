@@ -16,6 +16,8 @@ class QtTrayFacility : public TrayFacility {
 
     MaybeError create_icon(TrayIconSpec spec) override;
     TrayIconHandle* icon(std::string_view id) override;
+    bool available() const override;
+    DecodedImage decode_png(const std::vector<uint8_t>& bytes) const override;
 
   private:
     class Icon;

@@ -78,6 +78,9 @@ void WindowWidget::hideEvent(QHideEvent* event) {
 
 void WindowWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible()) {
+        owner_.focus_lost();
+    }
     if (event->type() == QEvent::WindowStateChange && owner_.resize_edges_ != nullptr) {
         owner_.resize_edges_->set_enabled(
             !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)));
@@ -101,7 +104,7 @@ Window::Window(App& app, const WindowConfig& config, QWebEngineProfile* profile,
 
     // The configured colour shows before the page paints.
     view_ = new QWebEngineView(widget_.get());
-    page_ = new EmbeddedPage(profile, view_);
+    page_ = new EmbeddedPage(profile, view_, config.navigation_filter);
     widget_->setAutoFillBackground(true);
     paint_background(to_qcolor(config.background_color));
     view_->setPage(page_);
@@ -199,6 +202,11 @@ bool Window::close_requested() {
     return !event.close_prevented();
 }
 
+void Window::focus_lost() {
+    WindowEvent event(WindowEvent::Kind::FocusLost);
+    if (app_.hooks().window_event) app_.hooks().window_event(app_, *this, event);
+}
+
 MaybeError Window::show() {
     widget_->show();
     return std::nullopt;
@@ -206,6 +214,31 @@ MaybeError Window::show() {
 
 MaybeError Window::hide() {
     widget_->hide();
+    return std::nullopt;
+}
+
+MaybeError Window::minimize() {
+    widget_->showMinimized();
+    return std::nullopt;
+}
+
+// Physical pixels of the virtual screen; Qt places and sizes in device-independent ones.
+qreal Window::scale() const {
+    const QScreen* screen = widget_->screen();
+    return screen != nullptr ? screen->devicePixelRatio() : 1.0;
+}
+
+MaybeError Window::set_position(int32_t x, int32_t y) {
+    const qreal factor = scale();
+    widget_->move(qRound(x / factor), qRound(y / factor));
+    return std::nullopt;
+}
+
+MaybeError Window::set_size(uint32_t width, uint32_t height) {
+    const qreal factor = scale();
+    const QSize size(qRound(width / factor), qRound(height / factor));
+    if (!config_.resizable) widget_->setFixedSize(size);
+    widget_->resize(size);
     return std::nullopt;
 }
 

@@ -57,8 +57,11 @@ class Window : public WindowHandle {
     std::string label() const override { return label_; }
     MaybeError show() override;
     MaybeError hide() override;
+    MaybeError minimize() override;
     MaybeError unminimize() override;
     MaybeError set_focus() override;
+    MaybeError set_position(int32_t x, int32_t y) override;
+    MaybeError set_size(uint32_t width, uint32_t height) override;
     MaybeError set_background_color(uint8_t red, uint8_t green, uint8_t blue,
                                     uint8_t alpha) override;
     MaybeBool is_decorated() override;
@@ -76,6 +79,8 @@ class Window : public WindowHandle {
   private:
     friend class WindowWidget;
     bool close_requested();
+    void focus_lost();
+    qreal scale() const;
     void apply_geometry(const WindowConfig& config);
     void install_page_scripts(const std::vector<std::string>& scripts);
     void connect_page_load();

@@ -193,31 +193,42 @@ export class DesktopApp {
   }
 
   /**
-   * Evaluates an expression in the main page over a plain CDP connection. Playwright's own
-   * connection emulates focus, which keeps a hidden page "visible"; this one changes nothing.
+   * Evaluates an expression in the main page (or the page at another address) over a plain CDP
+   * connection. Playwright's own connection emulates focus, which keeps a hidden page "visible";
+   * this one changes nothing.
    */
-  async evaluateRaw(expression: string): Promise<unknown> {
-    await waitFor(() => this.pageListed(), `the main page on port ${this.debugPort}\n${this.output}`, START_TIMEOUT_MS);
-    const answer = await fetch(`http://127.0.0.1:${this.debugPort}/json/list`);
-    const pages = (await answer.json()) as Array<{ url: string; webSocketDebuggerUrl: string }>;
-    const target = pages.find((page) => page.url.startsWith(MAIN_URL));
-    if (!target) throw new Error('no main page');
+  async evaluateRaw(expression: string, url = MAIN_URL): Promise<unknown> {
+    const result = (await this.rawCall(url, 'Runtime.evaluate', {
+      expression,
+      returnByValue: true,
+      awaitPromise: true,
+    })) as { result?: { value?: unknown } };
+    return result.result?.value;
+  }
+
+  /** A PNG of the page at this address as it renders now. */
+  async screenshotRaw(url: string): Promise<Buffer> {
+    const result = (await this.rawCall(url, 'Page.captureScreenshot', { format: 'png' })) as { data: string };
+    return Buffer.from(result.data, 'base64');
+  }
+
+  private async rawCall(url: string, method: string, params: Record<string, unknown>): Promise<unknown> {
+    // One probe finds the page and its address, so a page that navigates meanwhile is waited for.
+    const target = await waitFor(
+      async () => (await this.listedPages()).find((page) => page.url.startsWith(url)),
+      `the page ${url} on port ${this.debugPort}\n${this.output}`,
+      START_TIMEOUT_MS,
+    );
     const socket = new WebSocket(target.webSocketDebuggerUrl, { perMessageDeflate: false });
     try {
       return await new Promise((resolve, reject) => {
         socket.on('error', reject);
-        socket.on('open', () =>
-          socket.send(
-            JSON.stringify({
-              id: 1,
-              method: 'Runtime.evaluate',
-              params: { expression, returnByValue: true, awaitPromise: true },
-            }),
-          ),
-        );
+        socket.on('open', () => socket.send(JSON.stringify({ id: 1, method, params })));
         socket.on('message', (data) => {
-          const message = JSON.parse(data.toString()) as { id?: number; result?: { result?: { value?: unknown } } };
-          if (message.id === 1) resolve(message.result?.result?.value);
+          const message = JSON.parse(data.toString()) as { id?: number; result?: unknown; error?: { message: string } };
+          if (message.id !== 1) return;
+          if (message.error) reject(new Error(message.error.message));
+          else resolve(message.result);
         });
       });
     } finally {
@@ -225,14 +236,17 @@ export class DesktopApp {
     }
   }
 
-  private async pageListed(): Promise<boolean> {
+  private async listedPages(): Promise<Array<{ url: string; webSocketDebuggerUrl: string }>> {
     try {
       const answer = await fetch(`http://127.0.0.1:${this.debugPort}/json/list`);
-      const pages = (await answer.json()) as Array<{ url: string }>;
-      return pages.some((page) => page.url.startsWith(MAIN_URL));
+      return (await answer.json()) as Array<{ url: string; webSocketDebuggerUrl: string }>;
     } catch {
-      return false;
+      return [];
     }
+  }
+
+  private async pageListed(): Promise<boolean> {
+    return (await this.listedPages()).some((page) => page.url.startsWith(MAIN_URL));
   }
 
   /** An orderly end (the session ending): SIGTERM, then the exit code. */

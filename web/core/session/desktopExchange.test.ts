@@ -45,6 +45,18 @@ describe('status report', () => {
     expect(session.bridge.reportStatus).not.toHaveBeenCalled();
   });
 
+  it.each([
+    ['an error text', '不允许的窗口', '不允许的窗口'],
+    ['an Error', new Error('bridge gone'), 'bridge gone'],
+    ['nothing to read', undefined, 'unknown'],
+  ])('logs a refused report with %s as a diagnostic', async (_case, failure, logged) => {
+    storeSession('tok-1', { status: 'busy' });
+    const session = sessionHarness();
+    session.bridge.reportStatus.mockRejectedValue(failure);
+    await settle();
+    expect(session.logDiagnostic).toHaveBeenCalledWith('session.report_status_failed', { error: logged });
+  });
+
   it('does nothing of the exchange in a browser', async () => {
     const session = await desktopSession({ desktop: false });
     expect(session.bridge.reportStatus).not.toHaveBeenCalled();

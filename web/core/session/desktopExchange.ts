@@ -35,7 +35,15 @@ export function reportStatusToShell(core: SessionCore): void {
         mobilePushWithDesktop: agent?.mobilePushWithDesktop === true,
       });
     })
-    .catch(() => undefined);
+    // The shell answers the report: a refusal says the tray shows something stale.
+    .catch((error: unknown) => {
+      core.deps.logDiagnostic('session.report_status_failed', { error: errorText(error) });
+    });
+}
+
+function errorText(error: unknown): string {
+  if (error instanceof Error) return error.message || 'unknown';
+  return typeof error === 'string' && error !== '' ? error : 'unknown';
 }
 
 /**
