@@ -157,9 +157,9 @@ std::optional<std::string> trusted_field(const Signature& signature, std::string
 std::string key_id_text(const KeyId& id) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
-    for (auto byte = id.rbegin(); byte != id.rend(); ++byte) {
-        text += kDigits[*byte >> 4];
-        text += kDigits[*byte & 0x0f];
+    for (size_t i = id.size(); i-- > 0;) {
+        text += kDigits[id[i] >> 4];
+        text += kDigits[id[i] & 0x0f];
     }
     return text;
 }

@@ -22,7 +22,7 @@ struct Release {
 };
 
 // The largest manifest read.
-inline constexpr size_t kManifestLimit = 64 * 1024;
+inline constexpr size_t kManifestLimit = size_t{64} * 1024;
 
 // The release offered to this platform ("linux-x86_64"); the reason when there is none.
 minisign::Parsed<Release> parse_manifest(std::string_view json_text, std::string_view platform);
