@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { DesktopBridge } from '../../core/desktopPort/bridgeTypes';
+import type { DesktopBridge, WindowState } from '../../core/desktopPort/bridgeTypes';
 import { browserBridge } from '../../core/desktopPort/browserBridge';
 import {
   CHECK_DELAY_MS,
@@ -26,6 +26,7 @@ interface Setup {
   events?: DownloadEvent[];
   platform?: DesktopBridge['platform'];
   visibility?: DocumentVisibilityState;
+  window?: WindowState | Error;
 }
 
 function setUp(setup: Setup = {}) {
@@ -62,7 +63,15 @@ function setUp(setup: Setup = {}) {
   const environment: UpdaterEnvironment = {
     inShell: setup.inShell ?? true,
     updater: () => updater,
-    bridge: async () => ({ ...browserBridge, isDesktop: true, platform: setup.platform ?? 'linux' }),
+    bridge: async () => ({
+      ...browserBridge,
+      isDesktop: true,
+      platform: setup.platform ?? 'linux',
+      getWindowState: async () => {
+        if (setup.window instanceof Error) throw setup.window;
+        return setup.window ?? { focused: false, minimized: false, visible: setup.visibility !== 'hidden' };
+      },
+    }),
     storage: () => storage as unknown as Storage,
     visibility: () => setup.visibility ?? 'visible',
     showNotice: (notice) => notices.push(notice),
@@ -155,13 +164,16 @@ describe('the update step', () => {
   ];
   const record = JSON.stringify({ version: '0.1.48', readyAt: 1_700_000_000_000 });
 
+  const minimised = { focused: false, minimized: true, visible: true };
   it.each([
-    ['linux', 'visible', 'restart_required_visible_window', false],
-    ['linux', 'hidden', 'relaunch_hidden_window', true],
-    ['windows', 'hidden', 'relaunch_hidden_window', true],
-    ['macos', 'visible', 'relaunch_macos_after_update', true],
-  ] as const)('on %s with a %s page ends with %s', async (platform, visibility, last, relaunched) => {
-    const { environment, calls } = setUp({ platform, visibility, events });
+    ['linux', 'a visible page', 'visible', undefined, 'restart_required_visible_window', false],
+    ['linux', 'a window hidden to the tray', 'hidden', undefined, 'relaunch_hidden_window', true],
+    ['windows', 'a window hidden to the tray', 'hidden', undefined, 'relaunch_hidden_window', true],
+    ['linux', 'a minimised window', 'hidden', minimised, 'restart_required_visible_window', false],
+    ['linux', 'an unknown window state', 'hidden', new Error('gone'), 'restart_required_visible_window', false],
+    ['macos', 'a visible page', 'visible', undefined, 'relaunch_macos_after_update', true],
+  ] as const)('on %s with %s ends with %s', async (platform, _, visibility, window, last, relaunched) => {
+    const { environment, calls } = setUp({ platform, visibility, window, events });
     await runUpdateStep(environment);
     expect(calls).toEqual([
       'check 15000',

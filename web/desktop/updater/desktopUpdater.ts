@@ -1,8 +1,8 @@
 /**
  * The page's side of the self-update: announces an update installed before this start, then,
  * 10 s after the page loads, checks for a newer release, downloads it, records that it is ready,
- * installs it and relaunches where that cannot interrupt the agent (on macOS, or while the page is
- * hidden). Progress goes to the page console only.
+ * installs it and relaunches where that cannot interrupt the agent (on macOS, or while the window is
+ * hidden to the tray; never under a minimised one). Progress goes to the page console only.
  */
 import { notification } from 'antd';
 import type { DesktopBridge } from '../../core/desktopPort/bridgeTypes';
@@ -97,6 +97,16 @@ export async function announceInstalledUpdate(environment: UpdaterEnvironment): 
   }
 }
 
+/**
+ * The page is hidden because its window is: a minimised window still belongs to an agent at work,
+ * whom a relaunch would interrupt.
+ */
+async function hiddenToTray(environment: UpdaterEnvironment, bridge: DesktopBridge): Promise<boolean> {
+  if (environment.visibility() !== 'hidden') return false;
+  const state = await bridge.getWindowState().catch(() => undefined);
+  return state !== undefined && !state.visible && !state.minimized;
+}
+
 /** One check, download, install and, where allowed, relaunch; every failure ends in "failed". */
 export async function runUpdateStep(environment: UpdaterEnvironment): Promise<void> {
   if (!environment.inShell) return;
@@ -125,7 +135,7 @@ export async function runUpdateStep(environment: UpdaterEnvironment): Promise<vo
     log('installed', { version, restartPolicy: 'macos-auto-relaunch' });
     const bridge = await environment.bridge();
     const macos = bridge.platform === 'macos';
-    if (macos || environment.visibility() === 'hidden') {
+    if (macos || (await hiddenToTray(environment, bridge))) {
       log(macos ? 'relaunch_macos_after_update' : 'relaunch_hidden_window', { version });
       await updater.relaunch();
     } else {
