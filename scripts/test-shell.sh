@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs the desktop shell's tests: the GoogleTest suites through CTest, clang-tidy, a bounded run of the
-# command fuzz target (a fixed number of inputs from the seed corpus), then the desktop
-# end-to-end suite against the built program under its own Xvfb (1920 × 1080) with openbox and a
-# tray host (trayer).
+# Runs the desktop shell's tests: the GoogleTest suites through CTest, clang-tidy, bounded runs of
+# the command and update-signature fuzz targets (a fixed number of inputs from their seed
+# corpora), then the desktop end-to-end suite against the built program under its own Xvfb
+# (1920 × 1080) with openbox and a tray host (trayer).
 # Expects scripts/build-shell.sh to have run (into VELMORA_SHELL_BUILD when set). Exits non-zero
 # when anything failed.
 set -uo pipefail
@@ -37,18 +37,25 @@ if [[ "${CI:-}" == "true" ]] && ! grep -qx "VELMORA_WERROR:BOOL=ON" "$build/CMak
     status=1
 fi
 
-fuzz_work="$(mktemp -d)"
-cp "$root/shell/fuzz/corpus/"* "$fuzz_work/"
-if ! "$root/build/shell-fuzz/fuzz/command_fuzz" -runs=200000 -seed=1 -max_len=1024 \
-    -dict="$root/shell/fuzz/commands.dict" -artifact_prefix="$fuzz_work/" "$fuzz_work" \
-    >"$fuzz_work.log" 2>&1; then
-    tail -n 60 "$fuzz_work.log" >&2
-    echo "test-shell: the command fuzz target failed (inputs kept in $fuzz_work)" >&2
-    status=1
-else
-    rm -rf "$fuzz_work"
-fi
-rm -f "$fuzz_work.log"
+# Runs the fuzz target $1 over a copy of the seed corpus $2 with the remaining libFuzzer options.
+run_fuzz() {
+    local target=$1 corpus=$2 work
+    shift 2
+    work="$(mktemp -d)"
+    cp "$corpus/"* "$work/"
+    if ! "$root/build/shell-fuzz/fuzz/$target" -seed=1 -artifact_prefix="$work/" "$@" "$work" \
+        >"$work.log" 2>&1; then
+        tail -n 60 "$work.log" >&2
+        echo "test-shell: the fuzz target $target failed (inputs kept in $work)" >&2
+        status=1
+    else
+        rm -rf "$work"
+    fi
+    rm -f "$work.log"
+}
+run_fuzz command_fuzz "$root/shell/fuzz/corpus" -runs=200000 -max_len=1024 \
+    -dict="$root/shell/fuzz/commands.dict"
+run_fuzz minisign_fuzz "$root/shell/fuzz/minisign_corpus" -runs=100000 -max_len=2048
 
 cd "$root"
 # shellcheck disable=SC2016

@@ -2,12 +2,10 @@
 
 #include "default_icon.h"
 #include "main_window_operations.h"
+#include "updater_settings.h"
 
-#ifndef VELMORA_UPDATE_HOST
-#error "VELMORA_UPDATE_HOST must be set by the build"
-#endif
-#ifndef VELMORA_UPDATE_PUBKEY
-#error "VELMORA_UPDATE_PUBKEY must be set by the build"
+#ifndef VELMORA_VERSION
+#error "VELMORA_VERSION must be set by the build"
 #endif
 
 namespace velmora::config {
@@ -54,14 +52,7 @@ nimbrel::WindowConfig main_window() {
 }
 
 nlohmann::json plugin_settings() {
-    return {
-        {"shell", {{"open", true}}},
-        {"updater",
-         {{"endpoints",
-           {std::string("https://") + VELMORA_UPDATE_HOST + "/uploads/install/latest.json"}},
-          {"pubkey", VELMORA_UPDATE_PUBKEY},
-          {"windows", {{"installMode", "passive"}}}}},
-    };
+    return {{"shell", {{"open", true}}}, {"updater", updater_settings()}};
 }
 
 }  // namespace
@@ -69,7 +60,7 @@ nlohmann::json plugin_settings() {
 nimbrel::AppContext build_generated_context(nimbrel::EmbeddedAssets assets) {
     nimbrel::AppContext context;
     context.config.product_name = "Velmora客服";
-    context.config.version = "0.1.47";
+    context.config.version = VELMORA_VERSION;
     context.config.identifier = "com.Velmora.sefaro.agent";
     context.config.windows = {main_window()};
     context.config.build = {"../dist", "http://localhost:8002/"};
@@ -77,7 +68,10 @@ nimbrel::AppContext build_generated_context(nimbrel::EmbeddedAssets assets) {
                                    "icons/icon.icns", "icons/icon.ico"};
     context.config.plugins = plugin_settings();
     context.config.content_security_policy = std::nullopt;
-    context.package = {"Velmora客服", {0, 1, 47}, "Velmora客服 · 桌面坐席工作台", "ondaro"};
+    context.package = {"Velmora客服",
+                       {VELMORA_VERSION_MAJOR, VELMORA_VERSION_MINOR, VELMORA_VERSION_PATCH},
+                       "Velmora客服 · 桌面坐席工作台",
+                       "ondaro"};
     context.default_window_icon = default_window_icon();
     context.assets = std::move(assets);
     context.allowed_operations = main_window_operations();

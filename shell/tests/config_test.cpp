@@ -2,6 +2,7 @@
 
 #include "config/generated_context.h"
 #include "config/main_window_operations.h"
+#include "config/updater_settings.h"
 
 namespace velmora::config {
 namespace {
@@ -115,3 +116,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace velmora::config
+
+TEST(UpdaterSettings, TheEnvironmentReplacesTheConfiguredEndpointAndKey) {
+    const auto configured =
+        velmora::config::updater_settings([](const char*) { return std::optional<std::string>(); });
+    const auto replaced = velmora::config::updater_settings([](const char* name) {
+        return std::optional<std::string>(std::string(name) == "VELMORA_UPDATE_ENDPOINT"
+                                              ? "http://127.0.0.1:9/uploads/install/latest.json"
+                                              : "a2V5");
+    });
+    EXPECT_EQ(configured.at("endpoints").size(), 1u);
+    EXPECT_EQ(configured.at("endpoints").at(0),
+              "https://" VELMORA_TEST_UPDATE_HOST "/uploads/install/latest.json");
+    EXPECT_EQ(configured.at("pubkey"), VELMORA_TEST_UPDATE_PUBKEY);
+    EXPECT_EQ(replaced.at("endpoints"),
+              nlohmann::json::array({"http://127.0.0.1:9/uploads/install/latest.json"}));
+    EXPECT_EQ(replaced.at("pubkey"), "a2V5");
+    EXPECT_EQ(replaced.at("windows"), configured.at("windows"));
+}

@@ -139,6 +139,17 @@ function windowApi(invoke: Invoke, listen: NimbrelApi['listen']): NimbrelWindow 
   };
 }
 
+/**
+ * A page callback that the shell may call any number of times (the updater's download progress);
+ * release() forgets it. Throws when the page global is missing.
+ */
+export function registerPageCallback(handler: (payload: unknown) => void): { id: number; release: () => void } {
+  const internals = typeof window === 'undefined' ? undefined : window.__NIMBREL_INTERNALS__;
+  if (typeof internals?.transformCallback !== 'function') throw new Error('__NIMBREL_INTERNALS__ is not available');
+  const id = internals.transformCallback((payload) => handler(payload));
+  return { id, release: () => internals.unregisterCallback?.(id) };
+}
+
 /** Opens an http(s) address with the system's handler. */
 export async function openWithSystem(api: Pick<NimbrelApi, 'invoke'>, url: string): Promise<void> {
   await api.invoke('plugin:shell|open', { path: url });

@@ -1,4 +1,4 @@
-// The small plug-ins: clipboard, dialogs, shell open, notifications, process and updater. Their
+// The small plug-ins: clipboard, dialogs, shell open, notifications and process. Their
 // page operations beyond these come with the features that use them.
 #include <QClipboard>
 #include <QDesktopServices>
@@ -171,15 +171,6 @@ class Process : public Plugin {
     }
 };
 
-class Named : public Plugin {
-  public:
-    explicit Named(std::string name) : name_(std::move(name)) {}
-    std::string name() const override { return name_; }
-
-  private:
-    std::string name_;
-};
-
 }  // namespace
 
 std::unique_ptr<Plugin> clipboard() {
@@ -204,12 +195,6 @@ std::unique_ptr<Plugin> notification(std::string page_script) {
 
 std::unique_ptr<Plugin> process() {
     return std::make_unique<Process>();
-}
-
-// The update flow comes with its feature; until then the plug-in holds its place in the
-// registration order.
-std::unique_ptr<Plugin> updater() {
-    return std::make_unique<Named>("updater");
 }
 
 }  // namespace nimbrel::plugins

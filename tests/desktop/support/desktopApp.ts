@@ -149,10 +149,14 @@ export class DesktopApp {
     this.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
   }
 
-  static async start(profile: Profile): Promise<DesktopApp> {
+  /** Starts the built program, or another copy of it, with settings added to the profile's. */
+  static async start(
+    profile: Profile,
+    options: { executable?: string; env?: NodeJS.ProcessEnv } = {},
+  ): Promise<DesktopApp> {
     const debugPort = await freePort();
-    const child = spawn(executablePath(), [], {
-      env: { ...profile.env, QTWEBENGINE_REMOTE_DEBUGGING: String(debugPort) },
+    const child = spawn(options.executable ?? executablePath(), [], {
+      env: { ...profile.env, ...options.env, QTWEBENGINE_REMOTE_DEBUGGING: String(debugPort) },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     const app = new DesktopApp(child, debugPort);
@@ -274,6 +278,38 @@ export class DesktopApp {
     await this.proxy?.close();
     this.browser = undefined;
     this.proxy = undefined;
+  }
+}
+
+/**
+ * Evaluates an expression in the main page of the program whose remote debugging listens on the
+ * port (also one the suite did not start itself, such as a relaunched program).
+ */
+export async function evaluateOnPort(debugPort: number, expression: string): Promise<unknown> {
+  const answer = await fetch(`http://127.0.0.1:${debugPort}/json/list`);
+  const pages = (await answer.json()) as Array<{ url: string; webSocketDebuggerUrl: string }>;
+  const target = pages.find((page) => page.url.startsWith(MAIN_URL));
+  if (!target) throw new Error('no main page');
+  const socket = new WebSocket(target.webSocketDebuggerUrl, { perMessageDeflate: false });
+  try {
+    return await new Promise((resolve, reject) => {
+      socket.on('error', reject);
+      socket.on('open', () =>
+        socket.send(
+          JSON.stringify({
+            id: 1,
+            method: 'Runtime.evaluate',
+            params: { expression, returnByValue: true, awaitPromise: true },
+          }),
+        ),
+      );
+      socket.on('message', (data) => {
+        const message = JSON.parse(data.toString()) as { id?: number; result?: { result?: { value?: unknown } } };
+        if (message.id === 1) resolve(message.result?.result?.value);
+      });
+    });
+  } finally {
+    socket.close();
   }
 }
 

@@ -9,11 +9,13 @@ const guards = vi.hoisted(() => ({
   installContextMenuGuard: vi.fn(),
   installTextSelectionGuard: vi.fn(),
   installWindowsCopyBridge: vi.fn(),
+  startDesktopUpdater: vi.fn(),
 }));
 vi.mock('../diagnostics', () => ({ installDiagnostics: guards.installDiagnostics }));
 vi.mock('./contextMenuGuard', () => ({ installContextMenuGuard: guards.installContextMenuGuard }));
 vi.mock('./textSelectionGuard', () => ({ installTextSelectionGuard: guards.installTextSelectionGuard }));
 vi.mock('./windowsCopyBridge', () => ({ installWindowsCopyBridge: guards.installWindowsCopyBridge }));
+vi.mock('../updater/desktopUpdater', () => ({ startDesktopUpdater: guards.startDesktopUpdater }));
 
 const AGENTS = {
   linux: 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 QtWebEngine/6.4.2 Chrome/102.0.5005.177',
@@ -29,7 +31,9 @@ const desktop = (platform: DesktopBridge['platform']): DesktopBridge => ({
 });
 const installed = () =>
   Object.entries(guards)
-    .filter(([name, install]) => name !== 'installDiagnostics' && install.mock.calls.length > 0)
+    .filter(
+      ([name, install]) => name.startsWith('install') && name !== 'installDiagnostics' && install.mock.calls.length > 0,
+    )
     .map(([name]) => name);
 
 beforeEach(() => {
@@ -48,6 +52,7 @@ describe('bootDesktopRuntime', () => {
     expect(root.dataset.desktopPlatform).toBe('web');
     expect(root.dataset.windowsTitlebar).toBeUndefined();
     expect(guards.installDiagnostics).toHaveBeenCalledTimes(1);
+    expect(guards.startDesktopUpdater).toHaveBeenCalledTimes(1);
     expect(bridge).not.toHaveBeenCalled();
     expect(installed()).toEqual([]);
   });

@@ -6,6 +6,7 @@ import { markCustomTitlebar } from '../frame/titlebarMode';
 import { installContextMenuGuard } from './contextMenuGuard';
 import { installTextSelectionGuard } from './textSelectionGuard';
 import { installWindowsCopyBridge } from './windowsCopyBridge';
+import { startDesktopUpdater } from '../updater/desktopUpdater';
 
 export interface BootEnvironment {
   inShell: boolean;
@@ -37,7 +38,8 @@ export function applyBridgePlatform(bridge: DesktopBridge): void {
 
 /**
  * The desktop runtime's start, run while the application module loads: the platform marker and
- * the title-bar mode before the first render, diagnostics, and the guards once the bridge is ready.
+ * the title-bar mode before the first render, diagnostics, the update flow, and the guards once the
+ * bridge is ready.
  */
 export function bootDesktopRuntime(environment: BootEnvironment = pageEnvironment()): Promise<void> {
   if (!environment.inShell) {
@@ -51,7 +53,7 @@ export function bootDesktopRuntime(environment: BootEnvironment = pageEnvironmen
     }
   }
   installDiagnostics();
-  // The updater starts here once the desktop update flow exists.
+  startDesktopUpdater();
   if (!environment.inShell) return Promise.resolve();
   return environment.bridge().then(applyBridgePlatform);
 }
