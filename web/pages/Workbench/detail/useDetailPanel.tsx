@@ -170,6 +170,7 @@ export function useDetailPanel({ store, agent, agents }: DetailInput) {
     conversation,
     openRemarkEditor,
     openCreateTicket: tickets.openCreateTicket,
+    ticketCreatePermitted: tickets.permitted,
     openVisitorTrail: trail.openTrail,
   };
 }
