@@ -162,6 +162,53 @@ describe.skipIf(!builtClientPort)('workbench actions and detail panel', () => {
     await panel(page).getByText('交期两周😀').waitFor();
   });
 
+  it('creates a ticket from the tickets tab and writes a new remark with the counter', async () => {
+    const arrived = await client.control<{ id: string; visitorId: string }>('visitors/arrive', { name: '访客丙' });
+    await asAgent(client, AGENT, 'POST', `/conversations/${arrived.id}/claim`, {});
+    const page = await client.newPage();
+    await openWorkbench(client, page);
+    await row(page, `visitor:${arrived.visitorId}`).click();
+
+    await panel(page).getByRole('tab', { name: '工单' }).click();
+    await panel(page).getByText('暂无关联工单').waitFor();
+    await panel(page).getByRole('button', { name: '创建工单' }).click();
+    const create = page.getByRole('dialog', { name: '创建工单' });
+    expect(await create.getByLabel('工单标题').inputValue()).toBe('访客丙 的会话跟进');
+    await create.getByLabel('工单内容').fill('  ');
+    expect(await create.getByRole('button', { name: '创建工单' }).isDisabled()).toBe(true);
+    await create.getByLabel('工单内容').fill('报价单\n五十台');
+    await create.getByRole('combobox', { name: '负责人' }).fill('售后');
+    await page.locator('.ant-select-item-option', { hasText: '陈默' }).click();
+    await create.getByRole('button', { name: '创建工单' }).click();
+    await create.waitFor({ state: 'hidden' });
+    await panel(page).getByText('共 1 个关联工单').waitFor();
+    const [ticket] = await asAgent<Record<string, unknown>[]>(
+      client,
+      'a-1001',
+      'GET',
+      `/tickets?visitorId=${arrived.visitorId}`,
+    );
+    expect(ticket).toMatchObject({
+      title: '访客丙 的会话跟进',
+      content: '<p>报价单</p><p>五十台</p>',
+      priority: 'normal',
+      assignedAgentId: 'a-1003',
+      conversationId: arrived.id,
+    });
+
+    await panel(page).getByRole('tab', { name: '备注' }).click();
+    await panel(page).getByRole('button', { name: '添加会话备注' }).click();
+    const remark = page.getByRole('dialog', { name: '新增会话备注' });
+    expect(await remark.getByRole('button', { name: '保存备注' }).isDisabled()).toBe(true);
+    await remark.getByLabel('会话备注').fill('😀'.repeat(151));
+    expect(await remark.getByTestId('remark-count').textContent()).toBe('300 / 300');
+    await remark.getByLabel('会话备注').fill('客户要求周五前回电😀');
+    expect(await remark.getByTestId('remark-count').textContent()).toBe('11 / 300');
+    await remark.getByRole('button', { name: '保存备注' }).click();
+    await remark.waitFor({ state: 'hidden' });
+    await panel(page).getByText('客户要求周五前回电😀').waitFor();
+  });
+
   it('pages through the visitor trail by cursor', async () => {
     const conversation = await asAgent<{ visitorId: string }>(client, AGENT, 'GET', `/conversations/${ACTIVE}`);
     const path = `/api/ondaro/visitors/${conversation.visitorId}/timeline`;

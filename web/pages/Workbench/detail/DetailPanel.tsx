@@ -8,7 +8,7 @@ import type { DodavaviProfile } from '../profile/profileTypes';
 import { NotesTab } from './NotesTab';
 import { ProfileHeader } from './ProfileHeader';
 import { profileRows } from './profileRows';
-import { TicketsTab } from './TicketsTab';
+import { TicketsTab, type TicketCreateEntry } from './TicketsTab';
 import type { TicketsApi } from './useVisitorTickets';
 import { useState } from 'react';
 import styles from './DetailPanel.module.css';
@@ -20,6 +20,12 @@ export interface DetailPanelProps {
   vip: boolean;
   presenceNow: number;
   ticketsApi: TicketsApi;
+  /** Grows with every ticket made here: the tickets tab loads again. */
+  ticketsRevision?: number;
+  /** Offered to agents who may create tickets; enabled while the conversation can be acted on. */
+  onCreateTicket?: TicketCreateEntry;
+  /** Offered while the agent may write remarks on the conversation. */
+  onAddNote?(): void;
   /** The quick-reply panel of the 快捷工具 tab. */
   assist?: ReactNode;
   currentAgentId: string;
@@ -92,6 +98,8 @@ export function DetailPanel(props: DetailPanelProps) {
               api={props.ticketsApi}
               visitorKey={profile.visitorId || profile.id || ''}
               active={tab === 'tickets'}
+              revision={props.ticketsRevision ?? 0}
+              create={props.onCreateTicket}
             />
           ),
         },
@@ -105,6 +113,7 @@ export function DetailPanel(props: DetailPanelProps) {
               agentNameById={props.agentNameById}
               onEditNote={props.onEditNote}
               onDeleteNote={props.onDeleteNote}
+              onAddNote={props.onAddNote}
             />
           ),
         },

@@ -1,3 +1,4 @@
+import { PlusOutlined } from '@ant-design/icons';
 import { Button, Empty, Popconfirm, Space, Timeline } from 'antd';
 import { formatDateTime } from '../../../core/text/time';
 import type { ConversationNote } from '../model/conversationTypes';
@@ -10,16 +11,30 @@ interface NotesTabProps {
   agentNameById(id: string): string | undefined;
   onEditNote?(note: ConversationNote): void;
   onDeleteNote?(note: ConversationNote): void;
+  onAddNote?(): void;
 }
 
 /** The 备注 tab: the notes oldest first; the agent's own notes can be edited and deleted. */
-export function NotesTab({ notes, currentAgentId, agentNameById, onEditNote, onDeleteNote }: NotesTabProps) {
-  if (!notes.length) {
-    return <Empty image={Empty.PRESENTED_IMAGE_SIMPLE} description="暂无备注，可记录关键沟通信息" />;
-  }
+export function NotesTab(props: NotesTabProps) {
+  return (
+    <div className={styles.tabBody}>
+      {props.onAddNote && (
+        <Button type="link" size="small" icon={<PlusOutlined />} onClick={props.onAddNote}>
+          添加会话备注
+        </Button>
+      )}
+      {props.notes.length ? (
+        <NoteTimeline {...props} />
+      ) : (
+        <Empty image={Empty.PRESENTED_IMAGE_SIMPLE} description="暂无备注，可记录关键沟通信息" />
+      )}
+    </div>
+  );
+}
+
+function NoteTimeline({ notes, currentAgentId, agentNameById, onEditNote, onDeleteNote }: NotesTabProps) {
   return (
     <Timeline
-      className={styles.tabBody}
       items={notes.map((note) => {
         const author = note.agentName || (note.agentId && agentNameById(note.agentId)) || '客服';
         const edited = note.updatedAt && note.updatedAt !== note.createdAt ? formatDateTime(note.updatedAt) : undefined;

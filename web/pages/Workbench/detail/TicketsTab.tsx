@@ -1,4 +1,4 @@
-import { ReloadOutlined } from '@ant-design/icons';
+import { PlusOutlined, ReloadOutlined } from '@ant-design/icons';
 import { Alert, Button, Empty, Spin, Tooltip, Typography } from 'antd';
 import { useRef, useState } from 'react';
 import { TicketStatusMeta } from '../../../core/tables/statusTables';
@@ -22,9 +22,22 @@ interface OpenTicket {
   loading: boolean;
 }
 
-/** The 工单 tab: the visitor's tickets and the detail drawer of one. */
-export function TicketsTab({ api, visitorKey, active }: { api: TicketsApi; visitorKey: string; active: boolean }) {
-  const tickets = useVisitorTickets(api, visitorKey, active);
+export interface TicketCreateEntry {
+  enabled: boolean;
+  open(): void;
+}
+
+interface TicketsTabProps {
+  api: TicketsApi;
+  visitorKey: string;
+  active: boolean;
+  revision: number;
+  create?: TicketCreateEntry;
+}
+
+/** The 工单 tab: the visitor's tickets, the detail drawer of one and the entry to create one. */
+export function TicketsTab({ api, visitorKey, active, revision, create }: TicketsTabProps) {
+  const tickets = useVisitorTickets(api, visitorKey, active, revision);
   const [open, setOpen] = useState<OpenTicket>();
   const [detailFailure, setDetailFailure] = useState<string>();
   const detailGeneration = useRef(0);
@@ -53,6 +66,18 @@ export function TicketsTab({ api, visitorKey, active }: { api: TicketsApi; visit
     <div className={styles.tabBody}>
       <div className={styles.ticketHeader}>
         <span>{tickets.failure ? '工单加载失败' : `共 ${tickets.list.length} 个关联工单`}</span>
+        {create && (
+          <Button
+            type="link"
+            size="small"
+            icon={<PlusOutlined />}
+            disabled={!create.enabled}
+            onClick={create.open}
+            className={styles.ticketCreate}
+          >
+            创建工单
+          </Button>
+        )}
         <Tooltip title="刷新工单">
           <Button
             type="text"

@@ -12,6 +12,8 @@ import { RemarkDialog } from '../followUp/RemarkDialog';
 import { useVisitorTrail } from '../followUp/useVisitorTrail';
 import { VisitorTrailDialog } from '../followUp/VisitorTrailDialog';
 import type { VisitorTimelineEvent } from '../profile/profileTypes';
+import { actRefusal } from '../actions/guards';
+import { useCreateTicket } from './useCreateTicket';
 import { contactDetails, contactRows, needsCustomerContact, type ContactKind } from './contactCard';
 import { DetailPanel } from './DetailPanel';
 
@@ -48,6 +50,7 @@ export function useDetailPanel({ store, agent, agents }: DetailInput) {
       ),
     [profiles, shown.profile?.visitorId],
   );
+  const tickets = useCreateTicket(core, agent, agents);
   const trail = useVisitorTrail(ApiClient, snapshot.selectedId, shown.profile, showError, keepTrail);
 
   const agentNameById = (id: string) => {
@@ -114,6 +117,13 @@ export function useDetailPanel({ store, agent, agents }: DetailInput) {
       vip={(conversation?.vip ?? false) === true}
       presenceNow={snapshot.presenceNow}
       ticketsApi={ApiClient}
+      ticketsRevision={tickets.created}
+      onCreateTicket={
+        tickets.permitted && conversation
+          ? { enabled: !actRefusal(conversation, snapshot.tab, snapshot.presenceNow), open: tickets.openCreateTicket }
+          : undefined
+      }
+      onAddNote={remarks.mayWrite(conversation) ? () => openRemarkEditor() : undefined}
       currentAgentId={agentId}
       agentNameById={agentNameById}
       onAction={(kind) => void showContactCard(kind)}
@@ -127,6 +137,7 @@ export function useDetailPanel({ store, agent, agents }: DetailInput) {
   const dialogs = (
     <>
       {modalHolder}
+      {tickets.modal}
       <VisitorTrailDialog
         open={trail.open}
         conversation={conversation}
@@ -158,6 +169,8 @@ export function useDetailPanel({ store, agent, agents }: DetailInput) {
     profile: shown.profile,
     conversation,
     openRemarkEditor,
+    openCreateTicket: tickets.openCreateTicket,
+    ticketCreatePermitted: tickets.permitted,
     openVisitorTrail: trail.openTrail,
   };
 }

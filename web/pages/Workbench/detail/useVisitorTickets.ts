@@ -14,9 +14,10 @@ export interface TicketsState {
 
 /**
  * The visitor's tickets, loaded once per visitor key while the tab shows; the refresh button
- * (and the retry after a failure) loads again. A change of key forgets the list.
+ * (and the retry after a failure) loads again, and so does a new revision (a ticket made here).
+ * A change of key forgets the list.
  */
-export function useVisitorTickets(api: TicketsApi, visitorKey: string, active: boolean) {
+export function useVisitorTickets(api: TicketsApi, visitorKey: string, active: boolean, revision = 0) {
   const [state, setState] = useState<TicketsState>({ list: [], loading: false });
   const loadedKey = useRef('');
   const generation = useRef(0);
@@ -49,9 +50,13 @@ export function useVisitorTickets(api: TicketsApi, visitorKey: string, active: b
     setState({ list: [], loading: false });
   }, [visitorKey]);
 
+  const loadedRevision = useRef(revision);
   useEffect(() => {
-    if (active && visitorKey && loadedKey.current !== visitorKey) void load(visitorKey);
-  }, [active, visitorKey, load]);
+    if (!active || !visitorKey) return;
+    if (loadedKey.current === visitorKey && loadedRevision.current === revision) return;
+    loadedRevision.current = revision;
+    void load(visitorKey);
+  }, [active, visitorKey, load, revision]);
 
   return { ...state, refresh: () => void load(visitorKey) };
 }

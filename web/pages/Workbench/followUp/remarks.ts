@@ -25,7 +25,8 @@ export function createRemarkActions(core: WorkbenchCore, profiles: ProfileLoader
   const mayWrite = (conversation: ConversationItem | undefined): conversation is ConversationItem =>
     Boolean(conversation?.id) && Boolean(core.agentId) && conversation?.assignedAgentId === core.agentId;
 
-  function applyRemarkResult(conversation: ConversationItem, answer: unknown) {
+  /** `removedId`: a deleted note, which the profile's own lists must not bring back. */
+  function applyRemarkResult(conversation: ConversationItem, answer: unknown, removedId?: string) {
     const item = answerConversation(conversation, answer, core.now());
     if (!item?.id) return;
     core.tabList = upsert(core.tabList, item);
@@ -33,8 +34,9 @@ export function createRemarkActions(core: WorkbenchCore, profiles: ProfileLoader
     const returned = normalizeNoteTimeline(conversationFromPayload(answer));
     profiles.updateProfiles((profile) => {
       if (profile.visitorId !== conversation.visitorId && profile.id !== conversation.dodavaviId) return undefined;
-      const noteTimeline = mergeNoteLists(profile.noteTimeline, returned);
-      return { ...profile, noteTimeline, notes: noteTimeline.at(-1)?.content ?? profile.notes };
+      const kept = (profile.noteTimeline ?? []).filter((note) => !removedId || note.id !== removedId);
+      const noteTimeline = mergeNoteLists(kept, returned);
+      return { ...profile, noteTimeline, notes: noteTimeline.at(-1)?.content ?? '' };
     });
   }
 
@@ -66,7 +68,7 @@ export function createRemarkActions(core: WorkbenchCore, profiles: ProfileLoader
     const result = await run(api.deleteConversationRemark(id, note.id));
     if (!result) return;
     core.batch(() => {
-      applyRemarkResult(conversation, result.data);
+      applyRemarkResult(conversation, result.data, note.id);
       systemLine(id, '会话备注已删除');
     });
   }

@@ -31,6 +31,9 @@ const LAST_MESSAGE_TYPE_KEYS = keyList(['lastMessageType', 'last_message_type'])
 const MESSAGE_TYPE_KEYS = keyList(['messageType', 'message_type', 'type']);
 const SUBJECT_KEYS = keyList(['subject']);
 
+/** The row text of a conversation without any message. */
+export const NO_MESSAGE_TEXT = '暂无消息';
+
 export function lastMessageText(record: unknown): string {
   const last = read(record, 'lastMessage');
   const value = isRecord(last) ? firstText(last, LAST_MESSAGE_TEXT_KEYS) : textOf(last);
@@ -40,7 +43,7 @@ export function lastMessageText(record: unknown): string {
     firstPresent(record, LAST_MESSAGE_TYPE_KEYS) ??
       (isRecord(last) ? firstPresent(last, MESSAGE_TYPE_KEYS) : undefined),
   );
-  return kindPlaceholder(kind) || firstText(record, SUBJECT_KEYS) || '暂无消息';
+  return kindPlaceholder(kind) || firstText(record, SUBJECT_KEYS) || NO_MESSAGE_TEXT;
 }
 
 const tagOf = (element: unknown) =>

@@ -1,0 +1,85 @@
+import type { ReactNode } from 'react';
+import type { AgentProfile } from '../../../core/api/agentProfile';
+import type { AgentPresence } from '../../../core/presence/presenceRecords';
+import { AgentStatusMeta, type AgentStatus } from '../../../core/tables/statusTables';
+import { UserAvatar } from '../../../core/widgets';
+
+export interface AssigneeOption {
+  label: ReactNode;
+  /** What the select shows once the option is chosen. */
+  plainLabel: string;
+  searchText: string;
+  value: string;
+}
+
+const textOf = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
+
+function statusText(status: unknown): string {
+  const raw = textOf(status);
+  return AgentStatusMeta[raw as AgentStatus]?.text ?? raw;
+}
+
+interface Assignee {
+  id: string;
+  name: string;
+  avatar: string;
+  status: string;
+  category: string;
+  self: boolean;
+}
+
+function optionOf({ id, name, avatar, status, category, self }: Assignee): AssigneeOption {
+  const shownName = self ? `${name} · 自己` : name;
+  const plainLabel = [shownName, status].filter(Boolean).join(' · ');
+  return {
+    value: id,
+    plainLabel,
+    searchText: `${plainLabel} ${category}`,
+    label: (
+      <span style={{ display: 'flex', alignItems: 'center', gap: 8 }}>
+        <UserAvatar size={24} name={name} src={avatar || undefined} />
+        <span style={{ display: 'flex', flexDirection: 'column', lineHeight: 1.3 }}>
+          <span>{plainLabel}</span>
+          <span style={{ color: '#98a2b3', fontSize: 12 }}>{category}</span>
+        </span>
+      </span>
+    ),
+  };
+}
+
+/** Who a new ticket may go to: the agent itself first, then every colleague, offline ones too. */
+export function ticketAssigneeOptions(agent: AgentProfile | null, agents: readonly AgentPresence[]): AssigneeOption[] {
+  const options: AssigneeOption[] = [];
+  const listed = new Set<string>();
+  const selfId = textOf(agent?.id);
+  if (agent && selfId) {
+    const entry = agents.find((candidate) => textOf(candidate.id) === selfId);
+    options.push(
+      optionOf({
+        id: selfId,
+        name: textOf(agent.name) || '客服',
+        avatar: textOf(entry?.avatarUrl) || textOf(entry?.avatar) || textOf(agent.avatar),
+        status: statusText(entry?.status),
+        category: textOf(entry?.team) || textOf(agent.role) || '默认分类',
+        self: true,
+      }),
+    );
+    listed.add(selfId);
+  }
+  for (const entry of agents) {
+    const id = textOf(entry.id);
+    if (!id || listed.has(id)) continue;
+    listed.add(id);
+    options.push(
+      optionOf({
+        id,
+        name: textOf(entry.name) || '客服',
+        avatar: textOf(entry.avatarUrl) || textOf(entry.avatar),
+        status: statusText(entry.status),
+        category: textOf(entry.team) || '默认分类',
+        self: false,
+      }),
+    );
+  }
+  return options;
+}
