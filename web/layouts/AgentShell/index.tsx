@@ -1,4 +1,4 @@
-import { ConfigProvider, message, Modal } from 'antd';
+import { App as AntApp, ConfigProvider, message, Modal } from 'antd';
 import { useLocation, useNavigate, useOutlet } from 'react-router-dom';
 import { buildNotificationScope } from '../../core/notificationScope';
 import { isAgentStatus } from '../../core/session';
@@ -156,46 +156,49 @@ export default function AgentShell({ pages }: AgentShellProps) {
 
   return (
     <ConfigProvider theme={theme} button={BUTTONS}>
-      <div className={rootClasses} data-nimbrel-drag-region="">
-        <NavRail
-          pathname={pathname}
-          pages={visiblePages}
-          badges={presence.badges}
-          appearance={appearance}
-          profileMenu={layout.titleBar ? profileMenu('rail') : undefined}
-          backOffice={owner ? backOffice : undefined}
-          navigate={navigate}
-          onLogout={confirmSignOut}
-        />
-        <div className={styles.shellColumn} data-nimbrel-drag-region="">
-          <TopBar
-            titleBarLayout={layout.titleBar}
-            figures={{
-              connected: presence.connected,
-              latencyMs: presence.latencyMs,
-              visitors: presence.stats.visitors,
-              myConversations: ownActiveConversations(presence.agents, agent.id),
-              queue: presence.stats.queue,
-              onlineAgents: presence.stats.onlineAgents,
-              totalAgents: presence.stats.totalAgents,
-            }}
-            systemMessageCount={systemMessageCount}
-            onBell={openSystemMessages}
-            onVendorSupport={owner ? openVendorSupport : undefined}
-            downloadUrl={isDesktopShell ? undefined : desktopDownloadUrl() || undefined}
-            profileMenu={layout.titleBar ? undefined : profileMenu('topbar')}
+      {/* Pages' App.useApp() toasts and dialogs take the shell's theme from here. */}
+      <AntApp component={false}>
+        <div className={rootClasses} data-nimbrel-drag-region="">
+          <NavRail
+            pathname={pathname}
+            pages={visiblePages}
+            badges={presence.badges}
+            appearance={appearance}
+            profileMenu={layout.titleBar ? profileMenu('rail') : undefined}
+            backOffice={owner ? backOffice : undefined}
+            navigate={navigate}
+            onLogout={confirmSignOut}
           />
-          <main className={styles.shellPageArea}>
-            <PageArea
-              pathname={pathname}
-              page={hasOutlet ? outlet : null}
-              unbuilt={areaState === 'unbuilt'}
-              onOpenWorkbench={() => routerNavigate('/workbench', { replace: true })}
+          <div className={styles.shellColumn} data-nimbrel-drag-region="">
+            <TopBar
+              titleBarLayout={layout.titleBar}
+              figures={{
+                connected: presence.connected,
+                latencyMs: presence.latencyMs,
+                visitors: presence.stats.visitors,
+                myConversations: ownActiveConversations(presence.agents, agent.id),
+                queue: presence.stats.queue,
+                onlineAgents: presence.stats.onlineAgents,
+                totalAgents: presence.stats.totalAgents,
+              }}
+              systemMessageCount={systemMessageCount}
+              onBell={openSystemMessages}
+              onVendorSupport={owner ? openVendorSupport : undefined}
+              downloadUrl={isDesktopShell ? undefined : desktopDownloadUrl() || undefined}
+              profileMenu={layout.titleBar ? undefined : profileMenu('topbar')}
             />
-          </main>
+            <main className={styles.shellPageArea}>
+              <PageArea
+                pathname={pathname}
+                page={hasOutlet ? outlet : null}
+                unbuilt={areaState === 'unbuilt'}
+                onOpenWorkbench={() => routerNavigate('/workbench', { replace: true })}
+              />
+            </main>
+          </div>
+          {modalHolder}
         </div>
-        {modalHolder}
-      </div>
+      </AntApp>
     </ConfigProvider>
   );
 }
