@@ -9,10 +9,10 @@
 namespace velmora::app {
 
 nimbrel::CommandTable command_table(SharedState& state, const Platform& platform) {
-    return nimbrel::join_tables(
-        {core::commands(platform.caption), tray::commands(state.tray),
-         notify::commands(state.notification_open, platform.notify),
-         platform.images != nullptr ? images::commands(*platform.images) : nimbrel::CommandTable{}});
+    return nimbrel::join_tables({core::commands(platform.caption), tray::commands(state.tray),
+                                 notify::commands(state.notification_open, platform.notify),
+                                 platform.images != nullptr ? images::commands(*platform.images)
+                                                            : nimbrel::CommandTable{}});
 }
 
 nimbrel::CommandDispatcher command_dispatcher(SharedState& state, const Platform& platform) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/titlebar_color.h"
-#include "nimbrel/base/commands.h"
 #include "images/platform.h"
+#include "nimbrel/base/commands.h"
 #include "notify/platform.h"
 #include "shared_state.h"
 

@@ -43,7 +43,8 @@ int run_shell(int argc, char** argv) {
         .plugin(plugins::clipboard())
         .plugin(plugins::window_state({"tray-menu"}, kWindowStateFlags))
         .plugin(plugins::notification(windows_form(plugins::notification_page_script_template())))
-        .plugin(plugins::dialog([&save_grant](const std::string& path) { save_grant.record(path); }))
+        .plugin(
+            plugins::dialog([&save_grant](const std::string& path) { save_grant.record(path); }))
         .plugin(plugins::shell_open())
         .plugin(plugins::process())
         .plugin(plugins::updater());

@@ -21,7 +21,8 @@ std::vector<std::string_view> split_dots(std::string_view host) {
     std::size_t start = 0;
     while (true) {
         const auto dot = host.find('.', start);
-        parts.push_back(host.substr(start, dot == std::string_view::npos ? host.npos : dot - start));
+        parts.push_back(
+            host.substr(start, dot == std::string_view::npos ? host.npos : dot - start));
         if (dot == std::string_view::npos) return parts;
         start = dot + 1;
     }
@@ -72,7 +73,8 @@ bool is_public_ipv4(const std::array<uint8_t, 4>& a) {
 }
 
 bool is_public_ipv6(const std::array<uint8_t, 16>& a) {
-    const bool first_ten_zero = std::all_of(a.begin(), a.begin() + 10, [](uint8_t b) { return b == 0; });
+    const bool first_ten_zero =
+        std::all_of(a.begin(), a.begin() + 10, [](uint8_t b) { return b == 0; });
     const std::array<uint8_t, 4> tail{a[12], a[13], a[14], a[15]};
     if (first_ten_zero && a[10] == 0xff && a[11] == 0xff) return is_public_ipv4(tail);
     if (first_ten_zero && a[10] == 0 && a[11] == 0) {
@@ -116,13 +118,15 @@ std::optional<std::array<uint8_t, 4>> parse_ipv4_host(std::string_view host) {
     if (numbers.back() >= (1ULL << (8 * (4 - leading)))) return std::nullopt;
     uint64_t value = numbers.back();
     for (std::size_t i = 0; i < leading; ++i) value += numbers[i] << (8 * (3 - i));
-    return std::array<uint8_t, 4>{static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+    return std::array<uint8_t, 4>{static_cast<uint8_t>(value >> 24),
+                                  static_cast<uint8_t>(value >> 16),
                                   static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
 }
 
 bool is_public_address(const IpAddress& address) {
     if (address.bytes.size() == 4) {
-        return is_public_ipv4({address.bytes[0], address.bytes[1], address.bytes[2], address.bytes[3]});
+        return is_public_ipv4(
+            {address.bytes[0], address.bytes[1], address.bytes[2], address.bytes[3]});
     }
     if (address.bytes.size() == 16) {
         std::array<uint8_t, 16> bytes{};
@@ -136,7 +140,7 @@ bool is_public_http_url(const UrlParts& url) {
     const auto scheme = lower_ascii(url.scheme);
     if (scheme != "http" && scheme != "https") return false;
     if (url.host.empty()) return false;
-    if (url.host.find(':') != std::string::npos) {
+    if (url.host.front() == '[' || url.host.find(':') != std::string::npos) {
         const auto v6 = parse_ipv6_host(url.host);
         return v6 && is_public_ipv6(*v6);
     }

@@ -31,12 +31,18 @@ ImageFormat sniff_image_format(std::span<const uint8_t> data) {
 
 std::string_view format_name(ImageFormat format) {
     switch (format) {
-        case ImageFormat::png: return "png";
-        case ImageFormat::jpeg: return "jpeg";
-        case ImageFormat::gif: return "gif";
-        case ImageFormat::webp: return "webp";
-        case ImageFormat::bmp: return "bmp";
-        case ImageFormat::unknown: break;
+        case ImageFormat::png:
+            return "png";
+        case ImageFormat::jpeg:
+            return "jpeg";
+        case ImageFormat::gif:
+            return "gif";
+        case ImageFormat::webp:
+            return "webp";
+        case ImageFormat::bmp:
+            return "bmp";
+        case ImageFormat::unknown:
+            break;
     }
     return "";
 }

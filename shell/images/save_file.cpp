@@ -21,7 +21,9 @@ bool is_bare_drive(std::string_view text) {
     return drive && (text.size() == 2 || (text.size() == 3 && (text[2] == '\\' || text[2] == '/')));
 }
 
-std::string write_error(int error) { return std::string(kWriteFailedPrefix) + std::strerror(error); }
+std::string write_error(int error) {
+    return std::string(kWriteFailedPrefix) + std::strerror(error);
+}
 
 }  // namespace
 
@@ -36,7 +38,8 @@ std::optional<std::filesystem::path> save_target(std::string_view text) {
 
 std::optional<std::string> write_file_replacing(const std::filesystem::path& target,
                                                 std::span<const uint8_t> bytes) {
-    const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const auto folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return write_error(errno);

@@ -30,7 +30,9 @@ class NoImages : public images::ImageDownloader,
     images::DecodeResult decode_image_rgba(std::span<const uint8_t> /*data*/) override {
         return std::string("none");
     }
-    nimbrel::MaybeError write_image(const images::DecodedImage& /*image*/) override { return "none"; }
+    nimbrel::MaybeError write_image(const images::DecodedImage& /*image*/) override {
+        return "none";
+    }
 };
 
 std::string read_text(const std::string& relative) {

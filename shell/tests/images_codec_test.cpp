@@ -16,7 +16,8 @@ Bytes encoded(const char* format, QImage::Format pixel_format = QImage::Format_R
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, format)) << format;
+    // Full quality keeps WebP lossless, so the pixels come back as they were.
+    EXPECT_TRUE(image.save(&buffer, format, 100)) << format;
     return {data.begin(), data.end()};
 }
 
@@ -33,7 +34,8 @@ uint32_t crc32_of(const uint8_t* data, std::size_t size) {
 Bytes png_claiming(uint32_t width, uint32_t height) {
     auto png = encoded("png");
     const auto put = [&](std::size_t at, uint32_t value) {
-        for (int i = 0; i < 4; ++i) png[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(value >> (24 - 8 * i));
+        for (int i = 0; i < 4; ++i)
+            png[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(value >> (24 - 8 * i));
     };
     put(16, width);
     put(20, height);
@@ -42,16 +44,16 @@ Bytes png_claiming(uint32_t width, uint32_t height) {
 }
 
 // 1 × 1 GIF, one red pixel.
-const Bytes kGif{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0, 0, 0, 0, 0,
-                 ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+const Bytes kGif{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0, 0, 0,  0,
+                 0,   ',', 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 'D',  1, 0, ';'};
 
 std::string outcome(const DecodeResult& result) {
     if (const auto* error = std::get_if<std::string>(&result)) return "!" + *error;
     const auto& image = std::get<DecodedImage>(result);
     std::string text = std::to_string(image.width) + "x" + std::to_string(image.height);
     for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
-        text += " " + std::to_string(image.rgba[i]) + "," + std::to_string(image.rgba[i + 2]) + "," +
-                std::to_string(image.rgba[i + 3]);
+        text += " " + std::to_string(image.rgba[i]) + "," + std::to_string(image.rgba[i + 2]) +
+                "," + std::to_string(image.rgba[i + 3]);
     }
     return text;
 }
@@ -64,7 +66,8 @@ TEST(ImageDecoding, DecodesTheFiveFormatsToRgba) {
         {encoded("webp"), "2x1 255,0,255 0,255,255"},
         {kGif, "1x1 255,0,255"},
     };
-    for (const auto& [bytes, expected] : cases) EXPECT_EQ(outcome(decoder->decode_image_rgba(bytes)), expected);
+    for (const auto& [bytes, expected] : cases)
+        EXPECT_EQ(outcome(decoder->decode_image_rgba(bytes)), expected);
     const auto jpeg = decoder->decode_image_rgba(encoded("jpeg", QImage::Format_RGB32));
     ASSERT_TRUE(std::holds_alternative<DecodedImage>(jpeg)) << outcome(jpeg);
     EXPECT_EQ(std::get<DecodedImage>(jpeg).rgba.size(), 8u);
@@ -76,12 +79,8 @@ TEST(ImageDecoding, RefusesUnknownDamagedAndOversizeData) {
     damaged.resize(40);
     const std::string html = "<!doctype html><title>404</title>";
     const Bytes cases[] = {
-        Bytes(html.begin(), html.end()),
-        Bytes{'I', 'I', '*', 0, 8, 0, 0, 0},
-        damaged,
-        png_claiming(16'385, 1),
-        png_claiming(8'192, 8'193),
-        {},
+        Bytes(html.begin(), html.end()), Bytes{'I', 'I', '*', 0, 8, 0, 0, 0}, damaged,
+        png_claiming(16'385, 1),         png_claiming(8'192, 8'193),          {},
     };
     for (const auto& bytes : cases) {
         const auto answer = outcome(decoder->decode_image_rgba(bytes));

@@ -1,9 +1,9 @@
 // The two image commands over fake layers: the order of the steps, the texts passed on and the
 // file written in place of the old one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
-#include <sys/stat.h>
 
 #include "fakes.h"
 #include "images/commands.h"
@@ -55,7 +55,8 @@ class ImageCommands : public ::testing::Test {
         if (!dispatcher_.run(app_, invoke)) return "<not found>";
         app_.run_pool();
         app_.main_thread_.run_queued();
-        if (responder->answers.size() != 1) return "<answered " + std::to_string(responder->answers.size()) + ">";
+        if (responder->answers.size() != 1)
+            return "<answered " + std::to_string(responder->answers.size()) + ">";
         return responder->answers[0];
     }
 
@@ -90,7 +91,8 @@ TEST_F(ImageCommands, CopyPassesEachStepsTextOnOrWritesThePixels) {
         decoder_.result = c.decode;
         clipboard_.error = c.clipboard;
         clipboard_.written.clear();
-        EXPECT_EQ(call("copy_image_to_clipboard", {{"url", " https://cdn.example.com/a.png"}}), c.answer);
+        EXPECT_EQ(call("copy_image_to_clipboard", {{"url", " https://cdn.example.com/a.png"}}),
+                  c.answer);
         ASSERT_EQ(clipboard_.written.size(), c.writes) << c.answer;
         if (c.writes == 1) {
             EXPECT_EQ(clipboard_.written[0], pixel.rgba);
@@ -101,9 +103,7 @@ TEST_F(ImageCommands, CopyPassesEachStepsTextOnOrWritesThePixels) {
 
 TEST_F(ImageCommands, SaveWritesOnlyTheChosenPathAndKeepsTheOldFileOnFailure) {
     const auto target = temp_.path() / "图.png";
-    {
-        std::ofstream(target) << "old";
-    }
+    { std::ofstream(target) << "old"; }
     const auto args = [](const std::string& path) {
         return nlohmann::json{{"url", "https://cdn.example.com/a.gif"}, {"path", path}};
     };
@@ -115,7 +115,8 @@ TEST_F(ImageCommands, SaveWritesOnlyTheChosenPathAndKeepsTheOldFileOnFailure) {
     EXPECT_TRUE(downloader_.requested.empty());
 
     decoder_.result = std::string("图片格式无法识别：html");
-    EXPECT_EQ(call("save_image_to_path", args(" " + target.string() + " ")), "!图片格式无法识别：html");
+    EXPECT_EQ(call("save_image_to_path", args(" " + target.string() + " ")),
+              "!图片格式无法识别：html");
     EXPECT_EQ(read_file(target), "old");
 
     decoder_.result = DecodedImage{1, 1, {0, 0, 0, 255}};

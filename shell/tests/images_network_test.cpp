@@ -1,8 +1,7 @@
 // The guarded download against a local image server on 127.0.0.1: names point there through the
 // resolver seam and the address judge lets only that server count as public.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -71,7 +70,8 @@ class ImageServer {
             }
             std::size_t sent = 0;
             while (sent < response.size()) {
-                const auto n = send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+                const auto n =
+                    send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
                 if (n <= 0) break;
                 sent += static_cast<std::size_t>(n);
             }
@@ -113,12 +113,14 @@ class ImageDownload : public ::testing::Test {
   protected:
     // Every name but "inside.test" resolves to the server; only the server's address counts as
     // public, so anything else that slipped through would fail to connect, not pass.
-    qt::Network network_{
-        [](const QString& host) {
-            if (host == QLatin1String("nowhere.test")) return QList<QHostAddress>{};
-            return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
-        },
-        [](const QHostAddress& address) { return address == QHostAddress(QHostAddress::LocalHost); }};
+    qt::Network network_{[](const QString& host) {
+                             if (host == QLatin1String("nowhere.test"))
+                                 return QList<QHostAddress>{};
+                             return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
+                         },
+                         [](const QHostAddress& address) {
+                             return address == QHostAddress(QHostAddress::LocalHost);
+                         }};
     ImageServer server_;
     std::string base(const std::string& host = "images.test") const {
         return "http://" + host + ":" + std::to_string(server_.port());
@@ -136,7 +138,8 @@ TEST_F(ImageDownload, AnswersTheBodyOrTheGuardsText) {
                   "HTTP/1.1 200 OK\r\nContent-Length: 20971521\r\nConnection: close\r\n\r\nxx");
     server_.route("/sent-over", ok(limit_body + "y", false));
     for (int hop = 1; hop <= 5; ++hop) {
-        server_.route("/r" + std::to_string(hop), redirect("/r" + std::to_string(hop + 1), "hop" + std::to_string(hop)));
+        server_.route("/r" + std::to_string(hop),
+                      redirect("/r" + std::to_string(hop + 1), "hop" + std::to_string(hop)));
     }
     server_.route("/r6", ok("sixth"));
     server_.route("/r2-end", redirect(base("cdn.test") + "/a.png"));
@@ -150,9 +153,9 @@ TEST_F(ImageDownload, AnswersTheBodyOrTheGuardsText) {
         {base() + "/broken", "!图片读取失败：server replied: 500 Internal Server Error"},
         {base() + "/declared-over", std::string("!") + kTooLarge},
         {base() + "/sent-over", std::string("!") + kTooLarge},
-        {base() + "/r2", "sixth"},          // four redirects followed
-        {base() + "/r1", "hop5"},           // the fifth is answered as it is
-        {base() + "/r2-end", "PNGDATA"},    // a redirect to another public name
+        {base() + "/r2", "sixth"},        // four redirects followed
+        {base() + "/r1", "hop5"},         // the fifth is answered as it is
+        {base() + "/r2-end", "PNGDATA"},  // a redirect to another public name
         {base() + "/to-private", "refused-redirect"},
         {base() + "/to-v4-mapped", "refused-mapped"},
         {"", std::string("!") + kInvalidAddress},
@@ -160,9 +163,11 @@ TEST_F(ImageDownload, AnswersTheBodyOrTheGuardsText) {
         {"//images.test/a.png", std::string("!") + kInvalidAddress},
         {"data:image/png;base64,AAAA", std::string("!") + kUnsafeAddress},
         {"blob:nimbrel://localhost/1", std::string("!") + kUnsafeAddress},
-        {"http://127.1:" + std::to_string(server_.port()) + "/a.png", std::string("!") + kUnsafeAddress},
+        {"http://127.1:" + std::to_string(server_.port()) + "/a.png",
+         std::string("!") + kUnsafeAddress},
         {"http://2130706433/a.png", std::string("!") + kUnsafeAddress},
-        {"http://LocalHost:" + std::to_string(server_.port()) + "/a.png", std::string("!") + kUnsafeAddress},
+        {"http://LocalHost:" + std::to_string(server_.port()) + "/a.png",
+         std::string("!") + kUnsafeAddress},
         {"http://[::1]/a.png", std::string("!") + kUnsafeAddress},
     };
     const auto downloader = qt::make_network_downloader(network_);
@@ -172,18 +177,22 @@ TEST_F(ImageDownload, AnswersTheBodyOrTheGuardsText) {
                   expected.size() > 100 ? std::to_string(expected.size()) : expected)
             << address;
     }
-    EXPECT_EQ(text_of(downloader->download_image_bytes(base() + "/limit")).size(), limit_body.size());
+    EXPECT_EQ(text_of(downloader->download_image_bytes(base() + "/limit")).size(),
+              limit_body.size());
     const auto no_name = text_of(downloader->download_image_bytes(base("nowhere.test") + "/a.png"));
     EXPECT_EQ(no_name.rfind(std::string("!") + kReadFailedPrefix, 0), 0u) << no_name;
 }
 
 TEST_F(ImageDownload, SendsThePlainGetUnderTheNameItJudged) {
-    server_.route("/a.png", ok("PNGDATA"));
+    server_.route("/a.png?x=1", ok("PNGDATA"));
     const auto downloader = qt::make_network_downloader(network_);
-    ASSERT_EQ(text_of(downloader->download_image_bytes(base("IMAGES.test") + "/a.png?x=1")), "PNGDATA");
+    ASSERT_EQ(text_of(downloader->download_image_bytes(base("IMAGES.test") + "/a.png?x=1")),
+              "PNGDATA");
     const auto request = server_.requests().back();
     EXPECT_EQ(request.rfind("GET /a.png?x=1 HTTP/1.1\r\n", 0), 0u) << request;
-    EXPECT_NE(request.find("\r\nHost: images.test:" + std::to_string(server_.port()) + "\r\n"), std::string::npos) << request;
+    EXPECT_NE(request.find("\r\nHost: images.test:" + std::to_string(server_.port()) + "\r\n"),
+              std::string::npos)
+        << request;
     EXPECT_EQ(request.find("Cookie"), std::string::npos) << request;
     EXPECT_EQ(request.find("Authorization"), std::string::npos) << request;
 }
@@ -193,8 +202,8 @@ TEST_F(ImageDownload, RefusesANameThatResolvesToTheLocalMachine) {
     // The system's judge with a resolver that answers loopback, as a rebinding name would.
     qt::Network loopback{network_.resolve, qt::system_network().allowed};
     const auto downloader = qt::make_network_downloader(loopback);
-    EXPECT_EQ(text_of(downloader->download_image_bytes(base() + "/a.png")), std::string("!") + kUnsafeAddress);
-    server_.route("/to-name", redirect(base("cdn.test") + "/a.png", "stopped"));
+    EXPECT_EQ(text_of(downloader->download_image_bytes(base() + "/a.png")),
+              std::string("!") + kUnsafeAddress);
     EXPECT_TRUE(server_.requests().empty());
 }
 

@@ -1,8 +1,7 @@
 // The download guard's address and redirect rules, the limits, the signature check and the save
 // path rules: plain tables, nothing connects anywhere.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 
 #include "images/address_rules.h"
 #include "images/image_data.h"
@@ -70,15 +69,16 @@ TEST(ImageAddressRules, JudgeSchemeAndHost) {
         {"http", "[not-an-address]", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(is_public_http_url({c.scheme, c.host}), c.is_public) << c.scheme << "://" << c.host;
+        EXPECT_EQ(is_public_http_url({c.scheme, c.host}), c.is_public)
+            << c.scheme << "://" << c.host;
     }
 }
 
 TEST(ImageAddressRules, JudgeResolvedAddresses) {
     const std::pair<const char*, bool> cases[] = {
-        {"127.0.0.1", false}, {"10.0.0.5", false},   {"192.168.3.4", false}, {"8.8.4.4", true},
-        {"::1", false},       {"::ffff:127.0.0.1", false}, {"::ffff:1.1.1.1", true},
-        {"fd00::5", false},   {"2606:4700::1111", true},
+        {"127.0.0.1", false},     {"10.0.0.5", false}, {"192.168.3.4", false},
+        {"8.8.4.4", true},        {"::1", false},      {"::ffff:127.0.0.1", false},
+        {"::ffff:1.1.1.1", true}, {"fd00::5", false},  {"2606:4700::1111", true},
     };
     for (const auto& [text, expected] : cases) {
         IpAddress address;
@@ -131,7 +131,7 @@ TEST(ImageLimits, SizeAndDecodeLimits) {
     EXPECT_EQ(size_limit_error(20'971'520), std::nullopt);
     EXPECT_EQ(size_limit_error(20'971'521), std::optional<std::string>(kTooLarge));
     const std::tuple<uint64_t, uint64_t, bool> sides[] = {
-        {16'384, 1, true}, {16'385, 1, false}, {1, 16'385, false},
+        {16'384, 1, true},    {16'385, 1, false},    {1, 16'385, false},
         {8'192, 8'192, true}, {8'192, 8'193, false}, {16'384, 16'384, false},
     };
     for (const auto& [width, height, accepted] : sides) {

@@ -43,13 +43,15 @@ class ReaderDecoder : public ImageDecoder {
             return *error;
         }
         image.convertTo(QImage::Format_RGBA8888);
-        DecodedImage decoded{static_cast<uint32_t>(image.width()),
-                             static_cast<uint32_t>(image.height()), {}};
+        DecodedImage decoded{
+            static_cast<uint32_t>(image.width()), static_cast<uint32_t>(image.height()), {}};
         const auto row_bytes = static_cast<std::size_t>(image.width()) * 4;
         decoded.rgba.resize(row_bytes * static_cast<std::size_t>(image.height()));
         for (int y = 0; y < image.height(); ++y) {
             const auto* row = image.constScanLine(y);
-            std::copy(row, row + row_bytes, decoded.rgba.begin() + static_cast<long>(row_bytes * static_cast<std::size_t>(y)));
+            std::copy(
+                row, row + row_bytes,
+                decoded.rgba.begin() + static_cast<long>(row_bytes * static_cast<std::size_t>(y)));
         }
         return decoded;
     }
@@ -76,6 +78,8 @@ std::unique_ptr<ImageDecoder> make_image_decoder() {
     return std::make_unique<ReaderDecoder>();
 }
 
-std::unique_ptr<ImageClipboard> make_image_clipboard() { return std::make_unique<SystemClipboard>(); }
+std::unique_ptr<ImageClipboard> make_image_clipboard() {
+    return std::make_unique<SystemClipboard>();
+}
 
 }  // namespace velmora::images::qt

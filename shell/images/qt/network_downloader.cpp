@@ -51,7 +51,8 @@ class NetworkDownloader : public ImageDownloader {
         const auto trimmed = core::trim_white_space(address);
         const QUrl url(QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size())),
                        QUrl::StrictMode);
-        if (trimmed.empty() || !url.isValid() || url.isRelative()) return std::string(kInvalidAddress);
+        if (trimmed.empty() || !url.isValid() || url.isRelative())
+            return std::string(kInvalidAddress);
         if (!is_public_http_url(parts_of(url))) return std::string(kUnsafeAddress);
         if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
             !QSslSocket::supportsSsl()) {
@@ -93,7 +94,8 @@ class NetworkDownloader : public ImageDownloader {
         return addresses.front();
     }
 
-    Hop fetch(QNetworkAccessManager& manager, const QUrl& url, const QDeadlineTimer& deadline) const {
+    Hop fetch(QNetworkAccessManager& manager, const QUrl& url,
+              const QDeadlineTimer& deadline) const {
         auto address = address_of(url);
         if (auto* error = std::get_if<std::string>(&address)) return {std::move(*error), {}, {}};
         const auto& ip = std::get<QHostAddress>(address);
@@ -138,7 +140,7 @@ class NetworkDownloader : public ImageDownloader {
                 return stop_with(read_failed(
                     QStringLiteral("server replied: %1 %2").arg(status).arg(reason).trimmed()));
             }
-            const auto location = reply->header(QNetworkRequest::LocationHeader).toUrl();
+            const auto location = QUrl::fromEncoded(reply->rawHeader("Location"));
             if (status >= 300 && status <= 399 && location.isValid()) {
                 hop.redirect = url.resolved(location);
             }

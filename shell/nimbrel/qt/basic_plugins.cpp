@@ -58,12 +58,11 @@ class Dialog : public Plugin {
         }
         dialog->setNameFilters(name_filters(options));
         auto responder = call.responder;
-        QObject::connect(
-            dialog, &QFileDialog::fileSelected, dialog,
-            [responder, on_chosen = on_chosen_](const QString& path) {
-                if (on_chosen) on_chosen(path.toStdString());
-                responder->resolve(path.toStdString());
-            });
+        QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                         [responder, on_chosen = on_chosen_](const QString& path) {
+                             if (on_chosen) on_chosen(path.toStdString());
+                             responder->resolve(path.toStdString());
+                         });
         QObject::connect(dialog, &QFileDialog::rejected, dialog,
                          [responder] { responder->resolve(nullptr); });
         dialog->open();
