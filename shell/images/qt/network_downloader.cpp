@@ -163,7 +163,7 @@ class NetworkDownloader : public ImageDownloader {
             timed_out = true;
             reply->abort();
         });
-        timer.start(std::max<qint64>(deadline.remainingTime(), 0));
+        timer.start(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
         if (!reply->isFinished()) loop.exec();
         if (hop.error) return hop;
         if (timed_out) {

@@ -60,7 +60,7 @@ async function readLimited(body: ReadableStream<Uint8Array>, abort: () => void):
 }
 
 function fetchFailure(error: unknown): unknown {
-  if (error instanceof Error && error.name === 'AbortError') return new Error('图片读取超时，请稍后重试');
+  if ((error as { name?: unknown } | null)?.name === 'AbortError') return new Error('图片读取超时，请稍后重试');
   if (error instanceof TypeError) return new Error('图片读取失败，请检查网络或图片服务器的跨域访问设置');
   return error;
 }
