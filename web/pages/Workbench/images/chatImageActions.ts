@@ -124,15 +124,16 @@ async function saveAsDownload(url: string, fileName: string): Promise<'download'
 /** Saves the image: true once written, false when the agent cancelled, "download" for a browser download. */
 export async function saveChatImage(url: string, fileName: string): Promise<boolean | 'download'> {
   if (isDesktopShell) {
+    const address = shellAddress(url);
     const path = await invokeShell('plugin:dialog|save', {
       options: {
         title: '图片另存为',
-        defaultPath: chatImageFileName(url, fileName),
+        defaultPath: chatImageFileName(address, fileName),
         filters: [{ name: '图片', extensions: [...chatImageExtensions] }],
       },
     });
     if (typeof path !== 'string' || !path) return false;
-    await invokeShell('save_image_to_path', { url: shellAddress(url), path });
+    await invokeShell('save_image_to_path', { url: address, path });
     return true;
   }
   checkChatImageUrl(url);
