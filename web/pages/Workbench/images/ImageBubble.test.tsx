@@ -50,7 +50,9 @@ describe('ImageBubble', () => {
   it('keeps the old image and its frame until the new source has loaded', async () => {
     trackPreloads();
     const settled = vi.fn();
-    const { container, rerender } = render(<ImageBubble src="https://cdn.example.cn/preview.png" onLayoutSettled={settled} />);
+    const { container, rerender } = render(
+      <ImageBubble src="https://cdn.example.cn/preview.png" onLayoutSettled={settled} />,
+    );
     const image = shownImage(container);
     expect(image.alt).toBe('图片');
     Object.defineProperty(image, 'offsetWidth', { configurable: true, value: 240 });

@@ -14,7 +14,7 @@ vi.mock('./convertImageToPng', () => ({
 
 const JPEG = new Uint8Array([255, 216, 255, 224, 0, 16]);
 
-function serve(bytes: Uint8Array) {
+function serve(bytes: Uint8Array<ArrayBuffer>) {
   vi.stubGlobal('fetch', () => Promise.resolve(new Response(bytes)));
 }
 
@@ -53,7 +53,9 @@ describe('on the desktop', () => {
     [null, false, 1],
     ['/home/agent/a.png', true, 2],
   ])('saves through the dialog (chosen %s)', async (chosen, expected, calls) => {
-    shell.invoke.mockImplementation((command: string) => Promise.resolve(command === 'plugin:dialog|save' ? chosen : null));
+    shell.invoke.mockImplementation((command: string) =>
+      Promise.resolve(command === 'plugin:dialog|save' ? chosen : null),
+    );
     await expect(saveChatImage('//cdn.example.cn/x/a.jpg?s=1', '')).resolves.toBe(expected);
     expect(shell.invoke).toHaveBeenNthCalledWith(1, 'plugin:dialog|save', {
       options: {
@@ -75,9 +77,12 @@ describe('on the desktop', () => {
 describe('copy in a browser', () => {
   function stubClipboard(write: (items: ClipboardItem[]) => Promise<void>) {
     vi.stubGlobal('isSecureContext', true);
-    vi.stubGlobal('ClipboardItem', class {
-      constructor(readonly items: Record<string, Promise<Blob>>) {}
-    });
+    vi.stubGlobal(
+      'ClipboardItem',
+      class {
+        constructor(readonly items: Record<string, Promise<Blob>>) {}
+      },
+    );
     vi.stubGlobal('navigator', { clipboard: { write } });
   }
 
@@ -85,7 +90,7 @@ describe('copy in a browser', () => {
     serve(JPEG);
     const write = vi.fn(async (items: ClipboardItem[]) => {
       const item = items[0] as unknown as { items: Record<string, Promise<Blob>> };
-      expect((await item.items['image/png']).type).toBe('image/png');
+      expect((await item.items['image/png'])?.type).toBe('image/png');
     });
     stubClipboard(write);
     await copyChatImage('https://cdn.example.cn/a.jpg');
@@ -94,7 +99,12 @@ describe('copy in a browser', () => {
 
   it.each([
     ['a failed fetch wins over the write', true, new Error('denied'), '图片读取失败（HTTP 404）'],
-    ['refused permission', false, new DOMException('no', 'NotAllowedError'), '浏览器未允许复制图片，请允许剪贴板权限并保持页面在前台后重试'],
+    [
+      'refused permission',
+      false,
+      new DOMException('no', 'NotAllowedError'),
+      '浏览器未允许复制图片，请允许剪贴板权限并保持页面在前台后重试',
+    ],
     ['another write error', false, new Error('busy'), 'busy'],
   ])('%s', async (_name, fetchFails, writeError, expected) => {
     if (fetchFails) vi.stubGlobal('fetch', () => Promise.resolve(new Response('x', { status: 404 })));

@@ -3,7 +3,12 @@ import { checkChatImageUrl, fetchChatImage, sniffImageType } from './chatImageFe
 
 const PNG = [137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13];
 const JPEG = [255, 216, 255, 224];
-const WEBP = [...'RIFF'].map((c) => c.charCodeAt(0)).concat([0, 0, 0, 0], [...'WEBP'].map((c) => c.charCodeAt(0)));
+const WEBP = [...'RIFF']
+  .map((c) => c.charCodeAt(0))
+  .concat(
+    [0, 0, 0, 0],
+    [...'WEBP'].map((c) => c.charCodeAt(0)),
+  );
 const BMP = [66, 77, 58, 0, 0, 0];
 
 function bodyOf(chunks: (number[] | Uint8Array)[]): ReadableStream<Uint8Array> {
@@ -28,12 +33,15 @@ describe('checkChatImageUrl', () => {
     expect(checkChatImageUrl(url)).toBe(expected);
   });
 
-  it.each(['data:image/png;base64,AAAA', 'blob:https://other.example.cn/1', 'https://user@cdn.example.cn/a.png', 'https://:pw@cdn.example.cn/a.png', 'ftp://cdn.example.cn/a.png'])(
-    '%s is refused',
-    (url) => {
-      expect(() => checkChatImageUrl(url)).toThrow('图片地址不受支持');
-    },
-  );
+  it.each([
+    'data:image/png;base64,AAAA',
+    'blob:https://other.example.cn/1',
+    'https://user@cdn.example.cn/a.png',
+    'https://:pw@cdn.example.cn/a.png',
+    'ftp://cdn.example.cn/a.png',
+  ])('%s is refused', (url) => {
+    expect(() => checkChatImageUrl(url)).toThrow('图片地址不受支持');
+  });
 });
 
 describe('sniffImageType', () => {
@@ -54,7 +62,11 @@ describe('fetchChatImage', () => {
   it.each([
     ['a PNG in two chunks', () => new Response(bodyOf([PNG.slice(0, 3), PNG.slice(3)])), 'image/png'],
     ['not ok', () => new Response('gone', { status: 404 }), '图片读取失败（HTTP 404）'],
-    ['declared too large', () => new Response(bodyOf([PNG]), { headers: { 'Content-Length': String(big + 1) } }), '图片超过 20MB，无法复制或保存'],
+    [
+      'declared too large',
+      () => new Response(bodyOf([PNG]), { headers: { 'Content-Length': String(big + 1) } }),
+      '图片超过 20MB，无法复制或保存',
+    ],
     ['sent too large', () => new Response(bodyOf([PNG, new Uint8Array(big)])), '图片超过 20MB，无法复制或保存'],
     ['a BMP', () => new Response(bodyOf([BMP])), '图片格式不受支持或文件已失效，请使用 PNG、JPEG、GIF 或 WebP 图片'],
     ['no body', () => new Response(null), '当前浏览器无法读取图片数据'],
@@ -68,7 +80,12 @@ describe('fetchChatImage', () => {
     expect(outcome).toBe(expected);
     expect(fetchMock).toHaveBeenCalledWith(
       'https://cdn.example.cn/a.png',
-      expect.objectContaining({ mode: 'cors', credentials: 'same-origin', cache: 'no-store', referrerPolicy: 'no-referrer' }),
+      expect.objectContaining({
+        mode: 'cors',
+        credentials: 'same-origin',
+        cache: 'no-store',
+        referrerPolicy: 'no-referrer',
+      }),
     );
   });
 
@@ -83,9 +100,13 @@ describe('fetchChatImage', () => {
   it('aborts the request once 15 s have passed', async () => {
     vi.useFakeTimers();
     try {
-      vi.stubGlobal('fetch', (_url: string, init: RequestInit) => new Promise((_resolve, reject) => {
-        init.signal?.addEventListener('abort', () => reject(new DOMException('aborted', 'AbortError')));
-      }));
+      vi.stubGlobal(
+        'fetch',
+        (_url: string, init: RequestInit) =>
+          new Promise((_resolve, reject) => {
+            init.signal?.addEventListener('abort', () => reject(new DOMException('aborted', 'AbortError')));
+          }),
+      );
       const outcome = fetchChatImage('https://cdn.example.cn/a.png').catch((error: Error) => error.message);
       await vi.advanceTimersByTimeAsync(15_000);
       expect(await outcome).toBe('图片读取超时，请稍后重试');

@@ -32,7 +32,7 @@ export function sniffImageType(bytes: Uint8Array): string | undefined {
   return undefined;
 }
 
-async function readLimited(body: ReadableStream<Uint8Array>, abort: () => void): Promise<Uint8Array> {
+async function readLimited(body: ReadableStream<Uint8Array>, abort: () => void): Promise<Uint8Array<ArrayBuffer>> {
   const reader = body.getReader();
   const chunks: Uint8Array[] = [];
   let total = 0;

@@ -12,7 +12,6 @@ export function imageFileExtension(text: string): string {
 
 /** A name part safe in every file system: reserved characters replaced, no trailing dots or spaces. */
 function cleanNamePart(text: string): string {
-  // eslint-disable-next-line no-control-regex
   const replaced = text.replace(/[\\/:*?"<>|\u0000-\u001f]/g, '-').replace(/[. ]+$/, '');
   return replaced.slice(0, NAME_PART_LIMIT);
 }
