@@ -56,14 +56,16 @@ void save_to_file(const Platform& platform, const std::string& url,
 }  // namespace
 
 nimbrel::CommandTable commands(const Platform& platform) {
-    nimbrel::AnswerLater copy = [&platform](const CommandContext& context, CommandCall call) {
+    nimbrel::AnswerLater copy = [&platform](const CommandContext& context,
+                                            const CommandCall& call) {
         auto url = read_arg<std::string>(call.view(), "url");
         context.app.spawn(
             [&app = context.app, &platform, url = std::move(url), answer = call.answer] {
                 copy_to_clipboard(app, platform, url, answer);
             });
     };
-    nimbrel::AnswerLater save = [&platform](const CommandContext& context, CommandCall call) {
+    nimbrel::AnswerLater save = [&platform](const CommandContext& context,
+                                            const CommandCall& call) {
         const auto args = call.view();
         auto url = read_arg<std::string>(args, "url");
         const auto path = read_arg<std::string>(args, "path");
