@@ -21,7 +21,7 @@ ctest --test-dir "$build" --output-on-failure --timeout 120 -j "$(nproc)" || sta
 
 # The shell's .clang-tidy over its Qt-free code (the compile commands of build/shell).
 tidy_sources=()
-for folder in app config core notify tray nimbrel/base; do
+for folder in app config core notify images tray nimbrel/base; do
     tidy_sources+=("$root/shell/$folder/"*.cpp)
 done
 tidy_sources+=("$root/shell/core/linux/"*.cpp)

@@ -2,6 +2,7 @@
 
 #include "core/commands.h"
 #include "core/lifecycle.h"
+#include "images/commands.h"
 #include "notify/commands.h"
 #include "tray/commands.h"
 
@@ -9,7 +10,9 @@ namespace velmora::app {
 
 nimbrel::CommandTable command_table(SharedState& state, const Platform& platform) {
     return nimbrel::join_tables({core::commands(platform.caption), tray::commands(state.tray),
-                                 notify::commands(state.notification_open, platform.notify)});
+                                 notify::commands(state.notification_open, platform.notify),
+                                 platform.images != nullptr ? images::commands(*platform.images)
+                                                            : nimbrel::CommandTable{}});
 }
 
 nimbrel::CommandDispatcher command_dispatcher(SharedState& state, const Platform& platform) {

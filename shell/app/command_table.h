@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/titlebar_color.h"
+#include "images/platform.h"
 #include "nimbrel/base/commands.h"
 #include "notify/platform.h"
 #include "shared_state.h"
@@ -15,6 +16,8 @@ struct Platform {
     core::CaptionColorizer& caption;
     // Toasts, notice sounds and speech; without it only the toast-click hand-over is offered.
     const notify::Platform* notify = nullptr;
+    // The image download, decoding, clipboard write and save grant; without it no image commands.
+    const images::Platform* images = nullptr;
 };
 
 // Every area's rows: the one list the dispatcher, the window gate, the tests and the fuzz target

@@ -6,6 +6,8 @@
 #include "context_thread.h"
 #include "core/lifecycle.h"
 #include "core/linux/caption_colorizer.h"
+#include "images/qt/image_codec.h"
+#include "images/qt/network_downloader.h"
 #include "nimbrel/qt/builder.h"
 #include "nimbrel/qt/embedded_assets.h"
 #include "nimbrel/qt/plugins.h"
@@ -46,11 +48,13 @@ nimbrel::AppContext create_generated_context() {
 int run_shell(int argc, char** argv) {
     namespace plugins = nimbrel::plugins;
     nimbrel::Builder builder(argc, argv);
+    images::SaveDialogGrant save_grant;
     builder.plugin(plugins::single_instance(core::on_single_instance))
         .plugin(plugins::clipboard())
         .plugin(plugins::window_state({"tray-menu"}, kWindowStateFlags))
         .plugin(plugins::notification(windows_form(plugins::notification_page_script_template())))
-        .plugin(plugins::dialog())
+        .plugin(
+            plugins::dialog([&save_grant](const std::string& path) { save_grant.record(path); }))
         .plugin(plugins::shell_open())
         .plugin(plugins::process())
         .plugin(plugins::updater());
@@ -63,7 +67,11 @@ int run_shell(int argc, char** argv) {
     const auto speaker = notify::linux_desktop::make_speaker();
     const notify::Platform notices{*toaster, *player, *speaker,
                                    notify::linux_desktop::program_sound_locations()};
-    const auto dispatcher = command_dispatcher(state, Platform{*caption, &notices});
+    const auto downloader = images::qt::make_network_downloader();
+    const auto decoder = images::qt::make_image_decoder();
+    const auto clipboard = images::qt::make_image_clipboard();
+    const images::Platform pictures{*downloader, *decoder, *clipboard, save_grant};
+    const auto dispatcher = command_dispatcher(state, Platform{*caption, &notices, &pictures});
     builder.invoke_handler(command_bridge(dispatcher))
         .on_page_load(core::log_page_load)
         .on_window_event(on_window_event)

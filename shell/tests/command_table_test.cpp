@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "fakes.h"
+#include "images/platform.h"
 
 namespace velmora::app {
 namespace {
@@ -17,6 +18,21 @@ class NoCaption : public core::CaptionColorizer {
     std::optional<uint32_t> windows_build() override { return std::nullopt; }
     nimbrel::MaybeError attach(core::TitlebarWindow& /*window*/) override { return "none"; }
     int32_t set_attribute(uint32_t /*attribute*/, uint32_t /*value*/) override { return -1; }
+};
+
+class NoImages : public images::ImageDownloader,
+                 public images::ImageDecoder,
+                 public images::ImageClipboard {
+  public:
+    images::DownloadResult download_image_bytes(std::string_view /*address*/) override {
+        return std::string("none");
+    }
+    images::DecodeResult decode_image_rgba(std::span<const uint8_t> /*data*/) override {
+        return std::string("none");
+    }
+    nimbrel::MaybeError write_image(const images::DecodedImage& /*image*/) override {
+        return "none";
+    }
 };
 
 std::string read_text(const std::string& relative) {
@@ -34,7 +50,10 @@ class CommandTable : public ::testing::Test {
     testing::FakeSoundPlayer player_;
     testing::FakeSpeaker speaker_;
     notify::Platform notices_{toaster_, player_, speaker_, {}};
-    nimbrel::CommandTable table_ = command_table(state_, Platform{caption_, &notices_});
+    NoImages images_;
+    images::SaveDialogGrant grant_;
+    images::Platform pictures_{images_, images_, images_, grant_};
+    nimbrel::CommandTable table_ = command_table(state_, Platform{caption_, &notices_, &pictures_});
 };
 
 TEST_F(CommandTable, NamesAreUniqueAndEveryRowNamesItsWindows) {
@@ -43,7 +62,7 @@ TEST_F(CommandTable, NamesAreUniqueAndEveryRowNamesItsWindows) {
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
         EXPECT_FALSE(row.windows.empty()) << row.name;
     }
-    EXPECT_EQ(names.size(), 17u);
+    EXPECT_EQ(names.size(), 19u);
 }
 
 TEST_F(CommandTable, TheFuzzDictionaryHasEveryArgumentKey) {

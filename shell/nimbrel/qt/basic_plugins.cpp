@@ -37,6 +37,7 @@ class Clipboard : public Plugin {
 
 class Dialog : public Plugin {
   public:
+    explicit Dialog(plugins::DialogChoiceCallback on_chosen) : on_chosen_(std::move(on_chosen)) {}
     std::string name() const override { return "dialog"; }
 
     // The save dialog answers later through open(), so queued page calls never run inside a
@@ -57,9 +58,11 @@ class Dialog : public Plugin {
         }
         dialog->setNameFilters(name_filters(options));
         auto responder = call.responder;
-        QObject::connect(
-            dialog, &QFileDialog::fileSelected, dialog,
-            [responder](const QString& path) { responder->resolve(path.toStdString()); });
+        QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                         [responder, on_chosen = on_chosen_](const QString& path) {
+                             if (on_chosen) on_chosen(path.toStdString());
+                             responder->resolve(path.toStdString());
+                         });
         QObject::connect(dialog, &QFileDialog::rejected, dialog,
                          [responder] { responder->resolve(nullptr); });
         dialog->open();
@@ -67,6 +70,8 @@ class Dialog : public Plugin {
     }
 
   private:
+    plugins::DialogChoiceCallback on_chosen_;
+
     // The optional {title, defaultPath, filters}; unknown or mistyped members are left out.
     static nlohmann::json options_of(const CommandArgs& args) {
         const auto* options = find_arg(args, "options");
@@ -176,8 +181,8 @@ class Process : public Plugin {
 std::unique_ptr<Plugin> clipboard() {
     return std::make_unique<Clipboard>();
 }
-std::unique_ptr<Plugin> dialog() {
-    return std::make_unique<Dialog>();
+std::unique_ptr<Plugin> dialog(DialogChoiceCallback on_chosen) {
+    return std::make_unique<Dialog>(std::move(on_chosen));
 }
 std::unique_ptr<Plugin> shell_open() {
     return std::make_unique<ShellOpen>();

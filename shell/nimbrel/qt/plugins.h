@@ -20,7 +20,9 @@ std::unique_ptr<Plugin> window_state(std::vector<std::string> skipped_labels, ui
 // The notification plug-in's page script, with its platform placeholder "__TEMPLATE_windows__".
 std::string notification_page_script_template();
 std::unique_ptr<Plugin> notification(std::string page_script);
-std::unique_ptr<Plugin> dialog();
+// `on_chosen` hears every path the agent chooses in a save dialog (on the main thread).
+using DialogChoiceCallback = std::function<void(const std::string& path)>;
+std::unique_ptr<Plugin> dialog(DialogChoiceCallback on_chosen = {});
 std::unique_ptr<Plugin> shell_open();
 std::unique_ptr<Plugin> process();
 std::unique_ptr<Plugin> updater();
