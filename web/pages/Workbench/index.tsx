@@ -18,7 +18,7 @@ import { cachedRowsOf } from './store/switchTab';
 import { useWorkbenchData } from './useWorkbenchData';
 import { DETAIL_COLLAPSED_KEY, pinStorageKey, readWorkbenchItem, writeWorkbenchItem } from './workbenchStorage';
 import styles from './Workbench.module.css';
-import { WorkbenchComposer, displayedConversation } from './composer/WorkbenchComposer';
+import { WorkbenchComposer, displayedConversation, type ComposerControls } from './composer/WorkbenchComposer';
 
 /** "/workbench": the conversation list, the chat area and the detail panel. */
 export default function Workbench() {
@@ -43,6 +43,8 @@ export default function Workbench() {
     refreshPresence,
   });
   const [renameTarget, setRenameTarget] = useState<ConversationItem>();
+  // The message view's quote, recall and retry go through the composer's send pipeline.
+  const composerControls = useRef<ComposerControls>(null);
   const rootRef = useRef<HTMLDivElement>(null);
   const [collapsed, setCollapsed] = useState(() => readWorkbenchItem(DETAIL_COLLAPSED_KEY) === '1');
   const [drawerOpen, setDrawerOpen] = useState(false);
@@ -181,8 +183,12 @@ export default function Workbench() {
               presenceNow={presenceNow}
               interactionPending={snapshot.requestedId !== '' && snapshot.requestedId !== snapshot.selectedId}
               typingPreview={snapshot.typing.get(selected.id ?? '')}
+              canQuoteMessage={(chosen) => composerControls.current?.canQuoteMessage(chosen) ?? false}
+              canRecallMessage={(chosen) => composerControls.current?.canRecallMessage(chosen) ?? false}
+              onQuoteMessage={(chosen) => composerControls.current?.quoteMessage(chosen)}
+              onRecallMessage={(chosen) => composerControls.current?.recallMessage(chosen)}
+              onRetryMessage={(chosen) => composerControls.current?.retryMessage(chosen)}
             />
-            <div id="workbench-composer-slot" />
           </>
         ) : waiting ? (
           <div className={styles.chatEmpty}>
@@ -205,6 +211,8 @@ export default function Workbench() {
           recentTab={tab === 'recent'}
           settling={snapshot.foregroundRunning}
           focusRequest={snapshot.composerFocusRequest}
+          controlsRef={composerControls}
+          onOpenHistory={history.openChatHistory}
         />
         <div className={styles.detailPanelFallbackToggle}>{toggle}</div>
         {panel.drawerMode && (
