@@ -53,6 +53,15 @@ interface ScopeCache {
   loaded: Set<string>;
 }
 
+/** The file's bytes; FileReader reads every kind of Blob the page is handed. */
+const readBytes = (file: Blob) =>
+  new Promise<ArrayBuffer>((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(reader.result as ArrayBuffer);
+    reader.onerror = () => reject(reader.error ?? new Error('文件读取失败'));
+    reader.readAsArrayBuffer(file);
+  });
+
 const emptyCache = (): ScopeCache => ({ categories: [], resources: new Map(), loaded: new Set() });
 const SEARCH_DELAY_MS = 250;
 
@@ -290,7 +299,7 @@ export function useQuickReplyLibrary(warn: WarnDialog, api: LibraryApi = ApiClie
   const importFile = async (file: Blob) => {
     setImporting(true);
     try {
-      const rows = readImportRows(await file.arrayBuffer());
+      const rows = readImportRows(await readBytes(file));
       const answer = (await api.importAssistResources(rows)).data ?? {
         createdCount: 0,
         updatedCount: 0,
