@@ -9,7 +9,10 @@ import { DetailMount } from './detail/DetailMount';
 import { useDetailPanel } from './detail/useDetailPanel';
 import { useChatHistory } from './history/useChatHistory';
 import { RenameVisitorModal } from './components/RenameVisitorModal';
+import { SystemInboxThread } from './inbox/SystemInboxThread';
+import { pagerTotal } from './inbox/systemMessagePage';
 import { useInboxEntries } from './inbox/useInboxEntries';
+import { SYSTEM_INBOX_ID } from './store/inboxIds';
 import type { ConversationItem } from './model/conversationTypes';
 import { usePanelLayout } from './layout/usePanelLayout';
 import { filterConversations, groupConversations } from './listView/groupConversations';
@@ -21,7 +24,7 @@ import styles from './Workbench.module.css';
 /** "/workbench": the conversation list, the chat area and the detail panel. */
 export default function Workbench() {
   const { store, snapshot, agent, presence, search } = useWorkbenchData();
-  const inbox = useInboxEntries(store, agent, search);
+  const inbox = useInboxEntries(store, agent, search, snapshot.presenceNow);
   const refreshPresence = () => void presence.refresh({ force: true });
   const { actions, flags, modalHolder } = useConversationActions(store, agent, { refreshPresence });
   const detail = useDetailPanel({ store, agent, agents: presence.agents });
@@ -153,7 +156,18 @@ export default function Workbench() {
         <span className={styles.panelResizeGrip} />
       </div>
       <main className={styles.chatArea}>
-        {waiting ? (
+        {snapshot.selectedId === SYSTEM_INBOX_ID && !inbox.system.hidden ? (
+          <SystemInboxThread
+            entry={inbox.systemEntry}
+            messages={inbox.system.messages}
+            loading={inbox.system.loading}
+            page={inbox.system.page}
+            total={pagerTotal(inbox.system.page, inbox.system.messages.length, inbox.system.hasMore)}
+            hasMore={inbox.system.hasMore}
+            onPageChange={(page) => void inbox.system.load({ page })}
+            detailPanelControl={toggle}
+          />
+        ) : waiting ? (
           <div className={styles.chatEmpty}>
             {snapshot.syncFailed ? (
               <Button type="link" onClick={() => void actions.refreshConversationList()}>
