@@ -9,10 +9,12 @@ import { DetailMount } from './detail/DetailMount';
 import { useDetailPanel } from './detail/useDetailPanel';
 import { useChatHistory } from './history/useChatHistory';
 import { RenameVisitorModal } from './components/RenameVisitorModal';
+import { SupportInboxDetail } from './inbox/SupportInboxDetail';
+import { SupportInboxThread } from './inbox/SupportInboxThread';
 import { SystemInboxThread } from './inbox/SystemInboxThread';
 import { pagerTotal } from './inbox/systemMessagePage';
 import { useInboxEntries } from './inbox/useInboxEntries';
-import { SYSTEM_INBOX_ID } from './store/inboxIds';
+import { SUPPORT_INBOX_ID, SYSTEM_INBOX_ID } from './store/inboxIds';
 import type { ConversationItem } from './model/conversationTypes';
 import { usePanelLayout } from './layout/usePanelLayout';
 import { filterConversations, groupConversations } from './listView/groupConversations';
@@ -88,6 +90,7 @@ export default function Workbench() {
       />
     </Tooltip>
   );
+  const supportShown = snapshot.selectedId === SUPPORT_INBOX_ID && inbox.owner;
   const waiting = (syncing && !cached) || (!snapshot.selectedId && snapshot.foregroundRunning);
 
   return (
@@ -144,7 +147,7 @@ export default function Workbench() {
         targetId={panel.drawerMode ? 'workbench-detail-drawer' : 'workbench-detail-panel'}
         revision={`${panel.drawerMode}:${drawerOpen}:${collapsed}`}
       >
-        {detail.panel()}
+        {supportShown ? <SupportInboxDetail /> : detail.panel()}
       </DetailMount>
       <RenameVisitorModal
         key={snapshot.scope}
@@ -167,6 +170,8 @@ export default function Workbench() {
             onPageChange={(page) => void inbox.system.load({ page })}
             detailPanelControl={toggle}
           />
+        ) : supportShown ? (
+          <SupportInboxThread detailPanelControl={toggle} />
         ) : waiting ? (
           <div className={styles.chatEmpty}>
             {snapshot.syncFailed ? (
