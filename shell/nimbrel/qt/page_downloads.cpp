@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
@@ -97,6 +98,10 @@ void PageDownloads::save_as(const std::string& label, const QString& staged_path
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("保存文件"));
+    // The user's download folder where there is one, else the home folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    dialog->setDirectory(folder);
     dialog->selectFile(file_name);
     const QString suffix = QFileInfo(file_name).suffix();
     if (!suffix.isEmpty()) dialog->setDefaultSuffix(suffix);
