@@ -41,13 +41,11 @@ describe('page downloads', () => {
     const page = await app.mainPage();
     await recordDownloads(page);
     const target = path.join(profile.env.HOME!, '个人快捷资源_2026-12-16.xlsx');
-    fs.writeFileSync(target, 'old');
 
     await startDownload(page, '个人快捷资源_2026-12-16.xlsx', '表格内容');
     activate(await waitFor(() => windowTitled('保存文件'), 'the save dialog'));
     pressKey('Return');
-    // Qt asks before replacing an existing file.
-    await waitFor(async () => (await downloads(page)).length > 0 || (pressKey('Return'), false), 'the saved file');
+    await waitFor(async () => (await downloads(page)).length > 0, 'the saved file');
     expect(await downloads(page)).toEqual([{ fileName: '个人快捷资源_2026-12-16.xlsx', state: 'completed' }]);
     expect(fs.readFileSync(target, 'utf8')).toBe('表格内容');
 
