@@ -3,6 +3,7 @@ import type { AssistImportResult } from '../../../core/api/client/assistNormaliz
 
 export type ResourceScope = 'team' | 'personal';
 export const UNCATEGORIZED_KEY = '__uncategorized__';
+export const IMPORT_ACCEPT = '.xls,.xlsx,.csv';
 const UNCATEGORIZED_NAME = '未分类';
 
 /** Team resources are read as the merchant publishes them; an agent sees all of their own. */

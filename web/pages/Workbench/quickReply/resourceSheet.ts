@@ -6,7 +6,6 @@ import type { ImportRow } from '../../../core/api/client/assistResources';
 const COLUMNS = ['分类名称', '分类类别', '标题', '内容', '排序'] as const;
 const PERSONAL_LABELS = new Set(['个人', '私有', 'personal']);
 export const MAX_IMPORT_ROWS = 1000;
-export const IMPORT_ACCEPT = '.xls,.xlsx,.csv';
 
 type SheetRow = Record<string, unknown> & { __rowNum__?: number };
 

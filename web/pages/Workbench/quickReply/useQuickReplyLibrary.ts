@@ -15,7 +15,6 @@ import {
   UNCATEGORIZED_KEY,
   type ResourceScope,
 } from './library';
-import { buildExportWorkbook, exportFileName, readImportRows, workbookBytes } from './resourceSheet';
 import { saveSpreadsheet } from './saveSpreadsheet';
 
 export type LibraryApi = Pick<
@@ -299,6 +298,8 @@ export function useQuickReplyLibrary(warn: WarnDialog, api: LibraryApi = ApiClie
   const importFile = async (file: Blob) => {
     setImporting(true);
     try {
+      // SheetJS loads with the first import or export, not with the panel.
+      const { readImportRows } = await import('./resourceSheet');
       const rows = readImportRows(await readBytes(file));
       const answer = (await api.importAssistResources(rows)).data ?? {
         createdCount: 0,
@@ -320,8 +321,12 @@ export function useQuickReplyLibrary(warn: WarnDialog, api: LibraryApi = ApiClie
   const exportFile = async () => {
     setExporting(true);
     try {
+      const sheet = await import('./resourceSheet');
       const rows = (await api.exportAssistResources()).data?.rows ?? [];
-      const saved = await saveSpreadsheet(workbookBytes(buildExportWorkbook(rows)), exportFileName(new Date()));
+      const saved = await saveSpreadsheet(
+        sheet.workbookBytes(sheet.buildExportWorkbook(rows)),
+        sheet.exportFileName(new Date()),
+      );
       if (saved) void message.success(`已导出 ${rows.length} 条个人快捷资源`);
     } catch (error) {
       void message.error(failureMessage(error, '快捷资源导出失败'));
