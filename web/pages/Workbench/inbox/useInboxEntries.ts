@@ -40,6 +40,11 @@ export function useInboxEntries(
     store.leaveSystemInbox();
   };
 
+  // An agent who loses owner features (or never had them) loses the support inbox.
+  useEffect(() => {
+    if (!owner) store.leaveSupportInbox();
+  }, [store, owner, search]);
+
   // Links name an inbox; a hidden system inbox opens only from the bell's link.
   const query = new URLSearchParams(search);
   const systemAsked = query.get('systemInbox') === SYSTEM_INBOX_ID;
