@@ -4,6 +4,7 @@ import { subscribeNotificationOpen, type ActivationRecord } from './notification
 import { createOverlayIconSource, type OverlayIconSource } from './overlayIcon';
 import type { DesktopPlatform } from '../core/desktopPort';
 import { readTrayStatusChange, TRAY_STATUS_CHANGE_EVENT } from './trayRequest';
+import { DOWNLOAD_FINISHED_EVENT, readDownloadOutcome } from './downloadOutcome';
 import { createUnreadBadge } from './unreadBadge';
 
 /** The facade inside the shell: each member is a shell command or an operation on this window. */
@@ -79,5 +80,10 @@ export function createDesktopVariant(
     completeTrayAction: (request, error) =>
       command('complete_tray_action', { scope: request.scope, requestId: request.requestId, error: error || null }),
     logDiagnostic: (event, detail = {}) => command('log_diagnostic', { payload: { event, detail } }),
+    onDownloadFinished: (callback) =>
+      api.listen(DOWNLOAD_FINISHED_EVENT, (payload) => {
+        const outcome = readDownloadOutcome(payload);
+        if (outcome) callback(outcome);
+      }),
   };
 }

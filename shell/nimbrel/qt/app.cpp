@@ -19,6 +19,7 @@
 #include "nimbrel/base/page_call.h"
 #include "nimbrel/base/webengine_env.h"
 #include "page_bridge.h"
+#include "page_downloads.h"
 #include "unix_signals.h"
 #include "window.h"
 
@@ -119,6 +120,7 @@ void App::start() {
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     scheme_ = std::make_unique<EmbeddedScheme>(context_.assets.paths);
     profile_->installUrlSchemeHandler(kScheme, scheme_.get());
+    new PageDownloads(*this, profile_);  // owned by the profile
 
     for (const auto& config : context_.config.windows) {
         if (config.create) open_window(config);

@@ -3,6 +3,7 @@ import type { Router } from '../router';
 import { newLoginTicket } from '../routes/session';
 import { nowMs } from './clock';
 import { seedData } from './seed';
+import { DEMO_MERCHANT } from './seedAgents';
 
 const TICKET_LIFETIME_MS = 5 * 60000;
 
@@ -12,6 +13,22 @@ const TICKET_LIFETIME_MS = 5 * 60000;
  */
 export function dataControlRoutes(router: Router): Router {
   return router
+    .add('POST', '/__control/system-messages', (context) => {
+      // A platform push to the demo merchant, newest of all, unread by everyone.
+      const { title, content } = context.json<{ title?: unknown; content?: unknown }>();
+      if (typeof title !== 'string' || typeof content !== 'string') return badRequest('title 和 content 必须是文本');
+      const { data } = context.state;
+      const message = {
+        id: `sm-${8001 + data.systemMessages.length}`,
+        merchantId: DEMO_MERCHANT.id,
+        title,
+        content,
+        receivedAt: new Date(nowMs(data.clock)).toISOString(),
+        readBy: [],
+      };
+      data.systemMessages.push(message);
+      return ok(message);
+    })
     .add('POST', '/__control/clock', (context) => {
       const { now } = context.json<{ now?: string | null }>();
       const at = now === null || now === undefined ? undefined : Date.parse(now);

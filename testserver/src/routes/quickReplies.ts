@@ -249,8 +249,9 @@ function deleteReply(caller: Caller, id: string): Reply {
 }
 
 function exportReplies(caller: Caller): Reply {
+  // The agent's export holds their own library only, never the team's.
   const rows = caller.state.data.quickReplies
-    .filter((reply) => visibleTo(caller, reply))
+    .filter((reply) => reply.scope === 'personal' && visibleTo(caller, reply))
     .map((reply) => {
       const group = caller.state.data.quickReplyGroups.find((candidate) => candidate.id === reply.categoryId);
       return {

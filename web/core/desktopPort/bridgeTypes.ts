@@ -37,6 +37,13 @@ export interface TrayStatusChangeRequest {
   mobilePushWithDesktop?: boolean;
 }
 
+/** How a download the page started ended in the shell: written, cancelled in the save dialog, or failed. */
+export interface DownloadOutcome {
+  fileName: string;
+  state: 'completed' | 'cancelled' | 'failed';
+  error?: string;
+}
+
 export interface WindowState {
   focused: boolean;
   minimized: boolean;
@@ -75,4 +82,5 @@ export interface DesktopBridge {
   onTrayStatusChange(callback: (request: TrayStatusChangeRequest) => void): Promise<Unsubscribe>;
   completeTrayAction(request: Pick<TrayStatusChangeRequest, 'scope' | 'requestId'>, error?: string): Promise<void>;
   logDiagnostic(event: string, detail?: DiagnosticDetail): Promise<void>;
+  onDownloadFinished(callback: (outcome: DownloadOutcome) => void): Promise<Unsubscribe>;
 }

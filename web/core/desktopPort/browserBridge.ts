@@ -37,4 +37,5 @@ export const browserBridge: DesktopBridge = Object.freeze({
   onTrayStatusChange: noSubscription,
   completeTrayAction: done,
   logDiagnostic: done,
+  onDownloadFinished: noSubscription,
 });

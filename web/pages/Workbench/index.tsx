@@ -10,7 +10,12 @@ import { useDetailPanel } from './detail/useDetailPanel';
 import { useChatHistory } from './history/useChatHistory';
 import { ChatArea } from './messages/ChatArea';
 import { RenameVisitorModal } from './components/RenameVisitorModal';
+import { SupportInboxDetail } from './inbox/SupportInboxDetail';
+import { SupportInboxThread } from './inbox/SupportInboxThread';
+import { SystemInboxThread } from './inbox/SystemInboxThread';
+import { pagerTotal } from './inbox/systemMessagePage';
 import { useInboxEntries } from './inbox/useInboxEntries';
+import { SUPPORT_INBOX_ID, SYSTEM_INBOX_ID } from './store/inboxIds';
 import type { ConversationItem } from './model/conversationTypes';
 import { usePanelLayout } from './layout/usePanelLayout';
 import { filterConversations, groupConversations } from './listView/groupConversations';
@@ -23,7 +28,7 @@ import { WorkbenchComposer, displayedConversation, type ComposerControls } from 
 /** "/workbench": the conversation list, the chat area and the detail panel. */
 export default function Workbench() {
   const { store, messageStore, readSync, snapshot, agent, presence, search } = useWorkbenchData();
-  const inbox = useInboxEntries(store, agent, search);
+  const inbox = useInboxEntries(store, agent, search, snapshot.presenceNow);
   const refreshPresence = () => void presence.refresh({ force: true });
   const { actions, flags, modalHolder } = useConversationActions(store, agent, { refreshPresence });
   const detail = useDetailPanel({ store, agent, agents: presence.agents });
@@ -89,6 +94,7 @@ export default function Workbench() {
       />
     </Tooltip>
   );
+  const supportShown = snapshot.selectedId === SUPPORT_INBOX_ID && inbox.owner;
   const waiting = (syncing && !cached) || (!snapshot.selectedId && snapshot.foregroundRunning);
   const selected = snapshot.selectedId
     ? (snapshot.tabList.find((row) => row.id === snapshot.selectedId) ??
@@ -160,7 +166,7 @@ export default function Workbench() {
         targetId={panel.drawerMode ? 'workbench-detail-drawer' : 'workbench-detail-panel'}
         revision={`${panel.drawerMode}:${drawerOpen}:${collapsed}`}
       >
-        {detail.panel()}
+        {supportShown ? <SupportInboxDetail /> : detail.panel()}
       </DetailMount>
       <RenameVisitorModal
         key={snapshot.scope}
@@ -172,7 +178,20 @@ export default function Workbench() {
         <span className={styles.panelResizeGrip} />
       </div>
       <main className={styles.chatArea}>
-        {selected && !waiting ? (
+        {snapshot.selectedId === SYSTEM_INBOX_ID && !inbox.system.hidden ? (
+          <SystemInboxThread
+            entry={inbox.systemEntry}
+            messages={inbox.system.messages}
+            loading={inbox.system.loading}
+            page={inbox.system.page}
+            total={pagerTotal(inbox.system.page, inbox.system.messages.length, inbox.system.hasMore)}
+            hasMore={inbox.system.hasMore}
+            onPageChange={(page) => void inbox.system.load({ page })}
+            detailPanelControl={toggle}
+          />
+        ) : supportShown ? (
+          <SupportInboxThread detailPanelControl={toggle} />
+        ) : selected && !waiting ? (
           <>
             <ChatArea
               key={selected.id}

@@ -1,10 +1,11 @@
-import { useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo } from 'react';
 import type { AgentProfile } from '../../../core/api/agentProfile';
 import { isOwnerFeatureEnabled } from '../../../core/access';
 import { SUPPORT_INBOX_ID, SYSTEM_INBOX_ID } from '../store/inboxIds';
 import type { WorkbenchStore } from '../store/workbenchStore';
-import { readWorkbenchItem, removeWorkbenchItem, writeWorkbenchItem } from '../workbenchStorage';
-import { emptySystemInboxEntry, supportInboxEntry } from './inboxEntries';
+import { supportInboxEntry } from './inboxEntries';
+import { systemEntryOf } from './systemMessagePage';
+import { useSystemMessages } from './useSystemMessages';
 
 const OPEN_SYSTEM_EVENT = 'ondaro:open-system-messages';
 const OPEN_SUPPORT_EVENT = 'ondaro:open-Velmora-support';
@@ -12,39 +13,37 @@ const OPEN_SUPPORT_EVENT = 'ondaro:open-Velmora-support';
 const hiddenKeyOf = (agent: AgentProfile | null | undefined) =>
   agent?.merchantId && agent.id ? `ondaro:system-inbox-hidden:${agent.merchantId}:${agent.id}` : '';
 
-const isHidden = (key: string) => {
-  if (!key) return false;
-  try {
-    return Array.isArray(JSON.parse(readWorkbenchItem(key) ?? 'null'));
-  } catch {
-    return false;
-  }
-};
-
 /** The inbox entries of 聊天, their hidden flag, and the links and events that open them. */
-export function useInboxEntries(store: WorkbenchStore, agent: AgentProfile | null | undefined, search: string) {
+export function useInboxEntries(
+  store: WorkbenchStore,
+  agent: AgentProfile | null | undefined,
+  search: string,
+  presenceNow: number,
+) {
   const hiddenKey = hiddenKeyOf(agent);
-  const [hidden, setHidden] = useState(() => isHidden(hiddenKey));
-  useEffect(() => setHidden(isHidden(hiddenKey)), [hiddenKey]);
+  const isSystemSelected = useCallback(() => store.getSnapshot().selectedId === SYSTEM_INBOX_ID, [store]);
+  const system = useSystemMessages(hiddenKey, isSystemSelected);
+  const { hidden, unhide } = system;
   const owner = isOwnerFeatureEnabled(agent);
 
-  const unhide = () => {
-    setHidden(false);
-    if (hiddenKey) removeWorkbenchItem(hiddenKey);
-  };
   const selectSystem = (id: string) => {
     unhide();
     store.selectInbox(id);
+    system.openPage();
   };
   const selectSupport = (id: string) => {
     if (owner && id === SUPPORT_INBOX_ID) store.selectInbox(id);
   };
   const hideSystem = (id: string) => {
     if (id !== SYSTEM_INBOX_ID) return;
-    setHidden(true);
-    if (hiddenKey) writeWorkbenchItem(hiddenKey, '[]');
+    system.hide();
     store.leaveSystemInbox();
   };
+
+  // An agent who loses owner features (or never had them) loses the support inbox.
+  useEffect(() => {
+    if (!owner) store.leaveSupportInbox();
+  }, [store, owner, search]);
 
   // Links name an inbox; a hidden system inbox opens only from the bell's link.
   const query = new URLSearchParams(search);
@@ -69,7 +68,8 @@ export function useInboxEntries(store: WorkbenchStore, agent: AgentProfile | nul
     };
   });
 
-  const systemEntries = useMemo(() => (hidden ? [] : [emptySystemInboxEntry]), [hidden]);
+  const entry = useMemo(() => systemEntryOf(system.messages, presenceNow), [system.messages, presenceNow]);
+  const systemEntries = useMemo(() => (hidden ? [] : [entry]), [hidden, entry]);
   const supportEntries = useMemo(() => (owner ? [supportInboxEntry] : []), [owner]);
-  return { systemEntries, supportEntries, selectSystem, selectSupport, hideSystem };
+  return { systemEntries, supportEntries, selectSystem, selectSupport, hideSystem, system, systemEntry: entry, owner };
 }

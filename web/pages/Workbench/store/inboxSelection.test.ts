@@ -37,4 +37,16 @@ describe('inbox selection', () => {
     expect(bench.snapshot.selectedId).toBe('a');
     expect(bench.page.replaceQuery).toHaveBeenLastCalledWith('?tab=mine');
   });
+
+  it('takes the support inbox and its query value from an agent without owner features', async () => {
+    const bench = fakeWorkbench();
+    bench.store.setScope(SCOPE);
+    bench.server.answerPage([conversation('a')]);
+    await settle();
+    bench.store.selectInbox(SUPPORT_INBOX_ID);
+    vi.spyOn(bench.page, 'currentQuery').mockReturnValue('?tab=mine&supportInbox=Velmora%3Asupport&x=1');
+    bench.store.leaveSupportInbox();
+    expect(bench.snapshot.selectedId).not.toBe(SUPPORT_INBOX_ID);
+    expect(bench.page.replaceQuery).toHaveBeenLastCalledWith('?tab=mine&x=1');
+  });
 });

@@ -1,4 +1,4 @@
-import { SYSTEM_INBOX_ID, isInboxId } from './inboxIds';
+import { SUPPORT_INBOX_ID, SYSTEM_INBOX_ID, isInboxId } from './inboxIds';
 import type { WorkbenchCore } from './workbenchCore';
 
 const inboxKey = (id: string) => (id === SYSTEM_INBOX_ID ? 'systemInbox' : 'supportInbox');
@@ -35,4 +35,19 @@ export function leaveSystemInbox(core: WorkbenchCore): void {
   core.requestedSystemInbox = '';
   core.clearSelection();
   if (core.deps.page.currentQuery() !== '?tab=mine') core.deps.page.replaceQuery('?tab=mine');
+}
+
+/** An agent without owner features loses the support inbox: the selection and the query's value. */
+export function leaveSupportInbox(core: WorkbenchCore): void {
+  core.requestedSupportInbox = '';
+  if (core.selectedId === SUPPORT_INBOX_ID) {
+    core.clearSelection();
+    core.foregroundRunning = false;
+    core.pending = false;
+  }
+  const query = new URLSearchParams(core.deps.page.currentQuery());
+  if (query.get('supportInbox') !== SUPPORT_INBOX_ID) return;
+  query.delete('supportInbox');
+  const rest = query.toString();
+  core.deps.page.replaceQuery(rest ? `?${rest}` : '');
 }

@@ -8,7 +8,7 @@ import { findConversation } from './conversationLists';
 import { ensureSelection } from './ensureSelection';
 import { createFrameBuffer } from './frameBuffer';
 import { isInboxId } from './inboxIds';
-import { leaveSystemInbox, selectInbox } from './inboxSelection';
+import { leaveSupportInbox, leaveSystemInbox, selectInbox } from './inboxSelection';
 import { loadMoreConversations, type LoadMoreResult } from './loadMore';
 import { loadTab } from './loadTab';
 import { handleMessageNew, handleMessageRecalled, handleTyping, handleVisitorUpdate } from './messageFrames';
@@ -51,6 +51,7 @@ export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
   openFromNotice(conversationId: string): void;
   selectInbox(id: string): void;
   leaveSystemInbox(): void;
+  leaveSupportInbox(): void;
   markUnread(row: ConversationItem): Promise<void>;
   renameVisitor(name: string, row: ConversationItem): Promise<boolean>;
   saveFlagChoice(row: ConversationItem, color: VisitorFlagColor | ''): Promise<void>;
@@ -285,6 +286,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       core.batch(() => selectInbox(core, id));
     },
     leaveSystemInbox: () => core.batch(() => leaveSystemInbox(core)),
+    leaveSupportInbox: () => core.batch(() => leaveSupportInbox(core)),
     markUnread: (row) => markUnread(core, row),
     renameVisitor: (name, row) => renameVisitor(core, name, row),
     saveFlagChoice: (row, color) => saveFlagChoice(core, row, color),

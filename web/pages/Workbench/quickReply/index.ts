@@ -1,0 +1,2 @@
+export { QuickReplyPanel } from './QuickReplyPanel';
+export type { QuickReplyPanelProps, ReplySelect } from './QuickReplyPanel';
