@@ -84,18 +84,22 @@ describe.skipIf(!port)('web notices in the desktop program', () => {
         emittedAt: new Date().toISOString(),
       },
     });
-    await waitFor(() => events('notification.message_suppressed_duplicate').length > 0, 'the duplicate');
-    expect(toasts()).toHaveLength(1);
+    // A later message of the same conversation shows that the duplicate went through the page first.
+    await control(`conversations/${conversationId}/visitor-message`, { content: '在吗' });
+    await waitFor(() => toasts().length > 1, 'the second toast');
+    const latest = toasts()[1]!;
+    expect(latest.body).toBe('桌面访客：在吗');
+    expect(toasts()).toHaveLength(2);
 
-    notifications.invokeAction(toast!.id, 'default');
+    notifications.invokeAction(latest.id, 'default');
     await waitFor(() => isViewable(mainWindow), 'the main window to come back');
     await expect
       .poll(() => page.evaluate(() => window.location.hash))
       .toContain(`conversationId=${encodeURIComponent(conversationId)}`);
     await waitFor(
-      () => notifications.calls().some((entry) => entry.method === 'CloseNotification' && entry.id === toast!.id),
+      () => notifications.calls().some((entry) => entry.method === 'CloseNotification' && entry.id === latest.id),
       'the toast to close',
     );
-    expect(toasts()).toHaveLength(1);
+    expect(toasts()).toHaveLength(2);
   });
 });
