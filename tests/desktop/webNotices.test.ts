@@ -56,6 +56,8 @@ describe.skipIf(!port)('web notices in the desktop program', () => {
     await page.locator('.agentShell').waitFor();
     await expect.poll(() => page.locator('.topFigureConnection').textContent()).toMatch(/^已连接/);
 
+    // From here the page sees the window's own state: hidden and without focus.
+    await app.disconnect();
     requestClose(mainWindow);
     await waitFor(() => !isViewable(mainWindow), 'the main window to hide');
     const message = await control<MessageView>(`conversations/${conversationId}/visitor-message`, {
@@ -94,7 +96,7 @@ describe.skipIf(!port)('web notices in the desktop program', () => {
     notifications.invokeAction(latest.id, 'default');
     await waitFor(() => isViewable(mainWindow), 'the main window to come back');
     await expect
-      .poll(() => page.evaluate(() => window.location.hash))
+      .poll(() => app.evaluateRaw('window.location.hash'))
       .toContain(`conversationId=${encodeURIComponent(conversationId)}`);
     await waitFor(
       () => notifications.calls().some((entry) => entry.method === 'CloseNotification' && entry.id === latest.id),
