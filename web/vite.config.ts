@@ -1,4 +1,5 @@
 import { resolve } from 'node:path';
+import { searchForWorkspaceRoot } from 'vite';
 import { defineConfig } from 'vitest/config';
 import { contentSecurityPolicyPlugin } from './vitePlugins/contentSecurityPolicy';
 
@@ -40,7 +41,14 @@ export default defineConfig({
       },
     },
   },
-  server: { host: '127.0.0.1', port: 5173, strictPort: true },
+  server: {
+    host: '127.0.0.1',
+    port: 5173,
+    strictPort: true,
+    // The built-in notice sounds live above the web client (resources/sounds); Vitest run with a
+    // relative --root would otherwise allow only the web folder.
+    fs: { allow: [searchForWorkspaceRoot(__dirname)] },
+  },
   test: {
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**'],

@@ -11,7 +11,7 @@ interface MessageView {
 // Counts the notice sounds the page starts (a decoded sound file, or the three notes of the chime)
 // and the in-app notices it opens (each opening renders a new description).
 const PAGE_PROBES = () => {
-  const started = { buffers: 0, chimeNotes: 0, openings: 0 };
+  const started = { buffers: 0, chimeNotes: 0, openings: 0, durations: [] as number[] };
   (window as unknown as { __noticeSounds: typeof started }).__noticeSounds = started;
   const body = '.ondaro-message-notice-body';
   const observer = new MutationObserver((records) => {
@@ -23,9 +23,15 @@ const PAGE_PROBES = () => {
   observer.observe(document, { childList: true, subtree: true });
   // Held by the page, so it lives as long as the document.
   (window as unknown as { __noticeObserver: MutationObserver }).__noticeObserver = observer;
+  // A buffer source has a start of its own; an oscillator inherits the scheduled source's.
+  const bufferStart = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (this: AudioBufferSourceNode, ...args: [number?, number?, number?]) {
+    started.buffers += 1;
+    started.durations.push(Math.round((this.buffer?.duration ?? 0) * 100) / 100);
+    return bufferStart.apply(this, args);
+  };
   const start = AudioScheduledSourceNode.prototype.start;
   AudioScheduledSourceNode.prototype.start = function (this: AudioScheduledSourceNode, when?: number) {
-    if (this instanceof AudioBufferSourceNode) started.buffers += 1;
     if (this instanceof OscillatorNode && this.type === 'triangle') started.chimeNotes += 1;
     return start.call(this, when);
   };
@@ -98,6 +104,30 @@ describe.skipIf(!builtClientPort)('notices in a browser', () => {
       expect(await notices(page).count()).toBe(1);
     },
   );
+
+  it('plays the built-in file of "auto" and of every message preset, never the fallback chime', async () => {
+    // Each file's length tells which one played.
+    const selections: Array<[string, number]> = [
+      ['auto', 0.7],
+      ['default', 0.7],
+      ['soft-dingdong', 0.82],
+      ['bright-double', 0.63],
+      ['soft-ping', 0.43],
+      ['message-bell', 0.79],
+    ];
+    const conversationId = await conversationOfAgent02(client, '提示音访客');
+    const page = await signedInOn(client, '/reports');
+    for (const [selection] of selections) {
+      await page.evaluate((message) => {
+        localStorage.setItem('ondaro:notice-sound-selections:v1', JSON.stringify({ message }));
+      }, selection);
+      const before = await soundsPlayed(page);
+      await client.control(`conversations/${conversationId}/visitor-message`, { content: selection });
+      await expect.poll(() => soundsPlayed(page)).toBe(before + 1);
+    }
+    const played = await page.evaluate(() => (window as unknown as { __noticeSounds: unknown }).__noticeSounds);
+    expect(played).toMatchObject({ chimeNotes: 0, durations: selections.map(([, length]) => length) });
+  });
 
   it('shows an in-app notice with its five-second strip, and a click opens the conversation', async () => {
     const conversationId = await conversationOfAgent02(client, '进度访客');

@@ -1,6 +1,14 @@
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { readNoticePreferences, saveNoticePreferences } from './noticePreferences';
-import { noticeSoundFileUrls, noticeSoundPresets } from './noticeSoundManifest';
+import {
+  noticeSoundFileUrls,
+  noticeSoundPresets,
+  type NoticeSoundKind,
+  type NoticeSoundPreset,
+} from './noticeSoundManifest';
 import {
   getNoticeSoundSelection,
   noticeSoundUrl,
@@ -31,11 +39,20 @@ describe('the preset table', () => {
     expect(new Set(Object.values(noticeSoundPresets).flatMap((list) => list.map((p) => p.file))).size).toBe(8);
   });
 
-  it('maps only files of the table to static copies', () => {
-    const files = new Set(Object.values(noticeSoundPresets).flatMap((list) => list.map((p) => p.file)));
+  it('finds a static copy of every built-in sound file, and every preset has its URL', () => {
+    const folder = fs
+      .readdirSync(path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../resources/sounds'))
+      .sort();
+    expect([...noticeSoundFileUrls.keys()].sort()).toEqual(folder);
     for (const [file, url] of noticeSoundFileUrls) {
-      expect(files.has(file)).toBe(true);
       expect(url).toMatch(new RegExp(`${file.replace('.wav', '')}(\\.[0-9a-f]{8})?\\.wav$`));
+    }
+    for (const [kind, list] of Object.entries(noticeSoundPresets) as [
+      NoticeSoundKind,
+      readonly NoticeSoundPreset[],
+    ][]) {
+      for (const preset of list) expect(noticeSoundUrl(kind, preset.id)).toBe(noticeSoundFileUrls.get(preset.file));
+      expect(noticeSoundUrl(kind, 'auto')).toBe(noticeSoundFileUrls.get(list[0]!.file));
     }
   });
 });

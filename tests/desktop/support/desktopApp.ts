@@ -273,7 +273,8 @@ export class DesktopApp {
     return exit;
   }
 
-  private async disconnect(): Promise<void> {
+  /** Closes Playwright's connection, whose focus emulation would keep a hidden page focused. */
+  async disconnect(): Promise<void> {
     await this.browser?.close().catch(() => undefined);
     await this.proxy?.close();
     this.browser = undefined;

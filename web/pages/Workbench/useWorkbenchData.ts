@@ -11,6 +11,7 @@ import {
 } from '../../core/notificationScope';
 import { agentSocket } from '../../core/realtime/agentSocket';
 import { useStore } from '../../core/stores';
+import { nextFrame } from '../../core/stores/frameScheduler';
 import {
   dismissConversationNotices,
   isWorkbenchNoticeOwner,
@@ -67,7 +68,8 @@ export function useWorkbenchData() {
         clearTimeout: (handle) => window.clearTimeout(handle as number),
         setInterval: (run, ms) => window.setInterval(run, ms),
         clearInterval: (handle) => window.clearInterval(handle as number),
-        requestFrame: (run) => window.requestAnimationFrame(run),
+        // A page hidden to the tray gets no animation frames; its realtime frames still apply.
+        requestFrame: nextFrame,
       },
       identity: {
         scope: () => '',
