@@ -1,40 +1,23 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchTestServer, type RunningTestServer } from '../support/testServer';
-import { createProfile, DesktopApp, removeProfile, stopAll, type Profile } from './support/desktopApp';
+import { describe, expect, it } from 'vitest';
+import { DesktopApp } from './support/desktopApp';
+import { DEMO_PASSWORD, serverSuite } from './support/serverSuite';
 
 // The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
 const port = process.env.VELMORA_TEST_API_PORT;
-const PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo';
 const SCREENSHOTS = process.env.VELMORA_SCREENSHOT_DIR;
 
 describe.skipIf(!port)('sign-in in the desktop program', () => {
-  let server: RunningTestServer;
-  let profile: Profile;
-
-  beforeAll(async () => {
-    server = await launchTestServer(['--port', port!]);
-  });
-  afterAll(async () => {
-    await server?.stop();
-  });
-  beforeEach(() => {
-    profile = createProfile();
-  });
-  afterEach(async () => {
-    await stopAll();
-    removeProfile(profile);
-    await fetch(`${server.url}/__control/reset`, { method: 'POST' });
-  });
+  const suite = serverSuite(port!);
 
   it('signs in by password, remembering it, and frames the signed-in layout for the window buttons', async () => {
-    const app = await DesktopApp.start(profile);
+    const app = await DesktopApp.start(suite.profile);
     const page = await app.mainPage();
     await page.locator('.loginCard').waitFor();
     expect(await page.evaluate(() => window.location.hash)).toBe('#/login');
 
     await page.getByText('账号密码登录').click();
     await page.getByPlaceholder('账号 / 邮箱 / 手机号').fill('owner01');
-    await page.getByPlaceholder('请输入密码').fill(PASSWORD);
+    await page.getByPlaceholder('请输入密码').fill(DEMO_PASSWORD);
     await page.getByText('记住密码').click();
     await page.locator('button[type=submit]').click();
     await page.locator('.agentShell').waitFor();
@@ -72,6 +55,6 @@ describe.skipIf(!port)('sign-in in the desktop program', () => {
     await page.locator('.loginCard').waitFor();
     await page.getByText('账号密码登录').click();
     await expect.poll(() => page.getByPlaceholder('账号 / 邮箱 / 手机号').inputValue()).toBe('owner01');
-    expect(await page.getByPlaceholder('请输入密码').inputValue()).toBe(PASSWORD);
+    expect(await page.getByPlaceholder('请输入密码').inputValue()).toBe(DEMO_PASSWORD);
   });
 });

@@ -1,16 +1,14 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchTestServer, type RunningTestServer } from '../support/testServer';
-import { createProfile, DesktopApp, removeProfile, stopAll, waitFor, type Profile } from './support/desktopApp';
+import { describe, expect, it } from 'vitest';
+import { DesktopApp, waitFor } from './support/desktopApp';
+import { serverSuite, signInByPassword } from './support/serverSuite';
 import { geometry, isViewable, managedWindow, requestClose, type Geometry } from './support/x11';
 
 // The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
 // scripts/test-shell.sh runs a tray host (trayer) beside the window manager.
 const port = process.env.VELMORA_TEST_API_PORT;
-const PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo';
 const SCREENSHOTS = process.env.VELMORA_SCREENSHOT_DIR;
 const POPUP_URL = 'nimbrel://localhost/tray-menu.html';
 const TOOLTIP = 'Velmora客服 · ';
@@ -59,40 +57,16 @@ const popupState = (app: DesktopApp) =>
     POPUP_URL,
   ) as Promise<{ checked: string; feedback: string; enabled: number }>;
 
-async function signIn(page: Page): Promise<void> {
-  await page.getByText('账号密码登录').click();
-  await page.getByPlaceholder('账号 / 邮箱 / 手机号').fill('agent03');
-  await page.getByPlaceholder('请输入密码').fill(PASSWORD);
-  await page.locator('button[type=submit]').click();
-  await page.locator('.agentShell').waitFor();
-}
-
 describe.skipIf(!port || !hasTrayHost())('the tray of the desktop program', () => {
-  let server: RunningTestServer;
-  let profile: Profile;
-
-  beforeAll(async () => {
-    server = await launchTestServer(['--port', port!]);
-  });
-  afterAll(async () => {
-    await server?.stop();
-  });
-  beforeEach(() => {
-    profile = createProfile();
-  });
-  afterEach(async () => {
-    await stopAll();
-    removeProfile(profile);
-    await fetch(`${server.url}/__control/reset`, { method: 'POST' });
-  });
+  const suite = serverSuite(port!);
 
   it('shows the status, changes it from the popup, reports a request left unanswered and quits', async () => {
-    const app = await DesktopApp.start(profile);
+    const app = await DesktopApp.start(suite.profile);
     const page = await app.mainPage();
     const start = await waitFor(trayIcon, 'the tray icon', 30_000);
     expect(start.tooltip).toBe(`${TOOLTIP}离线`);
 
-    await signIn(page);
+    await signInByPassword(page, 'agent03');
     // agent03 starts away.
     await waitFor(() => trayIcon()?.tooltip === `${TOOLTIP}离开`, 'the away tooltip');
     await waitFor(async () => (await popupState(app)).checked === 'away', 'the popup page signed in');
@@ -120,7 +94,7 @@ describe.skipIf(!port || !hasTrayHost())('the tray of the desktop program', () =
     await waitFor(() => trayIcon()?.tooltip === `${TOOLTIP}忙碌`, 'the busy tooltip');
     // The web client sets the status over its realtime channel (REST when that fails).
     const control = async <T>(route: string) =>
-      ((await (await fetch(`${server.url}/__control/${route}`)).json()) as { data: T }).data;
+      ((await (await fetch(`${suite.server.url}/__control/${route}`)).json()) as { data: T }).data;
     const frames =
       await control<Array<{ agentId: string; type: string; payload?: { status?: string } }>>('realtime/received');
     const requests = await control<Array<{ method: string; path: string; body: string }>>('requests');
@@ -158,7 +132,7 @@ describe.skipIf(!port || !hasTrayHost())('the tray of the desktop program', () =
   }, 120_000);
 
   it('hides the popup when it loses the focus and restores the main window on a left click', async () => {
-    const app = await DesktopApp.start(profile);
+    const app = await DesktopApp.start(suite.profile);
     await app.mainPage();
     const icon = (await waitFor(trayIcon, 'the tray icon', 30_000)).at;
     await waitFor(async () => (await popupState(app)).enabled === 1, 'the popup page');

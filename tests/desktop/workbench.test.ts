@@ -1,45 +1,24 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchTestServer, type RunningTestServer } from '../support/testServer';
-import { createProfile, DesktopApp, removeProfile, stopAll, type Profile } from './support/desktopApp';
+import { describe, expect, it } from 'vitest';
+import { DesktopApp } from './support/desktopApp';
+import { DEMO_PASSWORD, serverSuite, signInByPassword } from './support/serverSuite';
 
 // The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
 const port = process.env.VELMORA_TEST_API_PORT;
-const PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo';
 const SCREENSHOTS = process.env.VELMORA_SCREENSHOT_DIR;
 
 describe.skipIf(!port)('the workbench in the desktop program', () => {
-  let server: RunningTestServer;
-  let profile: Profile;
-
-  beforeAll(async () => {
-    server = await launchTestServer(['--port', port!]);
-  });
-  afterAll(async () => {
-    await server?.stop();
-  });
-  beforeEach(() => {
-    profile = createProfile();
-  });
-  afterEach(async () => {
-    await stopAll();
-    removeProfile(profile);
-    await fetch(`${server.url}/__control/reset`, { method: 'POST' });
-  });
+  const suite = serverSuite(port!);
 
   it('shows the conversation list after sign-in and adds an arriving visitor to 排队', async () => {
-    const app = await DesktopApp.start(profile);
+    const app = await DesktopApp.start(suite.profile);
     const page = await app.mainPage();
-    await page.getByText('账号密码登录').click();
-    await page.getByPlaceholder('账号 / 邮箱 / 手机号').fill('agent02');
-    await page.getByPlaceholder('请输入密码').fill(PASSWORD);
-    await page.locator('button[type=submit]').click();
-    await page.locator('.agentShell').waitFor();
+    await signInByPassword(page, 'agent02');
     expect(await page.evaluate(() => window.location.hash)).toMatch(/^#\/workbench/);
     await page.locator('.sidePanel .convItem').first().waitFor();
     expect(await page.locator('.sidePanel [data-list-key^="visitor:"]').count()).toBeGreaterThan(0);
     if (SCREENSHOTS) await page.screenshot({ path: `${SCREENSHOTS}/desktop-workbench.png` });
 
-    const arrival = await fetch(`${server.url}/__control/visitors/arrive`, {
+    const arrival = await fetch(`${suite.server.url}/__control/visitors/arrive`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ name: '桌面新访客' }),
@@ -51,7 +30,7 @@ describe.skipIf(!port)('the workbench in the desktop program', () => {
 
   it("opens a conversation's messages at the bottom and keeps the visitor's new message in view", async () => {
     const control = (path: string, body: unknown) =>
-      fetch(`${server.url}/__control/${path}`, {
+      fetch(`${suite.server.url}/__control/${path}`, {
         method: 'POST',
         headers: { 'Content-Type': 'application/json' },
         body: JSON.stringify(body),
@@ -61,11 +40,11 @@ describe.skipIf(!port)('the workbench in the desktop program', () => {
     for (let index = 1; index <= 30; index += 1) {
       await control(`conversations/${data.id}/visitor-message`, { content: `桌面消息${index}` });
     }
-    const app = await DesktopApp.start(profile);
+    const app = await DesktopApp.start(suite.profile);
     const page = await app.mainPage();
     await page.getByText('账号密码登录').click();
     await page.getByPlaceholder('账号 / 邮箱 / 手机号').fill('agent02');
-    await page.getByPlaceholder('请输入密码').fill(PASSWORD);
+    await page.getByPlaceholder('请输入密码').fill(DEMO_PASSWORD);
     await page.locator('button[type=submit]').click();
     await page.locator(`.sidePanel [data-list-key="visitor:${data.visitorId}"]`).click();
     await page.locator('.bubble').getByText('桌面消息30', { exact: true }).waitFor();
