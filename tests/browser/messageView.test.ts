@@ -48,7 +48,6 @@ describe.skipIf(!builtClientPort)('message view', () => {
     await page.bringToFront();
     await openConversation(client, page, visitorId);
     await expect.poll(() => distanceToBottom(page)).toBeLessThanOrEqual(80);
-    await page.locator('.dateRow').first().waitFor();
 
     const bubble = (index: number) => page.locator('.bubble').getByText(`第${index}条消息`, { exact: true });
     for (const older of [25, 5]) {
@@ -57,6 +56,9 @@ describe.skipIf(!builtClientPort)('message view', () => {
       // The message that was at the top is still in view: the list kept its place.
       await expect.poll(() => bubble(older + 1).isVisible()).toBe(true);
     }
+    // The day's first message carries its date row.
+    await chatBody(page).evaluate((body) => (body.scrollTop = 0));
+    await page.locator('.dateRow').first().waitFor();
     const seen = await requests(client);
     const pages = seen.filter(
       (request) => request.path === '/api/ondaro/messages' && request.query.conversationId === id,
