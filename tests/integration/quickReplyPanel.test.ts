@@ -27,7 +27,8 @@ function buttonNamed(name: string, root: ParentNode = body()): HTMLElement {
   return found;
 }
 const click = (element: Element) => act(() => (element as HTMLElement).click());
-const shown = (needle: string) => vi.waitFor(() => expect(text()).toContain(needle));
+// Generous: an import or export first loads the spreadsheet library, slow on a busy two-core machine.
+const shown = (needle: string) => vi.waitFor(() => expect(text()).toContain(needle), { timeout: 10_000 });
 
 function type(input: HTMLInputElement | HTMLTextAreaElement, value: string) {
   const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(input), 'value')!.set!;
