@@ -9,16 +9,17 @@ interface MessageView {
 }
 
 // Counts the notice sounds the page starts (a decoded sound file, or the three notes of the chime)
-// and the in-app notices it opens (each opening renders a new description).
+// and the in-app notices it opens (each opening renders a new description), with their texts.
 const PAGE_PROBES = () => {
-  const started = { buffers: 0, chimeNotes: 0, openings: 0, durations: [] as number[] };
+  const started = { buffers: 0, chimeNotes: 0, openings: [] as string[], durations: [] as number[] };
   (window as unknown as { __noticeSounds: typeof started }).__noticeSounds = started;
   const body = '.ondaro-message-notice-body';
   const observer = new MutationObserver((records) => {
     for (const record of records)
       for (const node of record.addedNodes)
         if (node instanceof Element)
-          started.openings += Number(node.matches(body)) + node.querySelectorAll(body).length;
+          for (const opened of node.matches(body) ? [node] : node.querySelectorAll(body))
+            started.openings.push(opened.textContent ?? '');
   });
   observer.observe(document, { childList: true, subtree: true });
   // Held by the page, so it lives as long as the document.
@@ -44,7 +45,7 @@ const soundsPlayed = (page: Page) =>
   });
 
 const noticeOpenings = (page: Page) =>
-  page.evaluate(() => (window as unknown as { __noticeSounds: { openings: number } }).__noticeSounds.openings);
+  page.evaluate(() => (window as unknown as { __noticeSounds: { openings: string[] } }).__noticeSounds.openings);
 const notices = (page: Page) => page.locator('.ondaro-message-notice');
 
 /** A new visitor whose conversation is already agent02's before the agent signs in. */
@@ -86,8 +87,8 @@ describe.skipIf(!builtClientPort)('notices in a browser', () => {
       await expect(notices(page).textContent()).resolves.toContain('：请问 现在 还有货吗？');
       await expect.poll(() => soundsPlayed(page)).toBe(1);
 
-      await page.locator('.ondaro-message-notice .ant-notification-notice-close').click();
-      await notices(page).waitFor({ state: 'detached' });
+      // The notice closes itself after its five seconds (a click on its close button could race that).
+      await notices(page).waitFor({ state: 'detached', timeout: 20_000 });
       await client.control('realtime/push', {
         frame: {
           type: 'message.new',
@@ -99,7 +100,10 @@ describe.skipIf(!builtClientPort)('notices in a browser', () => {
       // A later message of the same conversation shows that the duplicate went through the page first.
       await client.control(`conversations/${conversationId}/visitor-message`, { content: '在吗' });
       await expect.poll(() => notices(page).textContent()).toContain('在吗');
-      expect(await noticeOpenings(page)).toBe(2);
+      expect(await noticeOpenings(page)).toEqual([
+        expect.stringContaining('还有货吗'),
+        expect.stringContaining('在吗'),
+      ]);
       await expect.poll(() => soundsPlayed(page)).toBe(2);
       expect(await notices(page).count()).toBe(1);
     },

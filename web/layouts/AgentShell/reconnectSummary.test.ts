@@ -74,6 +74,16 @@ describe('the reconnect summary', () => {
       undefined,
     ],
     [
+      'an update while the connection stays up',
+      [
+        [true, true],
+        [true, true],
+      ],
+      0,
+      9,
+      undefined,
+    ],
+    [
       'a new sign-in after a loss',
       [
         [true, true],

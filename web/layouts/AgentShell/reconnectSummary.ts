@@ -26,6 +26,9 @@ export interface ReconnectSummaryDeps {
  */
 export function createReconnectSummary(deps: ReconnectSummaryDeps) {
   let wasConnected = false;
+  // Only a connection that came back after a loss is summarised: an update while the connection
+  // stayed up (the agent's merchant id filled in, say) has nothing to report.
+  let lossSeen = false;
   let baseline = 0;
   return function update(signedIn: boolean, connected: boolean): () => void {
     let live = true;
@@ -34,12 +37,17 @@ export function createReconnectSummary(deps: ReconnectSummaryDeps) {
     };
     if (!signedIn) {
       wasConnected = false;
+      lossSeen = false;
       baseline = 0;
     } else if (!connected) {
-      if (wasConnected) baseline = deps.unreadCount();
+      if (wasConnected) {
+        baseline = deps.unreadCount();
+        lossSeen = true;
+      }
     } else if (!wasConnected) {
       wasConnected = true;
-    } else {
+    } else if (lossSeen) {
+      lossSeen = false;
       const before = baseline;
       deps.refresh().then(
         (reply) => {

@@ -97,7 +97,10 @@ export function useWorkbenchData() {
     // One store for the page's life; later values are read through routeRef.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
-  useEffect(() => () => store.dispose(), [store]);
+  useEffect(() => {
+    store.start();
+    return () => store.dispose();
+  }, [store]);
   useEffect(() => registerNoticeForeground(), []);
 
   const scope = buildNotificationScope({

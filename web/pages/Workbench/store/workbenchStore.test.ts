@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { conversation, fakeWorkbench, NOW, SCOPE, settle } from './testing/fakeWorkbench';
+import { createWorkbenchStore } from './workbenchStore';
 
 beforeEach(() => {
   vi.useFakeTimers({ now: NOW });
@@ -16,6 +17,22 @@ async function loaded(records: unknown[], total = records.length, tab: 'mine' | 
   await settle();
   return bench;
 }
+
+describe('listening', () => {
+  it('listens to the socket only between start and dispose, so an uncommitted store holds nothing', () => {
+    const bench = fakeWorkbench();
+    const listening = bench.listeners();
+    expect(listening).toBeGreaterThan(0);
+    bench.store.dispose();
+    expect(bench.listeners()).toBe(0);
+    createWorkbenchStore(bench.deps, 'mine');
+    expect(bench.listeners()).toBe(0);
+    bench.store.start();
+    bench.store.start();
+    expect(bench.listeners()).toBe(listening);
+    expect(vi.getTimerCount()).toBe(2);
+  });
+});
 
 describe('list loading', () => {
   it('applies the first page, selects the first active conversation and joins it', async () => {

@@ -59,6 +59,12 @@ export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
   attentionChanged(trigger: 'focus' | 'blur' | 'visibility'): void;
   /** The held messages and rows as the send pipeline writes them. */
   sendTargets(): SendTargets;
+  /**
+   * Starts listening to the socket and the clocks. Creating the store does neither, so a store
+   * made for a render that never commits (a suspended one, say) holds nothing.
+   */
+  start(): void;
+  /** Stops what `start` began and every load; `start` may follow again. */
   dispose(): void;
   /** The message view's writes: one conversation's list replaced by `update` of it. */
   updateMessages(id: string, update: (list: readonly ChatMessage[]) => readonly ChatMessage[]): void;
@@ -126,33 +132,41 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       buffer.push(() => handle(payload));
     });
   let identityTimer: unknown;
-  const subscriptions = [
-    ...CONVERSATION_FRAMES.map((type) => on(type, (payload) => upsertFromRealtime(core, keys, payload))),
-    on('conversation.transfer', (payload) => handleTransfer(core, keys, payload)),
-    on('conversation.visibility_changed', (payload) => handleVisibilityChanged(core, payload)),
-    on('conversation.archived', (payload) => handleArchived(core, payload)),
-    on('conversation.rating', (payload) => handleRating(core, payload)),
-    deps.socket.on('connected', (value: unknown) =>
-      buffer.push(() => handleConnected(core, value, () => refresh(true))),
-    ),
-    on('message.new', (payload) => handleMessageNew(core, keys, payload)),
-    on('message.updated', (payload) => handleMessageUpdated(core, payload)),
-    on('message.recalled', (payload) => handleMessageRecalled(core, payload)),
-    on('visitor.typing', (payload) => handleTyping(core, payload)),
-    on('visitor.update', (payload) => handleVisitorUpdate(core, payload)),
-    on('visitor.identity.settings.updated', (payload) => {
-      if (typeof payload.styleId !== 'string' || !payload.styleId) return;
-      clock.clearTimeout(identityTimer);
-      identityTimer = clock.setTimeout(() => void loadTab(core, core.tab, { silent: true }), IDENTITY_REFRESH_MS);
-    }),
-  ];
-  const timers = [
-    clock.setInterval(() => {
-      core.presenceNow = clock.now();
-      core.changed();
-    }, PRESENCE_CLOCK_MS),
-    clock.setInterval(() => refresh(true), REFRESH_MS),
-  ];
+  /** The socket frames and the clocks; what it answers stops them. */
+  const listen = () => {
+    const subscriptions = [
+      ...CONVERSATION_FRAMES.map((type) => on(type, (payload) => upsertFromRealtime(core, keys, payload))),
+      on('conversation.transfer', (payload) => handleTransfer(core, keys, payload)),
+      on('conversation.visibility_changed', (payload) => handleVisibilityChanged(core, payload)),
+      on('conversation.archived', (payload) => handleArchived(core, payload)),
+      on('conversation.rating', (payload) => handleRating(core, payload)),
+      deps.socket.on('connected', (value: unknown) =>
+        buffer.push(() => handleConnected(core, value, () => refresh(true))),
+      ),
+      on('message.new', (payload) => handleMessageNew(core, keys, payload)),
+      on('message.updated', (payload) => handleMessageUpdated(core, payload)),
+      on('message.recalled', (payload) => handleMessageRecalled(core, payload)),
+      on('visitor.typing', (payload) => handleTyping(core, payload)),
+      on('visitor.update', (payload) => handleVisitorUpdate(core, payload)),
+      on('visitor.identity.settings.updated', (payload) => {
+        if (typeof payload.styleId !== 'string' || !payload.styleId) return;
+        clock.clearTimeout(identityTimer);
+        identityTimer = clock.setTimeout(() => void loadTab(core, core.tab, { silent: true }), IDENTITY_REFRESH_MS);
+      }),
+    ];
+    const timers = [
+      clock.setInterval(() => {
+        core.presenceNow = clock.now();
+        core.changed();
+      }, PRESENCE_CLOCK_MS),
+      clock.setInterval(() => refresh(true), REFRESH_MS),
+    ];
+    return () => {
+      for (const unsubscribe of subscriptions) unsubscribe();
+      for (const timer of timers) clock.clearInterval(timer);
+    };
+  };
+  let stopListening: (() => void) | undefined;
 
   function resetForScope(scope: string) {
     core.abortLoads();
@@ -303,11 +317,14 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       }
     },
     sendTargets: () => workbenchSendTargets(core),
+    start() {
+      stopListening ??= listen();
+    },
     dispose() {
+      stopListening?.();
+      stopListening = undefined;
       presencePoll.dispose();
       buffer.dispose();
-      for (const unsubscribe of subscriptions) unsubscribe();
-      for (const timer of timers) clock.clearInterval(timer);
       clock.clearTimeout(identityTimer);
       core.tracker.suspend();
       core.abortLoads();

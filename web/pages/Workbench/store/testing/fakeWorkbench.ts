@@ -141,6 +141,7 @@ export function fakeWorkbench(tab: WorkbenchTab = 'mine') {
     messages: { loadMessagePage: vi.fn(() => Promise.resolve('loaded' as const)), abortForegroundLoads: vi.fn() },
   };
   const store = createWorkbenchStore(deps, tab);
+  store.start();
   const publishes = { count: 0 };
   store.subscribe(() => (publishes.count += 1));
   return {
@@ -154,6 +155,8 @@ export function fakeWorkbench(tab: WorkbenchTab = 'mine') {
     push(type: string, value: unknown) {
       for (const handler of handlers.get(type) ?? []) handler(value);
     },
+    /** How many socket listeners the page holds. */
+    listeners: () => [...handlers.values()].reduce((count, list) => count + list.length, 0),
     /** Runs the waiting animation frame. */
     frame() {
       for (const run of frames.splice(0)) run();
