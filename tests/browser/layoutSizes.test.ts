@@ -148,5 +148,6 @@ describe.skipIf(!builtClientPort)('rail icons', () => {
       }
     }
     expect(mismatched).toEqual([]);
-  });
+    // Two styles by every preset: a long walk on a loaded machine.
+  }, 180_000);
 });

@@ -12,7 +12,9 @@ import { launchTestServer, type RunningTestServer } from './testServer';
 export const WEB_ROOT = resolve(process.env.VELMORA_TEST_WEB_ROOT ?? resolve(__dirname, '../../build/web-test'));
 export const DEMO_PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo';
 
-const PORT_WAIT_MS = 280000;
+// The suites on the built client's port run one after another, so a suite may wait for all the
+// others: on a loaded two-core machine that is many minutes, and only a stuck suite waits longer.
+const PORT_WAIT_MS = 30 * 60_000;
 
 /**
  * The test server on the port the client was built against, serving the client. Suites of
