@@ -36,7 +36,7 @@ const toast = (page: Page, text: string) => page.locator('.ant-message-notice', 
 describe.skipIf(!builtClientPort)('settings page', () => {
   const client = useBuiltClient();
 
-  it('gives a member five tabs and applies a style and a colour at once', async () => {
+  it('gives a member five tabs, applies a style and a colour at once, and changes the password', async () => {
     const page = await openSettings(client, 'agent02');
     expect(await tabNames(page)).toEqual(['界面风格', '账号资料', '消息通知', '快捷回复', '欢迎语']);
     await page.getByText('账号 / 通知 / 快捷回复 / 欢迎语', { exact: true }).waitFor();
@@ -47,6 +47,27 @@ describe.skipIf(!builtClientPort)('settings page', () => {
     await page.getByRole('tab', { name: '账号资料' }).click();
     await expect.poll(() => page.locator('.ant-card', { hasText: '商户信息' }).count()).toBe(0);
     expect(await seen(client, 'GET', '/api/ondaro/settings/visitor-settings/all')).toEqual([]);
+
+    // The password dialog: its rules, then a change that clears and closes it.
+    await page.getByRole('button', { name: '修改密码' }).click();
+    const dialog = page.getByRole('dialog', { name: '修改登录密码' });
+    await dialog.getByPlaceholder('请输入原密码').fill('velmora-demo');
+    await dialog.getByPlaceholder('请输入新密码').fill('1234567');
+    await dialog.getByText('密码至少 8 位').waitFor();
+    await dialog.getByPlaceholder('请再次输入新密码').fill('12345678');
+    await dialog.getByText('两次输入的新密码不一致').waitFor();
+    // Changing the new password judges the confirmation again.
+    await dialog.getByPlaceholder('请输入新密码').fill('12345678');
+    await expect.poll(() => dialog.getByText('两次输入的新密码不一致').count()).toBe(0);
+    await dialog.getByRole('button', { name: '保存密码' }).click();
+    await toast(page, '密码已修改').waitFor();
+    await expect.poll(() => dialog.isVisible()).toBe(false);
+    const [change] = await seen(client, 'PATCH', '/api/ondaro/settings/password');
+    expect(JSON.parse(change!.body)).toEqual({
+      oldPassword: 'velmora-demo',
+      newPassword: '12345678',
+      confirmPassword: '12345678',
+    });
   });
 
   it('uploads an avatar through the signed upload, saves the profile as the form holds it, refuses a foreign answer', async () => {
