@@ -9,7 +9,17 @@ import {
   TeamOutlined,
   UserOutlined,
 } from '@ant-design/icons';
+import { lazy } from 'react';
 import type { ShellPage } from '../layouts/AgentShell/shellPages';
+
+// Pages never import each other: the settings page gets the workbench's quick-reply library here.
+const QuickReplyLibrary = lazy(() =>
+  import('../pages/Workbench/quickReply').then(({ QuickReplyPanel }) => ({ default: () => <QuickReplyPanel /> })),
+);
+const loadSettings = () =>
+  import('../pages/Settings').then(({ default: Settings }) => ({
+    default: () => <Settings quickReplyLibrary={QuickReplyLibrary} />,
+  }));
 
 /** A menu count wins; the flat count stands in when the menu count is 0 or missing. */
 const menuOrFlat = (menu: unknown, flat: unknown) => (typeof menu === 'number' && menu > 0 ? menu : flat);
@@ -58,5 +68,5 @@ export const SHELL_PAGES: readonly ShellPage[] = [
   { path: '/agents', routeName: '客服', rail: { group: 2, label: '同事', icon: <UserOutlined /> } },
   { path: '/robot', routeName: '机器人', rail: { group: 2, label: '机器人', icon: <RobotOutlined /> } },
   // Reached from the rail's settings tool, not from an item.
-  { path: '/settings', routeName: '设置' },
+  { path: '/settings', routeName: '设置', load: loadSettings },
 ];

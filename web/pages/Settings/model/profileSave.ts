@@ -1,0 +1,58 @@
+import type { AgentProfile } from '../../../core/api/agentProfile';
+import { resolveAssetUrl } from '../../../core/api/assetUrl';
+import { asRecord, firstNonEmptyText, isRecord } from '../../../core/records/readers';
+
+export interface ProfileFormValues {
+  avatarUrl: string;
+  account: string;
+  name: string;
+  role: string;
+  lang: 'zh-CN' | 'en-US';
+}
+
+export interface ProfilePatch {
+  name: string;
+  avatar: string;
+  role: string;
+}
+
+export const PROFILE_MISMATCH = '账号资料保存结果不匹配，请重新加载';
+
+const text = (value: unknown) => (typeof value === 'string' ? value : '');
+
+/** The form's values for an agent; the avatar is the address the page shows. */
+export function profileFormOf(
+  agent: Partial<Pick<AgentProfile, 'account' | 'avatar' | 'name' | 'role'>> | null,
+): Omit<ProfileFormValues, 'lang'> {
+  return {
+    avatarUrl: resolveAssetUrl(agent?.avatar) ?? '',
+    account: agent?.account ?? '',
+    name: agent?.name ?? '',
+    role: agent?.role ?? '',
+  };
+}
+
+/**
+ * What a profile save answer writes into the session: nothing without data; a mismatch (throws)
+ * when the answer names another agent, whose name must not become ours.
+ */
+export function profilePatchOf(
+  data: unknown,
+  submitted: Pick<ProfileFormValues, 'name' | 'avatarUrl'>,
+  current: AgentProfile | null,
+): ProfilePatch | null {
+  if (!isRecord(data)) return null;
+  const agentData = asRecord(data.agent);
+  if (agentData.id !== undefined && agentData.id !== null && String(agentData.id) !== (current?.id ?? '')) {
+    throw new Error(PROFILE_MISMATCH);
+  }
+  const avatarSource =
+    firstNonEmptyText(agentData, ['avatarUrl', 'avatar_url']) ||
+    firstNonEmptyText(data, ['avatarUrl', 'avatar']) ||
+    text(submitted.avatarUrl);
+  return {
+    name: text(agentData.name) || text(submitted.name) || current?.name || '',
+    avatar: resolveAssetUrl(avatarSource) ?? '',
+    role: text(agentData.roleName) || text(agentData.role_name) || current?.role || '',
+  };
+}
