@@ -15,6 +15,9 @@ const LOAD_FAILED = '报表数据加载失败';
  */
 export function useReportsData() {
   const { message } = App.useApp();
+  // The toast API may be a new object at every render; it must not ask again.
+  const toast = useRef(message);
+  toast.current = message;
   const [preset, setPreset] = useState<ReportPreset>('today');
   const [custom, setCustom] = useState<CustomRange>();
   const [overview, setOverview] = useState<ReportsOverview>(EMPTY_OVERVIEW);
@@ -33,7 +36,7 @@ export function useReportsData() {
         if (current()) setOverview(overviewOf(result.data));
       })
       .catch((error: unknown) => {
-        if (current()) void message.error(failureMessage(error, LOAD_FAILED));
+        if (current()) void toast.current.error(failureMessage(error, LOAD_FAILED));
       })
       .finally(() => {
         if (current()) setLoading(false);
@@ -42,7 +45,7 @@ export function useReportsData() {
       // Leaving the page voids the answer under way.
       if (latest.current === number) latest.current += 1;
     };
-  }, [queryKey, message]);
+  }, [queryKey]);
 
   /** Another preset clears the custom range; the one already shown changes nothing. */
   const choosePreset = (next: ReportPreset) => {
