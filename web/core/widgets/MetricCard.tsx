@@ -29,7 +29,7 @@ export function MetricCard({ icon, tone = 'primary', label, statistic, children,
         <span className={`${styles.metricIcon} ${TONE_CLASS[tone]}`}>{icon}</span>
         <span className={styles.metricLabel}>{label}</span>
       </div>
-      <div className={styles.metricValue}>{statistic}</div>
+      <div className={`${styles.metricValue} copyableText`}>{statistic}</div>
       {children}
     </Card>
   );
@@ -42,5 +42,5 @@ export function MetricGrid({ children }: { children?: ReactNode }) {
 
 /** The small grey line under a figure. */
 export function MetricHint({ children }: { children?: ReactNode }) {
-  return <div className={styles.metricHint}>{children}</div>;
+  return <div className={`${styles.metricHint} copyableText`}>{children}</div>;
 }

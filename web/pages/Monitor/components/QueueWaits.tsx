@@ -41,7 +41,7 @@ export function QueueWaits({ stats, alerts }: { stats: WorkbenchStats; alerts: r
           {alerts.map((alert) => (
             <div key={alert.id} className={styles.alertItem} data-alert={alert.id}>
               <div className={styles.alertTitle}>{alert.title}</div>
-              <div className={styles.alertDescription}>{alert.description}</div>
+              <div className={`${styles.alertDescription} copyableText`}>{alert.description}</div>
             </div>
           ))}
         </div>
