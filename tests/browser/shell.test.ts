@@ -210,9 +210,9 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
     await signInWithPassword(client, page, 'owner01');
     const bell = page.getByRole('button', { name: '系统消息' });
     await expect.poll(() => bell.locator('.ant-badge-count').count()).toBe(1);
-    await page.locator('.railItem', { hasText: '报表' }).click();
+    await page.locator('.railItem', { hasText: '工单' }).click();
     await page.getByText('该页面即将开放').waitFor();
-    expect(await hashOf(page)).toBe('#/reports');
+    expect(await hashOf(page)).toBe('#/tickets');
     await page.evaluate(() => (window.location.hash = '#/nowhere'));
     await page.getByText('工作台页面正在恢复').waitFor();
     await waitForHash(page, '#/workbench');

@@ -118,6 +118,26 @@ describe('presence', () => {
   });
 });
 
+describe('live figures', () => {
+  it('"stats.update" follows changes of the data set and stays quiet when the figures stand', async () => {
+    const session = await openSession('a-1002');
+    const client = await socketOf(session, 'desktop-stats');
+    const before = (await call('GET', '/api/ondaro/workbench/bootstrap', undefined, session.token)).body.data.stats;
+    const arrived = await call('POST', '/__control/visitors/arrive', { name: '统计访客' });
+    await vi.waitFor(() => expect(client.of('stats.update')).toHaveLength(1));
+    expect(client.of('stats.update')[0]?.data).toMatchObject({ queue: before.queue + 1 });
+    const id = arrived.body.data.id as string;
+    await call('POST', `/__control/conversations/${id}/visitor-message`, { messageType: 'text', content: '在吗' });
+    await call('POST', `/__control/conversations/${id}/assign`, { agentId: 'a-1002' });
+    await vi.waitFor(() => expect(client.of('stats.update')).toHaveLength(2));
+    expect(client.of('stats.update')[1]?.data).toMatchObject({
+      queue: before.queue,
+      activeConv: before.activeConv + 1,
+    });
+    client.socket.close();
+  });
+});
+
 describe('profile save', () => {
   it('takes the settings form and answers the agent as the profile tab reads it', async () => {
     const { token } = await openSession('a-1002');

@@ -14,6 +14,7 @@ import { hubCommandHandlers } from './commands/hubHandlers';
 import { setFrameSender } from './commands/broadcast';
 import { loadStateFile, stateFileWriter } from './stateFile';
 import { DEFAULT_SIMULATOR, VisitorSimulator } from './visitors/simulator';
+import { statsAnnouncer } from './routes/statsFrames';
 
 export interface TestServerOptions {
   port?: number;
@@ -109,6 +110,13 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     state.onChange = () => writer.schedule();
     state.flush = () => writer.flush();
   }
+  // Any change may move the live figures (the simulator's traffic, a claim, a status change).
+  const announceStats = statsAnnouncer(state);
+  const saveChange = state.onChange;
+  state.onChange = () => {
+    saveChange();
+    announceStats();
+  };
   const api: Router = apiRoutes(new Router());
   // Commands over the socket answer from the same data set as REST; frames the data set sends
   // (a new message, a claim, a status change) reach the agents' sockets through the hub.

@@ -52,8 +52,18 @@ export const SHELL_PAGES: readonly ShellPage[] = [
     },
   },
   { path: '/customers', routeName: '客户', rail: { group: 1, label: '客户', icon: <IdcardOutlined /> } },
-  { path: '/reports', routeName: '报表', rail: { group: 2, label: '报表', icon: <BarChartOutlined /> } },
-  { path: '/monitor', routeName: '监控', rail: { group: 2, label: '监控', icon: <EyeOutlined /> } },
+  {
+    path: '/reports',
+    routeName: '报表',
+    load: () => import('../pages/Reports'),
+    rail: { group: 2, label: '报表', icon: <BarChartOutlined /> },
+  },
+  {
+    path: '/monitor',
+    routeName: '监控',
+    load: () => import('../pages/Monitor'),
+    rail: { group: 2, label: '监控', icon: <EyeOutlined /> },
+  },
   {
     path: '/tickets',
     routeName: '工单',
@@ -65,8 +75,18 @@ export const SHELL_PAGES: readonly ShellPage[] = [
     },
   },
   // The colleagues page: 客服 in the route table, 同事 in the rail.
-  { path: '/agents', routeName: '客服', rail: { group: 2, label: '同事', icon: <UserOutlined /> } },
-  { path: '/robot', routeName: '机器人', rail: { group: 2, label: '机器人', icon: <RobotOutlined /> } },
+  {
+    path: '/agents',
+    routeName: '客服',
+    load: () => import('../pages/Agents'),
+    rail: { group: 2, label: '同事', icon: <UserOutlined /> },
+  },
+  {
+    path: '/robot',
+    routeName: '机器人',
+    load: () => import('../pages/Robot'),
+    rail: { group: 2, label: '机器人', icon: <RobotOutlined /> },
+  },
   // Reached from the rail's settings tool, not from an item.
   { path: '/settings', routeName: '设置', load: loadSettings },
 ];

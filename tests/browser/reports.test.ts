@@ -1,0 +1,71 @@
+// @vitest-environment node
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+
+const OVERVIEW = '/api/ondaro/reports/overview';
+
+const strip = (page: Page) => page.locator('.summaryStrip');
+const preset = (page: Page, label: string) =>
+  page.locator('.agent-filter-segmented .ant-segmented-item', { hasText: label });
+
+async function overviewQueries(client: BuiltClient) {
+  const requests = await client.control<{ path: string; query: Record<string, string> }[]>('requests', {}, 'GET');
+  return requests.filter((request) => request.path === OVERVIEW).map((request) => request.query);
+}
+
+async function openReports(client: BuiltClient) {
+  const page = await client.newPage();
+  await signInWithPassword(client, page, 'agent02');
+  await page.goto(`${client.url}/#/reports`);
+  await expect.poll(() => strip(page).textContent()).toContain('当前统计范围：今日');
+  return page;
+}
+
+describe.skipIf(!builtClientPort)('reports', () => {
+  const client = useBuiltClient();
+
+  it('asks once per range: presets, a custom span of dates, and a preset again', async () => {
+    const page = await openReports(client);
+    await page.locator('.ant-card-loading').first().waitFor({ state: 'detached' });
+    expect(await overviewQueries(client)).toEqual([{ range: 'today' }]);
+
+    await preset(page, '本周').click();
+    await expect.poll(() => strip(page).textContent()).toContain('当前统计范围：本周');
+
+    const picker = page.locator('.ant-picker-range');
+    await picker.locator('input').first().click();
+    await picker.locator('input').first().fill('2024-05-01');
+    await page.keyboard.press('Enter');
+    await picker.locator('input').last().fill('2024-05-07');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => strip(page).textContent()).toContain('当前统计范围：2024-05-01 至 2024-05-07');
+
+    // 本周 is still the shown preset; another one ends the custom span although the picker keeps its dates.
+    await preset(page, '本月').click();
+    await expect.poll(() => strip(page).textContent()).toContain('当前统计范围：本月');
+    expect(await overviewQueries(client)).toEqual([
+      { range: 'today' },
+      { range: 'week' },
+      { range: 'custom', startAt: '2024-05-01', endAt: '2024-05-07' },
+      { range: 'month' },
+    ]);
+  });
+
+  it('keeps the figures of the current range when the answer for an older one comes late', async () => {
+    const page = await openReports(client);
+    await client.control('overrides', {
+      path: OVERVIEW,
+      query: { range: 'week' },
+      delayMs: 1500,
+      envelope: { ok: true, data: { messagesToday: 777 } },
+    });
+    const lateWeek = page.waitForResponse((response) => response.url().includes('range=week'));
+    await preset(page, '本周').click();
+    await preset(page, '本月').click();
+    await expect.poll(() => strip(page).textContent()).toContain('当前统计范围：本月');
+    await lateWeek;
+    await page.locator('.ant-card-loading').first().waitFor({ state: 'detached' });
+    expect(await strip(page).textContent()).not.toContain('777');
+  });
+});
