@@ -41,7 +41,12 @@ export const SHELL_PAGES: readonly ShellPage[] = [
       badge: (badges) => menuOrFlat(badges.menu?.messages, badges.offlineUnreadCount),
     },
   },
-  { path: '/customers', routeName: '客户', rail: { group: 1, label: '客户', icon: <IdcardOutlined /> } },
+  {
+    path: '/customers',
+    routeName: '客户',
+    load: () => import('../pages/Customers'),
+    rail: { group: 1, label: '客户', icon: <IdcardOutlined /> },
+  },
   { path: '/reports', routeName: '报表', rail: { group: 2, label: '报表', icon: <BarChartOutlined /> } },
   { path: '/monitor', routeName: '监控', rail: { group: 2, label: '监控', icon: <EyeOutlined /> } },
   {
