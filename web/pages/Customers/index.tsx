@@ -24,54 +24,57 @@ function CustomersBody({ agentId }: { agentId: string }) {
   const { query, view } = list;
 
   return (
-    <PageFrame>
-      <PageHeader
-        title="客户"
-        subtitle="沉淀真实客户档案、联系方式、标签和历史服务记录"
-        extra={
-          <div className={styles.customersTools}>
-            <SearchInput
-              width={320}
-              placeholder="搜索客户 / 平台 / 搜索词 / 联系方式 / 标签"
-              value={list.searchText}
-              onChange={(event) => list.typeSearch(event.target.value)}
-            />
-            <DatePicker.RangePicker
-              onChange={(values) =>
-                list.changeRange(dayRange(values?.[0]?.toDate() ?? null, values?.[1]?.toDate() ?? null))
-              }
-            />
-            <Button icon={<ReloadOutlined />} loading={view.loading} onClick={list.refresh}>
-              刷新
-            </Button>
-          </div>
-        }
-      />
-      <PageBody className={styles.customersBody}>
-        <CustomersTable
-          rows={view.rows}
-          total={view.total}
-          loading={view.loading}
-          error={view.error}
-          page={query.page}
-          pageSize={query.pageSize}
-          onPageChange={list.changePage}
-          onOpenDetail={(row) => void detail.openDodavaviDetail(row)}
+    <div className={styles.customersPage}>
+      <PageFrame>
+        <PageHeader
+          title="客户"
+          subtitle="沉淀真实客户档案、联系方式、标签和历史服务记录"
+          extra={
+            <div className={styles.customersTools}>
+              <SearchInput
+                width={320}
+                className={styles.customersSearch}
+                placeholder="搜索客户 / 平台 / 搜索词 / 联系方式 / 标签"
+                value={list.searchText}
+                onChange={(event) => list.typeSearch(event.target.value)}
+              />
+              <DatePicker.RangePicker
+                onChange={(values) =>
+                  list.changeRange(dayRange(values?.[0]?.toDate() ?? null, values?.[1]?.toDate() ?? null))
+                }
+              />
+              <Button icon={<ReloadOutlined />} loading={view.loading} onClick={list.refresh}>
+                刷新
+              </Button>
+            </div>
+          }
         />
-      </PageBody>
-      <CustomerDetailModal
-        {...detail.state}
-        extraItems={detail.shownExtraItems}
-        agentId={agentId}
-        chatHistoryEntryId={chatHistory.selectedEntryId}
-        chatHistoryLoading={chatHistory.loading}
-        onClose={detail.close}
-        onHistoryPage={(page) => detail.state.row && void detail.loadServiceHistory(detail.state.row, page)}
-        onOpenChatHistory={(entry) => detail.state.row && chatHistory.openChatHistory(detail.state.row, entry)}
-        onEnterConversation={(entry) => navigate(`/workbench?conversationId=${encodeURIComponent(entry.id)}`)}
-      />
-      {chatHistory.drawer}
-    </PageFrame>
+        <PageBody className={styles.customersBody}>
+          <CustomersTable
+            rows={view.rows}
+            total={view.total}
+            loading={view.loading}
+            error={view.error}
+            page={query.page}
+            pageSize={query.pageSize}
+            onPageChange={list.changePage}
+            onOpenDetail={(row) => void detail.openDodavaviDetail(row)}
+          />
+        </PageBody>
+        <CustomerDetailModal
+          {...detail.state}
+          extraItems={detail.shownExtraItems}
+          agentId={agentId}
+          chatHistoryEntryId={chatHistory.selectedEntryId}
+          chatHistoryLoading={chatHistory.loading}
+          onClose={detail.close}
+          onHistoryPage={(page) => detail.state.row && void detail.loadServiceHistory(detail.state.row, page)}
+          onOpenChatHistory={(entry) => detail.state.row && chatHistory.openChatHistory(detail.state.row, entry)}
+          onEnterConversation={(entry) => navigate(`/workbench?conversationId=${encodeURIComponent(entry.id)}`)}
+        />
+        {chatHistory.drawer}
+      </PageFrame>
+    </div>
   );
 }
 

@@ -39,13 +39,10 @@ describe('the page-shape check', () => {
 });
 
 describe('query changes', () => {
-  it.each([
-    ['a trimmed new text goes to page 1', query({ page: 3 }), '  张三 ', { q: '张三', page: 1 }],
-    ['a text that trims to the current q keeps the query', query({ q: '张三', page: 3 }), ' 张三', 'same'],
-  ])('%s', (_, before, text, after) => {
-    const next = withSearch(before, text);
-    if (after === 'same') expect(next).toBe(before);
-    else expect(next).toMatchObject(after);
+  it('takes a new trimmed search text on page 1, and keeps the query for one that trims to q', () => {
+    expect(withSearch(query({ page: 3 }), '  张三 ')).toMatchObject({ q: '张三', page: 1 });
+    const searched = query({ q: '张三', page: 3 });
+    expect(withSearch(searched, ' 张三')).toBe(searched);
   });
 
   it.each([
