@@ -97,6 +97,6 @@ describe.skipIf(!builtClientPort)('customers', () => {
     const selected = drawer(page).locator('.agent-filter-segmented input:checked').locator('xpath=..');
     await expect.poll(() => selected.textContent()).toBe('全部');
     expect(await drawer(page).getByText('共 49 条').count()).toBe(1);
-    // Three full readings of the history (75 requests) on top of the sign-in.
+    // Two full readings of the history (50 requests) and a failed one, on top of the sign-in.
   }, 120000);
 });
