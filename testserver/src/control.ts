@@ -4,6 +4,7 @@ import type { RouteOverride } from './state';
 import type { RealtimeHub } from './realtime/hub';
 import { realtimeControlRoutes } from './realtime/control';
 import { dataControlRoutes } from './data/control';
+import { historyControlRoutes } from './data/historyControl';
 import type { VisitorSimulator } from './visitors/simulator';
 import { visitorControlRoutes } from './visitors/control';
 
@@ -15,6 +16,7 @@ import { visitorControlRoutes } from './visitors/control';
 export function controlRoutes(router: Router, realtime: RealtimeHub, simulator: VisitorSimulator): Router {
   realtimeControlRoutes(router, realtime);
   dataControlRoutes(router);
+  historyControlRoutes(router);
   visitorControlRoutes(router, simulator);
   return router
     .add('POST', '/__control/reset', ({ state }) => {

@@ -51,7 +51,12 @@ export const SHELL_PAGES: readonly ShellPage[] = [
       badge: (badges) => menuOrFlat(badges.menu?.messages, badges.offlineUnreadCount),
     },
   },
-  { path: '/customers', routeName: '客户', rail: { group: 1, label: '客户', icon: <IdcardOutlined /> } },
+  {
+    path: '/customers',
+    routeName: '客户',
+    load: () => import('../pages/Customers'),
+    rail: { group: 1, label: '客户', icon: <IdcardOutlined /> },
+  },
   {
     path: '/reports',
     routeName: '报表',

@@ -3,6 +3,7 @@ import { Avatar, Button, Drawer, Empty, Image, Input, Pagination, Segmented, Sel
 import { useEffect, useRef, useState } from 'react';
 import { resolveAssetUrl } from '../../api/assetUrl';
 import { normalizeExternalUrl } from '../../text/links';
+import { RichTextViewer } from '../richText/RichTextViewer';
 import { UserAvatar } from '../UserAvatar';
 import { VisitorAvatar } from '../VisitorAvatar';
 import { historyTimeText, imageAddressIn, keywordParts, newestFirst, videoAddressIn } from './historyText';
@@ -130,6 +131,8 @@ export function ChatHistoryDrawer<M extends HistoryMessage>(props: ChatHistoryDr
       );
     }
     if (filter === 'link' && props.linksOf(entry).length) return null;
+    // Rich text shows formatted; a search shows the plain text with its matches marked.
+    if (entry.contentHtml && !keyword.trim()) return <RichTextViewer value={entry.contentHtml} />;
     return <Marked text={entry.attachment?.name || entry.content || '[附件]'} keyword={keyword} />;
   };
 

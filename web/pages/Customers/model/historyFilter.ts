@@ -1,0 +1,53 @@
+import { extractLinks } from '../../../core/text/richText';
+import { parseDate } from '../../../core/text/time';
+import type { HistoryFilter, HistoryMessage, HistoryRange } from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
+
+const LINK_IN_TEXT = /(?:https?:\/\/|www\.)[^\s<>"'，。；、]+/gi;
+const DAY_MS = 24 * 60 * 60 * 1000;
+const textLike = (type: string | undefined) => type === undefined || type === 'text' || type === 'system';
+
+/** The links of a text message: those written in its text, then the targets of its HTML. */
+export function historyLinks(message: HistoryMessage): string[] {
+  if (!textLike(message.type)) return [];
+  const written = Array.from(new Set(message.content.match(LINK_IN_TEXT) ?? []));
+  return [...written, ...extractLinks(message.contentHtml ?? message.content)];
+}
+
+function rangeStart(range: HistoryRange, now: number): number | undefined {
+  if (range === 'today') {
+    const today = new Date(now);
+    return new Date(today.getFullYear(), today.getMonth(), today.getDate()).getTime();
+  }
+  if (range === 'week') return now - 7 * DAY_MS;
+  if (range === 'month') return now - 30 * DAY_MS;
+  return undefined;
+}
+
+/** With a range, a message without a readable time counts as before it. */
+export function isBeforeHistoryRange(message: HistoryMessage, range: HistoryRange, now: number = Date.now()): boolean {
+  const start = rangeStart(range, now);
+  if (start === undefined) return false;
+  const at = parseDate(message.timestamp)?.getTime();
+  return at === undefined || at < start;
+}
+
+export function matchesHistoryFilter(
+  message: HistoryMessage,
+  filter: HistoryFilter,
+  range: HistoryRange,
+  keyword: string,
+  now: number = Date.now(),
+): boolean {
+  if (isBeforeHistoryRange(message, range, now)) return false;
+  if ((filter === 'image' || filter === 'voice' || filter === 'video' || filter === 'file') && message.type !== filter)
+    return false;
+  if (filter === 'link' && historyLinks(message).length === 0) return false;
+  if (filter === 'text' && !textLike(message.type)) return false;
+  const wanted = keyword.trim().toLowerCase();
+  if (!wanted) return true;
+  return [message.content, message.contentHtml, message.attachment?.name, message.attachment?.url, message.time]
+    .filter((value): value is string => Boolean(value))
+    .join(' ')
+    .toLowerCase()
+    .includes(wanted);
+}

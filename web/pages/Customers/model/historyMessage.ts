@@ -1,0 +1,135 @@
+import { getApiBaseUrl } from '../../../core/api/apiBase';
+import { resolveAssetUrl } from '../../../core/api/assetUrl';
+import type { VisitorIdentity } from '../../../core/identity/visitorIdentity';
+import { asRecord, firstPresent, firstVisibleText, isRecord, type AnyRecord } from '../../../core/records/readers';
+import { containsRichTags, htmlToText, sanitizeRichHtml } from '../../../core/text/richText';
+import { formatTimeHm } from '../../../core/text/time';
+import type { HistoryMessage } from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
+
+/** A message of the chat history as the drawer shows it. */
+export interface CustomerHistoryMessage extends HistoryMessage, Partial<VisitorIdentity> {
+  senderType?: string;
+  visitorName?: string;
+}
+
+type Attachment = NonNullable<HistoryMessage['attachment']> & { type: 'image' | 'video' | 'voice' | 'file' };
+
+const KIND_LABELS: Readonly<Record<string, string>> = {
+  image: '[图片]',
+  voice: '[语音]',
+  video: '[视频]',
+  file: '[文件]',
+};
+const RATING_INVITE_CONTENT = '客服邀请您对本次服务进行评价。';
+const TYPES = new Set(['text', 'image', 'voice', 'video', 'file', 'system', 'rating_invite']);
+/** System kinds that an agent or the robot sends in its own name. */
+const AGENT_SPOKEN_KINDS = new Set([
+  'agent_timeout',
+  'quick_action_reply',
+  'rating_invite',
+  'rating_thank_you',
+  'conversation_closed',
+  'welcome',
+  'enter_page',
+]);
+const IMAGE_NAME = /\.(?:png|jpe?g|webp|gif|bmp|svg)$/i;
+const NAMED_IN_CONTENT = /^(?:附件|发送了文件|发送了图片|发送了视频)[：:]\s*(.+)$/;
+const ABSOLUTE_ADDRESS = /^(?:https?:|data:|blob:|\/\/)/i;
+
+const textOf = (value: unknown): string =>
+  typeof value === 'string' ? value.trim() : typeof value === 'number' ? String(value) : '';
+
+const kindOf = (value: unknown) => {
+  const kind = textOf(value).toLowerCase();
+  return kind === 'audio' ? 'voice' : kind;
+};
+
+function kindByName(name: string): Attachment['type'] {
+  if (IMAGE_NAME.test(name)) return 'image';
+  return /\.mp4$/i.test(name) ? 'video' : 'file';
+}
+
+function attachmentKind(record: AnyRecord, name: string): Attachment['type'] {
+  const mime = firstVisibleText(record, ['mimeType', 'mime_type', 'fileMimeType']).toLowerCase();
+  if (mime.startsWith('image/')) return 'image';
+  if (mime.startsWith('video/')) return 'video';
+  if (mime.startsWith('audio/')) return 'voice';
+  for (const key of ['mediaType', 'type']) {
+    const kind = kindOf(record[key]);
+    if (kind === 'image' || kind === 'video' || kind === 'voice') return kind;
+  }
+  return kindByName(name);
+}
+
+function sizeText(value: unknown): string {
+  if (typeof value !== 'number' || !Number.isFinite(value)) return textOf(value);
+  if (value < 1024) return `${value} B`;
+  if (value < 1024 * 1024) return `${Math.round(value / 1024)} KB`;
+  return `${(value / (1024 * 1024)).toFixed(1)} MB`;
+}
+
+/** Relative addresses are the server's: they resolve against the API base. */
+function addressOf(url: string): string | undefined {
+  if (!url || ABSOLUTE_ADDRESS.test(url)) return url || undefined;
+  try {
+    return new URL(url, `${getApiBaseUrl()}/`).toString();
+  } catch {
+    return url;
+  }
+}
+
+function readAttachment(record: AnyRecord, plain: string): Attachment | undefined {
+  const list = record.attachments;
+  const file = [Array.isArray(list) ? (list[0] as unknown) : undefined, record.attachment].find(isRecord);
+  if (file) {
+    const name = firstVisibleText(file, ['name', 'originalName', 'fileName', 'file_name']) || '附件';
+    return {
+      name,
+      size: sizeText(firstPresent(file, ['size', 'sizeBytes', 'fileSize'])),
+      url: addressOf(firstVisibleText(file, ['url', 'publicUrl', 'fileUrl', 'downloadUrl'])),
+      type: attachmentKind(file, name),
+    };
+  }
+  const name = NAMED_IN_CONTENT.exec(plain)?.[1]?.trim();
+  return name ? { name, size: '', type: kindByName(name) } : undefined;
+}
+
+function senderOf(record: AnyRecord, senderType: string, kind: string): HistoryMessage['from'] {
+  if (senderType === 'visitor') return 'visitor';
+  if (senderType !== 'system' && kind !== 'system') return 'agent';
+  const spoken = AGENT_SPOKEN_KINDS.has(textOf(record.messageKind ?? record.kind ?? record.messageType).toLowerCase());
+  const named = Boolean(firstVisibleText(record, ['senderId', 'senderName', 'senderAvatarUrl']));
+  return spoken && named ? 'agent' : 'system';
+}
+
+/** The drawer's form of one server message; who sent it comes from the fields the caller filled. */
+export function readHistoryMessage(raw: unknown): CustomerHistoryMessage {
+  const record = asRecord(raw);
+  const senderType = textOf(firstPresent(record, ['senderType', 'sender_type'])).toLowerCase();
+  const kind = kindOf(firstPresent(record, ['messageType', 'message_type', 'type']));
+  const html = textOf(firstPresent(record, ['contentHtml', 'content_html']));
+  const source = html || textOf(record.content);
+  const plain = htmlToText(source);
+  const from = senderOf(record, senderType, kind);
+  const attachment = readAttachment(record, plain);
+  let type = kind === 'rating_invite' ? 'rating_invite' : from === 'system' ? 'system' : kind;
+  if (type !== 'rating_invite' && type !== 'system' && kind !== 'voice' && attachment) type = attachment.type;
+  if (!TYPES.has(type)) type = 'text';
+  if (type === 'voice' && attachment) attachment.type = 'voice';
+  const sentAt = firstPresent(record, ['sentAt', 'createdAt']);
+  const timestamp = typeof sentAt === 'string' ? sentAt : undefined;
+  return {
+    id: textOf(record.id) || undefined,
+    conversationId: textOf(record.conversationId) || undefined,
+    senderType: senderType || undefined,
+    from,
+    type,
+    content: plain || (type === 'rating_invite' ? RATING_INVITE_CONTENT : (KIND_LABELS[type] ?? '')),
+    contentHtml: containsRichTags(source) ? sanitizeRichHtml(source) : undefined,
+    time: formatTimeHm(timestamp) || '刚刚',
+    timestamp,
+    senderName: textOf(record.senderName) || undefined,
+    senderAvatarUrl: resolveAssetUrl(textOf(record.senderAvatarUrl)) || undefined,
+    attachment,
+  };
+}
