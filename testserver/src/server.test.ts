@@ -187,6 +187,37 @@ function readPng(bytes: Buffer) {
   return { width, height, transparent, colours: colours.size };
 }
 
+describe('welcome messages', () => {
+  const W = '/api/ondaro/settings/welcome-messages';
+  const message = (content: string, delaySeconds: number) => ({
+    id: '',
+    messageType: 'message',
+    content,
+    delaySeconds,
+  });
+
+  it('keeps the personal list while the merchant-wide one is in force; an empty list hands over to it', async () => {
+    const { token } = await openSession('a-1001');
+    const mode = await call('PATCH', `${W}/mode`, { styleId: 'style-default', useMerchantDefault: true }, token);
+    expect(mode.body.data).toMatchObject({ usingMerchantDefault: true, messages: [{ id: 'w-101' }, { id: 'w-102' }] });
+    const saved = await call('PUT', W, { styleId: 'style-default', messages: [] }, token);
+    expect(saved.body.data).toEqual({ styleId: 'style-default', messages: [], usingMerchantDefault: true });
+    const personal = await call('PATCH', `${W}/mode`, { styleId: 'style-default', useMerchantDefault: false }, token);
+    expect(personal.status).toBe(400);
+  });
+
+  it.each([
+    ['five messages', [0, 1, 1, 1, 1].map((delay, index) => message(`<p>${index}</p>`, delay)), 'TOO_MANY_MESSAGES'],
+    ['a first message that waits', [message('<p>a</p>', 3)], 'INVALID_FIELD'],
+    ['a follow-up at once', [message('<p>a</p>', 0), message('<p>b</p>', 0)], 'INVALID_FIELD'],
+    ['another message type', [{ ...message('<p>a</p>', 0), messageType: 'text' }], 'INVALID_FIELD'],
+  ])('refuses %s', async (_name, messages, code) => {
+    const { token } = await openSession('a-1001');
+    const { status, body } = await call('PUT', W, { styleId: 'style-default', messages }, token);
+    expect([status, (body as { code?: string }).code]).toEqual([400, code]);
+  });
+});
+
 describe('avatar pictures', () => {
   it.each([
     ['the owner', '/uploads/system/default-avatars/avatar-001.webp?avatarVersion=20260630-crop20'],

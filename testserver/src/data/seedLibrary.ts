@@ -92,15 +92,15 @@ export function seedWidgetStyles(): WidgetStyle[] {
       name: '默认样式',
       randomVisitorIdentityEnabled: false,
       merchantMessages: [
-        { id: 'w-1', messageType: 'text', content: '<p>您好，欢迎光临 Velmora！</p>', delaySeconds: 0 },
-        { id: 'w-2', messageType: 'text', content: '<p>有任何问题都可以问我哦。</p>', delaySeconds: 3 },
+        { id: 'w-1', messageType: 'message', content: '<p>您好，欢迎光临 Velmora！</p>', delaySeconds: 0 },
+        { id: 'w-2', messageType: 'message', content: '<p>有任何问题都可以问我哦。</p>', delaySeconds: 3 },
       ],
     },
     {
       id: 'style-corvane',
       name: '经典样式',
       randomVisitorIdentityEnabled: true,
-      merchantMessages: [{ id: 'w-3', messageType: 'text', content: '<p>欢迎来到经典店铺。</p>', delaySeconds: 0 }],
+      merchantMessages: [{ id: 'w-3', messageType: 'message', content: '<p>欢迎来到经典店铺。</p>', delaySeconds: 0 }],
     },
   ];
 }
@@ -112,10 +112,10 @@ export function seedAgentWelcomes(): AgentWelcome[] {
       styleId: 'style-default',
       usingMerchantDefault: false,
       messages: [
-        { id: 'w-101', messageType: 'text', content: '<p>我是林晓，很高兴为您服务。</p>', delaySeconds: 0 },
+        { id: 'w-101', messageType: 'message', content: '<p>我是林晓，很高兴为您服务。</p>', delaySeconds: 0 },
         {
           id: 'w-102',
-          messageType: 'image',
+          messageType: 'message',
           content: '<p><img src="/uploads/demo/filter.png" alt="新品"></p>',
           delaySeconds: 2,
         },

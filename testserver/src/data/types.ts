@@ -283,7 +283,7 @@ export interface QuickReply {
 
 export interface WelcomeMessage {
   id: string;
-  messageType: 'text' | 'image';
+  messageType: 'message';
   content: string;
   delaySeconds: number;
 }

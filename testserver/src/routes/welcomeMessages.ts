@@ -16,7 +16,8 @@ import {
   type Fields,
 } from './access';
 
-const MAX_MESSAGES = 5;
+const MAX_MESSAGES = 4;
+const MAX_DELAY_SECONDS = 600;
 const W = '/api/ondaro/settings/welcome-messages';
 
 function styleOf(caller: Caller, fields: Fields): WidgetStyle {
@@ -33,12 +34,27 @@ function own(caller: Caller, style: WidgetStyle) {
   );
 }
 
-/** A style's settings for the caller: its own messages, or the merchant's while it uses those. */
+/**
+ * A style's settings for the caller: its own messages are kept (and answered) while the
+ * merchant's are in force, so switching back finds them again.
+ */
 function settingsOf(caller: Caller, style: WidgetStyle, message?: string): Reply {
   const entry = own(caller, style);
-  const usingMerchantDefault = entry ? entry.usingMerchantDefault : true;
-  const messages = usingMerchantDefault || !entry ? style.merchantMessages : entry.messages;
-  return ok({ styleId: style.id, messages, usingMerchantDefault }, message);
+  return ok(
+    { styleId: style.id, messages: entry?.messages ?? [], usingMerchantDefault: entry?.usingMerchantDefault ?? true },
+    message,
+  );
+}
+
+/** The first message goes at once; each further one 1 to 600 seconds after the one before. */
+function checkedDelay(value: unknown, index: number): number {
+  const delay = value ?? 0;
+  const least = index === 0 ? 0 : 1;
+  const most = index === 0 ? 0 : MAX_DELAY_SECONDS;
+  if (typeof delay !== 'number' || !Number.isInteger(delay) || delay < least || delay > most) {
+    throw badRequest(`第 ${index + 1} 条欢迎语的延迟无效`, 'INVALID_FIELD');
+  }
+  return delay;
 }
 
 function checkedMessages(value: unknown): WelcomeMessage[] {
@@ -46,58 +62,46 @@ function checkedMessages(value: unknown): WelcomeMessage[] {
   if (value.length > MAX_MESSAGES) throw badRequest(`欢迎语最多 ${MAX_MESSAGES} 条`, 'TOO_MANY_MESSAGES');
   return value.map((item: unknown, index) => {
     const message = (item !== null && typeof item === 'object' ? item : {}) as Fields;
-    const messageType =
-      message.messageType === 'image'
-        ? 'image'
-        : message.messageType === 'text' || message.messageType === undefined
-          ? 'text'
-          : null;
-    if (!messageType) throw badRequest(`第 ${index + 1} 条欢迎语的类型无效`, 'INVALID_FIELD');
+    if (message.messageType !== undefined && message.messageType !== 'message')
+      throw badRequest(`第 ${index + 1} 条欢迎语的类型无效`, 'INVALID_FIELD');
     if (typeof message.content !== 'string' || !message.content.trim())
       throw badRequest(`第 ${index + 1} 条欢迎语内容为空`, 'MISSING_FIELD');
-    const delay = message.delaySeconds ?? 0;
-    if (typeof delay !== 'number' || !Number.isInteger(delay) || delay < 0 || delay > 600) {
-      throw badRequest(`第 ${index + 1} 条欢迎语的延迟无效`, 'INVALID_FIELD');
-    }
     return {
-      id: typeof message.id === 'string' && message.id ? message.id : `w-${index + 1}`,
-      messageType,
+      id: typeof message.id === 'string' && message.id ? message.id : '',
+      messageType: 'message',
       content: message.content,
-      delaySeconds: delay,
+      delaySeconds: checkedDelay(message.delaySeconds, index),
     };
   });
 }
 
+/** An empty list leaves the merchant's messages in force. */
 function save(caller: Caller, body: Fields): Reply {
   const style = styleOf(caller, body);
   const messages = checkedMessages(body.messages).map((message) => ({
     ...message,
     id: message.id || newId(caller.state, 'w'),
   }));
+  const usingMerchantDefault = messages.length === 0;
   const entry = own(caller, style);
-  if (entry) Object.assign(entry, { messages, usingMerchantDefault: false });
+  if (entry) Object.assign(entry, { messages, usingMerchantDefault });
   else
     caller.state.data.agentWelcomes.push({
       agentId: caller.agent.id,
       styleId: style.id,
       messages,
-      usingMerchantDefault: false,
+      usingMerchantDefault,
     });
   return settingsOf(caller, style, '欢迎语已保存');
 }
 
+/** Personal messages can be put in force only once there are some. */
 function setMode(caller: Caller, body: Fields): Reply {
   const style = styleOf(caller, body);
   const useMerchantDefault = requireBoolean(body, 'useMerchantDefault');
   const entry = own(caller, style);
+  if (!useMerchantDefault && !entry?.messages.length) return badRequest('尚未设置个人欢迎语', 'NO_PERSONAL_MESSAGES');
   if (entry) entry.usingMerchantDefault = useMerchantDefault;
-  else
-    caller.state.data.agentWelcomes.push({
-      agentId: caller.agent.id,
-      styleId: style.id,
-      messages: [],
-      usingMerchantDefault: useMerchantDefault,
-    });
   return settingsOf(caller, style, '欢迎语模式已切换');
 }
 

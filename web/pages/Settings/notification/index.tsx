@@ -1,0 +1,3 @@
+import { NotificationTab } from './NotificationTab';
+
+export default NotificationTab;

@@ -1,0 +1,3 @@
+import { WelcomeMessagesTab } from './WelcomeMessagesTab';
+
+export default WelcomeMessagesTab;
