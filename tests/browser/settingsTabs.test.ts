@@ -13,7 +13,8 @@ async function openTab(client: BuiltClient, tab: 'notify' | 'welcome', account: 
   const page = await client.newPage();
   await signInWithPassword(client, page, account);
   await client.control('requests', undefined, 'DELETE');
-  await page.goto(`${client.url}/#/__test/settings-tab/${tab}`);
+  await page.goto(`${client.url}/#/settings`);
+  await page.getByRole('tab', { name: tab === 'notify' ? '消息通知' : '欢迎语' }).click();
   return page;
 }
 

@@ -7,8 +7,8 @@ import styles from './Settings.module.css';
 
 const ShortcutsTab = lazy(() => import('./shortcuts/ShortcutsTab'));
 const VisitorSettingsTab = lazy(() => import('./visitors/VisitorSettingsTab'));
-const NotificationTab = () => null;
-const WelcomeTab = () => null;
+const NotificationTab = lazy(() => import('./notification'));
+const WelcomeTab = lazy(() => import('./welcome'));
 
 export interface SettingsTabContext {
   /** Owner features hold for the signed-in agent. */
