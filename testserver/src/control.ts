@@ -6,6 +6,7 @@ import { realtimeControlRoutes } from './realtime/control';
 import { dataControlRoutes } from './data/control';
 import type { VisitorSimulator } from './visitors/simulator';
 import { visitorControlRoutes } from './visitors/control';
+import { offlineMessageControlRoutes } from './visitors/offlineMessageControl';
 
 /**
  * The test-control API: tests script the server through it. It lives under "/__control/",
@@ -16,6 +17,7 @@ export function controlRoutes(router: Router, realtime: RealtimeHub, simulator: 
   realtimeControlRoutes(router, realtime);
   dataControlRoutes(router);
   visitorControlRoutes(router, simulator);
+  offlineMessageControlRoutes(router);
   return router
     .add('POST', '/__control/reset', ({ state }) => {
       state.reset();
