@@ -6,6 +6,7 @@ import {
   type TicketItem,
 } from '../../../core/records/ticketRecords';
 import { TicketStatusMeta } from '../../../core/tables/statusTables';
+import { htmlToText } from '../../../core/text/richText';
 import { DetailList, StatusTag } from '../../../core/widgets';
 import { RichTextViewer } from '../../../core/widgets/richText/RichTextViewer';
 import styles from './TicketDetailDrawer.module.css';
@@ -25,20 +26,23 @@ interface TicketDetailDrawerProps {
 
 const FOLLOW_UP_LIMIT = 1000;
 
-function threadItems(rows: readonly TicketEventItem[], loading: boolean) {
-  const items = rows.map((event) => ({
-    key: event.id,
-    children: (
-      <div className={styles.event}>
-        <div className={styles.eventHead}>
-          <strong className="copyableText">{ticketEventLabel(event)}</strong>
-          <span className={`${styles.secondary} copyableText`}>{event.createdAt}</span>
-        </div>
-        <div className={`${styles.secondary} copyableText`}>{event.agentName}</div>
-        {event.content && <div className={`${styles.eventContent} copyableText`}>{event.content}</div>}
+function ThreadEntry({ event }: { event: TicketEventItem }) {
+  // Notes may arrive as HTML; the thread shows their text.
+  const content = htmlToText(event.content).trim();
+  return (
+    <div className={styles.event}>
+      <div className={styles.eventHead}>
+        <strong className="copyableText">{ticketEventLabel(event)}</strong>
+        <span className={`${styles.secondary} copyableText`}>{event.createdAt}</span>
       </div>
-    ),
-  }));
+      <div className={`${styles.secondary} copyableText`}>{event.agentName}</div>
+      {content && <div className={`${styles.eventContent} copyableText`}>{content}</div>}
+    </div>
+  );
+}
+
+function threadItems(rows: readonly TicketEventItem[], loading: boolean) {
+  const items = rows.map((event) => ({ key: event.id, children: <ThreadEntry event={event} /> }));
   return loading ? [...items, { key: 'loading', children: '加载中...' }] : items;
 }
 
