@@ -1,5 +1,5 @@
 import { Empty, Segmented } from 'antd';
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import { useStore } from '../../core/stores';
 import { OfflineMessageFilterOptions } from '../../core/tables/statusTables';
 import { PageBody, PageFrame, PageHeader, SearchInput } from '../../core/widgets';
@@ -18,6 +18,7 @@ export default function Messages() {
   const [search, setSearch] = useState('');
   const shown = visibleItems(items, agentId, filter, search);
   const { form } = ticket;
+  const assigneeOptions = useMemo(() => ticketAssigneeOptions(agent, agents), [agent, agents]);
 
   return (
     <PageFrame>
@@ -67,7 +68,7 @@ export default function Messages() {
         priority={form.priority}
         priorityOptions={TICKET_PRIORITY_OPTIONS}
         assigneeId={form.assigneeId || undefined}
-        assigneeOptions={ticketAssigneeOptions(agent, agents)}
+        assigneeOptions={assigneeOptions}
         titlePlaceholder="工单标题"
         contentPlaceholder="填写工单内容，支持加粗、列表和链接"
         onTitleChange={(title) => ticket.change({ title })}
