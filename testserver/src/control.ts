@@ -7,6 +7,7 @@ import { dataControlRoutes } from './data/control';
 import { historyControlRoutes } from './data/historyControl';
 import type { VisitorSimulator } from './visitors/simulator';
 import { visitorControlRoutes } from './visitors/control';
+import { offlineMessageControlRoutes } from './visitors/offlineMessageControl';
 
 /**
  * The test-control API: tests script the server through it. It lives under "/__control/",
@@ -18,6 +19,7 @@ export function controlRoutes(router: Router, realtime: RealtimeHub, simulator: 
   dataControlRoutes(router);
   historyControlRoutes(router);
   visitorControlRoutes(router, simulator);
+  offlineMessageControlRoutes(router);
   return router
     .add('POST', '/__control/reset', ({ state }) => {
       state.reset();

@@ -44,6 +44,7 @@ export const SHELL_PAGES: readonly ShellPage[] = [
   {
     path: '/messages',
     routeName: '留言',
+    load: () => import('../pages/Messages'),
     rail: {
       group: 1,
       label: '留言',
@@ -72,6 +73,7 @@ export const SHELL_PAGES: readonly ShellPage[] = [
   {
     path: '/tickets',
     routeName: '工单',
+    load: () => import('../pages/Tickets'),
     rail: {
       group: 2,
       label: '工单',

@@ -18,6 +18,7 @@ import {
   type Caller,
   type Fields,
 } from './access';
+import { announceTicket, ticketAudience } from './ticketFrames';
 import { withoutEmpty } from './views';
 
 const PRIORITIES = ['low', 'normal', 'high', 'urgent'] as const;
@@ -88,6 +89,7 @@ export function createTicket(caller: Caller, body: Fields, links: Partial<Ticket
   addEvent(caller, ticket, { eventType: 'created', content: title });
   if (ticket.assignedAgentId)
     addEvent(caller, ticket, { eventType: 'assign', toAgentName: agentName(caller.state, ticket.assignedAgentId) });
+  announceTicket(caller.state, 'ticket.created', ticket);
   return ok(ticketView(caller.state, ticket), '工单已创建');
 }
 
@@ -129,6 +131,7 @@ function changeStatus(caller: Caller, id: string, body: Fields): Reply {
     addEvent(caller, ticket, { eventType: 'status', fromStatus: ticket.status, toStatus: status, content: note });
     ticket.status = status as Ticket['status'];
     ticket.closedAt = status === 'closed' ? ticket.updatedAt : '';
+    announceTicket(caller.state, 'ticket.status.updated', ticket);
   }
   return ok(ticketView(caller.state, ticket), '工单状态已更新');
 }
@@ -143,7 +146,9 @@ function assign(caller: Caller, id: string, body: Fields): Reply {
       toAgentName: agentName(caller.state, agentId),
       content: optionalText(body, 'note'),
     });
+    const before = ticketAudience(caller.state, ticket);
     ticket.assignedAgentId = agentId;
+    announceTicket(caller.state, 'ticket.assigned', ticket, before);
   }
   return ok(ticketView(caller.state, ticket), '工单已指派');
 }
@@ -152,7 +157,9 @@ function comment(caller: Caller, id: string, body: Fields): Reply {
   const ticket = visibleTicket(caller, id);
   const content = requireText(body, 'content', '跟进内容');
   const eventType = oneOf(body, 'eventType', ['comment', 'internal_note'] as const, 'comment');
-  return ok(eventView(addEvent(caller, ticket, { eventType, content })), '跟进已添加');
+  const event = addEvent(caller, ticket, { eventType, content });
+  announceTicket(caller.state, 'ticket.updated', ticket);
+  return ok(eventView(event), '跟进已添加');
 }
 
 export function ticketRoutes(router: Router): Router {

@@ -3,7 +3,8 @@ import type { ApiResult } from '../../../core/api/apiError';
 import type { ConversationItem } from '../model/conversationTypes';
 import { normalizeConversation } from '../model/normalizeConversation';
 import { AGENT_ID, NOW } from '../model/fixtures';
-import { createTicketFlow, ticketDraftOf, type TicketDraft } from './ticketCreation';
+import type { TicketDraft } from '../../../core/widgets/createTicket';
+import { createTicketFlow, ticketDraftOf } from './ticketCreation';
 
 function conversation(fields: Record<string, unknown> = {}): ConversationItem {
   return normalizeConversation(

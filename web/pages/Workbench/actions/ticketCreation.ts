@@ -1,19 +1,9 @@
 import type { ApiResult } from '../../../core/api/apiError';
 import type { ApiClientOperations } from '../../../core/api/client';
-import { htmlToText, plainTextToParagraphs } from '../../../core/text/richText';
+import { plainTextToParagraphs } from '../../../core/text/richText';
+import { canSubmitTicket, type TicketDraft } from '../../../core/widgets/createTicket';
 import { NO_MESSAGE_TEXT } from '../model/conversationText';
 import type { ConversationItem } from '../model/conversationTypes';
-
-export const TICKET_CREATE_PERMISSION = 'dodavavi:ticket:create';
-
-/** What the create-ticket dialog edits. */
-export interface TicketDraft {
-  title: string;
-  /** HTML. */
-  content: string;
-  priority: string;
-  assigneeId?: string;
-}
 
 export interface TicketCreationPorts {
   api: Pick<ApiClientOperations, 'createTicket'>;
@@ -25,14 +15,6 @@ export interface TicketCreationPorts {
   /** The common runner without a progress notice: success and failure toasts, never rejects. */
   run<T>(action: Promise<ApiResult<T>>): Promise<ApiResult<T> | undefined>;
 }
-
-/** A content the ticket may carry: some text beyond empty paragraphs and blanks. */
-export const hasTicketText = (html: string) =>
-  htmlToText(html)
-    .replace(/&nbsp;/g, ' ')
-    .trim() !== '';
-
-export const canSubmitTicket = (draft: TicketDraft) => draft.title.trim() !== '' && hasTicketText(draft.content);
 
 /** The dialog's first fill: a follow-up of the visitor's last words, urgent for a VIP. */
 export function ticketDraftOf(conversation: ConversationItem): TicketDraft {

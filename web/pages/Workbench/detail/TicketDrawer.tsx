@@ -2,10 +2,15 @@ import { Alert, Descriptions, Drawer, Timeline, Typography } from 'antd';
 import { sanitizeRichHtml } from '../../../core/text/richText';
 import { TicketStatusMeta } from '../../../core/tables/statusTables';
 import { StatusTag } from '../../../core/widgets';
-import { priorityLabel, ticketEventTitle, type TicketEventItem, type TicketSummary } from '../followUp/ticketRecords';
+import {
+  priorityLabel,
+  ticketEventLabel,
+  type TicketEventItem,
+  type TicketItem,
+} from '../../../core/records/ticketRecords';
 
 interface TicketDrawerProps {
-  open?: { ticket: TicketSummary; events: TicketEventItem[]; loading: boolean };
+  open?: { ticket: TicketItem; events: TicketEventItem[]; loading: boolean };
   failure?: string;
   onClose(): void;
 }
@@ -63,7 +68,7 @@ export function TicketDrawer({ open, failure, onClose }: TicketDrawerProps) {
                 key: event.id,
                 children: (
                   <div>
-                    <strong>{ticketEventTitle(event)}</strong>
+                    <strong>{ticketEventLabel(event)}</strong>
                     <div>
                       {event.createdAt} · {event.agentName}
                     </div>

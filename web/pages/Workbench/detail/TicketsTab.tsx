@@ -7,17 +7,17 @@ import { failureText } from '../store/failureText';
 import {
   pickTicketRecord,
   priorityLabel,
-  ticketEventItem,
-  ticketSummary,
+  toTicketEventItem,
+  toTicketItem,
   type TicketEventItem,
-  type TicketSummary,
-} from '../followUp/ticketRecords';
+  type TicketItem,
+} from '../../../core/records/ticketRecords';
 import { TicketDrawer } from './TicketDrawer';
 import { useVisitorTickets, type TicketsApi } from './useVisitorTickets';
 import styles from './DetailPanel.module.css';
 
 interface OpenTicket {
-  ticket: TicketSummary;
+  ticket: TicketItem;
   events: TicketEventItem[];
   loading: boolean;
 }
@@ -42,7 +42,7 @@ export function TicketsTab({ api, visitorKey, active, revision, create }: Ticket
   const [detailFailure, setDetailFailure] = useState<string>();
   const detailGeneration = useRef(0);
 
-  const openTicket = async (summary: TicketSummary) => {
+  const openTicket = async (summary: TicketItem) => {
     const mine = ++detailGeneration.current;
     setDetailFailure(undefined);
     setOpen({ ticket: summary, events: [], loading: true });
@@ -51,8 +51,8 @@ export function TicketsTab({ api, visitorKey, active, revision, create }: Ticket
       if (mine !== detailGeneration.current) return;
       const record = pickTicketRecord(ticket.data, pickTicketRecord(thread.data?.ticket));
       setOpen({
-        ticket: record ? ticketSummary(record) : summary,
-        events: (thread.data?.events ?? []).map(ticketEventItem),
+        ticket: record ? toTicketItem(record) : summary,
+        events: (thread.data?.events ?? []).map(toTicketEventItem),
         loading: false,
       });
     } catch (error) {

@@ -6,17 +6,16 @@ import { hasPermission } from '../../../core/access/permissions';
 import type { AgentPresence } from '../../../core/presence/presenceRecords';
 import { runAction } from '../../../core/widgets/useAction';
 import { actRefusal } from '../actions/guards';
-import { createTicketFlow, TICKET_CREATE_PERMISSION, type TicketDraft } from '../actions/ticketCreation';
-import { CreateTicketModal } from '../followUp/CreateTicketModal';
-import { ticketAssigneeOptions } from '../followUp/ticketAssignees';
+import {
+  CreateTicketModal,
+  ticketAssigneeOptions,
+  TICKET_CREATE_PERMISSION,
+  TICKET_PRIORITY_OPTIONS,
+  type TicketDraft,
+} from '../../../core/widgets/createTicket';
+import { createTicketFlow } from '../actions/ticketCreation';
 import { findConversation } from '../store/conversationLists';
 import type { WorkbenchCore } from '../store/workbenchCore';
-
-const PRIORITY_OPTIONS = [
-  { label: '普通', value: 'normal' },
-  { label: '高优先级', value: 'high' },
-  { label: '低优先级', value: 'low' },
-];
 
 const CLOSED: TicketDraft & { open: boolean } = { open: false, title: '', content: '', priority: 'normal' };
 
@@ -72,7 +71,7 @@ export function useCreateTicket(core: WorkbenchCore, agent: AgentProfile | null,
       ticketTitle={dialog.title}
       content={dialog.content}
       priority={dialog.priority}
-      priorityOptions={PRIORITY_OPTIONS}
+      priorityOptions={TICKET_PRIORITY_OPTIONS}
       assigneeId={dialog.assigneeId}
       assigneeOptions={ticketAssigneeOptions(agent, agents)}
       titlePlaceholder="工单标题"

@@ -1,12 +1,12 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ApiClientOperations } from '../../../core/api/client';
 import { failureText } from '../store/failureText';
-import { ticketRows, ticketSummary, type TicketSummary } from '../followUp/ticketRecords';
+import { ticketListRows, toTicketItem, type TicketItem } from '../../../core/records/ticketRecords';
 
 export type TicketsApi = Pick<ApiClientOperations, 'listTickets' | 'getTicket' | 'getTicketThread'>;
 
 export interface TicketsState {
-  list: TicketSummary[];
+  list: TicketItem[];
   loading: boolean;
   /** The failure of the last load: the tab shows it with a retry instead of an empty count. */
   failure?: string;
@@ -33,7 +33,7 @@ export function useVisitorTickets(api: TicketsApi, visitorKey: string, active: b
       try {
         const result = await api.listTickets({ visitorId: key, orderBy: 'updatedAt', order: 'DESC', limit: 20 });
         if (mine !== generation.current) return;
-        setState({ list: ticketRows(result.data).map(ticketSummary), loading: false });
+        setState({ list: ticketListRows(result.data).map(toTicketItem), loading: false });
       } catch (error) {
         if (mine !== generation.current) return;
         setState({ list: [], loading: false, failure: failureText(error, '访客工单加载失败') });

@@ -1,6 +1,6 @@
 import { Input } from 'antd';
 import { useEffect, useRef, useState } from 'react';
-import { plainTextToParagraphs } from '../../../core/text/richText';
+import { plainTextToParagraphs } from '../../text/richText';
 
 interface TicketContentFieldProps {
   value?: string;

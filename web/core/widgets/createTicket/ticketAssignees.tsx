@@ -1,8 +1,8 @@
 import type { ReactNode } from 'react';
-import type { AgentProfile } from '../../../core/api/agentProfile';
-import type { AgentPresence } from '../../../core/presence/presenceRecords';
-import { AgentStatusMeta, type AgentStatus } from '../../../core/tables/statusTables';
-import { UserAvatar } from '../../../core/widgets';
+import type { AgentProfile } from '../../api/agentProfile';
+import type { AgentPresence } from '../../presence/presenceRecords';
+import { AgentStatusMeta, type AgentStatus } from '../../tables/statusTables';
+import { UserAvatar } from '../UserAvatar';
 
 export interface AssigneeOption {
   label: ReactNode;

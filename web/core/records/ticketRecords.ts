@@ -1,10 +1,10 @@
-import type { Ticket, TicketEvent } from '../../../core/api/client/tickets';
-import { hasImage, hasVideo, htmlToText } from '../../../core/text/richText';
-import { formatMonthDayTime } from '../../../core/text/time';
-import { TicketStatusMeta, type TicketDisplayStatus } from '../../../core/tables/statusTables';
-import { isRecord } from '../model/recordFields';
+import type { Ticket, TicketEvent } from '../api/client/tickets';
+import { hasImage, hasVideo, htmlToText } from '../text/richText';
+import { formatMonthDayTime } from '../text/time';
+import { TicketStatusMeta, type TicketDisplayStatus } from '../tables/statusTables';
+import { isRecord } from './readers';
 
-export interface TicketSummary {
+export interface TicketItem {
   id: string;
   title: string;
   content: string;
@@ -41,7 +41,7 @@ const text = (value: unknown) =>
 
 const PROCESSING = new Set(['processing', 'waiting_dodavavi', 'waiting_collab', 'resolved']);
 
-export function ticketDisplayStatus(status: unknown): TicketDisplayStatus {
+export function toTicketDisplayStatus(status: unknown): TicketDisplayStatus {
   const value = text(status).toLowerCase();
   if (value === 'closed') return 'closed';
   return PROCESSING.has(value) ? 'processing' : 'open';
@@ -60,9 +60,9 @@ function summaryText(html: string): string {
   return '暂无内容';
 }
 
-export function ticketSummary(ticket: Ticket): TicketSummary {
+export function toTicketItem(ticket: Ticket): TicketItem {
   const content = text(ticket.content) || text(ticket.description);
-  const status = ticketDisplayStatus(ticket.status);
+  const status = toTicketDisplayStatus(ticket.status);
   const offlineMessageId = text(ticket.offlineMessageId) || undefined;
   const conversationId = text(ticket.conversationId) || undefined;
   return {
@@ -86,9 +86,9 @@ export function ticketSummary(ticket: Ticket): TicketSummary {
 
 const EVENT_TYPES = new Set<TicketEventType>(['created', 'status', 'assign', 'internal_note', 'update']);
 
-export function ticketEventItem(event: TicketEvent): TicketEventItem {
+export function toTicketEventItem(event: TicketEvent): TicketEventItem {
   const type = text(event.eventType) as TicketEventType;
-  const statusOrUnset = (value: unknown) => (text(value) ? ticketDisplayStatus(value) : undefined);
+  const statusOrUnset = (value: unknown) => (text(value) ? toTicketDisplayStatus(value) : undefined);
   return {
     id: text(event.id),
     eventType: EVENT_TYPES.has(type) ? type : 'comment',
@@ -104,7 +104,7 @@ export function ticketEventItem(event: TicketEvent): TicketEventItem {
 
 const statusText = (status: TicketDisplayStatus | undefined) => (status ? TicketStatusMeta[status].text : '-');
 
-export function ticketEventTitle(event: TicketEventItem): string {
+export function ticketEventLabel(event: TicketEventItem): string {
   switch (event.eventType) {
     case 'created':
       return '创建工单';
@@ -121,7 +121,7 @@ export function ticketEventTitle(event: TicketEventItem): string {
   }
 }
 
-export function ticketRows(answer: unknown): Ticket[] {
+export function ticketListRows(answer: unknown): Ticket[] {
   const list = Array.isArray(answer)
     ? answer
     : isRecord(answer)

@@ -1,6 +1,6 @@
 import { Input, Modal, Select } from 'antd';
 import type { ReactNode } from 'react';
-import { canSubmitTicket } from '../actions/ticketCreation';
+import { canSubmitTicket } from './ticketDraft';
 import type { AssigneeOption } from './ticketAssignees';
 import { TicketContentField } from './TicketContentField';
 
@@ -37,7 +37,7 @@ export function CreateTicketModal({
   assigneePlaceholder = '选择负责人；不选择默认分配给自己',
   ...props
 }: CreateTicketModalProps) {
-  const ready = canSubmitTicket({ title: props.ticketTitle, content: props.content, priority: '' });
+  const ready = canSubmitTicket({ title: props.ticketTitle, content: props.content });
   return (
     <Modal
       title={props.title}

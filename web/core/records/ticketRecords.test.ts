@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { ticketEventItem, ticketEventTitle, ticketRows, ticketSummary } from './ticketRecords';
+import { toTicketEventItem, ticketEventLabel, ticketListRows, toTicketItem } from './ticketRecords';
 
 describe('ticket records', () => {
-  it.each<[Record<string, unknown>, Partial<ReturnType<typeof ticketSummary>>]>([
+  it.each<[Record<string, unknown>, Partial<ReturnType<typeof toTicketItem>>]>([
     [
       { id: 't1', status: 'waiting_dodavavi' },
       { status: 'processing', title: '未命名工单', contentText: '暂无内容' },
@@ -21,7 +21,7 @@ describe('ticket records', () => {
       { status: 'closed', handled: true },
     ],
   ])('%j', (record, expected) => {
-    expect(ticketSummary(record)).toMatchObject(expected);
+    expect(toTicketItem(record)).toMatchObject(expected);
   });
 
   it.each<[Record<string, unknown>, string]>([
@@ -30,7 +30,7 @@ describe('ticket records', () => {
     [{ eventType: 'created' }, '创建工单'],
     [{ eventType: 'odd' }, '跟进记录'],
   ])('titles %j', (event, title) => {
-    expect(ticketEventTitle(ticketEventItem(event))).toBe(title);
+    expect(ticketEventLabel(toTicketEventItem(event))).toBe(title);
   });
 
   it.each<[unknown, number]>([
@@ -39,6 +39,6 @@ describe('ticket records', () => {
     [{ rows: [{ id: 'a' }] }, 1],
     [null, 0],
   ])('reads the rows of %j', (answer, count) => {
-    expect(ticketRows(answer)).toHaveLength(count);
+    expect(ticketListRows(answer)).toHaveLength(count);
   });
 });

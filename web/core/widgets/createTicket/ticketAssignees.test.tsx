@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { AgentProfile } from '../../../core/api/agentProfile';
+import type { AgentProfile } from '../../api/agentProfile';
 import { ticketAssigneeOptions } from './ticketAssignees';
 
 const SELF = { id: 'a-1', name: '周宁', role: '客服' } as AgentProfile;

@@ -1,0 +1,177 @@
+/**
+ * Readers for server records, which arrive in camelCase or snake_case and with fields spread
+ * over nested objects. A key with dots ("visitor.id") reads through nested objects.
+ */
+import { fieldTableOf, fieldValue, keyNumber, tableValue, type FieldTable } from './fieldTables';
+
+export type AnyRecord = Record<string, unknown>;
+
+export const isRecord = (value: unknown): value is AnyRecord =>
+  value !== null && typeof value === 'object' && !Array.isArray(value);
+
+/** A key as the readers use it: its number, or the steps of a dotted path. */
+interface CompiledKey {
+  key: string;
+  number: number;
+  path: readonly CompiledKey[] | undefined;
+}
+
+const compiledKeys = new Map<string, CompiledKey>();
+
+function compiledKey(key: string): CompiledKey {
+  let compiled = compiledKeys.get(key);
+  if (!compiled) {
+    const parts = key.split('.');
+    compiled =
+      parts.length > 1
+        ? { key, number: -1, path: parts.map(compiledKey) }
+        : { key, number: keyNumber(key), path: undefined };
+    compiledKeys.set(key, compiled);
+  }
+  return compiled;
+}
+
+/**
+ * Key lists by their first key: call sites often write their list in place, so a list is
+ * found by its keys, not by identity.
+ */
+const compiledLists = new Map<string, { keys: readonly string[]; compiled: readonly CompiledKey[] }[]>();
+
+const sameKeys = (a: readonly string[], b: readonly string[]) =>
+  a === b || (a.length === b.length && a.every((key, index) => key === b[index]));
+
+function compiledList(keys: readonly string[]): readonly CompiledKey[] {
+  const first = keys[0] ?? '';
+  let lists = compiledLists.get(first);
+  if (!lists) {
+    lists = [];
+    compiledLists.set(first, lists);
+  }
+  for (const list of lists) if (sameKeys(list.keys, keys)) return list.compiled;
+  const compiled = keys.map(compiledKey);
+  // Lists made up while running are not kept beyond a few of one first key.
+  if (lists.length < 16) lists.push({ keys: keys.slice(), compiled });
+  return compiled;
+}
+
+/** A module's constant key list, compiled once where it is written. */
+export interface KeyList {
+  readonly compiled: readonly CompiledKey[];
+}
+
+/** The keys a reader tries: a compiled list, or a list written in place (looked up by its keys). */
+export type Keys = readonly string[] | KeyList;
+
+export const keyList = (keys: readonly string[]): KeyList => ({ compiled: keys.map(compiledKey) });
+
+const compiledOf = (keys: Keys): readonly CompiledKey[] =>
+  Array.isArray(keys) ? compiledList(keys as readonly string[]) : (keys as KeyList).compiled;
+
+function readCompiled(record: AnyRecord, key: CompiledKey): unknown {
+  if (!key.path) return fieldValue(record, key.key, key.number);
+  return readPath(record, key.path);
+}
+
+/** `readCompiled` with the record's table already looked up, for readers that try many keys. */
+function readCompiledIn(record: AnyRecord, table: FieldTable | undefined, key: CompiledKey): unknown {
+  if (!key.path) return tableValue(table, record, key.key, key.number);
+  return readPath(record, key.path);
+}
+
+function readPath(record: AnyRecord, path: readonly CompiledKey[]): unknown {
+  let value: unknown = record;
+  for (const step of path) {
+    if (!isRecord(value)) return undefined;
+    value = fieldValue(value, step.key, step.number);
+  }
+  return value;
+}
+
+/** The value at a key or dotted path; undefined where any step is no object. */
+export function read(record: unknown, key: string): unknown {
+  if (!isRecord(record)) return undefined;
+  return readCompiled(record, compiledKey(key));
+}
+
+export const isPresent = (value: unknown) => value !== undefined && value !== null;
+
+/** A string trimmed, a finite number as decimal text, anything else the empty text. */
+export function textOf(value: unknown): string {
+  if (typeof value === 'string') return value.trim();
+  if (typeof value === 'number' && Number.isFinite(value)) return String(value);
+  return '';
+}
+
+/** The first value under the keys that is neither null nor missing. */
+export function firstPresent(record: unknown, keys: Keys): unknown {
+  if (!isRecord(record)) return undefined;
+  const table = fieldTableOf(record);
+  for (const key of compiledOf(keys)) {
+    const value = readCompiledIn(record, table, key);
+    if (isPresent(value)) return value;
+  }
+  return undefined;
+}
+
+/** The first non-empty trimmed text under the keys, or the empty text. */
+export function firstText(record: unknown, keys: Keys): string {
+  if (!isRecord(record)) return '';
+  const table = fieldTableOf(record);
+  for (const key of compiledOf(keys)) {
+    const text = textOf(readCompiledIn(record, table, key));
+    if (text) return text;
+  }
+  return '';
+}
+
+/** The first non-empty text `pick` makes of a value under the keys, or the empty text. */
+export function firstPicked(record: unknown, keys: Keys, pick: (value: unknown) => string): string {
+  if (!isRecord(record)) return '';
+  const table = fieldTableOf(record);
+  for (const key of compiledOf(keys)) {
+    const text = pick(readCompiledIn(record, table, key));
+    if (text) return text;
+  }
+  return '';
+}
+
+/** `firstText` across several records, in order. */
+export function firstTextOf(records: readonly unknown[], keys: Keys): string {
+  for (const record of records) {
+    const text = firstText(record, keys);
+    if (text) return text;
+  }
+  return '';
+}
+
+export const textOrUnset = (text: string): string | undefined => text || undefined;
+
+/** The first object under the keys, if any. */
+export function firstRecord(record: unknown, keys: Keys): AnyRecord | undefined {
+  if (!isRecord(record)) return undefined;
+  const table = fieldTableOf(record);
+  for (const key of compiledOf(keys)) {
+    const value = readCompiledIn(record, table, key);
+    if (isRecord(value)) return value;
+  }
+  return undefined;
+}
+
+/** Set and non-empty: the "a || b" of the merge rules. */
+export function isFilled(value: unknown): boolean {
+  if (value === undefined || value === null || value === '') return false;
+  return !Array.isArray(value) || value.length > 0;
+}
+
+export function filledOr<T>(preferred: T, fallback: T): T {
+  return isFilled(preferred) ? preferred : fallback;
+}
+
+/** Lays the set fields of the overlay over the base. */
+export function overlay<T extends object>(base: T, top: Partial<T>): T {
+  const result: AnyRecord = { ...(base as AnyRecord) };
+  for (const [key, value] of Object.entries(top)) {
+    if (value !== undefined) result[key] = value;
+  }
+  return result as T;
+}
