@@ -3,6 +3,7 @@
 #include "core/diagnostics.h"
 #include "fakes.h"
 #include "tray/native_menu.h"
+#include "tray_fixture.h"
 
 namespace velmora::tray {
 namespace {
@@ -43,12 +44,9 @@ TEST(NativeTrayMenu, EntriesFollowStatusSignInAndMobileFlag) {
     }
 }
 
-class TrayEvents : public ::testing::Test {
+class TrayEvents : public TrayFixture {
   protected:
-    TrayEvents()
-        : main_(app_.add_window("main")),
-          popup_(app_.add_window(kTrayPopupWindow)),
-          icon_(app_.add_tray_icon()) {
+    TrayEvents() {
         app_.primary = std::optional<nimbrel::Monitor>(nimbrel::Monitor{1.0, 0, 0, 1920, 1080});
     }
 
@@ -69,13 +67,6 @@ class TrayEvents : public ::testing::Test {
         }
         return events;
     }
-
-    testing::TempDir temp_;
-    testing::FakeApp app_{temp_.path()};
-    testing::FakeWindow& main_;
-    testing::FakeWindow& popup_;
-    testing::FakeTrayIcon& icon_;
-    TrayState state_;
 };
 
 TEST_F(TrayEvents, OnlyReleasedLeftAndRightClicksAct) {

@@ -4,6 +4,7 @@
 #include "fakes.h"
 #include "tray/status_report.h"
 #include "tray/tray_setup.h"
+#include "tray_fixture.h"
 
 namespace velmora::tray {
 namespace {
@@ -22,14 +23,9 @@ std::array<uint8_t, 4> dot_of(const Icon& icon) {
     return {at[0], at[1], at[2], at[3]};
 }
 
-class StatusReport : public ::testing::Test {
+class StatusReport : public TrayFixture {
   protected:
-    StatusReport()
-        : main_(app_.add_window("main")),
-          popup_(app_.add_window(kTrayPopupWindow)),
-          icon_(app_.add_tray_icon()) {
-        app_.tray_.decoded = opaque_base();
-    }
+    StatusReport() { app_.tray_.decoded = opaque_base(); }
 
     nimbrel::Answer report(const json& args, nimbrel::WindowHandle* caller = nullptr) {
         const nimbrel::CommandContext context{app_, caller != nullptr ? *caller : main_};
@@ -51,13 +47,6 @@ class StatusReport : public ::testing::Test {
         for (const auto& e : app_.emitted) events.push_back(e.label + " " + e.payload.dump());
         return events;
     }
-
-    testing::TempDir temp_;
-    testing::FakeApp app_{temp_.path()};
-    testing::FakeWindow& main_;
-    testing::FakeWindow& popup_;
-    testing::FakeTrayIcon& icon_;
-    TrayState state_;
 };
 
 TEST_F(StatusReport, DrawsStoresAndAnnouncesTheReport) {
