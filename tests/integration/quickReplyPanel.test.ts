@@ -37,6 +37,13 @@ function type(input: HTMLInputElement | HTMLTextAreaElement, value: string) {
     input.dispatchEvent(new Event('input', { bubbles: true }));
   });
 }
+/** What the agent's typing or pasting leaves in the rich-text editor, announced by its input event. */
+function writeRich(editable: HTMLElement, html: string) {
+  act(() => {
+    editable.innerHTML = html;
+    editable.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}
 const categoryHeader = (name: string) =>
   vi.waitFor(() => {
     const header = [...body().querySelectorAll('.ant-collapse-header')].find((item) =>
@@ -121,10 +128,12 @@ describe('quick-reply panel against the test server', () => {
     await click(buttonNamed('新增资源'));
     modal = await openModal();
     type(modal.querySelector<HTMLInputElement>('input[placeholder="例如：售前欢迎语"]')!, '报价');
-    type(modal.querySelector('textarea')!, '<p>价格<script>x</script>见附件</p>');
+    writeRich(modal.querySelector<HTMLElement>('[role="textbox"]')!, '<p>价格<b onclick="steal()">见附件</b></p>');
     await click(buttonNamed('保存', modal));
     await shown('快捷资源已新增');
     expect(await personalTitles()).toContainEqual(['报价', '售前']);
+    const stored = (await ApiClient.listAssistResources({ scope: 'personal', pageSize: 200 })).data?.items;
+    expect(stored?.find((item) => item.title === '报价')?.contentHtml).toBe('<p>价格<b>见附件</b></p>');
 
     // Moving to another category leaves the old group.
     await click(await categoryHeader('售前'));

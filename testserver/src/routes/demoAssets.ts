@@ -3,11 +3,8 @@ import { notFound } from '../envelope';
 import type { Router } from '../router';
 import { avatarPicture, type AvatarKind } from '../avatarPicture';
 
-/** Tiny stand-ins for the demo data's images, voice, video and files. */
-const PNG = Buffer.from(
-  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==',
-  'base64',
-);
+/** Small stand-ins for the demo data's images, voice, video and files; the picture is big enough to see and point at. */
+const PNG = avatarPicture('visitor', 3);
 const svg = (letter: string, colour: string) =>
   Buffer.from(
     `<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><rect width="64" height="64" fill="${colour}"/>` +

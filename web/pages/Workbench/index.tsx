@@ -31,7 +31,14 @@ export default function Workbench() {
   const inbox = useInboxEntries(store, agent, search, snapshot.presenceNow);
   const refreshPresence = () => void presence.refresh({ force: true });
   const { actions, flags, modalHolder } = useConversationActions(store, agent, { refreshPresence });
-  const detail = useDetailPanel({ store, agent, agents: presence.agents });
+  // The message view's quote, recall and retry and the detail panel's quick replies go through the composer.
+  const composerControls = useRef<ComposerControls>(null);
+  const detail = useDetailPanel({
+    store,
+    agent,
+    agents: presence.agents,
+    onQuickReplySend: (html) => composerControls.current?.insertQuickResource(html),
+  });
   // The composer's history button opens it with `history.openChatHistory`.
   const history = useChatHistory(detail.conversation);
   const blockStatus = (row: ConversationItem) => (status: string) =>
@@ -48,8 +55,6 @@ export default function Workbench() {
     refreshPresence,
   });
   const [renameTarget, setRenameTarget] = useState<ConversationItem>();
-  // The message view's quote, recall and retry go through the composer's send pipeline.
-  const composerControls = useRef<ComposerControls>(null);
   const rootRef = useRef<HTMLDivElement>(null);
   const [collapsed, setCollapsed] = useState(() => readWorkbenchItem(DETAIL_COLLAPSED_KEY) === '1');
   const [drawerOpen, setDrawerOpen] = useState(false);

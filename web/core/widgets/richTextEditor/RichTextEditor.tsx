@@ -234,10 +234,11 @@ export function RichTextEditor({
             onClick={() => format('removeFormat')}
           />
         </Tooltip>
+        {/* Inline: the form items around an editor show file inputs as blocks, over the hidden attribute. */}
         <input
           ref={fileInput}
           type="file"
-          hidden
+          style={{ display: 'none' }}
           accept={imageAccept}
           onChange={(event) => {
             const file = event.target.files?.[0];

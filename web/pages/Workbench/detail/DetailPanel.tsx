@@ -1,10 +1,10 @@
 import { Empty, Tabs } from 'antd';
-import type { ReactNode } from 'react';
 import type { ConversationItem, ConversationNote } from '../model/conversationTypes';
 import { visitorPresenceDisplay } from '../model/visitorPresence';
 import { mergeNoteLists } from '../profile/noteLists';
 import { refreshProfilePresence } from '../profile/profilePresence';
 import type { DodavaviProfile } from '../profile/profileTypes';
+import { QuickReplyPanel } from '../quickReply';
 import { NotesTab } from './NotesTab';
 import { ProfileHeader } from './ProfileHeader';
 import { profileRows } from './profileRows';
@@ -26,8 +26,10 @@ export interface DetailPanelProps {
   onCreateTicket?: TicketCreateEntry;
   /** Offered while the agent may write remarks on the conversation. */
   onAddNote?(): void;
-  /** The quick-reply panel of the 快捷工具 tab. */
-  assist?: ReactNode;
+  /** The agent cannot reply: quick replies can be read but not chosen. */
+  replyDisabled?: boolean;
+  /** A chosen quick reply's HTML, for the composer. */
+  onQuickReplySend?(contentHtml: string): void;
   currentAgentId: string;
   agentNameById(id: string): string | undefined;
   onAction?(kind: 'email' | 'phone'): void;
@@ -89,7 +91,19 @@ export function DetailPanel(props: DetailPanelProps) {
       className={styles.panel}
       items={[
         { key: 'info', label: '用户信息', children: info },
-        { key: 'assist', label: '快捷工具', children: props.assist },
+        {
+          key: 'assist',
+          label: '快捷工具',
+          children: (
+            <div className={styles.tabBody}>
+              <QuickReplyPanel
+                compact
+                selectionDisabled={props.replyDisabled ?? false}
+                onReplySelect={(html) => props.onQuickReplySend?.(html)}
+              />
+            </div>
+          ),
+        },
         {
           key: 'tickets',
           label: '工单',

@@ -13,6 +13,7 @@ import { useVisitorTrail } from '../followUp/useVisitorTrail';
 import { VisitorTrailDialog } from '../followUp/VisitorTrailDialog';
 import type { VisitorTimelineEvent } from '../profile/profileTypes';
 import { actRefusal } from '../actions/guards';
+import { canReplyToConversation, replyGateInputs } from '../replyGates/replyGate';
 import { useCreateTicket } from './useCreateTicket';
 import { contactDetails, contactRows, needsCustomerContact, type ContactKind } from './contactCard';
 import { DetailPanel } from './DetailPanel';
@@ -21,10 +22,12 @@ interface DetailInput {
   store: WorkbenchStore;
   agent: AgentProfile | null;
   agents: readonly Record<string, unknown>[];
+  /** Puts a chosen quick reply into the displayed conversation's draft. */
+  onQuickReplySend(contentHtml: string): void;
 }
 
 /** The detail panel of the selected conversation with its profile, remarks and contact card. */
-export function useDetailPanel({ store, agent, agents }: DetailInput) {
+export function useDetailPanel({ store, agent, agents, onQuickReplySend }: DetailInput) {
   const [modal, modalHolder] = Modal.useModal();
   const core = store.core;
   const profiles = useMemo(() => createProfileLoader(core, ApiClient), [core]);
@@ -128,6 +131,8 @@ export function useDetailPanel({ store, agent, agents }: DetailInput) {
       agentNameById={agentNameById}
       onAction={(kind) => void showContactCard(kind)}
       onViewTrail={trail.openTrail}
+      replyDisabled={!conversation || !canReplyToConversation(replyGateInputs(conversation, agent ?? {}))}
+      onQuickReplySend={onQuickReplySend}
       onNameChange={renameVisitor}
       onEditNote={openRemarkEditor}
       onDeleteNote={(note) => void remarks.deleteRemark(conversation, note)}

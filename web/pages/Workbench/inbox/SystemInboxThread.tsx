@@ -2,7 +2,7 @@ import { BellOutlined } from '@ant-design/icons';
 import { Empty, Pagination, Spin, Tag } from 'antd';
 import type { ReactNode } from 'react';
 import type { SystemMessage } from '../../../core/api/client/workbench';
-import { ResourceContentViewer } from '../quickReply/ResourceContent';
+import { RichTextViewer } from '../../../core/widgets/richText/RichTextViewer';
 import type { SystemInboxEntry } from './inboxEntries';
 import { messageTime, newestFirst, pagerText, SYSTEM_PAGE_SIZE } from './systemMessagePage';
 import styles from './SystemInboxThread.module.css';
@@ -46,7 +46,7 @@ export function SystemInboxThread(props: SystemInboxThreadProps) {
                   <Tag color="blue">{entry.title}</Tag>
                   <span className={`${styles.time} copyableText`}>{messageTime(item.receivedAt)}</span>
                 </div>
-                <ResourceContentViewer className="systemThreadRichText copyableText" value={item.content} />
+                <RichTextViewer className="systemThreadRichText" value={item.content} />
               </article>
             ))
           )}

@@ -40,6 +40,13 @@ export function useInboxEntries(
     store.leaveSystemInbox();
   };
 
+  // Every scheduled list refresh reloads the page shown, silently.
+  const { load } = system;
+  useEffect(() => {
+    store.onSystemRefresh(({ force }) => load({ silent: true, force }));
+    return () => store.onSystemRefresh(undefined);
+  }, [store, load]);
+
   // An agent who loses owner features (or never had them) loses the support inbox.
   useEffect(() => {
     if (!owner) store.leaveSupportInbox();

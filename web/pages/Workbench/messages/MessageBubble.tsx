@@ -5,6 +5,7 @@ import { splitTextLinks } from '../../../core/text/links';
 import { openExternal } from '../../../core/text/openExternal';
 import { failureMessage } from '../../../core/widgets';
 import { RichTextViewer } from '../../../core/widgets/richText/RichTextViewer';
+import { ImageBubble } from '../images';
 import { messageHtml } from '../model/messageHtml';
 import type { ChatMessage } from '../model/messageTypes';
 import { renderWechatEmoji } from '../model/wechatEmoji';
@@ -49,15 +50,7 @@ export function BubbleContent({ message, onSettled }: { message: ChatMessage; on
   switch (message.type) {
     case 'image':
       if (attachment?.url) {
-        return (
-          <img
-            className={styles.imageBubble}
-            src={attachment.url}
-            alt={attachment.name || '图片'}
-            onLoad={onSettled}
-            onError={onSettled}
-          />
-        );
+        return <ImageBubble src={attachment.url} alt={attachment.name} onLayoutSettled={onSettled} />;
       }
       return missingMedia(<PictureOutlined />, attachment ? '图片暂无法预览' : '图片正在同步或已失效');
     case 'voice':

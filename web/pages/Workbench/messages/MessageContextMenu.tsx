@@ -1,6 +1,8 @@
 import { Menu, message as toast } from 'antd';
 import { useEffect } from 'react';
 import type { ChatMessage } from '../model/messageTypes';
+import { failureMessage } from '../../../core/widgets';
+import { copyChatImage, saveChatImage } from '../images';
 import { copyableMessageText, copyPlainText, type MessageMenuAction } from './messageMenu';
 import styles from './MessageView.module.css';
 
@@ -16,7 +18,38 @@ export interface OpenMenu {
   selection: string;
 }
 
-const LABELS: Record<MessageMenuAction, string> = { copyText: '复制文字', quote: '引用消息', recall: '撤回消息' };
+const LABELS: Record<MessageMenuAction, string> = {
+  copyImage: '复制图片',
+  saveImage: '另存为',
+  copyText: '复制文字',
+  quote: '引用消息',
+  recall: '撤回消息',
+};
+
+/** "复制图片": the shell's copy on the desktop, the page's own in a browser. */
+function copyImage(url: string) {
+  copyChatImage(url).then(
+    () => void toast.success('图片已复制'),
+    (error: unknown) => {
+      console.error('[clipboard] 系统图片复制失败', error);
+      void toast.error(failureMessage(error, '图片复制失败，请稍后重试'));
+    },
+  );
+}
+
+/** "另存为": cancelling the dialog is no failure and says nothing. */
+function saveImage(url: string, name: string) {
+  saveChatImage(url, name).then(
+    (outcome) => {
+      if (outcome === true) void toast.success('图片已保存');
+      else if (outcome === 'download') void toast.info('已发起图片下载，请查看浏览器下载列表');
+    },
+    (error: unknown) => {
+      console.error('[image] 图片另存为失败', error);
+      void toast.error(failureMessage(error, '图片保存失败，请稍后重试'));
+    },
+  );
+}
 
 interface Props {
   menu: OpenMenu;
@@ -49,6 +82,9 @@ export function MessageContextMenu({ menu, onClose, onQuote, onRecall }: Props) 
     onClose();
     if (action === 'quote') return onQuote?.(menu.message);
     if (action === 'recall') return onRecall?.(menu.message);
+    const attachment = menu.message.attachment;
+    if (action === 'copyImage') return copyImage(attachment?.url ?? '');
+    if (action === 'saveImage') return saveImage(attachment?.url ?? '', attachment?.name ?? '');
     copyPlainText(menu.selection || copyableMessageText(menu.message)).then(
       () => void toast.success('文字已复制'),
       (error: unknown) => {

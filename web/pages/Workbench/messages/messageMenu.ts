@@ -3,7 +3,7 @@ import { messageHtml } from '../model/messageHtml';
 import type { ChatMessage } from '../model/messageTypes';
 import { wechatEmojiToText } from '../model/wechatEmoji';
 
-export type MessageMenuAction = 'copyText' | 'quote' | 'recall';
+export type MessageMenuAction = 'copyImage' | 'saveImage' | 'copyText' | 'quote' | 'recall';
 
 export interface MessageMenuRules {
   interactionPending: boolean;
@@ -21,6 +21,7 @@ export function copyableMessageText(message: ChatMessage): string {
 /** The context menu's groups, in order; empty groups are left out. */
 export function messageMenuGroups(message: ChatMessage, rules: MessageMenuRules): MessageMenuAction[][] {
   const groups: MessageMenuAction[][] = [];
+  if (message.type === 'image' && message.attachment?.url) groups.push(['copyImage', 'saveImage']);
   if ((message.type === 'text' || !message.type) && copyableMessageText(message)) groups.push(['copyText']);
   if (!rules.interactionPending && rules.canQuote) groups.push(['quote']);
   if (message.from === 'agent' && !rules.interactionPending && rules.canRecall) groups.push(['recall']);

@@ -221,7 +221,7 @@ export function QuickReplyPanel({
         value={library.keyword}
         onChange={(event) => library.setKeyword(event.target.value)}
       />
-      <div className={styles.toolbar}>
+      <div className={styles.scopeBar}>
         <Segmented
           size="small"
           options={SCOPES}

@@ -3,7 +3,7 @@ import { Button, Popover, Tag } from 'antd';
 import type { KeyboardEvent } from 'react';
 import type { AssistResource } from '../../../core/api/client';
 import { isImageOnly } from '../../../core/text/richText';
-import { ResourceContentViewer } from './ResourceContent';
+import { RichTextViewer } from '../../../core/widgets/richText/RichTextViewer';
 import styles from './QuickReplyPanel.module.css';
 
 export interface ResourceRowProps {
@@ -27,7 +27,7 @@ export function ResourceRow({ resource, selectable, disabled, onActivate, onEdit
   };
   const label = resource.enabled ? resource.title : `${resource.title}（已停用）`;
   const preview = (
-    <ResourceContentViewer
+    <RichTextViewer
       value={resource.contentHtml}
       className={singleImage(resource.contentHtml) ? styles.previewImage : styles.preview}
     />

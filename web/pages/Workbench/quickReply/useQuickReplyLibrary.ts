@@ -37,7 +37,7 @@ export interface CategoryValues {
   enabled: boolean;
 }
 
-export interface ResourceValues extends CategoryValues {
+export interface ResourceValues extends Omit<CategoryValues, 'name'> {
   categoryId?: string | null;
   title: string;
   contentHtml: string;

@@ -3,21 +3,40 @@ import type { WorkbenchCore } from './workbenchCore';
 
 const FOCUS_SPACING_MS = 1500;
 
-/** A silent refresh of the current tab: on focus at most once per 1.5 s, forced otherwise. */
-export async function scheduleListRefresh(core: WorkbenchCore, options: { force?: boolean } = {}): Promise<void> {
+export interface RefreshOptions {
+  force?: boolean;
+  /** After a reconnect: the system inbox loads even while another refresh runs, past its own spacing. */
+  systemMessagesForce?: boolean;
+}
+
+/** A silent refresh of the current tab and the system inbox: on focus at most once per 1.5 s, forced otherwise. */
+export async function scheduleListRefresh(core: WorkbenchCore, options: RefreshOptions = {}): Promise<void> {
   const page = core.deps.page;
   if (page.isHidden()) return;
   loadSelectedMessages(core);
-  if (core.refreshRunning || core.foregroundRunning) return;
+  const systemForce = options.systemMessagesForce === true;
+  if (core.refreshRunning || core.foregroundRunning) {
+    if (systemForce) void loadSystemMessages(core, true);
+    return;
+  }
   const now = core.now();
   if (!options.force && now - core.refreshStartedAt < FOCUS_SPACING_MS) return;
   core.refreshRunning = true;
   core.refreshStartedAt = now;
   try {
-    await loadTab(core, core.tab, { silent: true });
+    await Promise.all([loadTab(core, core.tab, { silent: true }), loadSystemMessages(core, systemForce)]);
   } finally {
     core.refreshRunning = false;
     loadSelectedMessages(core);
+  }
+}
+
+/** The inbox reports its own failures (silently); a refresh never fails because of it. */
+async function loadSystemMessages(core: WorkbenchCore, force: boolean): Promise<void> {
+  try {
+    await core.loadSystemMessages?.({ force });
+  } catch {
+    // Silent loads show nothing.
   }
 }
 

@@ -71,6 +71,8 @@ export class WorkbenchCore {
   loadSilently?: () => void;
   /** Set by the page's read sync: a visitor message reached the conversation open before the agent. */
   onVisitorMessageSeen?: (id: string) => void;
+  /** Set by the system inbox: a silent load of the page it shows, along with every list refresh. */
+  loadSystemMessages?: (options: { force: boolean }) => Promise<void>;
 
   /** The messages map made since the last publish: changed in place until then, not copied per frame. */
   private unpublishedMessages: Map<string, readonly ChatMessage[]> | undefined;

@@ -206,3 +206,37 @@ describe('realtime frames', () => {
     expect(bench.server.pages).toHaveLength(1);
   });
 });
+
+describe('scheduled refreshes', () => {
+  /** A loaded workbench whose system inbox records each silent load it is asked for. */
+  async function withSystemInbox() {
+    const bench = await loaded([conversation('a')]);
+    const systemLoads: boolean[] = [];
+    bench.store.onSystemRefresh(({ force }) => {
+      systemLoads.push(force);
+      return Promise.resolve();
+    });
+    return { bench, systemLoads };
+  }
+
+  it('loads the system inbox with every list refresh, forced only after a reconnect', async () => {
+    const { bench, systemLoads } = await withSystemInbox();
+    await vi.advanceTimersByTimeAsync(30_000);
+    bench.server.answerPage([conversation('a')]);
+    await settle();
+    bench.push('connected', { ok: true });
+    bench.frame();
+    bench.server.answerPage([conversation('a')]);
+    await settle();
+    expect(systemLoads).toEqual([false, true]);
+  });
+
+  it('while a refresh runs, only a reconnect reaches the system inbox', async () => {
+    const { bench, systemLoads } = await withSystemInbox();
+    await vi.advanceTimersByTimeAsync(30_000);
+    bench.store.attentionChanged('visibility');
+    bench.push('connected', { ok: true });
+    bench.frame();
+    expect(systemLoads).toEqual([false, true]);
+  });
+});

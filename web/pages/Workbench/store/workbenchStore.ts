@@ -74,6 +74,8 @@ export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
   clearUnread(id: string): boolean;
   /** Read sync hears of each visitor message that arrives in the conversation open before the agent. */
   onVisitorMessageSeen(handler: ((id: string) => void) | undefined): void;
+  /** The system inbox's silent load, run with every scheduled list refresh. */
+  onSystemRefresh(loader: ((options: { force: boolean }) => Promise<void>) | undefined): void;
   /** A transfer to this agent less than 6 s ago: its notice stays when the conversation becomes readable. */
   isTransferProtected(id: string): boolean;
 }
@@ -96,7 +98,8 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
   const keys = createNoticeKeys();
   const { clock, page } = deps;
   const buffer = createFrameBuffer(clock, (run) => core.batch(run));
-  const refresh = (force: boolean) => void scheduleListRefresh(core, { force });
+  const refresh = (force: boolean, systemMessagesForce = false) =>
+    void scheduleListRefresh(core, { force, systemMessagesForce });
 
   const presencePoll = createPresencePoll(core);
   /** After every change: the selection settles and a newly selected conversation is opened. */
@@ -141,7 +144,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       on('conversation.archived', (payload) => handleArchived(core, payload)),
       on('conversation.rating', (payload) => handleRating(core, payload)),
       deps.socket.on('connected', (value: unknown) =>
-        buffer.push(() => handleConnected(core, value, () => refresh(true))),
+        buffer.push(() => handleConnected(core, value, () => refresh(true, true))),
       ),
       on('message.new', (payload) => handleMessageNew(core, keys, payload)),
       on('message.updated', (payload) => handleMessageUpdated(core, payload)),
@@ -341,6 +344,9 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
     isTransferProtected: (id) => keys.transferMarkers.has(id),
     onVisitorMessageSeen(handler) {
       core.onVisitorMessageSeen = handler;
+    },
+    onSystemRefresh(loader) {
+      core.loadSystemMessages = loader;
     },
     clearUnread(id) {
       const unread = (entry: ConversationItem) => entry.id === id && entry.unread > 0;
