@@ -159,7 +159,14 @@ function saveFlag(caller: Caller, id: string, body: Fields): Reply {
 
 function trail(visitor: Visitor) {
   return visitor.pages
-    .map((page, index) => ({ id: `${visitor.id}-page-${index + 1}`, type: 'page_view', ...page }))
+    .map((page, index) => ({
+      id: `${visitor.id}-page-${index + 1}`,
+      type: 'page_view',
+      eventName: 'page.view',
+      pageUrl: page.url,
+      createdAt: page.at,
+      ...page,
+    }))
     .reverse();
 }
 

@@ -29,65 +29,68 @@ export default function Visitors({ services }: { services: VisitorServices }) {
   const shown = detail.visitor;
 
   return (
-    <PageFrame>
-      <PageHeader
-        title="在线访客"
-        subtitle="实时监控当前访问中的客户，可主动发起邀请"
-        extra={
-          <div className={styles.visitorsTools}>
-            <SearchInput
-              placeholder="搜索访客 / 页面 / 标签"
-              width={240}
-              value={filters.search}
-              onChange={(event) => filter({ search: event.target.value })}
-            />
-            <Select
-              className={styles.visitorsFilter}
-              options={[...ChannelFilterOptions]}
-              value={filters.channel}
-              onChange={(channel: string) => filter({ channel })}
-              popupMatchSelectWidth={false}
-            />
-            <Select
-              className={styles.visitorsFilter}
-              options={[...VisitorStateFilterOptions]}
-              value={filters.status}
-              onChange={(status: string) => filter({ status })}
-            />
-            <Button icon={<ReloadOutlined />} loading={data.loading} onClick={data.refresh}>
-              刷新
-            </Button>
-            <Button
-              type="primary"
-              icon={<UsergroupAddOutlined />}
-              disabled={actions.selected.length === 0}
-              onClick={actions.batchInvite}
-            >
-              批量邀请
-            </Button>
-          </div>
-        }
-      />
-      <PageBody className={styles.visitorsBody}>
-        <VisitorsTable
-          rows={rows}
+    <div className={styles.visitorsPage}>
+      <PageFrame>
+        <PageHeader
+          title="在线访客"
+          subtitle="实时监控当前访问中的客户，可主动发起邀请"
+          extra={
+            <div className={styles.visitorsTools}>
+              <SearchInput
+                placeholder="搜索访客 / 页面 / 标签"
+                width={240}
+                value={filters.search}
+                onChange={(event) => filter({ search: event.target.value })}
+              />
+              <Select
+                className={styles.visitorsFilter}
+                options={[...ChannelFilterOptions]}
+                value={filters.channel}
+                onChange={(channel: string) => filter({ channel })}
+                popupMatchSelectWidth={false}
+              />
+              <Select
+                className={styles.visitorsFilter}
+                options={[...VisitorStateFilterOptions]}
+                value={filters.status}
+                onChange={(status: string) => filter({ status })}
+              />
+              <Button icon={<ReloadOutlined />} loading={data.loading} onClick={data.refresh}>
+                刷新
+              </Button>
+              <Button
+                type="primary"
+                icon={<UsergroupAddOutlined />}
+                disabled={actions.selected.length === 0}
+                onClick={actions.batchInvite}
+              >
+                批量邀请
+              </Button>
+            </div>
+          }
+        />
+        <PageBody className={styles.visitorsBody}>
+          <VisitorsTable
+            rows={rows}
+            tick={data.tick}
+            loading={data.loading}
+            selected={actions.selected}
+            services={services}
+            onSelect={actions.setSelected}
+            onInvite={actions.invite}
+            onStart={actions.startConversation}
+            onDetail={detail.openVisitor}
+          />
+        </PageBody>
+        <VisitorDrawer
+          detail={detail}
           tick={data.tick}
-          loading={data.loading}
-          selected={actions.selected}
           services={services}
-          onSelect={actions.setSelected}
+          actionable={shown !== undefined && isActionable(data.state.list, shown, data.tick)}
           onInvite={actions.invite}
           onStart={actions.startConversation}
-          onDetail={detail.openVisitor}
         />
-      </PageBody>
-      <VisitorDrawer
-        detail={detail}
-        services={services}
-        actionable={shown !== undefined && isActionable(data.state.list, shown, data.tick)}
-        onInvite={actions.invite}
-        onStart={actions.startConversation}
-      />
-    </PageFrame>
+      </PageFrame>
+    </div>
   );
 }

@@ -3,7 +3,7 @@ import { Button, Divider, Drawer, Input, Space, Tag, Timeline } from 'antd';
 import { formatDateTime } from '../../../core/text/time';
 import { ChannelTag, DetailList, type DetailListItem } from '../../../core/widgets';
 import { TRAIL_LIMIT, trailFallback } from '../model/visitorActions';
-import type { VisitorRow } from '../model/visitorRow';
+import { rowAt, type VisitorRow } from '../model/visitorRow';
 import type { VisitorServices } from '../model/visitorServices';
 import type { VisitorDetail } from '../useVisitorDetail';
 import styles from './VisitorDrawer.module.css';
@@ -13,6 +13,7 @@ export interface VisitorDrawerProps {
   services: VisitorServices;
   /** Whether the visitor may be invited or called now (by the tick). */
   actionable: boolean;
+  tick: number;
   onInvite: (row: VisitorRow) => void;
   onStart: (row: VisitorRow) => void;
 }
@@ -42,7 +43,7 @@ function visitorItems(row: VisitorRow, services: VisitorServices): DetailListIte
   ];
 }
 
-export function VisitorDrawer({ detail, services, actionable, onInvite, onStart }: VisitorDrawerProps) {
+export function VisitorDrawer({ detail, services, actionable, tick, onInvite, onStart }: VisitorDrawerProps) {
   const { visitor, open, items, trail, remark, setRemark, close, saveRemark } = detail;
   const title = visitor ? `访客详情 · ${visitor.name}` : '访客详情';
   const extra = visitor ? (
@@ -68,7 +69,10 @@ export function VisitorDrawer({ detail, services, actionable, onInvite, onStart 
       {visitor ? (
         <div className={styles.visitorDrawerBody}>
           <DetailList
-            items={[...visitorItems(visitor, services), ...items.map(({ label, value }) => ({ label, value }))]}
+            items={[
+              ...visitorItems(rowAt(visitor, tick), services),
+              ...items.map(({ label, value }) => ({ label, value })),
+            ]}
           />
           <Divider className={styles.visitorDrawerDivider} />
           <section>
