@@ -131,12 +131,14 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
 
   const onlineRows = useMemo(() => onlineRowsAt(state.list, tick), [state.list, tick]);
 
-  const { setOnlineVisitorCount } = presence;
+  // The count is withdrawn only when the page goes, not when the store's snapshot changes.
+  const publishCount = useRef(presence.setOnlineVisitorCount);
+  publishCount.current = presence.setOnlineVisitorCount;
   const count = onlineRows.length;
   useEffect(() => {
-    if (state.loaded) setOnlineVisitorCount(count);
-  }, [count, setOnlineVisitorCount, state.loaded]);
-  useEffect(() => () => setOnlineVisitorCount(undefined), [setOnlineVisitorCount]);
+    if (state.loaded) publishCount.current(count);
+  }, [count, state.loaded]);
+  useEffect(() => () => publishCount.current(undefined), []);
 
   return { state, tick, onlineRows, loading, refresh, commit, stateRef };
 }
