@@ -120,7 +120,7 @@ function saveRemark(caller: Caller, id: string, body: Fields): Reply {
   const visitor = visitorOf(caller, id);
   const remark = optionalText(body, 'remark');
   if (body.remark === undefined) return badRequest('remark不能为空', 'MISSING_FIELD');
-  if (remark.length > 200) return badRequest('备注不能超过 200 个字', 'INVALID_FIELD');
+  if (remark.length > 300) return badRequest('备注不能超过 300 个字', 'INVALID_FIELD');
   visitor.remark = remark;
   visitor.updatedAt = stamp(caller.state);
   return ok({ visitorId: visitor.id, remark }, '备注已保存');
