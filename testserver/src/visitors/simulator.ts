@@ -75,6 +75,14 @@ interface Candidate {
   run: () => SimulatorAction;
 }
 
+/** Runs one of the candidates, each as likely as its weight. */
+function runWeighted(candidates: readonly Candidate[], random: () => number): SimulatorAction {
+  const total = candidates.reduce((sum, candidate) => sum + candidate.weight, 0);
+  let pick = random() * total;
+  const chosen = candidates.find((candidate) => (pick -= candidate.weight) < 0) ?? candidates.at(-1);
+  return chosen ? chosen.run() : { kind: 'idle' };
+}
+
 /**
  * Lets the demo live: visitors arrive, wait in the queue, write messages of every type, rate
  * when invited and leave, one step at a time, paced by a timer while enabled. The same seed
@@ -123,11 +131,7 @@ export class VisitorSimulator {
   }
 
   step(): SimulatorAction {
-    const candidates = this.candidates();
-    const total = candidates.reduce((sum, candidate) => sum + candidate.weight, 0);
-    let pick = this.random() * total;
-    const chosen = candidates.find((candidate) => (pick -= candidate.weight) < 0) ?? candidates.at(-1);
-    const action = chosen ? chosen.run() : { kind: 'idle' as const };
+    const action = runWeighted(this.candidates(), this.random);
     this.stats.steps += 1;
     this.state.onChange();
     return action;
@@ -135,11 +139,7 @@ export class VisitorSimulator {
 
   /** One step of a browsing visitor: arrive, open a page or leave the site. */
   visitStep(): SimulatorAction {
-    const candidates = this.visitCandidates();
-    const total = candidates.reduce((sum, candidate) => sum + candidate.weight, 0);
-    let pick = this.visitRandom() * total;
-    const chosen = candidates.find((candidate) => (pick -= candidate.weight) < 0) ?? candidates.at(-1);
-    const action = chosen ? chosen.run() : { kind: 'idle' as const };
+    const action = runWeighted(this.visitCandidates(), this.visitRandom);
     this.state.onChange();
     return action;
   }

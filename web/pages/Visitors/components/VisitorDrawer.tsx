@@ -4,7 +4,7 @@ import { formatDateTime } from '../../../core/text/time';
 import { ChannelTag, DetailList, type DetailListItem } from '../../../core/widgets';
 import { TRAIL_LIMIT, trailFallback } from '../model/visitorActions';
 import { rowAt, type VisitorRow } from '../model/visitorRow';
-import type { VisitorServices } from '../model/visitorServices';
+import type { TrailEvent, VisitorServices } from '../model/visitorServices';
 import type { VisitorDetail } from '../useVisitorDetail';
 import styles from './VisitorDrawer.module.css';
 
@@ -17,6 +17,9 @@ export interface VisitorDrawerProps {
   onInvite: (row: VisitorRow) => void;
   onStart: (row: VisitorRow) => void;
 }
+
+const eventTime = ({ createdAt }: TrailEvent) =>
+  typeof createdAt === 'string' || typeof createdAt === 'number' ? createdAt : undefined;
 
 function visitorItems(row: VisitorRow, services: VisitorServices): DetailListItem[] {
   return [
@@ -89,7 +92,7 @@ export function VisitorDrawer({ detail, services, actionable, tick, onInvite, on
                           {services.describeTrailEvent(event).label}
                         </div>
                         <div className={`${styles.visitorEventTime} copyableText`}>
-                          {formatDateTime(event.createdAt as string | undefined, '—')}
+                          {formatDateTime(eventTime(event), '—')}
                         </div>
                         {detailLine ? (
                           <div className={`${styles.visitorEventDetail} copyableText`}>{detailLine}</div>

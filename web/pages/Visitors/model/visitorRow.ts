@@ -46,8 +46,17 @@ function durationOf(createdAt: string, status: VisitorState, lastSeen: string, n
 const statusAt = (record: unknown, now: number): VisitorState =>
   isOnlineAt(record, now) ? (CHATTING.has(presenceStatusOf(record)) ? 'chatting' : 'browsing') : 'idle';
 
-/** The row of a record at `now`; `previous` is a second source of the visitor's identity. */
-export function buildRow(record: AnyRecord, now: number, services: VisitorServices, previous?: VisitorRow): VisitorRow {
+/**
+ * The row of a record at `now`; `previous` is a second source of the visitor's identity, and
+ * `presentation` (when given) stands for the one the record tells.
+ */
+export function buildRow(
+  record: AnyRecord,
+  now: number,
+  services: VisitorServices,
+  previous?: VisitorRow,
+  presentation: VisitorPresentation | undefined = services.deriveVisitorPresentation(record),
+): VisitorRow {
   const presenceStatus = presenceStatusOf(record);
   const lastSeen = lastSeenOf(record);
   const page = firstText(record, ['currentPage', 'current_page', 'pageUrl', 'page']);
@@ -59,7 +68,7 @@ export function buildRow(record: AnyRecord, now: number, services: VisitorServic
     name: services.resolveVisitorDisplayName(record),
     avatarUrl: resolveAssetUrl(firstText(record, ['avatarUrl', 'avatar_url', 'avatar']) || undefined),
     avatarChannel: firstText(record, ['avatarChannel', 'channel']),
-    visitorPresentation: services.deriveVisitorPresentation(record),
+    visitorPresentation: presentation,
     channel: resolveChannel(record.channel, {
       source: record.source,
       device: firstText(record, ['device']),
@@ -110,12 +119,11 @@ export function mergeRow(
     ...mergePresence(previousPresence, incoming),
     id: firstText(incoming, ['id', 'visitorId']) || previous?.id,
   };
-  const row = buildRow(merged, now, services, previous);
-  row.visitorPresentation = services.mergeVisitorPresentation(
+  const presentation = services.mergeVisitorPresentation(
     previous?.visitorPresentation,
     services.deriveVisitorPresentation(incoming),
   );
-  return row;
+  return buildRow(merged, now, services, previous, presentation);
 }
 
 /** The row's time-bound fields at the tick: its status and how long it has been on line. */
