@@ -40,7 +40,13 @@ export const SHELL_PAGES: readonly ShellPage[] = [
       badge: (badges) => menuOrFlat(badges.menu?.workbench, badges.conversationUnreadCount),
     },
   },
-  { path: '/visitors', routeName: '访客', rail: { group: 1, label: '访客', icon: <TeamOutlined /> } },
+  {
+    path: '/visitors',
+    routeName: '访客',
+    // The page takes the workbench's visitor rules from the app (./visitorsPage).
+    load: () => import('./visitorsPage'),
+    rail: { group: 1, label: '访客', icon: <TeamOutlined /> },
+  },
   {
     path: '/messages',
     routeName: '留言',

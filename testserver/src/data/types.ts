@@ -70,7 +70,7 @@ export interface Visitor {
   flagUpdatedAt: string;
   /** On line now: its last-seen time follows the clock. */
   online: boolean;
-  status: 'browsing' | 'chatting' | 'idle' | 'offline' | 'blocked';
+  status: 'browsing' | 'invited' | 'chatting' | 'idle' | 'offline' | 'blocked';
   lastSeenAt: string;
   createdAt: string;
   updatedAt: string;

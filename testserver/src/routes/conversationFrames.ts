@@ -96,18 +96,14 @@ export function announceVisibility(state: ServerState, agentId: string, conversa
   sendFrame([agentId], frame(state, 'conversation.visibility_changed', data, conversationId));
 }
 
-/** The visitor's open conversations decide who hears of the visitor; with none, nobody does. */
-function agentsOfVisitor(state: ServerState, visitor: Visitor): string[] {
-  return state.data.conversations
-    .filter((conversation) => conversation.visitorId === visitor.id && conversation.status !== 'closed')
-    .flatMap((conversation) => concernedAgents(state, conversation));
-}
-
-/** `also`: agents concerned before the change (those of a conversation that just ended). */
+/**
+ * Every agent of the merchant hears of its visitors (the visitors page lists them all);
+ * `also`: agents concerned before the change (those of a conversation that just ended).
+ */
 export function announceVisitor(state: ServerState, visitor: Visitor, also: string[] = []): void {
   const view = visitorView(state, visitor);
   const data = { ...view, visitorId: visitor.id, visitor: view };
-  sendFrame([...agentsOfVisitor(state, visitor), ...also], frame(state, 'visitor.update', data));
+  sendFrame([...merchantAgents(state, visitor.merchantId), ...also], frame(state, 'visitor.update', data));
 }
 
 /** The visitor's typing preview reaches the views that joined the conversation. */

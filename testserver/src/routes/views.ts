@@ -32,12 +32,16 @@ const VISITOR_SNAKE = new Set([
   'widgetStyleId',
 ]);
 
-/** A visitor on line is seen by the widget all the time: its presence follows the clock. */
+/**
+ * A visitor on line is seen by the widget all the time: its presence follows the clock, or is
+ * the time of its last step (arrival, page view) while that is more recent.
+ */
 export function presenceOf(state: ServerState, visitor: Visitor) {
-  if (!visitor.online) {
+  const heartbeat = nowMs(state.data.clock) - 5000;
+  if (!visitor.online || Date.parse(visitor.lastSeenAt) >= heartbeat) {
     return { status: visitor.status, lastSeenAt: visitor.lastSeenAt, source: 'widget', updatedAt: visitor.lastSeenAt };
   }
-  const seen = isoNanos(nowMs(state.data.clock) - 5000, 1);
+  const seen = isoNanos(heartbeat, 1);
   return { status: visitor.status, lastSeenAt: seen, source: 'widget', updatedAt: seen };
 }
 

@@ -20,6 +20,7 @@ import { announceConversation, announceVisitor, merchantAgents } from './convers
 import { systemMessage } from './messageStore';
 import { ticketView } from './tickets';
 import { conversationView, presenceOf, visitorView } from './views';
+import { visitorInvited } from '../visitors/browsing';
 import { newConversationRecord } from '../visitors/visitorActions';
 
 const ONLINE_PAGE_SIZE = 5;
@@ -75,6 +76,7 @@ function batchInvite(caller: Caller, body: Fields): Reply {
   const ids = textList(body, 'visitorIds', true);
   if (ids.length === 0) return badRequest('请选择要邀请的访客', 'MISSING_FIELD');
   const invited = ids.map((id) => visitorOf(caller, id)).filter(invitable);
+  for (const visitor of invited) visitorInvited(caller.state, visitor);
   return ok({ invitedIds: invited.map((visitor) => visitor.id) }, `已向 ${invited.length} 位访客发送邀请`);
 }
 
@@ -82,6 +84,7 @@ function invite(caller: Caller, id: string): Reply {
   const visitor = visitorOf(caller, id);
   if (!visitor.online) return conflict('访客已离线，无法邀请', 'VISITOR_OFFLINE');
   if (!invitable(visitor)) return conflict('访客正在会话中', 'VISITOR_CHATTING');
+  visitorInvited(caller.state, visitor);
   return ok({ visitorId: visitor.id }, '邀请已发送');
 }
 
@@ -106,7 +109,10 @@ function startConversation(caller: Caller, id: string): Reply {
     open.assignedAgentId = caller.agent.id;
     announceConversation(caller.state, 'conversation.claimed', open, merchantAgents(caller.state, open.merchantId));
   }
-  visitor.status = visitor.online ? 'chatting' : visitor.status;
+  if (visitor.online) {
+    Object.assign(visitor, { status: 'chatting', updatedAt: at });
+    announceVisitor(caller.state, visitor);
+  }
   return ok({ conversation: conversationView(caller.state, conversation) }, '会话已创建');
 }
 
@@ -114,7 +120,7 @@ function saveRemark(caller: Caller, id: string, body: Fields): Reply {
   const visitor = visitorOf(caller, id);
   const remark = optionalText(body, 'remark');
   if (body.remark === undefined) return badRequest('remark不能为空', 'MISSING_FIELD');
-  if (remark.length > 200) return badRequest('备注不能超过 200 个字', 'INVALID_FIELD');
+  if (remark.length > 300) return badRequest('备注不能超过 300 个字', 'INVALID_FIELD');
   visitor.remark = remark;
   visitor.updatedAt = stamp(caller.state);
   return ok({ visitorId: visitor.id, remark }, '备注已保存');
@@ -153,7 +159,14 @@ function saveFlag(caller: Caller, id: string, body: Fields): Reply {
 
 function trail(visitor: Visitor) {
   return visitor.pages
-    .map((page, index) => ({ id: `${visitor.id}-page-${index + 1}`, type: 'page_view', ...page }))
+    .map((page, index) => ({
+      id: `${visitor.id}-page-${index + 1}`,
+      type: 'page_view',
+      eventName: 'page.view',
+      pageUrl: page.url,
+      createdAt: page.at,
+      ...page,
+    }))
     .reverse();
 }
 

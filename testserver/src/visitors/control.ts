@@ -1,7 +1,8 @@
 import { badRequest, ok } from '../envelope';
 import type { Router } from '../router';
 import { optionalText, requireText, whole, type Fields } from '../routes/access';
-import { conversationView, messageView } from '../routes/views';
+import { conversationView, messageView, visitorView } from '../routes/views';
+import { visitorBrowses, visitorDeparts, visitorViewsPage } from './browsing';
 import type { VisitorSimulator, SimulatorSettings } from './simulator';
 import {
   assignQueued,
@@ -41,8 +42,8 @@ function simulatorChanges(body: Fields): Partial<SimulatorSettings> {
 }
 
 /**
- * Test control of the visitor side: what a widget's visitor does (arrive, type, write, rate,
- * leave), the platform's queue routing and channel delivery reports, and the simulator that
+ * Test control of the visitor side: what a site's visitor does (browse, view pages, depart)
+ * and what a widget's visitor does (arrive, type, write, rate, leave), the platform's queue routing and channel delivery reports, and the simulator that
  * does all of it by itself.
  */
 export function visitorControlRoutes(router: Router, simulator: VisitorSimulator): Router {
@@ -58,6 +59,24 @@ export function visitorControlRoutes(router: Router, simulator: VisitorSimulator
       });
       return ok(conversationView(context.state, conversation));
     })
+    .add('POST', '/__control/visitors/browse', (context) => {
+      const body = context.json<Fields>();
+      const visitor = visitorBrowses(context.state, {
+        visitorId: optionalText(body, 'visitorId') || undefined,
+        name: optionalText(body, 'name') || undefined,
+        channel: optionalText(body, 'channel') || undefined,
+        city: optionalText(body, 'city') || undefined,
+        page: optionalText(body, 'page') || undefined,
+      });
+      return ok(visitorView(context.state, visitor));
+    })
+    .add('POST', '/__control/visitors/:id/page-view', (context) => {
+      const page = requireText(context.json<Fields>(), 'page', '页面');
+      return ok(visitorView(context.state, visitorViewsPage(context.state, context.params.id ?? '', page)));
+    })
+    .add('POST', '/__control/visitors/:id/depart', (context) =>
+      ok(visitorView(context.state, visitorDeparts(context.state, context.params.id ?? ''))),
+    )
     .add('POST', `${C}/visitor-message`, (context) => {
       const message = visitorWrites(context.state, context.params.id ?? '', messageInput(context.json<Fields>()));
       return ok(messageView(context.state, message));
@@ -92,8 +111,11 @@ export function visitorControlRoutes(router: Router, simulator: VisitorSimulator
       return ok(status());
     })
     .add('POST', '/__control/simulator/step', (context) => {
-      const count = whole(context.json<Fields>().count, 1, 1, MAX_STEPS);
-      const actions = Array.from({ length: count }, () => simulator.step());
+      const body = context.json<Fields>();
+      const count = whole(body.count, 1, 1, MAX_STEPS);
+      // "visits": the visitors who only browse the site; otherwise the chats.
+      const visits = optionalText(body, 'lane') === 'visits';
+      const actions = Array.from({ length: count }, () => (visits ? simulator.visitStep() : simulator.step()));
       return ok({ actions, ...status() });
     });
 }

@@ -9,6 +9,7 @@ import {
   visitorTypes,
   visitorWrites,
 } from './visitorActions';
+import { visitorBrowses, visitorDeparts, visitorViewsPage } from './browsing';
 import { CHANNELS, CITIES, PAGES, seededRandom, VISITOR_NAMES, visitorMessage } from './visitorScript';
 
 export interface SimulatorSettings {
@@ -18,7 +19,7 @@ export interface SimulatorSettings {
   seed: number;
   /** Simulated conversations open at a time. */
   maxOpen: number;
-  /** Arrivals in all; then visitors only write, rate and leave. */
+  /** Arrivals in all (chats and visits each); then visitors only write, rate and leave. */
   maxArrivals: number;
 }
 
@@ -27,12 +28,17 @@ export interface SimulatorStats {
   arrivals: number;
   messages: number;
   departures: number;
+  /** Visitors who only browsed the site: arrivals, pages they opened, and those who left. */
+  visits: number;
+  pageViews: number;
+  visitsEnded: number;
 }
 
 /** One thing a simulated visitor did. */
 export interface SimulatorAction {
-  kind: 'arrive' | 'typing' | 'write' | 'rate' | 'leave' | 'assign' | 'idle';
+  kind: 'arrive' | 'typing' | 'write' | 'rate' | 'leave' | 'assign' | 'browse' | 'page' | 'depart' | 'idle';
   conversationId?: string;
+  visitorId?: string;
   messageType?: string;
 }
 
@@ -48,10 +54,33 @@ export const DEFAULT_SIMULATOR: SimulatorSettings = {
 const MESSAGES_PER_VISITOR = 7;
 /** Arrivals beyond this many queued conversations wait. */
 const MAX_QUEUED = 3;
+/** Visitors browsing the site at a time, and the pages each opens before leaving. */
+const MAX_BROWSING = 4;
+const PAGES_PER_VISIT = 3;
+
+const visitSeed = (seed: number) => (seed ^ 0x5bd1e995) >>> 0;
+
+const emptyStats = (): SimulatorStats => ({
+  steps: 0,
+  arrivals: 0,
+  messages: 0,
+  departures: 0,
+  visits: 0,
+  pageViews: 0,
+  visitsEnded: 0,
+});
 
 interface Candidate {
   weight: number;
   run: () => SimulatorAction;
+}
+
+/** Runs one of the candidates, each as likely as its weight. */
+function runWeighted(candidates: readonly Candidate[], random: () => number): SimulatorAction {
+  const total = candidates.reduce((sum, candidate) => sum + candidate.weight, 0);
+  let pick = random() * total;
+  const chosen = candidates.find((candidate) => (pick -= candidate.weight) < 0) ?? candidates.at(-1);
+  return chosen ? chosen.run() : { kind: 'idle' };
 }
 
 /**
@@ -61,11 +90,15 @@ interface Candidate {
  */
 export class VisitorSimulator {
   settings: SimulatorSettings;
-  stats: SimulatorStats = { steps: 0, arrivals: 0, messages: 0, departures: 0 };
+  stats: SimulatorStats = emptyStats();
   private random: () => number;
+  /** The visits have their own random source, so they leave the chats' sequence as it was. */
+  private visitRandom: () => number;
   private owned: string[] = [];
   private written = new Map<string, number>();
   private typing = new Set<string>();
+  /** Browsing visitors by id, with the pages each has opened. */
+  private browsing = new Map<string, number>();
   private timer: NodeJS.Timeout | undefined;
 
   constructor(
@@ -74,6 +107,7 @@ export class VisitorSimulator {
   ) {
     this.settings = { ...initial };
     this.random = seededRandom(initial.seed);
+    this.visitRandom = seededRandom(visitSeed(initial.seed));
     this.schedule();
   }
 
@@ -97,22 +131,27 @@ export class VisitorSimulator {
   }
 
   step(): SimulatorAction {
-    const candidates = this.candidates();
-    const total = candidates.reduce((sum, candidate) => sum + candidate.weight, 0);
-    let pick = this.random() * total;
-    const chosen = candidates.find((candidate) => (pick -= candidate.weight) < 0) ?? candidates.at(-1);
-    const action = chosen ? chosen.run() : { kind: 'idle' as const };
+    const action = runWeighted(this.candidates(), this.random);
     this.stats.steps += 1;
+    this.state.onChange();
+    return action;
+  }
+
+  /** One step of a browsing visitor: arrive, open a page or leave the site. */
+  visitStep(): SimulatorAction {
+    const action = runWeighted(this.visitCandidates(), this.visitRandom);
     this.state.onChange();
     return action;
   }
 
   private restart(): void {
     this.random = seededRandom(this.settings.seed);
+    this.visitRandom = seededRandom(visitSeed(this.settings.seed));
     this.owned = [];
     this.written.clear();
     this.typing.clear();
-    this.stats = { steps: 0, arrivals: 0, messages: 0, departures: 0 };
+    this.browsing.clear();
+    this.stats = emptyStats();
   }
 
   private schedule(): void {
@@ -121,14 +160,15 @@ export class VisitorSimulator {
     const wait = this.settings.intervalMs * (0.5 + this.random());
     this.timer = setTimeout(() => {
       this.step();
+      this.visitStep();
       this.schedule();
     }, wait);
     this.timer.unref();
   }
 
-  /** Its conversations still open; an agent may have closed some meanwhile. */
-  private open(): Conversation[] {
-    return this.owned
+  /** Those of the ids still open; an agent may have closed some meanwhile. */
+  private stillOpen(ids: readonly string[]): Conversation[] {
+    return ids
       .map((id) => this.state.data.conversations.find((conversation) => conversation.id === id))
       .filter(
         (conversation): conversation is Conversation =>
@@ -136,12 +176,12 @@ export class VisitorSimulator {
       );
   }
 
-  private pickOf<T>(list: readonly T[]): T {
-    return list[Math.floor(this.random() * list.length)] as T;
+  private pickOf<T>(list: readonly T[], random = this.random): T {
+    return list[Math.floor(random() * list.length)] as T;
   }
 
   private candidates(): Candidate[] {
-    const open = this.open();
+    const open = this.stillOpen(this.owned);
     const queued = open.filter((conversation) => conversation.status === 'queue');
     const candidates: Candidate[] = [];
     if (
@@ -168,6 +208,50 @@ export class VisitorSimulator {
         candidates.push({ weight: 1, run: () => this.assign(this.pickOf(queued), this.pickOf(agents).id) });
     }
     return candidates;
+  }
+
+  /** Visitors who only look around: they come, open pages and go, each step a "visitor.update". */
+  private visitCandidates(): Candidate[] {
+    const candidates: Candidate[] = [];
+    for (const [id] of this.browsing) {
+      const visitor = this.state.data.visitors.find((candidate) => candidate.id === id);
+      if (!visitor?.online) this.browsing.delete(id);
+    }
+    if (this.browsing.size < MAX_BROWSING && this.stats.visits < this.settings.maxArrivals) {
+      candidates.push({ weight: 2, run: () => this.browse() });
+    }
+    for (const [id, pages] of this.browsing) {
+      if (pages < PAGES_PER_VISIT) candidates.push({ weight: 2, run: () => this.viewPage(id) });
+      else candidates.push({ weight: 1, run: () => this.depart(id) });
+    }
+    return candidates;
+  }
+
+  private browse(): SimulatorAction {
+    const number = this.stats.visits;
+    const visitor = visitorBrowses(this.state, {
+      name: VISITOR_NAMES[(number + 5) % VISITOR_NAMES.length],
+      channel: this.pickOf(CHANNELS, this.visitRandom),
+      city: this.pickOf(CITIES, this.visitRandom),
+      page: this.pickOf(PAGES, this.visitRandom),
+    });
+    this.browsing.set(visitor.id, 1);
+    this.stats.visits += 1;
+    return { kind: 'browse', visitorId: visitor.id };
+  }
+
+  private viewPage(visitorId: string): SimulatorAction {
+    visitorViewsPage(this.state, visitorId, this.pickOf(PAGES, this.visitRandom));
+    this.browsing.set(visitorId, (this.browsing.get(visitorId) ?? 0) + 1);
+    this.stats.pageViews += 1;
+    return { kind: 'page', visitorId };
+  }
+
+  private depart(visitorId: string): SimulatorAction {
+    visitorDeparts(this.state, visitorId);
+    this.browsing.delete(visitorId);
+    this.stats.visitsEnded += 1;
+    return { kind: 'depart', visitorId };
   }
 
   private arrive(): SimulatorAction {

@@ -39,7 +39,7 @@ export interface ArrivalInput {
 
 const VISITOR_TYPES = new Set(['text', 'image', 'voice', 'video', 'file']);
 const DELIVERY_STATES = new Set(['pending', 'processing', 'accepted', 'received', 'read', 'failed']);
-const SITE = 'https://shop.velmora.demo';
+export const SITE = 'https://shop.velmora.demo';
 
 const openConversationOf = (state: ServerState, visitorId: string) =>
   state.data.conversations.find(
@@ -59,7 +59,7 @@ const visitorOf = (state: ServerState, id: string): Visitor =>
     '访客',
   );
 
-function newVisitor(state: ServerState, input: ArrivalInput, merchantId: string): Visitor {
+export function newVisitor(state: ServerState, input: ArrivalInput, merchantId: string): Visitor {
   const at = stamp(state);
   const page = `${SITE}${input.page ?? '/'}`;
   const visitor: Visitor = {

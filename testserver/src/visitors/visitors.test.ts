@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setFrameSender, type ServerFrame } from '../commands/broadcast';
 import { commandHandlers } from '../commands/index';
 import { ServerState } from '../state';
+import { visitorBrowses, visitorDeparts, visitorInvited, visitorViewsPage } from './browsing';
 import { DEFAULT_SIMULATOR, VisitorSimulator } from './simulator';
 import {
   assignQueued,
@@ -206,5 +207,56 @@ describe('the visitor simulator', () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+});
+
+describe('visitors who browse the site', () => {
+  /** Every page of the online list. */
+  const online = () => {
+    const agent = state.data.agents.find((candidate) => candidate.id === 'a-1002')!;
+    const ids: string[] = [];
+    let after = '';
+    do {
+      const reply = commandHandlers['visitors.online']!({ state, agent, conversationId: '', payload: { after } });
+      const { items, nextCursor } = (reply.body as { data: { items: { id: string }[]; nextCursor: string } }).data;
+      ids.push(...items.map(({ id }) => id));
+      after = nextCursor;
+    } while (after);
+    return ids;
+  };
+  const updates = () =>
+    sent
+      .filter(({ frame, agentId }) => frame.type === 'visitor.update' && agentId === 'a-1002')
+      .map(({ frame }) => frame.data as Record<string, string>);
+
+  it('arrive, open pages and leave, each step a "visitor.update" to every agent, timed by its own step', () => {
+    const visitor = visitorBrowses(state, { name: '逛店访客', page: '/pricing' });
+    visitorViewsPage(state, visitor.id, '/cart');
+    visitorDeparts(state, visitor.id);
+    expect(recipients('visitor.update')).toEqual([...EVERY_AGENT, ...EVERY_AGENT, ...EVERY_AGENT].sort());
+    const [arrived, viewed, left] = updates();
+    expect(arrived).toMatchObject({ visitorId: visitor.id, visitorStatus: 'browsing' });
+    expect(viewed).toMatchObject({ visitorStatus: 'browsing', currentPage: 'https://shop.velmora.demo/cart' });
+    expect(left).toMatchObject({ visitorStatus: 'offline' });
+    // Each presence time is the step's own, so a list that loaded in between takes it as newer.
+    const times = [arrived, viewed, left].map((update) => update!.visitorPresenceUpdatedAt!);
+    expect([...times].sort()).toEqual(times);
+    expect(new Set(times).size).toBe(3);
+    expect(online()).not.toContain(visitor.id);
+  });
+
+  it('an invitation marks the visitor invited, still on line, and tells the agents', () => {
+    const visitor = visitorBrowses(state, { name: '被邀请的访客' });
+    visitorInvited(state, visitor);
+    expect(updates().at(-1)).toMatchObject({ visitorId: visitor.id, visitorStatus: 'invited' });
+    expect(online()).toContain(visitor.id);
+  });
+
+  it('the simulator lets visitors come, look around and go on a lane of its own', () => {
+    const simulator = new VisitorSimulator(state, { ...DEFAULT_SIMULATOR, maxArrivals: 6 });
+    const kinds = new Set(Array.from({ length: 200 }, () => simulator.visitStep().kind));
+    expect([...kinds].sort()).toEqual(['browse', 'depart', 'idle', 'page']);
+    expect(simulator.stats).toMatchObject({ visits: 6, visitsEnded: 6, steps: 0 });
+    expect(simulator.stats.pageViews).toBe(12);
   });
 });

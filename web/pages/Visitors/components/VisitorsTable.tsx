@@ -1,0 +1,150 @@
+import { DesktopOutlined, EnvironmentOutlined, GlobalOutlined, MobileOutlined } from '@ant-design/icons';
+import { Button, Table, Tooltip, type TableColumnsType } from 'antd';
+import { VisitorStateMeta } from '../../../core/tables/statusTables';
+import { ChannelTag, StatusTag, VisitorAvatar } from '../../../core/widgets';
+import { isOnlineAt } from '../model/presence';
+import type { VisitorRow } from '../model/visitorRow';
+import type { VisitorServices } from '../model/visitorServices';
+import styles from './VisitorsTable.module.css';
+
+export interface VisitorsTableProps {
+  rows: VisitorRow[];
+  tick: number;
+  loading: boolean;
+  selected: string[];
+  services: VisitorServices;
+  onSelect: (ids: string[]) => void;
+  onInvite: (row: VisitorRow) => void;
+  onStart: (row: VisitorRow) => void;
+  onDetail: (row: VisitorRow) => void;
+}
+
+const copyable = (text: string) => <span className="copyableText">{text}</span>;
+
+export function VisitorsTable({
+  rows,
+  tick,
+  loading,
+  selected,
+  services,
+  onSelect,
+  onInvite,
+  onStart,
+  onDetail,
+}: VisitorsTableProps) {
+  const columns: TableColumnsType<VisitorRow> = [
+    {
+      title: '访客',
+      dataIndex: 'name',
+      width: 180,
+      render: (_, row) => (
+        <span className={styles.visitorsName}>
+          <VisitorAvatar size={32} name={row.name} src={row.avatarUrl} identity={row} channel={row.avatarChannel} />
+          <span className={`${styles.visitorsEllipsis} copyableText`}>{row.name}</span>
+        </span>
+      ),
+    },
+    {
+      title: '渠道',
+      dataIndex: 'channel',
+      width: 90,
+      render: (_, row) => <ChannelTag channel={services.visitorDisplayChannel(row) ?? row.channel} iconOnly />,
+    },
+    {
+      title: '设备',
+      dataIndex: 'device',
+      width: 110,
+      render: (device: string) => (
+        <span className={styles.visitorsIconText}>
+          {device === '手机' ? (
+            <MobileOutlined className={styles.visitorsIcon} />
+          ) : (
+            <DesktopOutlined className={styles.visitorsIcon} />
+          )}
+          {copyable(device)}
+        </span>
+      ),
+    },
+    {
+      title: '当前页面',
+      dataIndex: 'page',
+      width: 280,
+      render: (page: string) => (
+        <Tooltip title={page}>
+          <span className={styles.visitorsIconText}>
+            <GlobalOutlined className={styles.visitorsIcon} />
+            <span className={`${styles.visitorsEllipsis} copyableText`}>{page}</span>
+          </span>
+        </Tooltip>
+      ),
+    },
+    {
+      title: '地区',
+      dataIndex: 'city',
+      width: 150,
+      render: (city: string) => (
+        <span className={styles.visitorsIconText}>
+          <EnvironmentOutlined className={styles.visitorsIcon} />
+          {copyable(city)}
+        </span>
+      ),
+    },
+    { title: '在线时长', dataIndex: 'duration', width: 110, render: copyable },
+    {
+      title: '状态',
+      dataIndex: 'status',
+      width: 100,
+      render: (_, row) => <StatusTag value={row.status} meta={VisitorStateMeta} />,
+    },
+    {
+      title: '最近行为',
+      dataIndex: 'lastAction',
+      width: 240,
+      ellipsis: true,
+      render: copyable,
+    },
+    {
+      title: '操作',
+      key: 'actions',
+      width: 180,
+      render: (_, row) => {
+        const offline = !isOnlineAt(row, tick);
+        return (
+          <span className={styles.visitorsActions}>
+            <Button type="link" size="small" disabled={offline} onClick={() => onInvite(row)}>
+              邀请
+            </Button>
+            <Button type="link" size="small" disabled={offline} onClick={() => onStart(row)}>
+              会话
+            </Button>
+            <Button type="link" size="small" onClick={() => onDetail(row)}>
+              详情
+            </Button>
+          </span>
+        );
+      },
+    },
+  ];
+  return (
+    <Table<VisitorRow>
+      className={styles.visitorsTable}
+      rowKey="id"
+      columns={columns}
+      dataSource={rows}
+      loading={loading}
+      tableLayout="fixed"
+      scroll={{ x: 1330 }}
+      rowSelection={{
+        selectedRowKeys: selected,
+        preserveSelectedRowKeys: true,
+        onChange: (keys) => onSelect(keys.map(String)),
+        getCheckboxProps: (row) => ({ disabled: !isOnlineAt(row, tick) }),
+      }}
+      pagination={{
+        defaultPageSize: 10,
+        showSizeChanger: true,
+        showTotal: (total) => `共 ${total} 位访客`,
+      }}
+    />
+  );
+}

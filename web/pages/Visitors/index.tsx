@@ -1,0 +1,96 @@
+import { ReloadOutlined, UsergroupAddOutlined } from '@ant-design/icons';
+import { Button, Select } from 'antd';
+import { useMemo, useRef, useState } from 'react';
+import { ChannelFilterOptions } from '../../core/tables/channels';
+import { VisitorStateFilterOptions } from '../../core/tables/statusTables';
+import { PageBody, PageFrame, PageHeader, SearchInput } from '../../core/widgets';
+import { VisitorDrawer } from './components/VisitorDrawer';
+import { VisitorsTable } from './components/VisitorsTable';
+import { isActionable } from './model/visitorActions';
+import { filterRows, NO_FILTERS, type VisitorFilters } from './model/visitorList';
+import type { VisitorServices } from './model/visitorServices';
+import { useVisitorActions } from './useVisitorActions';
+import { useVisitorDetail } from './useVisitorDetail';
+import { useVisitorsData, type CacheListener } from './useVisitorsData';
+import styles from './Visitors.module.css';
+
+export type { VisitorServices } from './model/visitorServices';
+
+/** The merchant's visitors on line now, kept live; invitations, conversation starts and details. */
+export default function Visitors({ services }: { services: VisitorServices }) {
+  const detailSync = useRef<CacheListener>();
+  const data = useVisitorsData(services, (cache, changed) => detailSync.current?.(cache, changed));
+  const detail = useVisitorDetail(data, services);
+  detailSync.current = detail.syncFromCache;
+  const actions = useVisitorActions(data);
+  const [filters, setFilters] = useState<VisitorFilters>(NO_FILTERS);
+  const filter = (changes: Partial<VisitorFilters>) => setFilters((current) => ({ ...current, ...changes }));
+  const rows = useMemo(() => filterRows(data.onlineRows, filters, services), [data.onlineRows, filters, services]);
+  const shown = detail.visitor;
+
+  return (
+    <div className={styles.visitorsPage}>
+      <PageFrame>
+        <PageHeader
+          title="在线访客"
+          subtitle="实时监控当前访问中的客户，可主动发起邀请"
+          extra={
+            <div className={styles.visitorsTools}>
+              <SearchInput
+                placeholder="搜索访客 / 页面 / 标签"
+                width={240}
+                value={filters.search}
+                onChange={(event) => filter({ search: event.target.value })}
+              />
+              <Select
+                className={styles.visitorsFilter}
+                options={[...ChannelFilterOptions]}
+                value={filters.channel}
+                onChange={(channel: string) => filter({ channel })}
+                popupMatchSelectWidth={false}
+              />
+              <Select
+                className={styles.visitorsFilter}
+                options={[...VisitorStateFilterOptions]}
+                value={filters.status}
+                onChange={(status: string) => filter({ status })}
+              />
+              <Button icon={<ReloadOutlined />} loading={data.loading} onClick={data.refresh}>
+                刷新
+              </Button>
+              <Button
+                type="primary"
+                icon={<UsergroupAddOutlined />}
+                disabled={actions.selected.length === 0}
+                onClick={actions.batchInvite}
+              >
+                批量邀请
+              </Button>
+            </div>
+          }
+        />
+        <PageBody className={styles.visitorsBody}>
+          <VisitorsTable
+            rows={rows}
+            tick={data.tick}
+            loading={data.loading}
+            selected={actions.selected}
+            services={services}
+            onSelect={actions.setSelected}
+            onInvite={actions.invite}
+            onStart={actions.startConversation}
+            onDetail={detail.openVisitor}
+          />
+        </PageBody>
+        <VisitorDrawer
+          detail={detail}
+          tick={data.tick}
+          services={services}
+          actionable={shown !== undefined && isActionable(data.state.list, shown, data.tick)}
+          onInvite={actions.invite}
+          onStart={actions.startConversation}
+        />
+      </PageFrame>
+    </div>
+  );
+}

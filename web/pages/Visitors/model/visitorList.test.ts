@@ -1,0 +1,214 @@
+import { describe, expect, it } from 'vitest';
+import { fakeServices } from '../testing/fakeServices';
+import { isOnlineAt, isPresenceLaterThan } from './presence';
+import {
+  applySnapshot,
+  applyUpdate,
+  EMPTY_LIST,
+  filterRows,
+  NO_FILTERS,
+  onlineRowsAt,
+  type VisitorListState,
+} from './visitorList';
+import { buildRow, mergeRow } from './visitorRow';
+
+const NOW = Date.parse('2026-12-16T10:00:00.000Z');
+const iso = (msBefore: number) => new Date(NOW - msBefore).toISOString();
+const services = fakeServices;
+
+const visitor = (id: string, fields: Record<string, unknown> = {}) => ({
+  id,
+  name: `访客${id}`,
+  visitorStatus: 'browsing',
+  lastSeenAt: iso(1000),
+  createdAt: iso(60_000),
+  currentPage: 'https://shop.example/Products',
+  ...fields,
+});
+
+const snapshot = (records: unknown[], observedAt = iso(0), state: VisitorListState = EMPTY_LIST) =>
+  applySnapshot(state, records, observedAt, state.cache, NOW, services);
+
+describe('presence times compare to the nanosecond', () => {
+  it.each([
+    ['2026-12-16T10:00:00.123456790Z', '2026-12-16T10:00:00.123456789Z', true],
+    ['2026-12-16T10:00:00.123456789Z', '2026-12-16T10:00:00.123456789Z', false],
+    ['2026-12-16T18:00:00.123456790+08:00', '2026-12-16T10:00:00.123456789Z', true],
+    ['2026-12-16T10:00:00.123Z', '2026-12-16T10:00:00.123000001Z', false],
+    ['', '2026-12-16T10:00:00Z', false],
+  ])('%s later than %s: %s', (time, than, later) => {
+    expect(isPresenceLaterThan({ visitorPresenceUpdatedAt: time }, than)).toBe(later);
+  });
+
+  it('reads the presence time before the last sighting, also snake_case and nested', () => {
+    const than = '2026-12-16T10:00:00.000000005Z';
+    expect(isPresenceLaterThan({ visitor_presence_updated_at: '2026-12-16T10:00:00.000000006Z' }, than)).toBe(true);
+    expect(isPresenceLaterThan({ visitor: { visitorPresenceUpdatedAt: '2026-12-16T10:00:00.000000006Z' } }, than)).toBe(
+      true,
+    );
+    expect(
+      isPresenceLaterThan(
+        { visitorPresenceUpdatedAt: '2026-12-16T10:00:00.000000004Z', lastSeenAt: '2026-12-16T11:00:00Z' },
+        than,
+      ),
+    ).toBe(false);
+  });
+});
+
+describe('the 90 s online rule', () => {
+  it.each([
+    ['browsing seen 89 s ago', { visitorStatus: 'browsing', lastSeenAt: iso(89_000) }, true],
+    ['browsing seen 90 s ago', { visitorStatus: 'browsing', lastSeenAt: iso(90_000) }, false],
+    ['seen in the future', { visitorStatus: 'online', lastSeenAt: iso(-60_000) }, true],
+    ['chatting with a capital and blanks', { visitorStatus: ' Chatting ', lastSeenAt: iso(0) }, true],
+    ['invited', { status: 'invited', last_seen_at: iso(0) }, true],
+    ['idle', { visitorStatus: 'idle', lastSeenAt: iso(0) }, false],
+    ['blocked', { visitorStatus: 'blocked', lastSeenAt: iso(0) }, false],
+    ['no sighting', { visitorStatus: 'browsing' }, false],
+    ['unreadable sighting', { visitorStatus: 'browsing', lastSeenAt: 'gestern' }, false],
+  ])('%s: %s', (_name, record, online) => {
+    expect(isOnlineAt(record, NOW)).toBe(online);
+  });
+
+  it('the tick drops a visitor at 91 s, and the next newer update brings it back', () => {
+    const seen = Date.parse(iso(89_000));
+    let state = snapshot([visitor('v1', { lastSeenAt: iso(89_000) }), visitor('v2')]);
+    expect(onlineRowsAt(state.list, NOW).map((row) => row.id)).toEqual(['v1', 'v2']);
+    const later = seen + 91_000;
+    expect(onlineRowsAt(state.list, later).map((row) => row.id)).toEqual(['v2']);
+    state = applyUpdate(
+      state,
+      { visitorId: 'v1', visitorStatus: 'browsing', lastSeenAt: new Date(later).toISOString() },
+      later,
+      services,
+    );
+    expect(onlineRowsAt(state.list, later).map((row) => row.id)).toEqual(['v1', 'v2']);
+  });
+
+  it('the duration follows the tick: 59:59, then 01:00:00', () => {
+    const state = snapshot([visitor('v1', { createdAt: iso(3_599_000), lastSeenAt: iso(0) })]);
+    expect(onlineRowsAt(state.list, NOW)[0]?.duration).toBe('59:59');
+    expect(onlineRowsAt(state.list, NOW + 1000)[0]?.duration).toBe('01:00:00');
+  });
+});
+
+describe('a row from a record', () => {
+  it.each([
+    ['invited', { visitorStatus: 'invited' }, 'chatting'],
+    ['online', { visitorStatus: 'online' }, 'browsing'],
+    ['chatting, written oddly', { visitorStatus: ' CHATTING ' }, 'chatting'],
+    ['offline', { visitorStatus: 'offline' }, 'idle'],
+  ])('presence %s shows as %s', (_name, fields, status) => {
+    expect(buildRow(visitor('v1', fields), NOW, services).status).toBe(status);
+  });
+
+  it.each([
+    ['no page', { currentPage: undefined }, '—', '暂无行为记录'],
+    ['a page', { currentPage: '/pricing' }, '/pricing', '停留在 /pricing'],
+    ['a remark', { remark: '要发票', lastAction: '浏览' }, 'https://shop.example/Products', '要发票'],
+    ['a last action', { lastAction: '浏览 价格页' }, 'https://shop.example/Products', '浏览 价格页'],
+  ])('with %s', (_name, fields, page, lastAction) => {
+    const row = buildRow(visitor('v1', fields), NOW, services);
+    expect([row.page, row.lastAction]).toEqual([page, lastAction]);
+  });
+});
+
+describe('merging an incoming record into the kept row', () => {
+  const kept = mergeRow(
+    undefined,
+    visitor('v1', { visitorPresenceUpdatedAt: '2026-12-16T09:59:59.000000002Z', city: '上海', channel: 'wechat' }),
+    NOW,
+    services,
+  );
+
+  it('an older record keeps the newer presence but brings its other fields', () => {
+    const older = {
+      id: 'v1',
+      visitorStatus: 'offline',
+      visitorPresenceUpdatedAt: '2026-12-16T09:59:59.000000001Z',
+      tags: ['VIP'],
+    };
+    const row = mergeRow(kept, older, NOW, services);
+    expect(row).toMatchObject({ status: 'browsing', visitorStatus: 'browsing', tags: ['VIP'] });
+  });
+
+  it('a record of the same presence time wins', () => {
+    const same = { id: 'v1', visitorStatus: 'offline', visitorPresenceUpdatedAt: '2026-12-16T09:59:59.000000002Z' };
+    expect(mergeRow(kept, same, NOW, services).status).toBe('idle');
+  });
+
+  it('keeps the shown page, city and raw channel unless the record brings its own', () => {
+    const plain = mergeRow(kept, { id: 'v1', page: '/other' }, NOW, services);
+    expect(plain).toMatchObject({ page: 'https://shop.example/Products', city: '上海', avatarChannel: 'wechat' });
+    const moved = mergeRow(kept, { id: 'v1', currentPage: '/cart', city: '杭州', channel: 'douyin' }, NOW, services);
+    expect(moved).toMatchObject({ page: '/cart', city: '杭州', avatarChannel: 'douyin', channel: 'douyin' });
+  });
+});
+
+describe('"visitor.update" between snapshots', () => {
+  const observedAt = '2026-12-16T09:59:59.000000005Z';
+  const base = snapshot([visitor('v1')], observedAt);
+  const update = (id: string, presenceAt: string, fields: Record<string, unknown> = {}) => ({
+    type: 'visitor.update',
+    visitorId: id,
+    visitor: {
+      id,
+      name: `访客${id}`,
+      visitorStatus: 'browsing',
+      lastSeenAt: iso(0),
+      visitorPresenceUpdatedAt: presenceAt,
+      ...fields,
+    },
+  });
+  const ids = (state: VisitorListState) => state.list.map((row) => row.id);
+
+  it.each([
+    ['at the snapshot time, for a visitor it did not list: ignored', 'v9', observedAt, ['v1']],
+    ['one nanosecond later: put first', 'v9', '2026-12-16T09:59:59.000000006Z', ['v9', 'v1']],
+    ['older, for a listed visitor: applied in place', 'v1', '2026-12-16T09:59:58Z', ['v1']],
+  ])('%s', (_name, id, presenceAt, listed) => {
+    expect(ids(applyUpdate(base, update(id, presenceAt), NOW, services))).toEqual(listed);
+  });
+
+  it('one that says the visitor left removes the row; one without an id changes nothing', () => {
+    const left = applyUpdate(base, update('v1', iso(0), { visitorStatus: 'offline' }), NOW, services);
+    expect(ids(left)).toEqual([]);
+    expect(left.cache.get('v1')?.status).toBe('idle');
+    expect(applyUpdate(base, { visitor: { name: '无名' } }, NOW, services)).toBe(base);
+  });
+
+  it('an update that arrives while a refresh runs survives the refresh', () => {
+    const cacheAtStart = base.cache;
+    const during = applyUpdate(base, update('v7', iso(0)), NOW, services);
+    const answered = applySnapshot(during, [visitor('v1')], iso(0), cacheAtStart, NOW, services);
+    expect(ids(answered)).toEqual(['v1', 'v7']);
+    // Without the update, the same answer lists only its own visitors.
+    expect(ids(applySnapshot(base, [visitor('v2')], iso(0), base.cache, NOW, services))).toEqual(['v2']);
+  });
+});
+
+describe('the filters', () => {
+  const rows = onlineRowsAt(
+    snapshot([
+      visitor('v1', { visitorStatus: 'chatting', tags: ['老客户'] }),
+      visitor('v2', { device: 'mobile', currentPage: '/pricing' }),
+    ]).list,
+    NOW,
+  );
+  const shown = (filters: Partial<typeof NO_FILTERS>) =>
+    filterRows(rows, { ...NO_FILTERS, ...filters }, services).map((row) => row.id);
+
+  it.each([
+    [{}, ['v1', 'v2']],
+    [{ status: 'idle' }, []],
+    [{ status: 'chatting' }, ['v1']],
+    [{ search: 'products' }, []],
+    [{ search: 'Products' }, ['v1']],
+    [{ search: '手机' }, ['v2']],
+    [{ search: '老客' }, ['v1']],
+    [{ search: ' 手机' }, []],
+    [{ channel: 'h5' }, ['v2']],
+  ])('%o shows %o', (filters, ids) => {
+    expect(shown(filters)).toEqual(ids);
+  });
+});

@@ -1,0 +1,134 @@
+import { isRecord, type AnyRecord } from '../../../core/records/readers';
+import { isOnlineAt, isPresenceLaterThan } from './presence';
+import { mergeRow, rowAt, type VisitorRow } from './visitorRow';
+import type { VisitorServices } from './visitorServices';
+
+/** What the page knows of the online visitors. */
+export interface VisitorListState {
+  /** Every visitor received while the page lives, by id; never pruned. */
+  cache: ReadonlyMap<string, VisitorRow>;
+  /** The rows last accepted as on line, in display order. */
+  list: readonly VisitorRow[];
+  /** The time of the last applied snapshot; empty before the first. */
+  observedAt: string;
+  /** Who the last snapshot listed as on line. */
+  snapshotIds: ReadonlySet<string>;
+  loaded: boolean;
+}
+
+export const EMPTY_LIST: VisitorListState = {
+  cache: new Map(),
+  list: [],
+  observedAt: '',
+  snapshotIds: new Set(),
+  loaded: false,
+};
+
+const idOf = (value: unknown) =>
+  typeof value === 'string' ? value.trim() : typeof value === 'number' && Number.isFinite(value) ? String(value) : '';
+
+/**
+ * A snapshot of the online visitors, answered for a request that started when the cache was
+ * `cacheAtStart`. Visitors it leaves out stay listed only when an update for them arrived
+ * while it ran; then only those on line at `now` remain.
+ */
+export function applySnapshot(
+  state: VisitorListState,
+  records: readonly unknown[],
+  observedAt: string,
+  cacheAtStart: ReadonlyMap<string, VisitorRow>,
+  now: number,
+  services: VisitorServices,
+): VisitorListState {
+  const cache = new Map(state.cache);
+  const answered: VisitorRow[] = [];
+  for (const record of records) {
+    if (!isRecord(record)) continue;
+    const id = idOf(record.id);
+    if (!id) continue;
+    const row = mergeRow(cache.get(id), { ...record, id }, now, services);
+    cache.set(id, row);
+    answered.push(row);
+  }
+  const inAnswer = new Set(answered.map((row) => row.id));
+  const changedMeanwhile = [...cache.values()].filter(
+    (row) => !inAnswer.has(row.id) && cacheAtStart.get(row.id) !== state.cache.get(row.id),
+  );
+  const list = [...answered, ...changedMeanwhile].filter((row) => isOnlineAt(row, now));
+  return { cache, list, observedAt, snapshotIds: new Set(list.map((row) => row.id)), loaded: true };
+}
+
+/** The visitor a "visitor.update" is about, as one record; nothing when it names none. */
+export function updateRecord(payload: unknown): AnyRecord | undefined {
+  if (!isRecord(payload)) return undefined;
+  const nested = isRecord(payload.visitor) ? payload.visitor : undefined;
+  const id = idOf(payload.visitorId) || idOf(payload.id) || idOf(nested?.id);
+  if (!id) return undefined;
+  return { ...payload, ...nested, id };
+}
+
+/**
+ * Applies a "visitor.update". One that is not newer than the last snapshot, for a visitor the
+ * snapshot did not list, is from before it and is dropped (the same state comes back).
+ */
+export function applyUpdate(
+  state: VisitorListState,
+  payload: unknown,
+  now: number,
+  services: VisitorServices,
+): VisitorListState {
+  const record = updateRecord(payload);
+  if (!record) return state;
+  const id = record.id as string;
+  if (state.observedAt && !state.snapshotIds.has(id) && !isPresenceLaterThan(record, state.observedAt)) return state;
+  const row = mergeRow(state.cache.get(id), record, now, services);
+  const cache = new Map(state.cache).set(id, row);
+  const at = state.list.findIndex((listed) => listed.id === id);
+  let list: VisitorRow[];
+  if (!isOnlineAt(row, now)) list = state.list.filter((listed) => listed.id !== id);
+  else if (at >= 0) list = state.list.map((listed, index) => (index === at ? row : listed));
+  else list = [row, ...state.list];
+  return { ...state, cache, list };
+}
+
+/** Puts a row into the cache (and the list, or out of it when it is no longer on line). */
+export function storeRow(state: VisitorListState, row: VisitorRow, now: number): VisitorListState {
+  const cache = new Map(state.cache).set(row.id, row);
+  const list = state.list
+    .map((listed) => (listed.id === row.id ? row : listed))
+    .filter((listed) => isOnlineAt(listed, now));
+  return { ...state, cache, list };
+}
+
+/** The rows on line at the tick, their durations and statuses brought to it. */
+export function onlineRowsAt(list: readonly VisitorRow[], now: number): VisitorRow[] {
+  return list.filter((row) => isOnlineAt(row, now)).map((row) => rowAt(row, now));
+}
+
+export interface VisitorFilters {
+  search: string;
+  channel: string;
+  status: string;
+}
+
+export const NO_FILTERS: VisitorFilters = { search: '', channel: 'all', status: 'all' };
+
+/** The rows the table shows: searched as typed (case and blanks count), by status and channel. */
+export function filterRows(rows: readonly VisitorRow[], filters: VisitorFilters, services: VisitorServices) {
+  const { search, channel, status } = filters;
+  return rows.filter(
+    (row) =>
+      (status === 'all' || row.status === status) &&
+      (channel === 'all' || services.visitorDisplayChannel(row) === channel) &&
+      (!search ||
+        row.name.includes(search) ||
+        row.device.includes(search) ||
+        row.page.includes(search) ||
+        row.tags.some((tag) => tag.includes(search))),
+  );
+}
+
+/** A saved remark shows as the row's latest action at once; the cache keeps what the server sent. */
+export function showRemark(state: VisitorListState, id: string, remark: string): VisitorListState {
+  return { ...state, list: state.list.map((row) => (row.id === id ? { ...row, lastAction: remark } : row)) };
+}

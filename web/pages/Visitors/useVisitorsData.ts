@@ -1,0 +1,144 @@
+import { App } from 'antd';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { ApiClient } from '../../core/api/client';
+import { agentSocket } from '../../core/realtime/agentSocket';
+import { getAuthToken } from '../../core/session/localSession';
+import { useStore } from '../../core/stores/StoreRegistryProvider';
+import { failureMessage } from '../../core/widgets';
+import {
+  applySnapshot,
+  applyUpdate,
+  EMPTY_LIST,
+  onlineRowsAt,
+  updateRecord,
+  type VisitorListState,
+} from './model/visitorList';
+import type { VisitorRow } from './model/visitorRow';
+import type { VisitorServices } from './model/visitorServices';
+
+const TICK_MS = 1000;
+const SILENT_REFRESH_MS = 15_000;
+const IDENTITY_SETTINGS_DELAY_MS = 200;
+
+/** Told which cached visitors changed: one id, or every one after a snapshot. */
+export type CacheListener = (cache: ReadonlyMap<string, VisitorRow>, changed: string | 'all') => void;
+
+export interface VisitorsData {
+  state: VisitorListState;
+  /** The clock of the last tick, snapshot or update (ms). */
+  tick: number;
+  /** The list's rows on line at the tick. */
+  onlineRows: VisitorRow[];
+  loading: boolean;
+  refresh: () => void;
+  /** Replaces the state from outside the loading (the drawer's profile, a saved remark). */
+  commit: (next: VisitorListState) => void;
+  stateRef: { readonly current: VisitorListState };
+}
+
+/**
+ * The online list: snapshots on mount, on "刷新", every 15 s and when the window comes back,
+ * "visitor.update" frames between them, and a tick every second that decides who is still on
+ * line. Publishes the online count to the presence store while the page is shown.
+ */
+export function useVisitorsData(services: VisitorServices, onCacheChanged: CacheListener): VisitorsData {
+  const { message } = App.useApp();
+  const presence = useStore('presence');
+  const [state, setState] = useState<VisitorListState>(EMPTY_LIST);
+  const [tick, setTick] = useState(() => Date.now());
+  const [loading, setLoading] = useState(false);
+  const stateRef = useRef(state);
+  const sequence = useRef(0);
+  const silentRunning = useRef(false);
+  const listener = useRef(onCacheChanged);
+  listener.current = onCacheChanged;
+
+  const commit = useCallback((next: VisitorListState) => {
+    stateRef.current = next;
+    setState(next);
+  }, []);
+
+  const load = useCallback(
+    async (visible: boolean) => {
+      sequence.current += 1;
+      const mine = sequence.current;
+      const token = getAuthToken();
+      const cacheAtStart = stateRef.current.cache;
+      if (visible) setLoading(true);
+      const current = () => mine === sequence.current && getAuthToken() === token;
+      try {
+        const answer = await ApiClient.refreshVisitors();
+        if (!current()) return;
+        const now = Date.now();
+        setTick(now);
+        const next = applySnapshot(stateRef.current, answer.data, answer.observedAt || '', cacheAtStart, now, services);
+        commit(next);
+        listener.current(next.cache, 'all');
+      } catch (error) {
+        if (current() && visible) void message.error(failureMessage(error, '访客列表加载失败'));
+      } finally {
+        if (mine === sequence.current) setLoading(false);
+      }
+    },
+    [commit, message, services],
+  );
+
+  const refresh = useCallback(() => void load(true), [load]);
+
+  useEffect(() => {
+    void load(true);
+    const silent = () => {
+      if (document.visibilityState === 'hidden' || silentRunning.current) return;
+      silentRunning.current = true;
+      void load(false).finally(() => {
+        silentRunning.current = false;
+      });
+    };
+    let identityTimer: ReturnType<typeof setTimeout> | undefined;
+    const ticker = setInterval(() => setTick(Date.now()), TICK_MS);
+    const silentTimer = setInterval(silent, SILENT_REFRESH_MS);
+    window.addEventListener('focus', silent);
+    document.addEventListener('visibilitychange', silent);
+    const offConnected = agentSocket.on('connected', (connected: unknown) => {
+      if (connected === true) silent();
+    });
+    const offUpdate = agentSocket.on('visitor.update', (payload: unknown) => {
+      const now = Date.now();
+      const next = applyUpdate(stateRef.current, payload, now, services);
+      if (next === stateRef.current) return;
+      setTick(now);
+      commit(next);
+      listener.current(next.cache, String(updateRecord(payload)?.id));
+    });
+    const offIdentity = agentSocket.on('visitor.identity.settings.updated', (payload: unknown) => {
+      const styleId = (payload as { styleId?: unknown } | null)?.styleId;
+      if (typeof styleId !== 'string' || !styleId.trim()) return;
+      clearTimeout(identityTimer);
+      identityTimer = setTimeout(() => void load(true), IDENTITY_SETTINGS_DELAY_MS);
+    });
+    return () => {
+      sequence.current += 1;
+      clearInterval(ticker);
+      clearInterval(silentTimer);
+      clearTimeout(identityTimer);
+      window.removeEventListener('focus', silent);
+      document.removeEventListener('visibilitychange', silent);
+      offConnected();
+      offUpdate();
+      offIdentity();
+    };
+  }, [commit, load, services]);
+
+  const onlineRows = useMemo(() => onlineRowsAt(state.list, tick), [state.list, tick]);
+
+  // The count is withdrawn only when the page goes, not when the store's snapshot changes.
+  const publishCount = useRef(presence.setOnlineVisitorCount);
+  publishCount.current = presence.setOnlineVisitorCount;
+  const count = onlineRows.length;
+  useEffect(() => {
+    if (state.loaded) publishCount.current(count);
+  }, [count, state.loaded]);
+  useEffect(() => () => publishCount.current(undefined), []);
+
+  return { state, tick, onlineRows, loading, refresh, commit, stateRef };
+}
