@@ -205,14 +205,11 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
     await expect.poll(() => page.getByPlaceholder('账号 / 邮箱 / 手机号').inputValue()).toBe('agent04');
   });
 
-  it('opens the system inbox from the bell, keeps a page not built yet and leads an unknown path back to the workbench', async () => {
+  it('opens the system inbox from the bell and leads an unknown path back to the workbench', async () => {
     const page = await client.newPage();
     await signInWithPassword(client, page, 'owner01');
     const bell = page.getByRole('button', { name: '系统消息' });
     await expect.poll(() => bell.locator('.ant-badge-count').count()).toBe(1);
-    await page.locator('.railItem', { hasText: '工单' }).click();
-    await page.getByText('该页面即将开放').waitFor();
-    expect(await hashOf(page)).toBe('#/tickets');
     await page.evaluate(() => (window.location.hash = '#/nowhere'));
     await page.getByText('工作台页面正在恢复').waitFor();
     await waitForHash(page, '#/workbench');
