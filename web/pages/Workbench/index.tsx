@@ -97,6 +97,7 @@ export default function Workbench() {
     </Tooltip>
   );
   const supportShown = snapshot.selectedId === SUPPORT_INBOX_ID && inbox.owner;
+  const threadShown = supportShown || (snapshot.selectedId === SYSTEM_INBOX_ID && !inbox.system.hidden);
   const waiting = (syncing && !cached) || (!snapshot.selectedId && snapshot.foregroundRunning);
   const selected = applyPendingTagEdit(
     snapshot.selectedId
@@ -240,12 +241,15 @@ export default function Workbench() {
           focusRequest={snapshot.composerFocusRequest}
           controlsRef={composerControls}
           onOpenHistory={history.openChatHistory}
+          detailPanelControl={toggle}
           onSendClose={() => {
             const port = composerControls.current?.sendThenClose;
             if (port) actions.sendAndClose(port, displayedConversation(snapshot));
           }}
         />
-        <div className={styles.detailPanelFallbackToggle}>{toggle}</div>
+        {!displayedConversation(snapshot) && !threadShown && (
+          <div className={styles.detailPanelFallbackToggle}>{toggle}</div>
+        )}
         {panel.drawerMode && (
           <Drawer
             title="会话工具"
