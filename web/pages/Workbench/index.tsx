@@ -32,7 +32,12 @@ export default function Workbench() {
   const { store, messageStore, readSync, snapshot, agent, presence, search } = useWorkbenchData();
   const inbox = useInboxEntries(store, agent, search, snapshot.presenceNow);
   const refreshPresence = () => void presence.refresh({ force: true });
-  const { actions, flags, modalHolder } = useConversationActions(store, agent, { refreshPresence });
+  // The message view's quote, recall and retry and the close's draft go through the composer.
+  const composerControls = useRef<ComposerControls>(null);
+  const { actions, flags, modalHolder } = useConversationActions(store, agent, {
+    refreshPresence,
+    discardDraft: (id) => composerControls.current?.discardDraft(id),
+  });
   const detail = useDetailPanel({ store, agent, agents: presence.agents });
   // The composer's history button opens it with `history.openChatHistory`.
   const history = useChatHistory(detail.conversation);
@@ -50,8 +55,6 @@ export default function Workbench() {
     refreshPresence,
   });
   const [renameTarget, setRenameTarget] = useState<ConversationItem>();
-  // The message view's quote, recall and retry go through the composer's send pipeline.
-  const composerControls = useRef<ComposerControls>(null);
   const rootRef = useRef<HTMLDivElement>(null);
   const [collapsed, setCollapsed] = useState(() => readWorkbenchItem(DETAIL_COLLAPSED_KEY) === '1');
   const [drawerOpen, setDrawerOpen] = useState(false);

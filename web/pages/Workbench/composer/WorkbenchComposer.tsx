@@ -42,6 +42,8 @@ export interface ComposerControls {
   insertQuickResource(html: string): void;
   /** The pipeline's side of 发送并结束. */
   sendThenClose: SendThenClosePort;
+  /** A closed conversation's draft and quote are thrown away. */
+  discardDraft(conversationId: string): void;
 }
 
 export interface WorkbenchComposerProps {
@@ -280,6 +282,14 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
         };
       },
       hasNewDraft: (id) => drafts.snapshot(id).entries.length > 0,
+    },
+    discardDraft(id) {
+      drafts.remove(id);
+      quotes.delete(id);
+      if (id === latest.current.conversation?.id) {
+        bump();
+        editorRef.current?.sync();
+      }
     },
   }));
 
