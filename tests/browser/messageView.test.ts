@@ -83,4 +83,39 @@ describe.skipIf(!builtClientPort)('message view', () => {
     await page.locator('.msgRow', { hasText: '连发29' }).waitFor();
     await expect.poll(() => distanceToBottom(page)).toBeLessThanOrEqual(80);
   });
+
+  it('shows a multi-part reply part by part, quotes one part and recalls it', async () => {
+    await client.control('reply-parts', { length: 6 });
+    const { visitorId } = await busyVisitor(client, 1);
+    const page = await client.newPage();
+    await signInWithPassword(client, page, 'agent02');
+    await page.goto(`${client.url}/#/workbench`);
+    await page.locator(`.sidePanel [data-list-key="visitor:${visitorId}"]`).click();
+    const editor = page.getByRole('textbox', { name: '消息输入框' });
+    await expect.poll(() => editor.getAttribute('aria-disabled')).toBe('false');
+    await editor.click();
+    await page.keyboard.type('一二三四五六七八九');
+    await page.keyboard.press('Enter');
+    const agentBubble = (text: string) => page.locator('.bubbleAgent', { hasText: text });
+    await agentBubble('七八九').waitFor();
+    await expect.poll(() => page.locator('.bubbleAgent').allTextContents()).toEqual(['一二三四五六', '七八九']);
+
+    await agentBubble('七八九').click({ button: 'right' });
+    await page.getByRole('menuitem', { name: '引用消息' }).click();
+    await page.locator('.composerQuote', { hasText: '七八九' }).waitFor();
+    await editor.click();
+    await page.keyboard.type('补充');
+    await page.keyboard.press('Enter');
+    const quote = page.locator('.msgRowAgent', { hasText: '补充' }).locator('.messageQuote');
+    await quote.getByText('七八九').waitFor();
+
+    await agentBubble('七八九').first().click({ button: 'right' });
+    await page.getByRole('menuitem', { name: '撤回消息' }).click();
+    await page
+      .locator('.ant-modal-confirm', { hasText: '撤回这条消息？' })
+      .getByRole('button', { name: '确认撤回' })
+      .click();
+    await quote.getByText('原消息已撤回').waitFor();
+    await expect.poll(() => page.locator('.bubbleAgent').allTextContents()).toEqual(['一二三四五六', '补充']);
+  });
 });

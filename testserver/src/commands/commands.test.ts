@@ -44,6 +44,20 @@ describe('command answers of the data set', () => {
     expect(sent.filter(([, frame]) => frame.type === 'message.new').map(([agentId]) => agentId)).toEqual(['a-1001']);
   });
 
+  it('a text over the part length goes out in parts, and a repeat answers the same parts', () => {
+    state.data.runtime.replyPartLength = 4;
+    const payload = { content: '一二三四五六', messageType: 'text', attachmentIds: [], clientMessageId: 'message-2' };
+    const first = commandHandlers['message.send']!(as('a-1001', 'c-2001', payload));
+    const second = commandHandlers['message.send']!(as('a-1001', 'c-2001', payload));
+    expect(second.body).toEqual(first.body);
+    const data = (first.body as { data: { batchMessages: { clientMessageId: string; content: string }[] } }).data;
+    expect(data).toMatchObject({ batchExpectedTotal: 2, batchCompleted: true });
+    expect(data.batchMessages.map((part) => [part.clientMessageId, part.content])).toEqual([
+      ['message-2:part:1', '一二三四'],
+      ['message-2:part:2', '五六'],
+    ]);
+  });
+
   it('a status change sets the device of the connection', () => {
     commandHandlers['agent.status.set']!(as('a-1004', '', { status: 'busy' }));
     expect(state.data.agents.find((agent) => agent.id === 'a-1004')?.clients).toEqual([

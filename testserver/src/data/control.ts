@@ -36,6 +36,14 @@ export function dataControlRoutes(router: Router): Router {
       context.state.data = seedData(at);
       return ok({ now: new Date(nowMs(context.state.data.clock)).toISOString() });
     })
+    .add('POST', '/__control/reply-parts', (context) => {
+      const { length } = context.json<{ length?: unknown }>();
+      if (typeof length !== 'number' || !Number.isInteger(length) || length < 0) {
+        return badRequest('length 必须是非负整数');
+      }
+      context.state.data.runtime.replyPartLength = length;
+      return ok({ length });
+    })
     .add('POST', '/__control/sms', (context) => {
       const { devCode } = context.json<{ devCode?: unknown }>();
       if (typeof devCode !== 'boolean') return badRequest('devCode 必须是布尔值');

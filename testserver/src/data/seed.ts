@@ -24,6 +24,8 @@ export interface Runtime {
   smsDevCode: boolean;
   /** Size limit and media type of each signed upload address, as its signature request stated them. */
   uploadLimits: Map<string, { maxBytes: number; mediaType: string }>;
+  /** Plain texts longer than this go out in parts, as a channel with a length limit sends them; 0: never. */
+  replyPartLength: number;
   nextId: number;
 }
 
@@ -76,6 +78,13 @@ export function seedData(at?: number): SeedData {
     quickReplies: replies,
     widgetStyles: seedWidgetStyles(),
     agentWelcomes: seedAgentWelcomes(),
-    runtime: { smsCodes: new Map(), loginTickets: new Map(), smsDevCode: true, uploadLimits: new Map(), nextId: 10000 },
+    runtime: {
+      smsCodes: new Map(),
+      loginTickets: new Map(),
+      smsDevCode: true,
+      uploadLimits: new Map(),
+      replyPartLength: 0,
+      nextId: 10000,
+    },
   };
 }

@@ -1,4 +1,4 @@
-import type { Attachment } from '../data/types';
+import type { Attachment, Message } from '../data/types';
 import { badRequest, ok, type Reply } from '../envelope';
 import type { Router } from '../router';
 import { acknowledgeMessage, announceMessage, announceRecall } from './conversationFrames';
@@ -50,10 +50,12 @@ function stripTags(html: string): string {
 export function sendMessage(caller: Caller, id: string, body: Fields): Reply {
   const conversation = ownConversation(caller, id);
   const clientMessageId = requireText(body, 'clientMessageId');
-  const again = caller.state.data.messages.find(
-    (message) => message.conversationId === conversation.id && message.clientMessageId === clientMessageId,
+  const sentBefore = caller.state.data.messages.filter(
+    (message) =>
+      message.conversationId === conversation.id &&
+      (message.clientMessageId === clientMessageId || message.clientMessageId.startsWith(`${clientMessageId}:part:`)),
   );
-  if (again) return ok(messageView(caller.state, again), '消息已发送');
+  if (sentBefore.length) return sentReply(caller, sentBefore);
   if (conversation.status === 'closed') return conflict('会话已结束，不能再发送消息', 'CONVERSATION_CLOSED');
   if (typeof body.content !== 'string') return badRequest('content必须是文本', 'INVALID_FIELD');
   if (body.content.length > MAX_CONTENT) return badRequest('消息内容过长', 'CONTENT_TOO_LONG');
@@ -73,17 +75,40 @@ export function sendMessage(caller: Caller, id: string, body: Fields): Reply {
     return badRequest('引用的消息不存在', 'INVALID_QUOTE');
   }
   const rich = /<[a-z][^>]*>/i.test(body.content);
-  const message = addMessage(caller, conversation, {
-    messageType,
-    content: rich ? stripTags(body.content) : body.content,
-    contentHtml: rich ? body.content : '',
-    attachments: attachmentIds.map((fileId) => attachmentOf(caller, fileId)),
-    clientMessageId,
-    quotedMessageId,
-  });
-  acknowledgeMessage(caller.state, caller.agent.id, message);
-  announceMessage(caller.state, conversation, message);
-  return ok(messageView(caller.state, message), '消息已发送');
+  const parts =
+    messageType === 'text' && !rich ? textParts(body.content, caller.state.data.runtime.replyPartLength) : [];
+  const contents = parts.length > 1 ? parts : [body.content];
+  const messages = contents.map((content, index) =>
+    addMessage(caller, conversation, {
+      messageType,
+      content: rich ? stripTags(content) : content,
+      contentHtml: rich ? content : '',
+      attachments: attachmentIds.map((fileId) => attachmentOf(caller, fileId)),
+      clientMessageId: contents.length > 1 ? `${clientMessageId}:part:${index + 1}` : clientMessageId,
+      quotedMessageId: index === 0 ? quotedMessageId : '',
+    }),
+  );
+  for (const message of messages) {
+    acknowledgeMessage(caller.state, caller.agent.id, message);
+    announceMessage(caller.state, conversation, message);
+  }
+  return sentReply(caller, messages);
+}
+
+/** A text cut into pieces of at most `limit` characters; one piece when there is no limit. */
+function textParts(text: string, limit: number): string[] {
+  const characters = [...text];
+  if (limit <= 0 || characters.length <= limit) return [text];
+  const parts: string[] = [];
+  for (let at = 0; at < characters.length; at += limit) parts.push(characters.slice(at, at + limit).join(''));
+  return parts;
+}
+
+/** One stored message as itself; the parts of a split send as one batch. */
+function sentReply(caller: Caller, messages: Message[]): Reply {
+  const views = messages.map((message) => messageView(caller.state, message));
+  if (views.length === 1 && !messages[0]?.clientMessageId.includes(':part:')) return ok(views[0], '消息已发送');
+  return ok({ batchMessages: views, batchExpectedTotal: views.length, batchCompleted: true }, '消息已发送');
 }
 
 function ownMessage(caller: Caller, id: string, messageId: string) {

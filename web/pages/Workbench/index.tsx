@@ -18,7 +18,9 @@ import { useInboxEntries } from './inbox/useInboxEntries';
 import { SUPPORT_INBOX_ID, SYSTEM_INBOX_ID } from './store/inboxIds';
 import type { ConversationItem } from './model/conversationTypes';
 import { usePanelLayout } from './layout/usePanelLayout';
-import { filterConversations, groupConversations } from './listView/groupConversations';
+import { applyPendingTagEdit, filterConversations, groupConversations } from './listView/groupConversations';
+import { chatHeaderActions } from './messages/chatHeaderActions';
+import { canReplyToConversation, replyGateInputs } from './replyGates/replyGate';
 import { cachedRowsOf } from './store/switchTab';
 import { useWorkbenchData } from './useWorkbenchData';
 import { DETAIL_COLLAPSED_KEY, pinStorageKey, readWorkbenchItem, writeWorkbenchItem } from './workbenchStorage';
@@ -30,9 +32,13 @@ export default function Workbench() {
   const { store, messageStore, readSync, snapshot, agent, presence, search } = useWorkbenchData();
   const inbox = useInboxEntries(store, agent, search, snapshot.presenceNow);
   const refreshPresence = () => void presence.refresh({ force: true });
-  const { actions, flags, modalHolder } = useConversationActions(store, agent, { refreshPresence });
-  // The message view's quote, recall and retry and the detail panel's quick replies go through the composer.
+  // The message view's quote, recall and retry, the close's draft and the detail panel's quick
+  // replies go through the composer.
   const composerControls = useRef<ComposerControls>(null);
+  const { actions, flags, modalHolder } = useConversationActions(store, agent, {
+    refreshPresence,
+    discardDraft: (id) => composerControls.current?.discardDraft(id),
+  });
   const detail = useDetailPanel({
     store,
     agent,
@@ -100,11 +106,16 @@ export default function Workbench() {
     </Tooltip>
   );
   const supportShown = snapshot.selectedId === SUPPORT_INBOX_ID && inbox.owner;
+  const threadShown = supportShown || (snapshot.selectedId === SYSTEM_INBOX_ID && !inbox.system.hidden);
   const waiting = (syncing && !cached) || (!snapshot.selectedId && snapshot.foregroundRunning);
-  const selected = snapshot.selectedId
-    ? (snapshot.tabList.find((row) => row.id === snapshot.selectedId) ??
-      snapshot.cache.find((row) => row.id === snapshot.selectedId))
-    : undefined;
+  const selected = applyPendingTagEdit(
+    snapshot.selectedId
+      ? (snapshot.tabList.find((row) => row.id === snapshot.selectedId) ??
+          snapshot.cache.find((row) => row.id === snapshot.selectedId))
+      : undefined,
+    flags.tagEdit,
+    snapshot.scope,
+  );
   const select = (id: string, groupIds?: readonly string[]) => {
     const readable = (rowId: string) => {
       const row = snapshot.tabList.find((entry) => entry.id === rowId);
@@ -207,6 +218,8 @@ export default function Workbench() {
               presenceNow={presenceNow}
               interactionPending={snapshot.requestedId !== '' && snapshot.requestedId !== snapshot.selectedId}
               typingPreview={snapshot.typing.get(selected.id ?? '')}
+              canReplyToVisitor={canReplyToConversation(replyGateInputs(selected, agent ?? {}, presenceNow))}
+              header={chatHeaderActions({ selected, tab, agentId, actions, flags, dialogs, detail, blockStatus })}
               canQuoteMessage={(chosen) => composerControls.current?.canQuoteMessage(chosen) ?? false}
               canRecallMessage={(chosen) => composerControls.current?.canRecallMessage(chosen) ?? false}
               onQuoteMessage={(chosen) => composerControls.current?.quoteMessage(chosen)}
@@ -237,8 +250,15 @@ export default function Workbench() {
           focusRequest={snapshot.composerFocusRequest}
           controlsRef={composerControls}
           onOpenHistory={history.openChatHistory}
+          detailPanelControl={toggle}
+          onSendClose={() => {
+            const port = composerControls.current?.sendThenClose;
+            if (port) actions.sendAndClose(port, displayedConversation(snapshot));
+          }}
         />
-        <div className={styles.detailPanelFallbackToggle}>{toggle}</div>
+        {!displayedConversation(snapshot) && !threadShown && (
+          <div className={styles.detailPanelFallbackToggle}>{toggle}</div>
+        )}
         {panel.drawerMode && (
           <Drawer
             title="会话工具"

@@ -17,6 +17,7 @@ import { applyActionConversation, changeCopies } from './applyResult';
 import { confirmClose } from './closeActions';
 import { actRefusal, claimRefusal, isAssignedTo, ratingRefusal } from './guards';
 import { hideFromRecent, withVisitorStatus } from './rowChanges';
+import { sendAndClose, type SendThenClosePort } from './sendAndClose';
 
 export const DEFAULT_RATING_TEXT = '您好，感谢您的咨询。如果本次服务对您有帮助，欢迎为本次会话做出评价。';
 const RATING_FALLBACK_TEXT = '客服邀请您对本次服务进行评价。';
@@ -271,6 +272,8 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
     getSnapshot: publisher.getSnapshot,
     selected,
     confirmClose: (conversation: ConversationItem) => confirmClose(core, env, conversation),
+    sendAndClose: (port: SendThenClosePort, conversation: ConversationItem | undefined) =>
+      sendAndClose(core, env, port, conversation),
     claimSelected,
     canAct,
     submitTransfer,

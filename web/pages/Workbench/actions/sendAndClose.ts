@@ -14,15 +14,17 @@ export interface SentEntry {
   unknown: boolean;
 }
 
-/**
- * What the composer's send pipeline offers to "send and close". `sendSnapshot` claims the
- * draft of the conversation and sends it; nothing when the draft is empty or already claimed.
- */
+/** A draft snapshot taken for "send and close", sent once by `send`. */
+export interface PreparedSend {
+  send(): Promise<SentEntry[]> | undefined;
+}
+
+/** What the composer's send pipeline offers to "send and close". */
 export interface SendThenClosePort {
   /** Refusal of the reply gate for the conversation, or nothing when replying is allowed. */
   replyRefusal(conversation: ConversationItem): string | undefined;
-  hasDraft(conversationId: string): boolean;
-  sendSnapshot(conversation: ConversationItem): Promise<SentEntry[]> | undefined;
+  /** The conversation's draft and quote as they are now; nothing when the draft is empty. */
+  prepare(conversation: ConversationItem): PreparedSend | undefined;
   /** The composer holds content typed after the snapshot was taken. */
   hasNewDraft(conversationId: string): boolean;
 }
@@ -73,7 +75,8 @@ export function sendAndClose(
   const id = conversation.id;
   const refusal = port.replyRefusal(conversation) ?? closeRefusal(conversation, core.tab, env.actor());
   if (refusal) return page.warningToast(refusal);
-  if (!port.hasDraft(id)) return;
+  const prepared = port.prepare(conversation);
+  if (!prepared) return;
   const token = core.tracker.capture();
   const capture = core.capture();
   const expected = conversation.lastVisitorMessageAt ?? '';
@@ -83,7 +86,7 @@ export function sendAndClose(
     okText: '发送并结束',
     danger: true,
     onOk: async () => {
-      const sending = port.sendSnapshot(conversation);
+      const sending = prepared.send();
       if (!sending) return;
       const sends = await sending;
       const copy = findConversation(core.tabList, id);

@@ -2,6 +2,7 @@ import { App, Button } from 'antd';
 import { useEffect, useImperativeHandle, useMemo, useReducer, useRef, type ReactNode, type Ref } from 'react';
 import { ApiClient } from '../../../core/api/client';
 import { agentSocket } from '../../../core/realtime/agentSocket';
+import type { SendThenClosePort } from '../actions/sendAndClose';
 import type { ConversationItem } from '../model/conversationTypes';
 import { quoteFromMessage, senderLabel } from '../model/messageQuote';
 import type { ChatMessage, QuotedMessage } from '../model/messageTypes';
@@ -9,6 +10,7 @@ import { createTypingPreview } from '../replyGates/typingPreview';
 import { canQuoteMessage, canRecallMessage, RECALL_DIALOG } from '../send/recall';
 import { makeClientId } from '../send/localEcho';
 import { createSendPipeline } from '../send/sendPipeline';
+import { sendsSettled } from '../send/sendsSettled';
 import type { WorkbenchSnapshot } from '../store/storeTypes';
 import type { WorkbenchStore } from '../store/workbenchStore';
 import { attachFileToComposer, type ComposerTarget } from './attachFileToComposer';
@@ -38,6 +40,10 @@ export interface ComposerControls {
   canQuoteMessage(message: ChatMessage): boolean;
   quoteMessage(message: ChatMessage): void;
   insertQuickResource(html: string): void;
+  /** The pipeline's side of 发送并结束. */
+  sendThenClose: SendThenClosePort;
+  /** A closed conversation's draft and quote are thrown away. */
+  discardDraft(conversationId: string): void;
 }
 
 export interface WorkbenchComposerProps {
@@ -90,8 +96,10 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
     [],
   );
 
+  // One set of targets and one pipeline for the page's life.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const targets = useMemo(() => props.store.sendTargets(), []);
   const pipeline = useMemo(() => {
-    const targets = props.store.sendTargets();
     return createSendPipeline({
       api: ApiClient,
       list: targets.list,
@@ -249,6 +257,40 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
       editorRef.current?.focus();
     },
     insertQuickResource: (html) => insertQuickResource(quickTarget, html),
+    sendThenClose: {
+      replyRefusal: (chosen) =>
+        chosen.id !== latest.current.conversation?.id || !gateRef.current.allowed
+          ? gateRef.current.reason || '当前会话不可回复'
+          : undefined,
+      prepare(chosen) {
+        const id = chosen.id ?? '';
+        const snapshot = drafts.snapshot(id);
+        if (!id || snapshot.entries.length === 0) return undefined;
+        const quote = quotes.get(id);
+        const scope = latest.current.scope;
+        const settle = {
+          messages: (conversationId: string) => targets.list.messages(conversationId),
+          takeConfirmation: pipeline.takeConfirmation,
+          mergeMessages: targets.list.mergeMessages,
+          isScopeCurrent: () => Boolean(scope) && latest.current.scope === scope,
+        };
+        return {
+          send() {
+            const sends = pipeline.sendDraftSnapshot(snapshot, quote);
+            return sends.length ? sendsSettled(settle, id, sends) : undefined;
+          },
+        };
+      },
+      hasNewDraft: (id) => drafts.snapshot(id).entries.length > 0,
+    },
+    discardDraft(id) {
+      drafts.remove(id);
+      quotes.delete(id);
+      if (id === latest.current.conversation?.id) {
+        bump();
+        editorRef.current?.sync();
+      }
+    },
   }));
 
   if (!conversation || !conversationId) return null;

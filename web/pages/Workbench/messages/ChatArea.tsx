@@ -1,10 +1,10 @@
 import { Button } from 'antd';
 import { useSyncExternalStore } from 'react';
-import { ChannelTag } from '../../../core/widgets';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import type { ChatMessage } from '../model/messageTypes';
-import { conversationPresenceDisplay, conversationPresenceView } from '../model/visitorPresence';
 import type { TypingPreview } from '../store/storeTypes';
+import { ChatHeader, type ChatHeaderActions } from './ChatHeader';
+import { headerFlags, slaLabel } from './chatHeaderModel';
 import type { MessageStore } from './messageStore';
 import { MessageView } from './MessageView';
 import styles from './MessageView.module.css';
@@ -19,8 +19,9 @@ export interface ChatAreaProps {
   presenceNow: number;
   interactionPending: boolean;
   typingPreview?: TypingPreview;
-  /** The reply gate's answer; the composer's pipeline gives it, true until then. */
-  canReplyToVisitor?: boolean;
+  /** The reply gate's answer for this conversation. */
+  canReplyToVisitor: boolean;
+  header: ChatHeaderActions;
   canQuoteMessage?: (message: ChatMessage) => boolean;
   canRecallMessage?: (message: ChatMessage) => boolean;
   onQuoteMessage?: (message: ChatMessage) => void;
@@ -28,37 +29,38 @@ export interface ChatAreaProps {
   onRetryMessage?: (message: ChatMessage) => void;
 }
 
-function stateLabel(conversation: ConversationItem, readOnly: boolean, presenceNow: number): string {
-  if (readOnly && conversation.status !== 'closed') return '只读历史';
-  if (conversation.status === 'queue') return '排队待接入';
-  if (conversation.status === 'closed') return '已结束';
-  return conversationPresenceDisplay(conversation, presenceNow).state === 'offline' ? '访客离线' : '会话中';
-}
-
-/** The selected conversation's column: its header line, its messages and the composer's place. */
+/** The selected conversation's column: its header, its messages and the failed-load bar. */
 export function ChatArea(props: ChatAreaProps) {
   const { conversation, messageStore, presenceNow, tab } = props;
   const id = conversation.id ?? '';
   const paging = useSyncExternalStore(messageStore.subscribe, messageStore.getSnapshot).get(id);
   const readOnly = conversation.status === 'closed' || tab === 'recent';
-  const online = conversationPresenceView(conversation, presenceNow).state === 'online';
+  const replyOnly = tab === 'recent';
   const messages = props.messages ?? NO_MESSAGES;
+  const context = {
+    readOnly,
+    replyOnly,
+    interactionPending: props.interactionPending,
+    canReplyToVisitor: props.canReplyToVisitor,
+    presenceNow,
+  };
   return (
     <>
-      <div className={styles.chatHeader}>
-        <span className={`${styles.chatTitle} copyableText`}>{conversation.visitor}</span>
-        <ChannelTag channel={conversation.channel} text={conversation.channelAccountName} />
-        <span className={styles.headerMetric}>{stateLabel(conversation, readOnly, presenceNow)}</span>
-        <span className={styles.headerMetric}>{messages.length} 条消息</span>
-      </div>
+      <ChatHeader
+        {...context}
+        conversation={conversation}
+        messageCount={messages.length}
+        slaLabel={slaLabel(conversation, presenceNow)}
+        actions={props.header}
+      />
       <MessageView
         conversation={conversation}
         messages={messages}
         hasMoreMessages={paging?.hasMore ?? false}
         loadingMoreMessages={paging?.loadingMore ?? false}
         interactionPending={props.interactionPending}
-        canReplyToVisitor={props.canReplyToVisitor ?? true}
-        restricted={readOnly || !online}
+        canReplyToVisitor={props.canReplyToVisitor}
+        restricted={headerFlags(conversation, context).restricted}
         typingPreview={props.typingPreview}
         canQuoteMessage={props.canQuoteMessage}
         canRecallMessage={props.canRecallMessage}

@@ -9,6 +9,9 @@ import type { WorkbenchCore } from '../store/workbenchCore';
 import { profileFromDodavavi, profileFromVisitor } from './buildProfile';
 import { refreshProfilePresence } from './profilePresence';
 import type { DodavaviProfile } from './profileTypes';
+import { mergeProfileUpdate } from './visitorPresencePayload';
+import { isRecord } from '../model/recordFields';
+import { carriesVisitorFields, readVisitorUpdate, visitorUpdateTarget } from '../store/visitorUpdate';
 
 export type ProfileApi = Pick<ApiClientOperations, 'getVisitorProfile' | 'getDodavavi'>;
 
@@ -138,7 +141,22 @@ export function createProfileLoader(core: WorkbenchCore, api: ProfileApi) {
     if (next) publisher.publish({ ...current, profile: next });
   }
 
-  const unsubscribe = core.subscribe(follow);
+  // A visitor's update reaches the profiles kept of that visitor or customer.
+  const offVisitorUpdate = core.deps.socket.on('visitor.update', (value: unknown) => {
+    const payload = isRecord(value) ? value : {};
+    const target = visitorUpdateTarget(payload);
+    if (!target || !carriesVisitorFields(payload)) return;
+    const { profile: fields, name, avatar } = readVisitorUpdate(payload);
+    const mine = (profile: DodavaviProfile) =>
+      profile.visitorId === target.visitorId ||
+      (Boolean(target.customerId) && profile.dodavaviId === target.customerId);
+    updateProfiles((profile) => (mine(profile) ? mergeProfileUpdate(profile, { fields, name, avatar }) : undefined));
+  });
+  const unsubscribeCore = core.subscribe(follow);
+  const unsubscribe = () => {
+    unsubscribeCore();
+    offVisitorUpdate();
+  };
   follow();
   return {
     subscribe: publisher.subscribe,

@@ -10,9 +10,7 @@ import { normalizeConversation } from '../model/normalizeConversation';
 import { normalizeMessage } from '../model/normalizeMessage';
 import { firstText, isRecord, read, textOf } from '../model/recordFields';
 import { millisOf } from '../model/times';
-import { readVisitorFlag } from '../model/visitorFlags';
 import { wechatEmojiToText } from '../model/wechatEmoji';
-import { mapConversations } from './conversationLists';
 import { applyClosedConversation } from './closingPath';
 import { loadTab } from './loadTab';
 import { isVisitorChatMessage } from './visitorChatMessage';
@@ -243,22 +241,5 @@ export function handleTyping(core: WorkbenchCore, payload: FramePayload): void {
     });
   } else if (!typing.delete(id)) return;
   core.typing = typing;
-  core.changed();
-}
-
-/** A visitor's newer flag reaches every row of that visitor. */
-export function handleVisitorUpdate(core: WorkbenchCore, payload: FramePayload): void {
-  const visitorId = firstText(payload, ['visitorId', 'visitor_id', 'visitor.id', 'id']);
-  if (!visitorId) return;
-  const flag = readVisitorFlag(payload);
-  if (!flag) return;
-  const { color, updatedAt } = flag;
-  const change = (entry: ConversationItem) =>
-    entry.visitorId === visitorId && millisOf(updatedAt) >= millisOf(entry.visitorFlagUpdatedAt)
-      ? { ...entry, visitorFlagColor: color, visitorFlagUpdatedAt: updatedAt }
-      : entry;
-  core.flagMemo.set(visitorId, flag);
-  core.tabList = mapConversations(core.tabList, change);
-  core.cache = mapConversations(core.cache, change);
   core.changed();
 }

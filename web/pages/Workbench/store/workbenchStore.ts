@@ -11,7 +11,8 @@ import { isInboxId } from './inboxIds';
 import { leaveSupportInbox, leaveSystemInbox, selectInbox } from './inboxSelection';
 import { loadMoreConversations, type LoadMoreResult } from './loadMore';
 import { loadTab } from './loadTab';
-import { handleMessageNew, handleMessageRecalled, handleTyping, handleVisitorUpdate } from './messageFrames';
+import { handleMessageNew, handleMessageRecalled, handleTyping } from './messageFrames';
+import { handleVisitorUpdate } from './visitorUpdate';
 import { handleMessageUpdated } from './messageUpdated';
 import { createNoticeKeys } from './noticeKeys';
 import {

@@ -1,0 +1,259 @@
+import {
+  ClockCircleOutlined,
+  CloseOutlined,
+  DesktopOutlined,
+  MessageOutlined,
+  MobileOutlined,
+  MoreOutlined,
+  StarFilled,
+  TagOutlined,
+} from '@ant-design/icons';
+import { Badge, Button, Dropdown, Tag, Tooltip, type MenuProps } from 'antd';
+import { ChannelTag, VisitorAvatar } from '../../../core/widgets';
+import { VisitorFlagIcon } from '../components/VisitorFlagIcon';
+import { hasRating } from '../model/conversationRating';
+import type { ConversationItem } from '../model/conversationTypes';
+import { visitorFlagOptions } from '../model/visitorFlags';
+import { conversationPresenceDisplay } from '../model/visitorPresence';
+import { effectiveVisitorChannel } from '../model/visitorPresentation';
+import {
+  blockItemDisabled,
+  headerFlags,
+  moreMenuKeys,
+  ratingButton,
+  type HeaderContext,
+  type HeaderFlags,
+} from './chatHeaderModel';
+import styles from './ChatHeader.module.css';
+
+/** The header's permissions and the actions behind its buttons and menu. */
+export interface ChatHeaderActions {
+  canArchiveConversation: boolean;
+  canCreateTicket: boolean;
+  canTagConversation: boolean;
+  canTransferConversation: boolean;
+  canViewVisitorTrail: boolean;
+  canManageNotes: boolean;
+  tagSaving: boolean;
+  archiveSaving: boolean;
+  onClose(): void;
+  onArchive(): void;
+  onClaim(): void;
+  onTag(): void;
+  onRemoveTag?(tag: string): void;
+  onTransfer(): void;
+  onInviteRating(): void;
+  onBlock(): void;
+  onUnblock(): void;
+  onCreateTicket(): void;
+  onViewTrail(): void;
+  onRemark(): void;
+}
+
+export interface ChatHeaderProps extends HeaderContext {
+  conversation: ConversationItem;
+  messageCount: number;
+  slaLabel: string;
+  actions: ChatHeaderActions;
+}
+
+function DeviceMark({ conversation, online }: { conversation: ConversationItem; online: boolean }) {
+  const device = conversation.visitorPresentation?.device;
+  if (!device) return null;
+  const label = device === 'desktop' ? '电脑' : '手机';
+  return (
+    <span
+      className={[styles.deviceMark, online && styles.convDeviceIconOnline].filter(Boolean).join(' ')}
+      role="img"
+      aria-label={label}
+    >
+      {device === 'desktop' ? <DesktopOutlined /> : <MobileOutlined />}
+    </span>
+  );
+}
+
+function FlagMark({ color }: { color: string | undefined }) {
+  const option = visitorFlagOptions.find((entry) => entry.value === color);
+  if (!option) return null;
+  const name = `${option.label}旗子`;
+  return (
+    <Tooltip title={name}>
+      <VisitorFlagIcon className={styles.flagMark} style={{ color: option.color }} aria-label={name} />
+    </Tooltip>
+  );
+}
+
+function moreMenu(props: ChatHeaderProps, flags: HeaderFlags): MenuProps['items'] {
+  const { actions } = props;
+  const keys = moreMenuKeys(flags, props, actions);
+  return keys.map((key, index) => {
+    switch (key) {
+      case 'divider':
+        return { type: 'divider' as const, key: `divider-${index}` };
+      case 'trail':
+        return { key, label: '查看访客轨迹', onClick: actions.onViewTrail };
+      case 'remark':
+        return { key, label: '添加会话备注', onClick: actions.onRemark };
+      case 'ticket':
+        return { key, label: '创建工单', disabled: !flags.canAct, onClick: actions.onCreateTicket };
+      case 'block':
+        return {
+          key,
+          label: flags.blocked ? '取消拉黑' : '加入黑名单',
+          disabled: blockItemDisabled(flags, props),
+          onClick: flags.blocked ? actions.onUnblock : actions.onBlock,
+        };
+    }
+  });
+}
+
+function HeaderButtons(props: ChatHeaderProps & { flags: HeaderFlags }) {
+  const { conversation, actions, flags, interactionPending, readOnly } = props;
+  const rating = ratingButton(conversation);
+  const ratingDisabled = !flags.canAct || !rating.allowed;
+  return (
+    <div className={styles.headerActions}>
+      {conversation.status === 'queue' && !readOnly && (
+        <Button size="small" type="primary" disabled={!flags.canClaim} onClick={actions.onClaim}>
+          接入
+        </Button>
+      )}
+      {actions.canTagConversation && (
+        <Button size="small" icon={<TagOutlined />} disabled={actions.tagSaving} onClick={actions.onTag}>
+          打标签
+        </Button>
+      )}
+      {actions.canTransferConversation && (
+        <Button size="small" disabled={!flags.canAct} onClick={actions.onTransfer}>
+          转接
+        </Button>
+      )}
+      <Tooltip title={rating.tooltip}>
+        {/* A disabled button swallows the hover; the span carries the tooltip. */}
+        <span className={styles.tooltipHost}>
+          <Button size="small" disabled={ratingDisabled} onClick={actions.onInviteRating}>
+            {rating.label}
+          </Button>
+        </span>
+      </Tooltip>
+      <Dropdown
+        menu={{ items: moreMenu(props, flags) }}
+        trigger={['click']}
+        placement="bottomRight"
+        disabled={interactionPending}
+      >
+        <Button size="small" icon={<MoreOutlined />} aria-label="更多操作" disabled={interactionPending} />
+      </Dropdown>
+      {actions.canArchiveConversation ? (
+        <Button
+          size="small"
+          type="primary"
+          danger
+          disabled={interactionPending || actions.archiveSaving}
+          onClick={actions.onArchive}
+        >
+          删除
+        </Button>
+      ) : (
+        <Button
+          size="small"
+          type="primary"
+          danger
+          disabled={interactionPending || !flags.canEnd}
+          onClick={actions.onClose}
+        >
+          结束
+        </Button>
+      )}
+    </div>
+  );
+}
+
+/** The conversation header: who the visitor is, where from, the conversation's state and its actions. */
+export function ChatHeader(props: ChatHeaderProps) {
+  const { conversation, actions, presenceNow, interactionPending } = props;
+  const flags = headerFlags(conversation, props);
+  const closed = conversation.status === 'closed';
+  const channel = effectiveVisitorChannel(conversation) ?? conversation.channel;
+  const tags = conversation.tags ?? [];
+  const removable = actions.canTagConversation && actions.onRemoveTag;
+  return (
+    <div className={styles.chatHeader}>
+      <span className={styles.headerAvatar}>
+        <Badge count={conversation.unread} size="small" offset={[-4, 4]} color="#FF3B30">
+          <VisitorAvatar
+            size={36}
+            name={conversation.visitor}
+            vip={conversation.vip}
+            src={conversation.visitorAvatarUrl}
+            identity={conversation}
+            channel={conversation.avatarChannel ?? conversation.channel}
+            muted={flags.muted}
+          />
+        </Badge>
+        <DeviceMark conversation={conversation} online={flags.shownOnline} />
+      </span>
+      <div className={styles.headerMain}>
+        <div className={styles.titleLine}>
+          <span
+            className={`${styles.chatTitle} copyableText`}
+            title={conversation.visitor}
+            style={flags.muted ? { color: '#808080' } : undefined}
+          >
+            {conversation.visitor}
+          </span>
+          <span className={styles.titleChannel}>
+            <ChannelTag channel={channel} iconOnly />
+          </span>
+          {conversation.channelAccountName && (
+            <span className={`${styles.accountName} copyableText`} title={conversation.channelAccountName}>
+              {conversation.channelAccountName}
+            </span>
+          )}
+          <FlagMark color={conversation.visitorFlagColor} />
+          {conversation.vip && (
+            <Tag color="gold" className={styles.vipTag}>
+              VIP
+            </Tag>
+          )}
+        </div>
+        <div className={styles.subLine}>
+          <span className={styles.headerMetric}>{flags.stateLabel}</span>
+          {!closed && (
+            <span className={styles.headerMetric}>{conversationPresenceDisplay(conversation, presenceNow).label}</span>
+          )}
+          <span className={styles.headerMetric}>
+            <ClockCircleOutlined /> SLA {props.slaLabel}
+          </span>
+          <span className={styles.headerMetric}>
+            <MessageOutlined /> {props.messageCount} 条消息
+          </span>
+          {hasRating(conversation) && (
+            <span className={styles.headerMetric}>
+              <StarFilled className={styles.ratingStar} />{' '}
+              {conversation.ratingScore !== undefined ? `${conversation.ratingScore} 星评价` : '已评价'}
+            </span>
+          )}
+          {tags.map((tag) => (
+            <Tag key={tag} className={styles.headerTag}>
+              <span className="copyableText">{tag}</span>
+              {removable && (
+                <button
+                  type="button"
+                  className={styles.tagRemove}
+                  aria-label={`移除标签 ${tag}`}
+                  title={`移除标签 ${tag}`}
+                  disabled={interactionPending || actions.tagSaving}
+                  onClick={() => actions.onRemoveTag?.(tag)}
+                >
+                  <CloseOutlined />
+                </button>
+              )}
+            </Tag>
+          ))}
+        </div>
+      </div>
+      <HeaderButtons {...props} flags={flags} />
+    </div>
+  );
+}
