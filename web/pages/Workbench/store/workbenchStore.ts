@@ -97,6 +97,10 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
   const { clock, page } = deps;
   const buffer = createFrameBuffer(clock, (run) => core.batch(run));
   const refresh = (force: boolean) => void scheduleListRefresh(core, { force });
+  const tickPresenceClock = () => {
+    core.presenceNow = clock.now();
+    core.changed();
+  };
 
   const presencePoll = createPresencePoll(core);
   /** After every change: the selection settles and a newly selected conversation is opened. */
@@ -155,9 +159,9 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       }),
     ];
     const timers = [
+      // A hidden page shows nobody's presence: the clock catches up when the page is shown again.
       clock.setInterval(() => {
-        core.presenceNow = clock.now();
-        core.changed();
+        if (!page.isHidden()) tickPresenceClock();
       }, PRESENCE_CLOCK_MS),
       clock.setInterval(() => refresh(true), REFRESH_MS),
     ];
@@ -306,6 +310,8 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
     saveFlagChoice: (row, color) => saveFlagChoice(core, row, color),
     attentionChanged(trigger) {
       if (trigger !== 'blur') refresh(trigger === 'visibility');
+      if (trigger === 'visibility' && !page.isHidden() && clock.now() - core.presenceNow >= PRESENCE_CLOCK_MS)
+        tickPresenceClock();
       const attention = page.hasAttention();
       if (attention !== core.attention) {
         core.attention = attention;
