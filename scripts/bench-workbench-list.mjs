@@ -78,6 +78,7 @@ const entry = `
     messages: { loadMessagePage: () => Promise.resolve('skipped'), abortForegroundLoads() {} },
   };
   const store = createWorkbenchStore(deps, 'mine');
+  store.start(); // as the page does once it commits: the store listens to the socket from here
 
   function Bench() {
     const snapshot = useSyncExternalStore(store.subscribe, store.getSnapshot);

@@ -59,10 +59,15 @@ export function UserAvatar({
     ) : (
       picture || undefined
     );
-  const content = avatarless ? '访' : (children ?? (name ? Array.from(name)[0] : undefined) ?? 'A');
-  return (
-    <Avatar {...rest} shape={finalShape} style={finalStyle} src={image}>
-      {image ? undefined : content}
-    </Avatar>
-  );
+  if (image || children !== undefined)
+    return (
+      <Avatar {...rest} shape={finalShape} style={finalStyle} src={image}>
+        {image ? undefined : avatarless ? '访' : children}
+      </Avatar>
+    );
+  // One glyph needs no fitting: given as the icon, the avatar does not measure (and lay out) the page for it.
+  const letter = avatarless ? '访' : ((name ? Array.from(name)[0] : undefined) ?? 'A');
+  // A numeric size gives icons half its size as their font, letters 18 px: the letter keeps its own.
+  const letterStyle = typeof rest.size === 'number' ? { fontSize: 18, ...finalStyle } : finalStyle;
+  return <Avatar {...rest} shape={finalShape} style={letterStyle} icon={rest.icon ?? <span>{letter}</span>} />;
 }

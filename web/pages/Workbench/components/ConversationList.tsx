@@ -65,7 +65,8 @@ const ROW_HEIGHT = 64;
 const HEADER_HEIGHT = 32;
 
 type Entry =
-  { kind: 'row'; row: ConversationItem; key: string; online: boolean; pinned: boolean } | { kind: 'offline' };
+  | { kind: 'row'; row: ConversationItem; key: string; online: boolean; visitorOnline: boolean; pinned: boolean }
+  | { kind: 'offline' };
 
 const listKey = (row: ConversationItem, tab: WorkbenchTab) =>
   tab === 'queue' ? `conversation:${row.id ?? ''}` : groupKey(row);
@@ -85,12 +86,14 @@ const heldEntries = new WeakMap<ConversationItem, HeldEntry>();
 function rowEntry(row: ConversationItem, tab: WorkbenchTab, presenceNow: number, pins: readonly string[]): RowEntry {
   const held = heldEntries.get(row);
   if (held && held.tab === tab && held.presenceNow === presenceNow && held.pins === pins) return held.entry;
+  const visitorOnline = visitorPresenceDisplay(row, presenceNow).state === 'online';
   const entry = {
     kind: 'row' as const,
     row,
     key: listKey(row, tab),
     sortTime: conversationSortTime(row),
-    online: tab === 'mine' && row.status !== 'closed' && visitorPresenceDisplay(row, presenceNow).state === 'online',
+    online: tab === 'mine' && row.status !== 'closed' && visitorOnline,
+    visitorOnline,
     pinned: rowIds(row).some((id) => pins.includes(id)),
   };
   heldEntries.set(row, { tab, presenceNow, pins, entry });
@@ -247,7 +250,7 @@ export function ConversationList(props: ConversationListProps) {
       <ConversationRow
         listKey={entry.key}
         active={rowIds(row).includes(props.activeId)}
-        presenceNow={presenceNow}
+        visitorOnline={entry.visitorOnline}
         menuDisabled={props.syncing || props.syncFailed}
         row={row}
         tab={tab}

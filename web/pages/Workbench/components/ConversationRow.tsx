@@ -1,12 +1,12 @@
 import { DesktopOutlined, MobileOutlined, PushpinFilled } from '@ant-design/icons';
-import { Badge, Dropdown, Tooltip } from 'antd';
-import { memo } from 'react';
+import { Badge } from 'antd';
+import { memo, useRef } from 'react';
 import { ChannelTag, VisitorAvatar } from '../../../core/widgets';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import { visitorFlagOptions } from '../model/visitorFlags';
-import { visitorPresenceDisplay } from '../model/visitorPresence';
 import { effectiveVisitorChannel } from '../model/visitorPresentation';
 import styles from './ConversationList.module.css';
+import { HoverTooltip, RowMenuTrigger, useLazyContextMenu } from './lazyRowMenu';
 import { rowMenuItems, runRowMenuItem, type RowActions } from './rowMenu';
 import { VisitorFlagIcon } from './VisitorFlagIcon';
 
@@ -23,7 +23,8 @@ interface ConversationRowProps {
   pinned: boolean;
   listKey: string;
   active: boolean;
-  presenceNow: number;
+  /** The visitor shows as online (the list works it out from the presence clock). */
+  visitorOnline: boolean;
   menuDisabled: boolean;
   currentAgentId: string;
   archiveSaving: boolean;
@@ -48,39 +49,40 @@ function FlagMark({ color }: { color: string | undefined }) {
   if (!option) return null;
   const name = `${option.label}旗子`;
   return (
-    <Tooltip title={name}>
+    <HoverTooltip title={name}>
       <VisitorFlagIcon className={styles.convFlagIcon} style={{ color: option.color }} aria-label={name} />
-    </Tooltip>
+    </HoverTooltip>
   );
 }
 
 /** One row of the list: avatar with its unread badge, name, pin, channel, flag, time and last message. */
 export const ConversationRow = memo(function ConversationRow(props: ConversationRowProps) {
-  const { row, tab, listKey, active, presenceNow, menuDisabled, handlers } = props;
-  const menu = {
-    ...handlers,
-    row,
-    tab,
-    pinned: props.pinned,
-    currentAgentId: props.currentAgentId,
-    archiveSaving: props.archiveSaving,
-    flagSavingVisitorId: props.flagSavingVisitorId,
-    onTogglePin: () => handlers.onTogglePin(row),
-    onUnpinAll: () => handlers.onUnpinAll(row),
+  const { row, tab, listKey, active, visitorOnline, menuDisabled, handlers } = props;
+  const button = useRef<HTMLButtonElement>(null);
+  const contextMenu = useLazyContextMenu(button, menuDisabled);
+  const menu = () => {
+    const context = {
+      ...handlers,
+      row,
+      tab,
+      pinned: props.pinned,
+      currentAgentId: props.currentAgentId,
+      archiveSaving: props.archiveSaving,
+      flagSavingVisitorId: props.flagSavingVisitorId,
+      onTogglePin: () => handlers.onTogglePin(row),
+      onUnpinAll: () => handlers.onUnpinAll(row),
+    };
+    return { items: rowMenuItems(context), onClick: ({ key }: { key: string }) => runRowMenuItem(key, context) };
   };
   const onSelect = handlers.onSelect;
-  const presence = visitorPresenceDisplay(row, presenceNow);
-  const muted = presence.state !== 'online' || (row.status === 'closed' && tab !== ('recent' as WorkbenchTab));
-  const items = rowMenuItems(menu);
+  const muted = !visitorOnline || (row.status === 'closed' && tab !== ('recent' as WorkbenchTab));
   return (
-    <Dropdown
-      menu={{ items, onClick: ({ key }) => runRowMenuItem(key, menu) }}
-      trigger={['contextMenu']}
-      disabled={menuDisabled}
-    >
+    <RowMenuTrigger armed={contextMenu.armed} disabled={menuDisabled} menu={menu}>
       <button
+        ref={button}
         type="button"
         className={[styles.convItem, active && styles.convItemActive].filter(Boolean).join(' ')}
+        onContextMenu={contextMenu.onContextMenu}
         data-list-key={listKey}
         data-copyable-control="true"
         onClick={() => onSelect(row.latestConversationId || row.id || '', row.conversationIds ?? [])}
@@ -97,7 +99,7 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
               muted={muted}
             />
           </Badge>
-          <DeviceIcon row={row} online={presence.state === 'online'} />
+          <DeviceIcon row={row} online={visitorOnline} />
         </span>
         <span className={styles.convMain}>
           <span className={styles.convTop}>
@@ -109,7 +111,7 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
               >
                 {row.visitor}
               </span>
-              {menu.pinned && <PushpinFilled className={styles.convPinnedIcon} />}
+              {props.pinned && <PushpinFilled className={styles.convPinnedIcon} />}
               <span className={styles.convChannel}>
                 <ChannelTag channel={effectiveVisitorChannel(row) ?? row.channel} iconOnly muted={muted} />
               </span>
@@ -122,6 +124,6 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
           </span>
         </span>
       </button>
-    </Dropdown>
+    </RowMenuTrigger>
   );
 });

@@ -34,6 +34,23 @@ describe('listening', () => {
   });
 });
 
+describe('presence clock', () => {
+  it('stands still while the page is hidden and catches up when it is shown again', async () => {
+    const bench = await loaded([conversation('a')]);
+    let hidden = false;
+    bench.page.isHidden = () => hidden;
+    const start = bench.snapshot.presenceNow;
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(bench.snapshot.presenceNow).toBe(start + 30_000);
+    hidden = true;
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(bench.snapshot.presenceNow).toBe(start + 30_000);
+    hidden = false;
+    bench.store.attentionChanged('visibility');
+    expect(bench.snapshot.presenceNow).toBe(Date.now());
+  });
+});
+
 describe('list loading', () => {
   it('applies the first page, selects the first active conversation and joins it', async () => {
     const bench = await loaded([conversation('q', { status: 'queue', assignedAgentId: '' }), conversation('a')]);

@@ -101,6 +101,10 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
   const buffer = createFrameBuffer(clock, (run) => core.batch(run));
   const refresh = (force: boolean, systemMessagesForce = false) =>
     void scheduleListRefresh(core, { force, systemMessagesForce });
+  const tickPresenceClock = () => {
+    core.presenceNow = clock.now();
+    core.changed();
+  };
 
   const presencePoll = createPresencePoll(core);
   /** After every change: the selection settles and a newly selected conversation is opened. */
@@ -159,9 +163,9 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       }),
     ];
     const timers = [
+      // A hidden page shows nobody's presence: the clock catches up when the page is shown again.
       clock.setInterval(() => {
-        core.presenceNow = clock.now();
-        core.changed();
+        if (!page.isHidden()) tickPresenceClock();
       }, PRESENCE_CLOCK_MS),
       clock.setInterval(() => refresh(true), REFRESH_MS),
     ];
@@ -310,6 +314,8 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
     saveFlagChoice: (row, color) => saveFlagChoice(core, row, color),
     attentionChanged(trigger) {
       if (trigger !== 'blur') refresh(trigger === 'visibility');
+      if (trigger === 'visibility' && !page.isHidden() && clock.now() - core.presenceNow >= PRESENCE_CLOCK_MS)
+        tickPresenceClock();
       const attention = page.hasAttention();
       if (attention !== core.attention) {
         core.attention = attention;
