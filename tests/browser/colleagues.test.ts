@@ -46,6 +46,11 @@ describe.skipIf(!builtClientPort)('colleagues and monitor', () => {
     await page.goto(`${client.url}/#/monitor`);
     const queueCard = page.locator('.metricCard', { hasText: '排队中' }).locator('.ant-statistic-content-value');
     await page.getByText('实时连接', { exact: true }).waitFor();
+    // The figures the page holds once a refresh it asked for has answered, not the empty ones of
+    // a first load still on its way.
+    const refresh = page.getByRole('button', { name: '刷新' });
+    await refresh.click();
+    await expect.poll(() => refresh.getAttribute('class')).not.toContain('ant-btn-loading');
     const before = Number(await queueCard.textContent());
     await client.control('visitors/arrive', { name: '监控访客' });
     await expect.poll(async () => Number(await queueCard.textContent())).toBe(before + 1);

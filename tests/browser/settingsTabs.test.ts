@@ -28,6 +28,9 @@ const stored = (page: Page, key: string) =>
 
 const toast = (page: Page, text: string) => page.locator('.ant-message-notice').filter({ hasText: text }).waitFor();
 
+// The shown tab: the page keeps the tabs already built (the profile's among them) beside it.
+const tabPane = (page: Page) => page.locator('.ant-tabs-tabpane-active');
+
 const openSelect = (page: Page, name: string) => page.locator(`div.ant-select[aria-label="${name}"]`).click();
 
 async function choose(page: Page, select: string, option: string) {
@@ -84,14 +87,16 @@ describe.skipIf(!builtClientPort)('settings notification tab', () => {
       } else {
         expect([preferences, selections]).toEqual([null, null]);
         // The choices stay pending for another try.
-        await expect(page.locator('.ant-select-selection-item').nth(2).textContent()).resolves.toBe('短铃提醒');
+        await expect(tabPane(page).locator('.ant-select-selection-item').nth(2).textContent()).resolves.toBe(
+          '短铃提醒',
+        );
       }
     },
   );
 
   it('a custom sound is checked when picked and stored with the save', async () => {
     const page = await openTab(client, 'notify', 'agent02');
-    const queueUpload = page.locator('input[type=file]').nth(2);
+    const queueUpload = tabPane(page).locator('input[type=file]').nth(2);
     await queueUpload.setInputFiles({ name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('x') });
     await toast(page, '仅支持 MP3 或 WAV 提示音文件');
     await queueUpload.setInputFiles({ name: 'big.wav', mimeType: 'audio/wav', buffer: Buffer.alloc(2097153) });
@@ -99,7 +104,7 @@ describe.skipIf(!builtClientPort)('settings notification tab', () => {
     await queueUpload.setInputFiles({ name: 'fake.mp3', mimeType: 'audio/mpeg', buffer: Buffer.alloc(64) });
     await toast(page, '文件不是有效的 MP3 音频');
     await queueUpload.setInputFiles({ name: 'ding.wav', mimeType: 'audio/wav', buffer: wavFile() });
-    await page.locator('.ant-select-selection-item').filter({ hasText: '自定义：ding.wav' }).waitFor();
+    await tabPane(page).locator('.ant-select-selection-item').filter({ hasText: '自定义：ding.wav' }).waitFor();
     expect(await stored(page, 'ondaro:custom-notice-sound-names')).toBeNull();
     await page.getByRole('button', { name: '保存' }).click();
     await toast(page, '通知设置已保存');
