@@ -287,7 +287,9 @@ describe('window operations of the page', () => {
       return new Promise((resolve) => requestAnimationFrame(resolve));
     });
     const start = geometry(window);
-    drag({ x: start.x + 320, y: start.y + 320 }, { x: start.x + 370, y: start.y + 345 }, 0.1);
+    // The press goes through the page to the shell before the window manager takes the move: the
+    // pauses leave a loaded two-core machine time for it.
+    drag({ x: start.x + 320, y: start.y + 320 }, { x: start.x + 370, y: start.y + 345 }, 0.4);
     // The window manager may move it in several steps: wait until it has come most of the way.
     await waitFor(() => geometry(window).x - start.x > 10, 'the window to move');
     let moved = geometry(window);
@@ -299,7 +301,7 @@ describe('window operations of the page', () => {
       return settled;
     }, 'the window to come to rest');
 
-    drag({ x: moved.x + 600, y: moved.y + 445 }, { x: moved.x + 650, y: moved.y + 470 }, 0.1);
+    drag({ x: moved.x + 600, y: moved.y + 445 }, { x: moved.x + 650, y: moved.y + 470 }, 0.4);
     await new Promise((resolve) => setTimeout(resolve, 500));
     expect(geometry(window)).toEqual(moved); // the child keeps its press
     expect((await call(page, 'plugin:window|is_maximized')).ok).toBe(false);
