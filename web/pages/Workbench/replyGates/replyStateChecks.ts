@@ -2,6 +2,7 @@ import type { ApiResult } from '../../../core/api/apiError';
 import type { ReplyState } from '../../../core/api/client/conversations';
 import { isResultUnknownError } from '../send/sendErrors';
 import { REPLY_STATE_CHANNELS } from './replyGate';
+import { PendingWaits } from '../../../core/timing/pendingWaits';
 
 /** Waits before the first, second and third attempt of a check. */
 export const REPLY_STATE_WAITS_MS = [0, 600, 1800] as const;
@@ -37,7 +38,7 @@ export class ReplyStateChecks {
   private readonly entries = new Map<string, ReplyStateEntry>();
   private readonly generations = new Map<string, number>();
   private readonly running = new Map<string, Promise<boolean>>();
-  private readonly timers = new Set<ReturnType<typeof setTimeout>>();
+  private readonly waits = new PendingWaits();
   private counter = 0;
 
   constructor(private readonly deps: ReplyStateDeps) {}
@@ -65,8 +66,7 @@ export class ReplyStateChecks {
 
   /** Cancels every wait and forgets every generation and running check (the page unmounts). */
   dispose(): void {
-    for (const timer of this.timers) clearTimeout(timer);
-    this.timers.clear();
+    this.waits.cancelAll();
     this.generations.clear();
     this.running.clear();
   }
@@ -76,20 +76,10 @@ export class ReplyStateChecks {
     this.deps.onChange(conversationId);
   }
 
-  private wait(ms: number): Promise<void> {
-    return new Promise((resolve) => {
-      const timer = setTimeout(() => {
-        this.timers.delete(timer);
-        resolve();
-      }, ms);
-      this.timers.add(timer);
-    });
-  }
-
   private async run(conversationId: string, generation: number): Promise<boolean> {
     const current = () => this.generations.get(conversationId) === generation;
     for (const ms of REPLY_STATE_WAITS_MS) {
-      await this.wait(ms);
+      await this.waits.wait(ms);
       if (!current()) return false;
       try {
         const answer = await this.deps.getReplyState(conversationId);

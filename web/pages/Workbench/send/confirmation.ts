@@ -2,6 +2,7 @@ import type { ChatMessage } from '../model/messageTypes';
 import { normalizeMessage } from '../model/normalizeMessage';
 import { isRecord } from '../model/recordFields';
 import type { MessageListPort, SendIds } from './sendPort';
+import { PendingWaits } from '../../../core/timing/pendingWaits';
 
 /** Waits before each read of the newest messages; each begins when the previous read ended. */
 export const CONFIRMATION_WAITS_MS = [300, 900, 1800, 3000] as const;
@@ -32,7 +33,7 @@ export const sendKey = (conversationId: string, clientMessageId: string) => `${c
 export class SendConfirmations {
   private readonly generations = new Map<string, number>();
   private readonly promises = new Map<string, Promise<ChatMessage[] | undefined>>();
-  private readonly timers = new Set<ReturnType<typeof setTimeout>>();
+  private readonly waits = new PendingWaits();
   private counter = 0;
 
   constructor(
@@ -68,8 +69,7 @@ export class SendConfirmations {
 
   /** Cancels every wait and forgets every round (the page unmounts). */
   dispose(): void {
-    for (const timer of this.timers) clearTimeout(timer);
-    this.timers.clear();
+    this.waits.cancelAll();
     this.generations.clear();
     this.promises.clear();
   }
@@ -77,16 +77,6 @@ export class SendConfirmations {
   /** Forgets the promises only (the signed-in scope changed). */
   dropPromises(): void {
     this.promises.clear();
-  }
-
-  private wait(ms: number): Promise<void> {
-    return new Promise((resolve) => {
-      const timer = setTimeout(() => {
-        this.timers.delete(timer);
-        resolve();
-      }, ms);
-      this.timers.add(timer);
-    });
   }
 
   private async read(conversationId: string, ids: SendIds, serverId?: string): Promise<ChatMessage[]> {
@@ -118,7 +108,7 @@ export class SendConfirmations {
   ): Promise<ChatMessage[] | undefined> {
     const current = () => this.generations.get(key) === generation;
     for (const ms of CONFIRMATION_WAITS_MS) {
-      await this.wait(ms);
+      await this.waits.wait(ms);
       if (!current()) return undefined;
       const found = await this.read(conversationId, ids, serverId);
       if (!current()) return undefined;
