@@ -25,8 +25,8 @@ const loadSettings = () =>
 const menuOrFlat = (menu: unknown, flat: unknown) => (typeof menu === 'number' && menu > 0 ? menu : flat);
 
 /**
- * The pages inside the agent shell, read by the routes and the rail. A page joins with its
- * loader (`load: () => import('../pages/<Page>')`) once it is built.
+ * The pages inside the agent shell, read by the routes and the rail; each brings its loader
+ * (`load: () => import('../pages/<Page>')`).
  */
 export const SHELL_PAGES: readonly ShellPage[] = [
   {

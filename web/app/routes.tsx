@@ -14,9 +14,10 @@ if (typeof window !== 'undefined') {
   void (window.location.hash.startsWith('#/login') ? loadLogin() : loadAgentShell()).catch(() => undefined);
 }
 
-const pageRoutes: RouteObject[] = SHELL_PAGES.flatMap((page) =>
-  page.load ? [{ path: page.path, element: createElement(lazy(page.load)) }] : [],
-);
+const pageRoutes: RouteObject[] = SHELL_PAGES.map((page) => ({
+  path: page.path,
+  element: createElement(lazy(page.load)),
+}));
 
 const routes: RouteObject[] = [
   { path: '/login', element: <Login /> },

@@ -7,20 +7,11 @@ export interface PageAreaProps {
   pathname: string;
   /** The matched page's element, or nothing. */
   page: ReactNode;
-  /** The path is a page of the table that is not built yet. */
-  unbuilt?: boolean;
   onOpenWorkbench(): void;
 }
 
 /** Only the current page is mounted: a new path mounts its page afresh, a new query keeps it. */
-export function PageArea({ pathname, page, unbuilt, onOpenWorkbench }: PageAreaProps) {
-  if (unbuilt) {
-    return (
-      <div className={styles.shellPagePanel}>
-        <Empty className={styles.shellEmptyOutlet} description="该页面即将开放" />
-      </div>
-    );
-  }
+export function PageArea({ pathname, page, onOpenWorkbench }: PageAreaProps) {
   if (!page) {
     return (
       <div className={`${styles.shellPagePanel} ${styles.shellEmptyOutlet}`}>

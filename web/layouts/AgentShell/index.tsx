@@ -63,8 +63,8 @@ export default function AgentShell({ pages }: AgentShellProps) {
   const { pathname, search } = location;
   const visiblePages = signedIn ? pagesFor(pages, agent) : [];
   const areaState = pageAreaState(visiblePages, pathname);
-  // The root's redirect renders in the outlet; a table page not built yet is no empty outlet.
-  const hasOutlet = outlet !== null && (areaState === 'root' || areaState === 'page');
+  // The root's redirect renders in the outlet.
+  const hasOutlet = outlet !== null && areaState !== 'empty';
 
   const { takeScope } = useSignInGuard(signedIn, scope);
   const layout = useTitleBarLayout();
@@ -79,7 +79,7 @@ export default function AgentShell({ pages }: AgentShellProps) {
     pathname,
     refresh: presence.refresh,
   });
-  useEmptyOutletWatchdog(signedIn && !hasOutlet && areaState !== 'unbuilt', pathname, search);
+  useEmptyOutletWatchdog(signedIn && !hasOutlet, pathname, search);
   const status = useStatusChange((next: AgentStatus) => session.setStatus(next));
   const backOffice = useBackOfficeEntry(session, scope);
 
@@ -191,7 +191,6 @@ export default function AgentShell({ pages }: AgentShellProps) {
               <PageArea
                 pathname={pathname}
                 page={hasOutlet ? outlet : null}
-                unbuilt={areaState === 'unbuilt'}
                 onOpenWorkbench={() => routerNavigate('/workbench', { replace: true })}
               />
             </main>

@@ -18,8 +18,8 @@ export interface ShellPage {
   rail?: RailEntry;
   /** Who may see the page; without a rule every signed-in agent may. */
   access?: (agent: AgentProfile) => boolean;
-  /** The page's code, loaded on first use; a path without one has no page yet. */
-  load?: () => Promise<{ default: ComponentType }>;
+  /** The page's code, loaded on first use. */
+  load: () => Promise<{ default: ComponentType }>;
 }
 
 export type RailItem = RailEntry & { path: string };
@@ -45,16 +45,14 @@ export function pageAt(pages: readonly ShellPage[], pathname: string): ShellPage
 }
 
 /**
- * What the page area holds for a path: the root route (its redirect to the workbench), a built
- * page, a page of the table that is not built yet, or nothing (an unknown path, left to the watchdog).
+ * What the page area holds for a path: the root route (its redirect to the workbench), a page of
+ * the table, or nothing (an unknown path, left to the watchdog).
  */
-export type PageAreaState = 'root' | 'page' | 'unbuilt' | 'empty';
+export type PageAreaState = 'root' | 'page' | 'empty';
 
 export function pageAreaState(pages: readonly ShellPage[], pathname: string): PageAreaState {
   if (pathname === '/' || pathname === '') return 'root';
-  const page = pageAt(pages, pathname);
-  if (!page) return 'empty';
-  return page.load ? 'page' : 'unbuilt';
+  return pageAt(pages, pathname) ? 'page' : 'empty';
 }
 
 /** A count badge's text: nothing for 0 (or no number), "99+" above 99. */

@@ -58,13 +58,11 @@ describe('getRequestedSupportInbox', () => {
 describe('pageAreaState', () => {
   const pages: ShellPage[] = [
     { path: '/workbench', routeName: '会话', load: () => Promise.resolve({ default: () => null }) },
-    { path: '/reports', routeName: '报表' },
   ];
   it.each([
     ['/', 'root'],
     ['/workbench', 'page'],
     ['/workbench/', 'page'],
-    ['/reports', 'unbuilt'],
     ['/nowhere', 'empty'],
   ])('%s holds %s', (pathname, state) => {
     expect(pageAreaState(pages, pathname)).toBe(state);
