@@ -5,10 +5,12 @@ import './global.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './app/App';
+import { installStaticHolderTheme } from './app/staticHolderTheme';
 import { installDesktopLinkOpener } from './desktop';
 import { rootContainer } from './desktop/frame';
 
 installDesktopLinkOpener();
+installStaticHolderTheme();
 
 const root = document.getElementById('root');
 if (root) {

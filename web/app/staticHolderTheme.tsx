@@ -1,0 +1,28 @@
+import { ConfigProvider } from 'antd';
+import zhCN from 'antd/locale/zh_CN';
+import type { ReactNode } from 'react';
+import { StoreRegistryProvider, useStore } from '../core/stores';
+import { pageStoreRegistry } from './stores';
+
+function StaticHolderTheme({ children }: { children: ReactNode }) {
+  const { currentStyle } = useStore('appearance');
+  return (
+    <ConfigProvider locale={zhCN} theme={currentStyle.antdTheme}>
+      {children}
+    </ConfigProvider>
+  );
+}
+
+/**
+ * antd's static message, notification and modal render in a root of their own, outside the
+ * page's providers; this hands them the agent's current style and colour and the Chinese texts.
+ */
+export function installStaticHolderTheme(): void {
+  ConfigProvider.config({
+    holderRender: (children) => (
+      <StoreRegistryProvider registry={pageStoreRegistry()}>
+        <StaticHolderTheme>{children}</StaticHolderTheme>
+      </StoreRegistryProvider>
+    ),
+  });
+}
