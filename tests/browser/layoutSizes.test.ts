@@ -151,3 +151,28 @@ describe.skipIf(!builtClientPort)('rail icons', () => {
     // Two styles by every preset: a long walk on a loaded machine.
   }, 180_000);
 });
+
+describe.skipIf(!builtClientPort)('page headers at the smallest window', () => {
+  const client = useBuiltClient();
+
+  it('hold their titles and tools and no empty space, on every service page', async () => {
+    const page = await openShell(client, 'default', false);
+    await page.setViewportSize({ width: 680, height: 484 });
+    const padded: string[] = [];
+    for (const route of ['visitors', 'messages', 'customers', 'reports', 'monitor', 'tickets', 'agents', 'robot']) {
+      await page.evaluate((path) => (window.location.hash = `#/${path}`), route);
+      const header = page.locator('.pageHeader');
+      await header.waitFor();
+      // How much taller the titles' and the tools' boxes are than what they draw.
+      const spare = await header.evaluate((element) =>
+        [...element.children].reduce((sum, part) => {
+          const drawn = [...part.children].map((child) => child.getBoundingClientRect());
+          const height = Math.max(...drawn.map((box) => box.bottom)) - Math.min(...drawn.map((box) => box.top));
+          return sum + part.getBoundingClientRect().height - height;
+        }, 0),
+      );
+      if (spare > 1) padded.push(`${route}: ${Math.round(spare)} px`);
+    }
+    expect(padded).toEqual([]);
+  });
+});
