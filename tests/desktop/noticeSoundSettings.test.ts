@@ -31,18 +31,22 @@ function toneWav(): Buffer {
 }
 
 /**
- * Puts a paplay before the real one on the program's PATH: it notes each file it is given, then
- * plays it into the profile's null sink with the real player's answer. Returns the plays so far.
+ * Puts a paplay before the real one on the program's PATH: it plays the file it is given into the
+ * profile's null sink and notes the real player's exit status with the file. Returns the plays so far.
  */
 function recordPlays(profile: Profile): () => string[] {
   const folder = path.join(profile.root, 'bin');
   const log = path.join(profile.root, 'plays.log');
   fs.mkdirSync(folder, { mode: 0o700 });
-  fs.writeFileSync(
-    path.join(folder, 'paplay'),
-    `#!/bin/sh\nfor last; do :; done\nprintf '%s\\n' "$last" >> '${log}'\nexec /usr/bin/paplay "$@"\n`,
-    { mode: 0o700 },
-  );
+  const script = [
+    '#!/bin/sh',
+    'for last; do :; done',
+    '/usr/bin/paplay "$@"',
+    'status=$?',
+    `printf '%s %s\\n' "$status" "$last" >> '${log}'`,
+    'exit "$status"',
+  ];
+  fs.writeFileSync(path.join(folder, 'paplay'), `${script.join('\n')}\n`, { mode: 0o700 });
   profile.env.PATH = `${folder}:${profile.env.PATH ?? ''}`;
   return () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
 }
@@ -58,13 +62,11 @@ async function openNotificationTab(page: Page): Promise<void> {
   await page.getByRole('tab', { name: '消息通知' }).click();
 }
 
-/** Presses 试听 and waits until the shell's player got its file and the play ended without an error. */
+/** Presses 试听 and waits until the shell's player has played a file. */
 async function playQueueSound(page: Page, plays: () => string[]): Promise<void> {
   const before = plays().length;
   await queuePlay(page).click();
-  await waitFor(() => plays().length > before, 'the player to start');
-  await waitFor(async () => !(await queuePlay(page).getAttribute('class'))?.includes('ant-btn-loading'), 'the play');
-  expect(await page.locator('.ant-message-notice', { hasText: '播放失败' }).count()).toBe(0);
+  await waitFor(() => plays().length > before, 'the play');
 }
 
 describe.skipIf(!port)('a custom notice sound in the desktop program', () => {
@@ -93,12 +95,12 @@ describe.skipIf(!port)('a custom notice sound in the desktop program', () => {
     expect(fs.readFileSync(stored).equals(sound)).toBe(true);
 
     await playQueueSound(page, plays);
-    expect(plays()).toEqual([stored]);
+    expect(plays()).toEqual([`0 ${stored}`]);
 
     await page.reload();
     await openNotificationTab(page);
     await queueSelection(page).filter({ hasText: '自定义：ding.wav' }).waitFor();
     await playQueueSound(page, plays);
-    expect(plays()).toEqual([stored, stored]);
+    expect(plays()).toEqual([`0 ${stored}`, `0 ${stored}`]);
   });
 });
