@@ -5,8 +5,11 @@
 # no fuzz targets). Warnings are errors when CI=true. Configures only when a setting changed, so
 # a build with nothing changed is quick. Prints the executable's path.
 #
-# Settings (environment): VELMORA_SHELL_BUILD, VELMORA_SHELL_PROGRAM_ONLY, VELMORA_WEB_DIST,
-# VELMORA_UPDATE_HOST, VELMORA_UPDATE_PUBKEY.
+# With VELMORA_SHELL_TEST_HOOKS=1 the program carries the desktop suite's test hooks (the test
+# build only).
+#
+# Settings (environment): VELMORA_SHELL_BUILD, VELMORA_SHELL_PROGRAM_ONLY, VELMORA_SHELL_TEST_HOOKS,
+# VELMORA_WEB_DIST, VELMORA_UPDATE_HOST, VELMORA_UPDATE_PUBKEY.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -38,6 +41,10 @@ settings=(
     "-DVELMORA_WEB_DIST=$web_dist"
     "-DVELMORA_WERROR=$werror"
 )
+# Always given, so a folder once configured with the hooks loses them again.
+test_hooks=OFF
+[[ "${VELMORA_SHELL_TEST_HOOKS:-}" == "1" ]] && test_hooks=ON
+settings+=("-DVELMORA_TEST_HOOKS=$test_hooks")
 [[ -n "${VELMORA_UPDATE_HOST:-}" ]] && settings+=("-DVELMORA_UPDATE_HOST=$VELMORA_UPDATE_HOST")
 [[ -n "${VELMORA_UPDATE_PUBKEY:-}" ]] && settings+=("-DVELMORA_UPDATE_PUBKEY=$VELMORA_UPDATE_PUBKEY")
 configure "$build" "${settings[@]}"

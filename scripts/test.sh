@@ -35,6 +35,6 @@ npx vitest run --config tests/vitest.config.ts
 
 if has_shell; then
   export VELMORA_SHELL_BUILD="$PWD/$VELMORA_TEST_SHELL_BUILD"
-  VELMORA_WEB_DIST="$VELMORA_TEST_WEB_ROOT" scripts/build-shell.sh >/dev/null
+  VELMORA_SHELL_TEST_HOOKS=1 VELMORA_WEB_DIST="$VELMORA_TEST_WEB_ROOT" scripts/build-shell.sh >/dev/null
   scripts/test-shell.sh
 fi

@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <cstdlib>
+
 #include "command_bridge.h"
 #include "command_table.h"
 #include "config/generated_context.h"
@@ -21,6 +23,9 @@
 namespace velmora::app {
 
 namespace {
+
+// The desktop suite's hooks, compiled into test builds only (VELMORA_TEST_HOOKS).
+constexpr bool kTestHooksBuilt = VELMORA_TEST_HOOKS != 0;
 
 std::string windows_form(std::string script) {
     const std::string placeholder = "__TEMPLATE_windows__";
@@ -67,7 +72,13 @@ int run_shell(int argc, char** argv) {
     const auto speaker = notify::linux_desktop::make_speaker();
     const notify::Platform notices{*toaster, *player, *speaker,
                                    notify::linux_desktop::program_sound_locations()};
-    const auto downloader = images::qt::make_network_downloader();
+    // A release build never reads the setting.
+    const char* test_image_host =
+        kTestHooksBuilt
+            ? std::getenv(images::kTestImageHostVariable)  // NOLINT(concurrency-mt-unsafe)
+            : nullptr;
+    const auto downloader = images::qt::make_network_downloader(
+        images::qt::system_network(images::test_image_host(kTestHooksBuilt, test_image_host)));
     const auto decoder = images::qt::make_image_decoder();
     const auto clipboard = images::qt::make_image_clipboard();
     const images::Platform pictures{*downloader, *decoder, *clipboard, save_grant};

@@ -118,7 +118,7 @@ class ImageDownload : public ::testing::Test {
                                  return QList<QHostAddress>{};
                              return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
                          },
-                         [](const QHostAddress& address) {
+                         [](const QString&, int, const QHostAddress& address) {
                              return address == QHostAddress(QHostAddress::LocalHost);
                          }};
     ImageServer server_;
@@ -205,6 +205,26 @@ TEST_F(ImageDownload, RefusesANameThatResolvesToTheLocalMachine) {
     EXPECT_EQ(text_of(downloader->download_image_bytes(base() + "/a.png")),
               std::string("!") + kUnsafeAddress);
     EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(ImageDownload, TheTestHostReachesTheLocalServerOnlyByItsNameAndPort) {
+    server_.route("/a.png", ok("PNGDATA"));
+    server_.route("/to-loopback", redirect(base("127.0.0.1") + "/a.png", "refused-redirect"));
+    const auto other_port = std::to_string(server_.port() == 65535 ? 1 : server_.port() + 1);
+    const auto downloader = qt::make_network_downloader(
+        qt::system_network(TestImageHost{"media.velmora.test", server_.port()}));
+    const std::pair<std::string, std::string> cases[] = {
+        {base("media.velmora.test") + "/a.png", "PNGDATA"},
+        {base("MEDIA.Velmora.test") + "/a.png", "PNGDATA"},
+        {base("media.velmora.test") + "/to-loopback", "refused-redirect"},
+        {"http://media.velmora.test:" + other_port + "/a.png", std::string("!") + kUnsafeAddress},
+        {base("127.0.0.1") + "/a.png", std::string("!") + kUnsafeAddress},
+        {base("localhost") + "/a.png", std::string("!") + kUnsafeAddress},
+    };
+    for (const auto& [address, expected] : cases) {
+        EXPECT_EQ(text_of(downloader->download_image_bytes(address)), expected) << address;
+    }
+    EXPECT_EQ(server_.requests().size(), 3u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "images/address_rules.h"
 #include "images/image_data.h"
 #include "images/save_file.h"
+#include "images/test_image_host.h"
 
 namespace velmora::images {
 namespace {
@@ -193,6 +194,68 @@ TEST(ImageSavePath, TheGrantHoldsTheLastChosenPathOnce) {
     EXPECT_FALSE(grant.take("/home/agent/old.png"));
     EXPECT_TRUE(grant.take("/home/agent/./a.png"));
     EXPECT_FALSE(grant.take("/home/agent/a.png"));
+}
+
+TEST(TestImageHost, OnlyATestBuildReadsOneNameBelowTestWithItsPort) {
+    struct Case {
+        bool hooks_built;
+        const char* setting;
+        std::optional<std::pair<std::string, uint16_t>> expected;
+    };
+    const Case cases[] = {
+        {false, "media.velmora.test:41081", std::nullopt},
+        {true, "media.velmora.test:41081", std::pair{"media.velmora.test", 41081}},
+        {true, nullptr, std::nullopt},
+        {true, "", std::nullopt},
+        {true, "media.velmora.test", std::nullopt},
+        {true, "media.velmora.test:", std::nullopt},
+        {true, "media.velmora.test:0", std::nullopt},
+        {true, "media.velmora.test:65536", std::nullopt},
+        {true, "media.velmora.test:80x", std::nullopt},
+        {true, "media.velmora.test:+80", std::nullopt},
+        {true, "cdn.example.com:443", std::nullopt},
+        {true, "localhost:80", std::nullopt},
+        {true, "127.0.0.1:80", std::nullopt},
+        {true, ".test:80", std::nullopt},
+        {true, "a..test:80", std::nullopt},
+        {true, "Media.velmora.test:80", std::nullopt},
+        {true, "media.velmora.test.:80", std::nullopt},
+        {true, "media.velmora.test.example.com:80", std::nullopt},
+    };
+    for (const auto& [hooks_built, setting, expected] : cases) {
+        const auto host = test_image_host(hooks_built, setting);
+        EXPECT_EQ(host ? std::optional(std::pair{host->name, host->port}) : std::nullopt, expected)
+            << hooks_built << " " << (setting ? setting : "(none)");
+    }
+}
+
+TEST(TestImageHost, StandsForLoopbackOnlyUnderItsNameAndPort) {
+    const std::optional<TestImageHost> host = TestImageHost{"media.velmora.test", 41081};
+    const IpAddress loopback{{127, 0, 0, 1}};
+    struct Case {
+        std::optional<TestImageHost> test_host;
+        const char* host;
+        int port;
+        IpAddress address;
+        bool expected;
+    };
+    const Case cases[] = {
+        {host, "media.velmora.test", 41081, loopback, true},
+        {std::nullopt, "media.velmora.test", 41081, loopback, false},
+        {host, "media.velmora.test", 41082, loopback, false},
+        {host, "media.velmora.test", -1, loopback, false},
+        {host, "other.velmora.test", 41081, loopback, false},
+        {host, "localhost", 41081, loopback, false},
+        {host, "127.0.0.1", 41081, loopback, false},
+        {host, "media.velmora.test", 41081, IpAddress{{127, 0, 0, 2}}, false},
+        {host, "media.velmora.test", 41081, IpAddress{{10, 0, 0, 1}}, false},
+        {host, "media.velmora.test", 41081,
+         IpAddress{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}}, false},
+    };
+    for (const auto& [test_host, name, port, address, expected] : cases) {
+        EXPECT_EQ(is_test_image_server(test_host, name, port, address), expected)
+            << name << ":" << port;
+    }
 }
 
 }  // namespace

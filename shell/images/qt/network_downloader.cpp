@@ -89,7 +89,7 @@ class NetworkDownloader : public ImageDownloader {
         }
         if (addresses.isEmpty()) return read_failed(QStringLiteral("Host %1 not found").arg(host));
         for (const auto& address : addresses) {
-            if (!network_.allowed(address)) return std::string(kUnsafeAddress);
+            if (!network_.allowed(host, url.port(), address)) return std::string(kUnsafeAddress);
         }
         return addresses.front();
     }
@@ -187,9 +187,21 @@ class NetworkDownloader : public ImageDownloader {
 
 }  // namespace
 
-Network system_network() {
-    return {[](const QString& host) { return QHostInfo::fromName(host).addresses(); },
-            [](const QHostAddress& address) { return is_public_address(ip_of(address)); }};
+Network system_network(std::optional<TestImageHost> test_host) {
+    const auto stands_for_test_host = [test_host](const QString& host) {
+        return test_host && host.toStdString() == test_host->name;
+    };
+    return {[stands_for_test_host](const QString& host) {
+                if (stands_for_test_host(host)) {
+                    return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
+                }
+                return QHostInfo::fromName(host).addresses();
+            },
+            [test_host](const QString& host, int port, const QHostAddress& address) {
+                const auto ip = ip_of(address);
+                return is_public_address(ip) ||
+                       is_test_image_server(test_host, host.toStdString(), port, ip);
+            }};
 }
 
 std::unique_ptr<ImageDownloader> make_network_downloader(Network network) {

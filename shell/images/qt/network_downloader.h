@@ -4,19 +4,23 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "images/platform.h"
+#include "images/test_image_host.h"
 
 namespace velmora::images::qt {
 
-// Where a download may connect: the names' addresses and the judge of each one. The program uses
-// the system's resolver and the public-address rule; the tests point names at a local server.
+// Where a download may connect: the names' addresses and the judge of each one (for the host and
+// port it stands for). The program uses the system's resolver and the public-address rule; the
+// tests point names at a local server.
 struct Network {
     std::function<QList<QHostAddress>(const QString& host)> resolve;
-    std::function<bool(const QHostAddress& address)> allowed;
+    std::function<bool(const QString& host, int port, const QHostAddress& address)> allowed;
 };
 
-Network system_network();
+// With a test host (test builds only), that one name on its port goes to 127.0.0.1.
+Network system_network(std::optional<TestImageHost> test_host = std::nullopt);
 
 // The guarded download over QNetworkAccessManager: redirects followed by hand, each hop
 // resolved here and connected to the judged address itself (no proxy), the name kept for the

@@ -89,6 +89,11 @@ export function clipboardText(): string {
   return run('xclip', ['-selection', 'clipboard', '-o']);
 }
 
+/** The clipboard's content of one type (such as "image/png"), while its owner lives. */
+export function clipboardContent(type: string): Buffer {
+  return execFileSync('xclip', ['-selection', 'clipboard', '-t', type, '-o'], { timeout: 10_000 });
+}
+
 /** A managed window whose title is exactly this text. */
 export function windowTitled(title: string): string | undefined {
   const line = run('wmctrl', ['-l'])
@@ -97,7 +102,12 @@ export function windowTitled(title: string): string | undefined {
   return line?.split(/\s+/)[0];
 }
 
-/** Types one key into the window that has the focus. */
+/** Types one key (or a chord such as "ctrl+a") into the window that has the focus. */
 export function pressKey(key: string): void {
   run('xdotool', ['key', key]);
+}
+
+/** Types the text into the window that has the focus, key by key. */
+export function typeText(text: string): void {
+  run('xdotool', ['type', '--delay', '20', text]);
 }
