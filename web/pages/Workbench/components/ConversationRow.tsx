@@ -6,7 +6,7 @@ import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes'
 import { visitorFlagOptions } from '../model/visitorFlags';
 import { effectiveVisitorChannel } from '../model/visitorPresentation';
 import styles from './ConversationList.module.css';
-import { HoverTooltip, RowMenuTrigger, useLazyContextMenu } from './lazyRowMenu';
+import { HoverTooltip, RowMenuTrigger, useLazyContextMenu, type PendingPoint } from './lazyRowMenu';
 import { rowMenuItems, runRowMenuItem, type RowActions } from './rowMenu';
 import { VisitorFlagIcon } from './VisitorFlagIcon';
 
@@ -15,6 +15,9 @@ export interface RowHandlers extends RowActions {
   onSelect(id: string, groupIds: readonly string[]): void;
   onTogglePin(row: ConversationItem): void;
   onUnpinAll(row: ConversationItem): void;
+  /** The row's first right click: its menu is mounted and the click replayed there. */
+  onArmMenu(listKey: string, point: PendingPoint): void;
+  onMenuReplayed(): void;
 }
 
 interface ConversationRowProps {
@@ -26,6 +29,9 @@ interface ConversationRowProps {
   /** The visitor shows as online (the list works it out from the presence clock). */
   visitorOnline: boolean;
   menuDisabled: boolean;
+  /** The row's context menu is mounted (`menuPoint`: its first click, still to replay). */
+  menuArmed: boolean;
+  menuPoint?: PendingPoint;
   currentAgentId: string;
   archiveSaving: boolean;
   flagSavingVisitorId: string;
@@ -59,7 +65,12 @@ function FlagMark({ color }: { color: string | undefined }) {
 export const ConversationRow = memo(function ConversationRow(props: ConversationRowProps) {
   const { row, tab, listKey, active, visitorOnline, menuDisabled, handlers } = props;
   const button = useRef<HTMLButtonElement>(null);
-  const contextMenu = useLazyContextMenu(button, menuDisabled);
+  const contextMenu = useLazyContextMenu(button, menuDisabled, {
+    armed: props.menuArmed,
+    point: props.menuPoint,
+    arm: (point) => handlers.onArmMenu(listKey, point),
+    replayed: handlers.onMenuReplayed,
+  });
   const menu = () => {
     const context = {
       ...handlers,
