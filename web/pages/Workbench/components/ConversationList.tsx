@@ -1,7 +1,7 @@
 import { FilterOutlined } from '@ant-design/icons';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { Button, Dropdown, Empty, Segmented, Spin } from 'antd';
-import { useEffect, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from 'react';
 import { SearchInput } from '../../../core/widgets';
 import type { SupportInboxEntry, SystemInboxEntry } from '../inbox/inboxEntries';
 import { compareConversationRows, conversationSortTime } from '../model/conversationOrder';
@@ -132,14 +132,15 @@ export function ConversationList(props: ConversationListProps) {
   }, [conversations, tab, presenceNow, pins, offlineCollapsed]);
 
   const scrollRef = useRef<HTMLDivElement>(null);
+  // Rows are placed by index, all of one height but the offline header: the places are measured
+  // again only when the count or the header's place changes, not on every reorder of a burst.
+  const headerIndex = entries.findIndex((entry) => entry.kind === 'offline');
+  const placeKey = useCallback((index: number) => (index === headerIndex ? 'offline-header' : index), [headerIndex]);
   const virtualizer = useVirtualizer({
     count: entries.length,
     getScrollElement: () => scrollRef.current,
-    estimateSize: (index) => (entries[index]?.kind === 'offline' ? HEADER_HEIGHT : ROW_HEIGHT),
-    getItemKey: (index) => {
-      const entry = entries[index];
-      return entry?.kind === 'row' ? entry.key : 'offline-header';
-    },
+    estimateSize: (index) => (index === headerIndex ? HEADER_HEIGHT : ROW_HEIGHT),
+    getItemKey: placeKey,
     overscan: 8,
   });
 
