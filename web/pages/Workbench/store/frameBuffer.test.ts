@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { createFrameBuffer, FRAME_BUDGET_MS } from './frameBuffer';
+import { createFrameBuffer, FRAME_BUDGET_MS, MOST_FRAMES_PER_BURST } from './frameBuffer';
 import type { WorkbenchClock } from './storeTypes';
 
 /** A buffer whose animation frames run when the test says, on a clock each applied frame moves on. */
@@ -39,6 +39,12 @@ describe('the frame buffer', () => {
       costMs: FRAME_BUDGET_MS * 2,
       count: 3,
       sizes: [1, 1, 1],
+    },
+    {
+      label: 'a burst of frames dearer than the budget takes a share per frame',
+      costMs: FRAME_BUDGET_MS * 2,
+      count: MOST_FRAMES_PER_BURST * 3,
+      sizes: Array.from({ length: MOST_FRAMES_PER_BURST }, () => 3),
     },
   ])('$label, in the order the frames came', ({ costMs, count, sizes }) => {
     const fake = fakeBuffer(costMs);

@@ -191,7 +191,7 @@ describe('realtime frames', () => {
     for (const [type, payload] of burst) split.push(type, payload);
     split.allFrames();
 
-    expect(split.publishes.count - before).toBeGreaterThan(10);
+    expect(split.publishes.count - before).toBeGreaterThan(3);
     expect(rows(split)).toEqual(rows(whole));
     expect(split.snapshot.messages).toEqual(whole.snapshot.messages);
   });
