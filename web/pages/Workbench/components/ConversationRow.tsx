@@ -1,5 +1,4 @@
 import { DesktopOutlined, MobileOutlined, PushpinFilled } from '@ant-design/icons';
-import { Badge } from 'antd';
 import { memo, useRef } from 'react';
 import { ChannelTag, VisitorAvatar } from '../../../core/widgets';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
@@ -48,6 +47,12 @@ function DeviceIcon({ row, online }: { row: ConversationItem; online: boolean })
       {device === 'desktop' ? <DesktopOutlined /> : <MobileOutlined />}
     </span>
   );
+}
+
+/** The unread count over the avatar: drawn by the list itself, as rows are updated often in a burst. */
+function UnreadCount({ count }: { count: number }) {
+  if (!(count > 0)) return null;
+  return <sup className={styles.convUnread}>{count > 99 ? '99+' : count}</sup>;
 }
 
 function FlagMark({ color }: { color: string | undefined }) {
@@ -99,7 +104,7 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
         onClick={() => onSelect(row.latestConversationId || row.id || '', row.conversationIds ?? [])}
       >
         <span className={styles.convAvatar}>
-          <Badge count={row.unread} size="small" offset={[-12, 4]} color="#FF3B30" overflowCount={99}>
+          <span className={styles.convAvatarFrame}>
             <VisitorAvatar
               size={36}
               name={row.visitor}
@@ -109,7 +114,8 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
               channel={row.avatarChannel}
               muted={muted}
             />
-          </Badge>
+            <UnreadCount count={row.unread} />
+          </span>
           <DeviceIcon row={row} online={visitorOnline} />
         </span>
         <span className={styles.convMain}>
