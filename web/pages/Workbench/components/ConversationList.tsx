@@ -1,7 +1,7 @@
 import { FilterOutlined } from '@ant-design/icons';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { Button, Dropdown, Empty, Segmented, Spin } from 'antd';
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from 'react';
 import { SearchInput } from '../../../core/widgets';
 import type { SupportInboxEntry, SystemInboxEntry } from '../inbox/inboxEntries';
 import { compareConversationRows, conversationSortTime } from '../model/conversationOrder';
@@ -13,6 +13,7 @@ import { readPins, rowIds, togglePin, unpinAll } from '../listView/pins';
 import { ConversationRow } from './ConversationRow';
 import styles from './ConversationList.module.css';
 import { InboxEntries } from './InboxEntries';
+import type { ArmedMenu } from './lazyRowMenu';
 import type { RowActions } from './rowMenu';
 import type { RowHandlers } from './ConversationRow';
 
@@ -115,6 +116,7 @@ export function ConversationList(props: ConversationListProps) {
   const { conversations, tab, presenceNow, pinStorageKey } = props;
   const [pins, setPins] = useState(() => readPins(pinStorageKey));
   const [offlineCollapsed, setOfflineCollapsed] = useState(false);
+  const [armedMenu, setArmedMenu] = useState<ArmedMenu>();
   useEffect(() => {
     setPins(readPins(pinStorageKey));
     setOfflineCollapsed(false);
@@ -130,14 +132,15 @@ export function ConversationList(props: ConversationListProps) {
   }, [conversations, tab, presenceNow, pins, offlineCollapsed]);
 
   const scrollRef = useRef<HTMLDivElement>(null);
+  // Rows are placed by index, all of one height but the offline header: the places are measured
+  // again only when the count or the header's place changes, not on every reorder of a burst.
+  const headerIndex = entries.findIndex((entry) => entry.kind === 'offline');
+  const placeKey = useCallback((index: number) => (index === headerIndex ? 'offline-header' : index), [headerIndex]);
   const virtualizer = useVirtualizer({
     count: entries.length,
     getScrollElement: () => scrollRef.current,
-    estimateSize: (index) => (entries[index]?.kind === 'offline' ? HEADER_HEIGHT : ROW_HEIGHT),
-    getItemKey: (index) => {
-      const entry = entries[index];
-      return entry?.kind === 'row' ? entry.key : 'offline-header';
-    },
+    estimateSize: (index) => (index === headerIndex ? HEADER_HEIGHT : ROW_HEIGHT),
+    getItemKey: placeKey,
     overscan: 8,
   });
 
@@ -175,6 +178,24 @@ export function ConversationList(props: ConversationListProps) {
       shift: first ? offset - first.start : 0,
     };
   }
+
+  // Row places are reused, so the keyboard focus is moved along with its conversation (or dropped
+  // when that row left the drawn ones) rather than staying on whatever row comes to its place.
+  const focusedKey = useRef('');
+  const onFocus = (event: FocusEvent) => {
+    focusedKey.current = (event.target as HTMLElement).closest<HTMLElement>('[data-list-key]')?.dataset.listKey ?? '';
+  };
+  useLayoutEffect(() => {
+    const element = scrollRef.current;
+    const focused = document.activeElement;
+    if (!element || !(focused instanceof HTMLElement) || !element.contains(focused)) return;
+    const shown = focused.closest<HTMLElement>('[data-list-key]');
+    if (!shown || shown.dataset.listKey === focusedKey.current) return;
+    const rows = [...element.querySelectorAll<HTMLElement>('[data-list-key]')];
+    const own = rows.find((row) => row.dataset.listKey === focusedKey.current);
+    if (own) own.focus({ preventScroll: true });
+    else focused.blur();
+  });
 
   const autoLoads = useRef(0);
   useEffect(() => {
@@ -220,6 +241,8 @@ export function ConversationList(props: ConversationListProps) {
       onSelect: (id, groupIds) => latest.current.onSelect(id, groupIds),
       onTogglePin: (row) => setPins((current) => togglePin(current, row, latest.current.pinStorageKey)),
       onUnpinAll: (row) => setPins((current) => unpinAll(current, row, latest.current.pinStorageKey)),
+      onArmMenu: (key, point) => setArmedMenu({ key, point }),
+      onMenuReplayed: () => setArmedMenu((current) => current && { key: current.key }),
     };
     for (const name of ROW_ACTIONS) {
       if (latest.current[name] === undefined) continue;
@@ -230,6 +253,12 @@ export function ConversationList(props: ConversationListProps) {
     // Only which actions are offered changes the object; their current bodies are read through the ref.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [offered]);
+
+  // Rows are drawn in places reused by whatever conversation comes there: a burst that reorders
+  // the list updates the rows in view instead of mounting new ones. The row holding the menu
+  // keeps its own, so an open menu stays with its conversation.
+  const reactKey = (entry: Entry, index: number) =>
+    entry.kind === 'row' && entry.key === armedMenu?.key ? entry.key : `place:${index}`;
 
   const renderEntry = (entry: Entry) => {
     if (entry.kind === 'offline') {
@@ -252,6 +281,8 @@ export function ConversationList(props: ConversationListProps) {
         active={rowIds(row).includes(props.activeId)}
         visitorOnline={entry.visitorOnline}
         menuDisabled={props.syncing || props.syncFailed}
+        menuArmed={armedMenu?.key === entry.key}
+        menuPoint={armedMenu?.key === entry.key ? armedMenu.point : undefined}
         row={row}
         tab={tab}
         pinned={entry.pinned}
@@ -304,7 +335,13 @@ export function ConversationList(props: ConversationListProps) {
           <Spin size="small" />
         </div>
       ) : (
-        <div className={styles.sideList} ref={scrollRef} onScroll={onScroll} style={{ overflowAnchor: 'none' }}>
+        <div
+          className={styles.sideList}
+          ref={scrollRef}
+          onScroll={onScroll}
+          onFocus={onFocus}
+          style={{ overflowAnchor: 'none' }}
+        >
           <Spin spinning={props.loading} size="small">
             {!hasRows ? (
               <Empty
@@ -316,7 +353,7 @@ export function ConversationList(props: ConversationListProps) {
               <div style={{ height: virtualizer.getTotalSize(), position: 'relative' }}>
                 {virtualizer.getVirtualItems().map((item) => (
                   <div
-                    key={item.key}
+                    key={reactKey(entries[item.index] as Entry, item.index)}
                     className={styles.virtualRow}
                     style={{ height: item.size, transform: `translateY(${item.start}px)` }}
                   >

@@ -1,12 +1,11 @@
 import { DesktopOutlined, MobileOutlined, PushpinFilled } from '@ant-design/icons';
-import { Badge } from 'antd';
 import { memo, useRef } from 'react';
 import { ChannelTag, VisitorAvatar } from '../../../core/widgets';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import { visitorFlagOptions } from '../model/visitorFlags';
 import { effectiveVisitorChannel } from '../model/visitorPresentation';
 import styles from './ConversationList.module.css';
-import { HoverTooltip, RowMenuTrigger, useLazyContextMenu } from './lazyRowMenu';
+import { HoverTooltip, RowMenuTrigger, useLazyContextMenu, type PendingPoint } from './lazyRowMenu';
 import { rowMenuItems, runRowMenuItem, type RowActions } from './rowMenu';
 import { VisitorFlagIcon } from './VisitorFlagIcon';
 
@@ -15,6 +14,9 @@ export interface RowHandlers extends RowActions {
   onSelect(id: string, groupIds: readonly string[]): void;
   onTogglePin(row: ConversationItem): void;
   onUnpinAll(row: ConversationItem): void;
+  /** The row's first right click: its menu is mounted and the click replayed there. */
+  onArmMenu(listKey: string, point: PendingPoint): void;
+  onMenuReplayed(): void;
 }
 
 interface ConversationRowProps {
@@ -26,6 +28,9 @@ interface ConversationRowProps {
   /** The visitor shows as online (the list works it out from the presence clock). */
   visitorOnline: boolean;
   menuDisabled: boolean;
+  /** The row's context menu is mounted (`menuPoint`: its first click, still to replay). */
+  menuArmed: boolean;
+  menuPoint?: PendingPoint;
   currentAgentId: string;
   archiveSaving: boolean;
   flagSavingVisitorId: string;
@@ -44,6 +49,12 @@ function DeviceIcon({ row, online }: { row: ConversationItem; online: boolean })
   );
 }
 
+/** The unread count over the avatar: drawn by the list itself, as rows are updated often in a burst. */
+function UnreadCount({ count }: { count: number }) {
+  if (!(count > 0)) return null;
+  return <sup className={styles.convUnread}>{count > 99 ? '99+' : count}</sup>;
+}
+
 function FlagMark({ color }: { color: string | undefined }) {
   const option = visitorFlagOptions.find((entry) => entry.value === color);
   if (!option) return null;
@@ -59,7 +70,12 @@ function FlagMark({ color }: { color: string | undefined }) {
 export const ConversationRow = memo(function ConversationRow(props: ConversationRowProps) {
   const { row, tab, listKey, active, visitorOnline, menuDisabled, handlers } = props;
   const button = useRef<HTMLButtonElement>(null);
-  const contextMenu = useLazyContextMenu(button, menuDisabled);
+  const contextMenu = useLazyContextMenu(button, menuDisabled, {
+    armed: props.menuArmed,
+    point: props.menuPoint,
+    arm: (point) => handlers.onArmMenu(listKey, point),
+    replayed: handlers.onMenuReplayed,
+  });
   const menu = () => {
     const context = {
       ...handlers,
@@ -88,7 +104,7 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
         onClick={() => onSelect(row.latestConversationId || row.id || '', row.conversationIds ?? [])}
       >
         <span className={styles.convAvatar}>
-          <Badge count={row.unread} size="small" offset={[-12, 4]} color="#FF3B30" overflowCount={99}>
+          <span className={styles.convAvatarFrame}>
             <VisitorAvatar
               size={36}
               name={row.visitor}
@@ -98,7 +114,8 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
               channel={row.avatarChannel}
               muted={muted}
             />
-          </Badge>
+            <UnreadCount count={row.unread} />
+          </span>
           <DeviceIcon row={row} online={visitorOnline} />
         </span>
         <span className={styles.convMain}>

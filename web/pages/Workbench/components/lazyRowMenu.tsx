@@ -1,40 +1,40 @@
 import { Dropdown, Tooltip } from 'antd';
 import type { MenuProps } from 'antd';
-import {
-  useLayoutEffect,
-  useRef,
-  useState,
-  type MouseEvent,
-  type ReactElement,
-  type ReactNode,
-  type RefObject,
-} from 'react';
+import { useLayoutEffect, useState, type MouseEvent, type ReactElement, type ReactNode, type RefObject } from 'react';
 
-interface PendingPoint {
+export interface PendingPoint {
   clientX: number;
   clientY: number;
 }
 
+/** Which row holds the list's armed menu, and the first click still to replay there. */
+export interface ArmedMenu {
+  key: string;
+  point?: PendingPoint;
+}
+
 /**
  * A row's context menu, mounted on the row's first right click: thousands of idle rows carry no
- * trigger, popup or menu items. The first click is replayed at the same point once the menu's
+ * trigger, popup or menu items. The list keeps which row is armed, since its row elements are
+ * reused for other conversations. The first click is replayed at the same point once the menu's
  * trigger is in place, so it opens there as any later click does.
  */
-export function useLazyContextMenu(target: RefObject<HTMLElement>, disabled: boolean) {
-  const [armed, setArmed] = useState(false);
-  const pending = useRef<PendingPoint>();
+export function useLazyContextMenu(
+  target: RefObject<HTMLElement>,
+  disabled: boolean,
+  menu: { armed: boolean; point?: PendingPoint; arm(point: PendingPoint): void; replayed(): void },
+) {
+  const { armed, point, replayed } = menu;
   useLayoutEffect(() => {
-    const point = pending.current;
     const element = target.current;
     if (!armed || !point || !element) return;
-    pending.current = undefined;
+    replayed();
     element.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, button: 2, ...point }));
-  }, [armed, target]);
+  }, [armed, point, replayed, target]);
   const onContextMenu = (event: MouseEvent) => {
     if (armed || disabled) return;
     event.preventDefault();
-    pending.current = { clientX: event.clientX, clientY: event.clientY };
-    setArmed(true);
+    menu.arm({ clientX: event.clientX, clientY: event.clientY });
   };
   return { armed, onContextMenu };
 }

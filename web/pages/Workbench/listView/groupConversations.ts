@@ -72,32 +72,49 @@ export function filterConversations(
 
 /** One row per visitor: its newest (or first active) conversation, counting the open ones' unread. */
 export function groupConversations(list: readonly ConversationItem[], preferActive = false): ConversationItem[] {
-  const groups = new Map<string, ConversationItem[]>();
+  // Most visitors have one conversation: only groups with more get an array of their own.
+  const heads: ConversationItem[] = [];
+  const places = new Map<string, number>();
+  const members = new Map<number, ConversationItem[]>();
   for (const item of sortByActivity(list)) {
     const key = groupKey(item);
-    const group = groups.get(key);
-    if (group) group.push(item);
-    else groups.set(key, [item]);
+    const place = places.get(key);
+    if (place === undefined) {
+      places.set(key, heads.length);
+      heads.push(item);
+    } else {
+      const group = members.get(place);
+      if (group) group.push(item);
+      else members.set(place, [heads[place] as ConversationItem, item]);
+    }
   }
-  return sortByActivity([...groups.values()].map((entries) => groupRow(entries, preferActive)));
+  return sortByActivity(heads.map((head, place) => groupRow(head, members.get(place), preferActive)));
 }
 
 interface GroupedRow {
-  entries: readonly ConversationItem[];
+  /** The entries after the first; empty for a conversation alone. */
+  others: readonly ConversationItem[];
   preferActive: boolean;
   row: ConversationItem;
 }
 
 // A group whose entries are the same objects as last time keeps its row (and its identity).
 const groupedRows = new WeakMap<ConversationItem, GroupedRow>();
+const ALONE: readonly ConversationItem[] = [];
 
-const sameEntries = (a: readonly ConversationItem[], b: readonly ConversationItem[]) =>
-  a.length === b.length && a.every((entry, index) => entry === b[index]);
+const sameOthers = (held: readonly ConversationItem[], group: readonly ConversationItem[] | undefined) =>
+  group
+    ? held.length === group.length - 1 && held.every((entry, index) => entry === group[index + 1])
+    : held.length === 0;
 
-function groupRow(entries: ConversationItem[], preferActive: boolean): ConversationItem {
-  const first = entries[0] as ConversationItem;
+function groupRow(
+  first: ConversationItem,
+  group: readonly ConversationItem[] | undefined,
+  preferActive: boolean,
+): ConversationItem {
   const held = groupedRows.get(first);
-  if (held && held.preferActive === preferActive && sameEntries(held.entries, entries)) return held.row;
+  if (held && held.preferActive === preferActive && sameOthers(held.others, group)) return held.row;
+  const entries = group ?? [first];
   const representative = (preferActive && entries.find((entry) => entry.status === 'active')) || first;
   const unread = entries
     .filter((entry) => entry.status !== 'closed')
@@ -109,7 +126,7 @@ function groupRow(entries: ConversationItem[], preferActive: boolean): Conversat
     latestConversationId: representative.id,
     unread,
   };
-  groupedRows.set(first, { entries, preferActive, row });
+  groupedRows.set(first, { others: group ? group.slice(1) : ALONE, preferActive, row });
   return row;
 }
 

@@ -28,9 +28,17 @@ function activityKey(item: ConversationTimes): number {
 
 /** Newest activity first; equal keys keep their order. */
 export function sortByActivity<T extends ConversationItem>(list: readonly T[]): T[] {
+  // Lists are mostly in order already (a burst moves a few entries): a look through costs no copies.
+  if (isByActivity(list)) return list.slice();
   const keyed = list.map((item, index) => ({ item, index, key: activityKey(item) }));
   keyed.sort((a, b) => b.key - a.key || a.index - b.index);
   return keyed.map(({ item }) => item);
+}
+
+function isByActivity(list: readonly ConversationItem[]): boolean {
+  for (let index = 1; index < list.length; index += 1)
+    if (activityKey(list[index - 1] as ConversationItem) < activityKey(list[index] as ConversationItem)) return false;
+  return true;
 }
 
 /** The time a row sorts and is labelled by: the last exchange, else the start, else the creation. */

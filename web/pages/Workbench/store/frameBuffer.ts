@@ -2,38 +2,64 @@ import type { WorkbenchClock } from './storeTypes';
 
 export interface FrameBuffer {
   push(apply: () => void): void;
-  /** Drops what waits; nothing runs after this. */
+  /** Drops what waits. The store stops listening first; frames of a later start apply as usual. */
   dispose(): void;
 }
 
+/** The time one animation frame spends applying; the list's render follows in the same frame. */
+export const FRAME_BUDGET_MS = 12;
+/** However slow each frame is to apply, a burst is through in about this many animation frames. */
+export const MOST_FRAMES_PER_BURST = 6;
+
 /**
  * Realtime frames wait for the next animation frame and are applied there together, in the order
- * they came, so a burst costs one render instead of one per frame.
+ * they came, so a burst costs one render per animation frame instead of one per frame. A burst
+ * longer than the frame's budget goes on in the next animation frames, from where it stopped; on
+ * a slow machine each takes a larger share, so the burst does not wait on a render per few frames.
  */
 export function createFrameBuffer(clock: WorkbenchClock, applyAll: (run: () => void) => void): FrameBuffer {
   let waiting: (() => void)[] = [];
   let scheduled = false;
-  let disposed = false;
+  /** Frames pushed since none waited. */
+  let burst = 0;
+  const schedule = () => {
+    if (scheduled || !waiting.length) return;
+    scheduled = true;
+    clock.requestFrame(drain);
+  };
   const drain = () => {
     scheduled = false;
-    if (disposed) return;
-    const batch = waiting;
-    waiting = [];
-    applyAll(() => {
-      for (const apply of batch) apply();
-    });
+    if (!waiting.length) return;
+    // Frames pushed while these apply wait for the next animation frame.
+    const end = waiting.length;
+    const started = clock.now();
+    const applying = waiting;
+    const least = Math.ceil(burst / MOST_FRAMES_PER_BURST);
+    let next = 0;
+    try {
+      applyAll(() => {
+        do {
+          const apply = applying[next] as () => void;
+          next += 1;
+          apply();
+        } while (next < end && waiting === applying && (next < least || clock.now() - started < FRAME_BUDGET_MS));
+      });
+    } finally {
+      // A dispose while these applied dropped the list: what it held is gone.
+      if (waiting === applying) waiting.splice(0, next);
+      if (!waiting.length) burst = 0;
+      schedule();
+    }
   };
   return {
     push(apply) {
-      if (disposed) return;
       waiting.push(apply);
-      if (scheduled) return;
-      scheduled = true;
-      clock.requestFrame(drain);
+      burst += 1;
+      schedule();
     },
     dispose() {
-      disposed = true;
       waiting = [];
+      burst = 0;
     },
   };
 }

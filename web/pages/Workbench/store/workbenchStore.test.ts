@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { conversation, fakeWorkbench, NOW, SCOPE, settle } from './testing/fakeWorkbench';
+import { FRAME_BUDGET_MS } from './frameBuffer';
 import { createWorkbenchStore } from './workbenchStore';
 
 beforeEach(() => {
@@ -163,6 +164,36 @@ describe('realtime frames', () => {
     expect(bench.publishes.count).toBe(before + 1);
     expect(bench.snapshot.cache).toHaveLength(51);
     expect(bench.notices.notifyConversationEvent).toHaveBeenCalledTimes(50);
+  });
+
+  it('reaches the same list when a burst is split across animation frames', async () => {
+    const records = Array.from({ length: 10 }, (_, index) => conversation(`c-${index}`));
+    const burst = Array.from({ length: 40 }, (_, index) => {
+      const id = `c-${(index * 7) % 10}`;
+      const at = new Date(NOW + index * 1000).toISOString();
+      if (index % 4 === 3)
+        return ['conversation.assigned', conversation(id, { updatedAt: at, lastMessage: `更新 ${index}` })] as const;
+      const message = { id: `m-${index}`, conversationId: id, senderType: 'visitor', content: `新消息 ${index}` };
+      return ['message.new', { conversationId: id, message: { ...message, createdAt: at } }] as const;
+    });
+    const rows = (bench: Awaited<ReturnType<typeof loaded>>) =>
+      bench.snapshot.tabList.map(({ id, lastMessage, unread }) => ({ id, lastMessage, unread }));
+
+    const whole = await loaded(records);
+    for (const [type, payload] of burst) whole.push(type, payload);
+    whole.frame();
+    const split = await loaded(records);
+    // On this store's clock each applied frame takes a third of the animation frame's budget.
+    const now = split.deps.clock.now;
+    let spent = 0;
+    split.deps.clock.now = () => now() + (spent += FRAME_BUDGET_MS / 3);
+    const before = split.publishes.count;
+    for (const [type, payload] of burst) split.push(type, payload);
+    split.allFrames();
+
+    expect(split.publishes.count - before).toBeGreaterThan(3);
+    expect(rows(split)).toEqual(rows(whole));
+    expect(split.snapshot.messages).toEqual(whole.snapshot.messages);
   });
 
   it.each([

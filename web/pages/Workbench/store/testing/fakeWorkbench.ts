@@ -161,6 +161,10 @@ export function fakeWorkbench(tab: WorkbenchTab = 'mine') {
     frame() {
       for (const run of frames.splice(0)) run();
     },
+    /** Runs animation frames until none waits (a burst may take several). */
+    allFrames() {
+      while (frames.length) for (const run of frames.splice(0)) run();
+    },
     ids: (list: 'tabList' | 'cache' = 'tabList') => store.getSnapshot()[list].map((item) => item.id),
     get snapshot() {
       return store.getSnapshot();
