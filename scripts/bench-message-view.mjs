@@ -92,6 +92,7 @@ const entry = `
     messages: messageStore,
   };
   const store = createWorkbenchStore(deps, 'mine');
+  store.start(); // as the page does once it commits: the store listens to the socket from here
   host.store = store;
 
   function Bench() {
