@@ -7,7 +7,7 @@ import { ChatHistoryDrawer } from '../../core/widgets/chatHistory/ChatHistoryDra
 import { CHAT_PAGE_SIZE, loadChatHistoryPage, toHistoryConversation, type ChatHistoryQuery } from './model/chatHistory';
 import { chatHistoryStep, CLOSED_HISTORY, queryOf } from './model/chatHistoryState';
 import type { DodavaviRow } from './model/dodavaviRow';
-import { historyLinks } from './model/historyFilter';
+import { historyLinks } from '../../core/widgets/chatHistory/historyFilter';
 import type { CustomerHistoryMessage } from './model/historyMessage';
 import type { ServiceHistoryEntry } from './model/serviceHistory';
 

@@ -7,7 +7,7 @@ import type {
   HistoryRange,
 } from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
 import type { DodavaviRow } from './dodavaviRow';
-import { isBeforeHistoryRange, matchesHistoryFilter } from './historyFilter';
+import { isBeforeHistoryRange, matchesHistoryFilter } from '../../../core/widgets/chatHistory/historyFilter';
 import { readHistoryMessage, type CustomerHistoryMessage } from './historyMessage';
 import type { ServiceHistoryEntry } from './serviceHistory';
 

@@ -31,12 +31,14 @@ export interface SettingRowProps {
   hint?: ReactNode;
   /** The control at the right. */
   children?: ReactNode;
+  /** A tab's own sizing of the row. */
+  className?: string;
 }
 
 /** One setting inside a section: what it is on the left, its control on the right. */
-export function SettingRow({ icon, title, hint, children }: SettingRowProps) {
+export function SettingRow({ icon, title, hint, children, className }: SettingRowProps) {
   return (
-    <div className={styles.settingRow}>
+    <div className={className ? `${styles.settingRow} ${className}` : styles.settingRow}>
       {icon ? <span className={styles.settingRowIcon}>{icon}</span> : null}
       <div className={styles.settingRowText}>
         <div className={styles.settingRowTitle}>{title}</div>

@@ -1,6 +1,6 @@
 import { BellOutlined, DesktopOutlined } from '@ant-design/icons';
 import { App, Button, Form, Switch } from 'antd';
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { ApiClient } from '../../../core/api/client';
 import type { NoticeSoundKind } from '../../../core/desktopPort/bridgeTypes';
 import { failureMessage, runAction } from '../../../core/widgets';
@@ -17,6 +17,8 @@ import {
   validateNoticeSoundFile,
   type NoticePreferences,
 } from '../../../notify';
+import { SingleColumnPane } from '../components/SettingsPane';
+import { SettingRow, SettingsSection } from '../components/SettingsSection';
 import { SOUND_ROWS, SoundRow } from './components/SoundRow';
 import { NOTIFY_MISMATCH, notifyAnswerMatches, notifyBody } from './model/notifyAnswer';
 import {
@@ -41,19 +43,6 @@ async function commitSounds(pending: PendingSounds): Promise<void> {
     }
     setNoticeSoundSelection(kind, step.selection);
   }
-}
-
-function PreferenceRow(props: { icon: ReactNode; title: string; hint: string; control: ReactNode }) {
-  return (
-    <div className={styles.settingRow}>
-      <span className={styles.rowIcon}>{props.icon}</span>
-      <div className={styles.rowText}>
-        <div className={styles.rowTitle}>{props.title}</div>
-        <div className={styles.hint}>{props.hint}</div>
-      </div>
-      {props.control}
-    </div>
-  );
 }
 
 /**
@@ -160,65 +149,59 @@ export function NotificationTab() {
 
   const working = checkingKind !== undefined || playingKind !== undefined;
   return (
-    <div className={styles.pane}>
-      <Form form={form} initialValues={initialValues} onFinish={save} className={styles.section}>
-        <div className={styles.sectionHead}>
-          <div className={styles.sectionTitle}>通知偏好</div>
-          <div className={styles.hint}>通知显示与三类提示音分别设置，互不影响。</div>
-        </div>
-        <div className={styles.sectionBody}>
-          <div className={styles.rowList}>
-            <PreferenceRow
-              icon={<DesktopOutlined />}
-              title="桌面通知"
-              hint="工作台在后台时仍提示新消息。"
-              control={
+    <SingleColumnPane>
+      <Form form={form} initialValues={initialValues} onFinish={save}>
+        <SettingsSection title="通知偏好" description="通知显示与三类提示音分别设置，互不影响。">
+          <div className={styles.blocks}>
+            <div className={styles.rowList}>
+              <SettingRow icon={<DesktopOutlined />} title="桌面通知" hint="工作台在后台时仍提示新消息。">
                 <Form.Item name="desktop" valuePropName="checked" noStyle>
                   <Switch aria-label="桌面通知" disabled={saving} />
                 </Form.Item>
-              }
-            />
-            <PreferenceRow
-              icon={<BellOutlined />}
-              title="进线与排队通知"
-              hint="显示新客户进线、转接和排队通知，不控制提示音。"
-              control={
+              </SettingRow>
+              <SettingRow
+                icon={<BellOutlined />}
+                title="进线与排队通知"
+                hint="显示新客户进线、转接和排队通知，不控制提示音。"
+              >
                 <Form.Item name="queueAlert" valuePropName="checked" noStyle>
                   <Switch aria-label="进线与排队通知" disabled={saving} />
                 </Form.Item>
-              }
-            />
-          </div>
-          <div className={styles.soundBlock}>
-            <div className={styles.soundHead}>
-              <div className={styles.rowTitle}>分类提示音</div>
-              <div className={styles.hint}>
-                三类声音独立开关，关闭一种不影响其他提醒。 开关、选音、上传与恢复默认均点击下方「保存」后生效；支持 MP3
-                / WAV（最大 2MB），保存前及关闭后仍可试听。
+              </SettingRow>
+            </div>
+            <div className={styles.soundBlock}>
+              <div className={styles.soundHead}>
+                <div className={styles.soundBlockTitle}>分类提示音</div>
+                <div className={styles.hint}>
+                  三类声音独立开关，关闭一种不影响其他提醒。 开关、选音、上传与恢复默认均点击下方「保存」后生效；支持
+                  MP3 / WAV（最大 2MB），保存前及关闭后仍可试听。
+                </div>
+              </div>
+              <div className={styles.rowList}>
+                {SOUND_ROWS.map((spec) => (
+                  <SoundRow
+                    key={spec.kind}
+                    spec={spec}
+                    pending={pending}
+                    saving={saving}
+                    working={working}
+                    checking={checkingKind === spec.kind}
+                    playing={playingKind === spec.kind}
+                    onChoose={choose}
+                    onPlay={play}
+                    onPickFile={pickFile}
+                  />
+                ))}
               </div>
             </div>
-            {SOUND_ROWS.map((spec) => (
-              <SoundRow
-                key={spec.kind}
-                spec={spec}
-                pending={pending}
-                saving={saving}
-                working={working}
-                checking={checkingKind === spec.kind}
-                playing={playingKind === spec.kind}
-                onChoose={choose}
-                onPlay={play}
-                onPickFile={pickFile}
-              />
-            ))}
+            <div className={styles.actionBar}>
+              <Button type="primary" htmlType="submit" loading={saving} disabled={working}>
+                保存
+              </Button>
+            </div>
           </div>
-          <div className={styles.actionBar}>
-            <Button type="primary" htmlType="submit" loading={saving} disabled={working}>
-              保存
-            </Button>
-          </div>
-        </div>
+        </SettingsSection>
       </Form>
-    </div>
+    </SingleColumnPane>
   );
 }

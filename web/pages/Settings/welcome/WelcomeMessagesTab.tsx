@@ -2,6 +2,7 @@ import { Alert, Button, Select, Skeleton } from 'antd';
 import { useEffect, useState } from 'react';
 import { ApiClient } from '../../../core/api/client';
 import { failureMessage } from '../../../core/widgets';
+import { SettingsSection } from '../components/SettingsSection';
 import { WelcomeMessagePanel } from './components/WelcomeMessagePanel';
 import { receptionStylesOf, type ReceptionStyle } from './model/receptionStyles';
 import styles from './WelcomeTab.module.css';
@@ -40,9 +41,9 @@ export function WelcomeMessagesTab() {
   let content;
   if (loading) {
     content = (
-      <section className={styles.section}>
+      <SettingsSection title="我的欢迎语">
         <Skeleton active title={false} paragraph={{ rows: 5 }} />
-      </section>
+      </SettingsSection>
     );
   } else if (loadError) {
     content = (
@@ -59,11 +60,9 @@ export function WelcomeMessagesTab() {
     );
   } else if (styleList.length === 0) {
     content = (
-      <section className={styles.section}>
-        <div className={styles.sectionTitle}>我的欢迎语</div>
-        <p className={styles.hint}>暂无可接待的风格，请联系管理员在接待规则中为你分配风格。</p>
+      <SettingsSection title="我的欢迎语" description="暂无可接待的风格，请联系管理员在接待规则中为你分配风格。">
         <Button onClick={reloadStyles}>刷新风格</Button>
-      </section>
+      </SettingsSection>
     );
   } else {
     content = (

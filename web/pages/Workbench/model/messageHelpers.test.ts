@@ -1,14 +1,7 @@
 // @vitest-environment jsdom
 // The sanitiser takes its parser path here, as in the browser.
 import { describe, expect, it } from 'vitest';
-import {
-  attachmentSentText,
-  historyRangeParams,
-  historyTypeParam,
-  isBeforeHistoryRange,
-  matchesHistoryFilter,
-  messageLinks,
-} from './messageHistory';
+import { attachmentSentText, historyRangeParams, historyTypeParam, messageLinks } from './messageHistory';
 import { mergeQuote, quoteFromMessage, senderLabel } from './messageQuote';
 import type { ChatMessage } from './messageTypes';
 import { summarizeSendBatch } from './sendBatch';
@@ -83,14 +76,9 @@ describe('quotes and labels', () => {
 });
 
 describe('chat history helpers', () => {
-  const linked = message({
-    content: '看 https://a.example/x，和 www.b.example 以及 https://a.example/x',
-    contentHtml: '<a href="https://c.example/">c</a>',
-  });
-
-  it('lists the links of text messages', () => {
-    expect(messageLinks(linked)).toEqual(['https://a.example/x', 'www.b.example', 'https://c.example/']);
-    expect(messageLinks(message({ type: 'image', content: 'https://a.example' }))).toEqual([]);
+  it('reads the links of the HTML a message is shown with', () => {
+    const served = message({ content: 'c', unsanitizedHtml: '<p><a href="https://c.example/">c</a></p>' });
+    expect(messageLinks(served)).toEqual(['https://c.example/']);
   });
 
   it('gives the range parameters', () => {
@@ -100,29 +88,6 @@ describe('chat history helpers', () => {
     });
     expect(historyRangeParams('all', NOW)).toBeUndefined();
     expect([historyTypeParam('all'), historyTypeParam('image')]).toEqual([undefined, 'image']);
-    expect(isBeforeHistoryRange(message({}), 'month', NOW)).toBe(true);
-    expect(isBeforeHistoryRange(message({}), 'all', NOW)).toBe(false);
-  });
-
-  const recent = { timestamp: '2026-03-05T01:00:00Z' };
-  it.each([
-    [message({ ...recent, type: 'image' }), 'image', 'all', '', true],
-    [message({ ...recent, type: 'image' }), 'file', 'all', '', false],
-    [message({ ...recent, type: 'system' }), 'text', 'all', '', true],
-    [message({ ...recent, type: 'voice' }), 'text', 'all', '', false],
-    [{ ...linked, ...recent }, 'link', 'week', '', true],
-    [message({ ...recent, content: 'none' }), 'link', 'all', '', false],
-    [
-      message({ ...recent, type: 'file', attachment: { name: 'Report.PDF', size: '', type: 'file' } }),
-      'all',
-      'all',
-      ' report ',
-      true,
-    ],
-    [message({ ...recent, content: 'hello' }), 'all', 'all', 'bye', false],
-    [message({ timestamp: '2026-01-01T00:00:00Z' }), 'all', 'week', '', false],
-  ] as const)('filters %#', (entry, filter, range, keyword, kept) => {
-    expect(matchesHistoryFilter(entry, filter, range, keyword, NOW)).toBe(kept);
   });
 
   it.each([

@@ -60,4 +60,16 @@ describe('profile loading', () => {
     expect(api.getDodavavi).toHaveBeenCalledTimes(2);
     expect(bench.page.errorToast).not.toHaveBeenCalled();
   });
+
+  it('lets a visitor frame reach the shown profile of the selection', async () => {
+    const api = {
+      getDodavavi: vi.fn(() => answer({ id: 'd-a', name: '王女士' })),
+      getVisitorProfile: vi.fn((id: string) => answer({ id })),
+    };
+    const { bench, loader } = await benchWith(api);
+    await settle();
+    bench.push('visitor.update', { visitorId: 'v-a', name: '王经理', email: 'boss@example.com' });
+    bench.frame();
+    expect(loader.getSnapshot().profile).toMatchObject({ id: 'd-a', name: '王经理', email: 'boss@example.com' });
+  });
 });

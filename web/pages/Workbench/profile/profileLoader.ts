@@ -2,16 +2,15 @@ import type { ApiClientOperations } from '../../../core/api/client';
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import { createPublisher } from '../../../core/stores/externalStore';
 import type { ConversationItem } from '../model/conversationTypes';
-import { mergeVisitorDisplayName } from '../model/visitorNames';
 import { findConversation, mapConversations } from '../store/conversationLists';
 import { isInboxId } from '../store/inboxIds';
 import type { WorkbenchCore } from '../store/workbenchCore';
 import { profileFromDodavavi, profileFromVisitor } from './buildProfile';
+import { conversationWithProfile } from './conversationWithProfile';
+import type { ProfileChange } from './keptProfiles';
+import { rememberProfile } from './profileMemo';
 import { refreshProfilePresence } from './profilePresence';
 import type { DodavaviProfile } from './profileTypes';
-import { mergeProfileUpdate } from './visitorPresencePayload';
-import { isRecord } from '../model/recordFields';
-import { carriesVisitorFields, readVisitorUpdate, visitorUpdateTarget } from '../store/visitorUpdate';
 
 export type ProfileApi = Pick<ApiClientOperations, 'getVisitorProfile' | 'getDodavavi'>;
 
@@ -38,7 +37,7 @@ export interface ProfileSnapshot {
  * loaded profile lends its name, avatar and presence to the rows of that visitor.
  */
 export function createProfileLoader(core: WorkbenchCore, api: ProfileApi) {
-  const cache = new Map<string, DodavaviProfile>();
+  const { loaded: cache, memo } = core.profiles;
   const running = new Map<string, Promise<void>>();
   const publisher = createPublisher<ProfileSnapshot>({ key: '' });
   let signature = '';
@@ -57,26 +56,14 @@ export function createProfileLoader(core: WorkbenchCore, api: ProfileApi) {
     return refreshProfilePresence(applyVisitorIdentity(profile, k), newest(k), cache.get(profileKey(k)));
   }
 
-  /** A loaded profile's name, avatar and presence reach the rows of the same visitor or customer. */
+  /** A shown profile is remembered, and its name, avatar and presence reach the rows of the same visitor or customer. */
   function spreadProfile(k: ConversationItem, profile: DodavaviProfile) {
+    rememberProfile(memo, profile);
     const matches = (row: ConversationItem) =>
       row.id === k.id ||
       (Boolean(profile.dodavaviId) && row.dodavaviId === profile.dodavaviId) ||
       (Boolean(profile.visitorId) && row.visitorId === profile.visitorId);
-    const change = (row: ConversationItem) => {
-      if (!matches(row)) return row;
-      const visitor = mergeVisitorDisplayName(row.visitor, profile.name) || row.visitor;
-      const visitorAvatarUrl = profile.avatarUrl || row.visitorAvatarUrl;
-      const visitorCurrentPage = profile.currentPage || row.visitorCurrentPage;
-      if (
-        visitor === row.visitor &&
-        visitorAvatarUrl === row.visitorAvatarUrl &&
-        visitorCurrentPage === row.visitorCurrentPage
-      ) {
-        return row;
-      }
-      return applyVisitorIdentity({ ...row, visitor, visitorAvatarUrl, visitorCurrentPage }, row, profile);
-    };
+    const change = (row: ConversationItem) => (matches(row) ? conversationWithProfile(row, profile) : row);
     core.batch(() => {
       core.tabList = mapConversations(core.tabList, change);
       core.cache = mapConversations(core.cache, change);
@@ -130,39 +117,25 @@ export function createProfileLoader(core: WorkbenchCore, api: ProfileApi) {
     running.set(key, load);
   }
 
-  /** Changes made here (block, rename, remarks) land on the shown profile and its cached copies. */
-  function updateProfiles(change: (profile: DodavaviProfile) => DodavaviProfile | undefined) {
-    for (const [key, profile] of cache) {
-      const next = change(profile);
-      if (next) cache.set(key, next);
-    }
+  /** Changes (block, rename, remarks, visitor frames) land on the cached profiles and on the shown one of the selection. */
+  const updateProfiles = (change: ProfileChange) => core.profiles.update(change);
+  const offShown = core.profiles.watchShown((change) => {
     const current = publisher.getSnapshot();
-    const next = current.profile && change(current.profile);
+    const k = selected();
+    if (!current.profile || !k || current.key !== profileKey(k)) return;
+    const next = change(current.profile);
     if (next) publisher.publish({ ...current, profile: next });
-  }
-
-  // A visitor's update reaches the profiles kept of that visitor or customer.
-  const offVisitorUpdate = core.deps.socket.on('visitor.update', (value: unknown) => {
-    const payload = isRecord(value) ? value : {};
-    const target = visitorUpdateTarget(payload);
-    if (!target || !carriesVisitorFields(payload)) return;
-    const { profile: fields, name, avatar } = readVisitorUpdate(payload);
-    const mine = (profile: DodavaviProfile) =>
-      profile.visitorId === target.visitorId ||
-      (Boolean(target.customerId) && profile.dodavaviId === target.customerId);
-    updateProfiles((profile) => (mine(profile) ? mergeProfileUpdate(profile, { fields, name, avatar }) : undefined));
   });
   const unsubscribeCore = core.subscribe(follow);
-  const unsubscribe = () => {
-    unsubscribeCore();
-    offVisitorUpdate();
-  };
   follow();
   return {
     subscribe: publisher.subscribe,
     getSnapshot: publisher.getSnapshot,
     updateProfiles,
-    dispose: unsubscribe,
+    dispose: () => {
+      unsubscribeCore();
+      offShown();
+    },
   };
 }
 

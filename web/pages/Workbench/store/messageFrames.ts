@@ -14,6 +14,7 @@ import { wechatEmojiToText } from '../model/wechatEmoji';
 import { applyClosedConversation } from './closingPath';
 import { loadTab } from './loadTab';
 import { isVisitorChatMessage } from './visitorChatMessage';
+import { applyMemos } from './prepareRecord';
 import { noteOnce, type NoticeKeys } from './noticeKeys';
 import {
   dropActiveElsewhere,
@@ -79,9 +80,7 @@ function incomingConversation(
   );
   if (!raw || textOf(raw.id) !== id) return undefined;
   const normalized = normalizeConversation(raw, undefined, core.now());
-  let incoming: ConversationItem = core.archive.apply(
-    activity ? applyVisitorActivity(normalized, activity) : normalized,
-  );
+  let incoming: ConversationItem = applyMemos(core, activity ? applyVisitorActivity(normalized, activity) : normalized);
   const local = core.localCopy(id);
   const cached = core.heldCache.find(id);
   const stale = [local, cached].find((copy) => copy && isStaleConversationUpdate(copy, incoming));

@@ -3,14 +3,15 @@ import { isStaleConversationUpdate, mergeKeepingClosed, mergeServerConversation 
 import type { ConversationItem } from '../model/conversationTypes';
 import { normalizeConversation } from '../model/normalizeConversation';
 import { newerVisitorFlag, readVisitorFlag } from '../model/visitorFlags';
+import { applyProfileMemo } from '../profile/profileMemo';
 import { findConversation } from './conversationLists';
 import type { WorkbenchCore } from './workbenchCore';
 
 const isClosed = (item: ConversationItem | undefined) => item?.status === 'closed';
 
-/** The archive memory, then the newest flag seen for the visitor. */
+/** The archive memory, the newest profile of the customer or visitor, then the newest flag seen for the visitor. */
 export function applyMemos(core: WorkbenchCore, item: ConversationItem): ConversationItem {
-  const archived = core.archive.apply(item);
+  const archived = applyProfileMemo(core.profiles.memo, core.archive.apply(item));
   if (!archived.visitorId) return archived;
   const flag = newerVisitorFlag(core.flagMemo.get(archived.visitorId), readVisitorFlag(archived));
   if (!flag) return archived;

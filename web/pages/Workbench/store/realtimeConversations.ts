@@ -7,6 +7,7 @@ import { isConversationInTab, tabOfConversation } from '../model/conversationTab
 import type { ConversationItem } from '../model/conversationTypes';
 import { normalizeConversation } from '../model/normalizeConversation';
 import { updateConversation, withoutConversation } from './conversationLists';
+import { applyMemos } from './prepareRecord';
 import { applyClosedConversation } from './closingPath';
 import { isInboxId } from './inboxIds';
 import { loadTab } from './loadTab';
@@ -67,7 +68,7 @@ export function upsertFromRealtime(
   }
   const activity = core.visitorActivity.get(id);
   const normalized = normalizeConversation(record, undefined, core.now());
-  const item = core.archive.apply(activity ? applyVisitorActivity(normalized, activity) : normalized);
+  const item = applyMemos(core, activity ? applyVisitorActivity(normalized, activity) : normalized);
   const ownTime = textOf(record.updatedAt) || textOf(record.updated_at);
   const staleCopy = ownTime ? { ...item, updatedAt: ownTime } : item;
   const local = core.localCopy(id);

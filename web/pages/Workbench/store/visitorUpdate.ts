@@ -9,7 +9,10 @@ import { resolveVisitorDisplayName, mergeVisitorDisplayName } from '../model/vis
 import { newerVisitorFlag, readVisitorFlag } from '../model/visitorFlags';
 import { mergeVisitorPresence } from '../model/visitorPresence';
 import { deriveVisitorPresentation, mergeVisitorPresentation } from '../model/visitorPresentation';
-import { readVisitorPresencePayload } from '../profile/visitorPresencePayload';
+import { profileFromVisitor } from '../profile/buildProfile';
+import { rememberProfile } from '../profile/profileMemo';
+import type { DodavaviProfile } from '../profile/profileTypes';
+import { mergeProfileUpdate, readVisitorPresencePayload } from '../profile/visitorPresencePayload';
 import { mapConversations } from './conversationLists';
 import { loadTab } from './loadTab';
 import type { FramePayload } from './realtimeConversations';
@@ -66,7 +69,36 @@ export function readVisitorUpdate(payload: FramePayload) {
   };
 }
 
-/** A visitor's flag, presence, name, avatar, page and identity reach every row of that visitor. */
+type VisitorTarget = NonNullable<ReturnType<typeof visitorUpdateTarget>>;
+type VisitorUpdate = ReturnType<typeof readVisitorUpdate>;
+
+/** The memo's fresh entry of the visitor: the frame read with the visitor's first row. */
+function rememberFrame(core: WorkbenchCore, payload: FramePayload, { visitorId, customerId }: VisitorTarget) {
+  const lists = [core.tabList, core.cache];
+  const first =
+    lists.map((list) => list.find((row) => row.visitorId === visitorId)).find(Boolean) ??
+    (customerId ? lists.map((list) => list.find((row) => row.dodavaviId === customerId)).find(Boolean) : undefined);
+  if (!first) return;
+  const nested = isRecord(payload.visitor) ? payload.visitor : {};
+  const row = { ...first, dodavaviId: customerId || first.dodavaviId };
+  rememberProfile(core.profiles.memo, profileFromVisitor({ ...payload, ...nested }, row));
+}
+
+/** The kept profiles of the visitor or its customer take what the frame brought, and are remembered again. */
+function updateKeptProfiles(core: WorkbenchCore, { visitorId, customerId }: VisitorTarget, update: VisitorUpdate) {
+  const { profile: fields, name, avatar } = update;
+  if (Object.keys(fields).length === 0 && !name && !avatar) return;
+  const mine = (profile: DodavaviProfile) =>
+    profile.visitorId === visitorId || (Boolean(customerId) && profile.dodavaviId === customerId);
+  core.profiles.update((profile) => {
+    if (!mine(profile)) return undefined;
+    const next = mergeProfileUpdate(profile, { fields, name, avatar });
+    rememberProfile(core.profiles.memo, next);
+    return next;
+  });
+}
+
+/** A visitor's flag, presence, name, avatar, page and identity reach every row and kept profile of that visitor. */
 export function handleVisitorUpdate(core: WorkbenchCore, payload: FramePayload): void {
   const target = visitorUpdateTarget(payload);
   if (!target) return;
@@ -113,5 +145,7 @@ export function handleVisitorUpdate(core: WorkbenchCore, payload: FramePayload):
   };
   core.tabList = mapConversations(core.tabList, change);
   core.cache = mapConversations(core.cache, change);
+  rememberFrame(core, payload, target);
+  updateKeptProfiles(core, target, update);
   core.changed();
 }

@@ -2,6 +2,7 @@ import { createOpenGeneration, type OpenGeneration } from '../../../core/notific
 import { createPublisher } from '../../../core/stores/externalStore';
 import type { ConversationItem, SelectionToken, VisitorActivity, WorkbenchTab } from '../model/conversationTypes';
 import type { ChatMessage } from '../model/messageTypes';
+import { KeptProfiles } from '../profile/keptProfiles';
 import { createSelectionTracker, type SelectionTracker } from '../model/selectionTracker';
 import type { VisitorFlag } from '../model/visitorFlags';
 import { createArchiveMemory, type ArchiveMemory } from './archiveMemory';
@@ -59,6 +60,8 @@ export class WorkbenchCore {
   readonly closeTokens = new Map<string, SelectionToken>();
   readonly archive: ArchiveMemory = createArchiveMemory();
   readonly flagMemo = new Map<string, VisitorFlag>();
+  /** The profile cache and memo: empty at mount, dropped with the page. */
+  readonly profiles = new KeptProfiles();
   readonly visitorActivity = new Map<string, VisitorActivity>();
   readonly reloads = new Map<string, Promise<ConversationItem | undefined>>();
   readonly tracker: SelectionTracker = createSelectionTracker();

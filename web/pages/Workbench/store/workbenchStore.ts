@@ -192,6 +192,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
     core.closeTokens.clear();
     core.archive.clear();
     core.flagMemo.clear();
+    core.profiles.clear();
     core.flagSavingVisitorId = '';
     core.reloads.clear();
     core.messages = new Map();
@@ -340,6 +341,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       core.abortLoads();
       core.scope = '';
       core.reloads.clear();
+      core.profiles.clear();
       core.openSequence.invalidate();
     },
     updateMessages(id, update) {

@@ -3,6 +3,7 @@ import { Button, Form, Select, Switch, Tooltip, Upload } from 'antd';
 import type { ReactNode } from 'react';
 import type { NoticeSoundKind } from '../../../../core/desktopPort/bridgeTypes';
 import { noticeSoundPresets } from '../../../../notify';
+import { SettingRow } from '../../components/SettingsSection';
 import { customOption, shownSelection, type PendingSounds } from '../model/pendingSounds';
 import styles from '../NotificationTab.module.css';
 
@@ -65,10 +66,11 @@ export function SoundRow({ spec, pending, saving, working, checking, playing, ..
     });
   }
   return (
-    <div className={styles.soundRow}>
-      <div className={styles.soundInfo}>
-        <div className={styles.soundTitle}>
-          <span>{title}提示音</span>
+    <SettingRow
+      className={styles.soundRow}
+      title={
+        <span className={styles.soundTitle}>
+          {title}提示音
           <Form.Item name={spec.field} valuePropName="checked" noStyle>
             <Switch
               size="small"
@@ -78,9 +80,10 @@ export function SoundRow({ spec, pending, saving, working, checking, playing, ..
               disabled={saving}
             />
           </Form.Item>
-        </div>
-        <div className={styles.hint}>{spec.description}</div>
-      </div>
+        </span>
+      }
+      hint={spec.description}
+    >
       <div className={styles.soundActions}>
         <Select
           size="small"
@@ -120,6 +123,6 @@ export function SoundRow({ spec, pending, saving, working, checking, playing, ..
           </Button>
         ) : null}
       </div>
-    </div>
+    </SettingRow>
   );
 }

@@ -13,6 +13,7 @@ import {
   type WelcomeMessage,
   type WelcomeMessageSettings,
 } from '../model/welcomeMessages';
+import { SettingsSection } from '../../components/SettingsSection';
 import styles from '../WelcomeTab.module.css';
 import { WelcomeMessageCard } from './WelcomeMessageCard';
 import { WelcomePreview } from './WelcomePreview';
@@ -142,24 +143,21 @@ export function WelcomeMessagePanel({ styleId }: { styleId: string }) {
   const merchantView = record?.usingMerchantDefault === true && !wantPersonal;
   const hasPersonal = (record?.messages.length ?? 0) > 0;
 
-  const heading = (
-    <div className={styles.panelHead}>
+  const description = (
+    <>
       <div>
-        <div className={styles.sectionTitle}>{merchantView ? '团队统一欢迎语' : '我的欢迎语'}</div>
-        <p className={styles.hint}>
-          {merchantView
-            ? '欢迎语由商户后台统一维护，接通访客后按当前接待风格发送。'
-            : '个人欢迎语最多 4 条，保存后使用个人内容。切换为团队统一欢迎语时，个人内容会保留。'}
-        </p>
-        <p className={styles.hint}>第三方平台会按支持的格式发送文字和图片，实际发送条数和时间受平台限制。</p>
+        {merchantView
+          ? '欢迎语由商户后台统一维护，接通访客后按当前接待风格发送。'
+          : '个人欢迎语最多 4 条，保存后使用个人内容。切换为团队统一欢迎语时，个人内容会保留。'}
       </div>
-      {record ? (
-        <span className={styles.panelStatus}>
-          {record.usingMerchantDefault ? '当前使用团队统一欢迎语' : `已设置 ${record.messages.length} 条个人欢迎语`}
-        </span>
-      ) : null}
-    </div>
+      <div>第三方平台会按支持的格式发送文字和图片，实际发送条数和时间受平台限制。</div>
+    </>
   );
+  const status = record ? (
+    <span className={styles.panelStatus}>
+      {record.usingMerchantDefault ? '当前使用团队统一欢迎语' : `已设置 ${record.messages.length} 条个人欢迎语`}
+    </span>
+  ) : null;
 
   let body;
   if (loading) body = <Skeleton active title={false} paragraph={{ rows: 5 }} />;
@@ -249,10 +247,9 @@ export function WelcomeMessagePanel({ styleId }: { styleId: string }) {
   }
 
   return (
-    <section className={styles.section}>
-      {heading}
-      {body}
+    <SettingsSection title={merchantView ? '团队统一欢迎语' : '我的欢迎语'} description={description} extra={status}>
+      <div className={styles.panelBody}>{body}</div>
       <WelcomePreview messages={preview} onClose={() => setPreview(undefined)} />
-    </section>
+    </SettingsSection>
   );
 }
