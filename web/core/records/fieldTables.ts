@@ -24,7 +24,9 @@ export interface FieldTable {
   values: unknown[];
   /** Keys numbered when the table was filled; a later key is read from the record. */
   known: number;
+  /** The key numbers set in `values`: the first `filledCount` entries (kept, so that it never regrows). */
   filled: number[];
+  filledCount: number;
 }
 
 /** Few records are read at once (a conversation, its visitor, their nested objects). */
@@ -47,8 +49,8 @@ export function whileReading<T>(read: () => T): T {
 function release(): void {
   for (let index = 0; index < inUse; index += 1) {
     const table = tables[index] as FieldTable;
-    for (const number of table.filled) table.values[number] = undefined;
-    table.filled.length = 0;
+    for (let entry = 0; entry < table.filledCount; entry += 1) table.values[table.filled[entry] as number] = undefined;
+    table.filledCount = 0;
     table.record = undefined;
   }
   inUse = 0;
@@ -61,7 +63,8 @@ function fill(table: FieldTable, record: AnyRecord): void {
     const number = keyNumbers.get(key);
     if (number === undefined) continue;
     table.values[number] = record[key];
-    table.filled.push(number);
+    table.filled[table.filledCount] = number;
+    table.filledCount += 1;
   }
   table.record = record;
   table.known = known;
@@ -76,7 +79,7 @@ function tableOf(record: AnyRecord): FieldTable | undefined {
   if (inUse >= MAX_TABLES) return undefined;
   let table = tables[inUse];
   if (!table) {
-    table = { record: undefined, values: [], known: 0, filled: [] };
+    table = { record: undefined, values: [], known: 0, filled: [], filledCount: 0 };
     tables.push(table);
   }
   inUse += 1;

@@ -157,6 +157,14 @@ export function firstRecord(record: unknown, keys: Keys): AnyRecord | undefined 
   return undefined;
 }
 
+/**
+ * A shallow copy of a record a reader built, for readers whose results are often kept. Once many
+ * objects of one object literal outlive a collection (as held lists do), the engine allocates that
+ * literal's objects among the long-lived ones, where every fresh text stored in them costs a
+ * write barrier's slow path: several times the cost of building them. A copy is allocated young.
+ */
+export const heldCopy = <T extends object>(built: T): T => ({ ...built });
+
 /** Set and non-empty: the "a || b" of the merge rules. */
 export function isFilled(value: unknown): boolean {
   if (value === undefined || value === null || value === '') return false;

@@ -39,6 +39,22 @@ export function useStore<N extends StoreName>(name: N): StoreSnapshots[N] {
   return read(store);
 }
 
+/**
+ * One value of a store, picked by `select` from each snapshot: the reader re-renders only when
+ * that value changes (by `Object.is`), not on every change of the store. Not for the appearance
+ * store, whose reads stay interruptible.
+ */
+export function useStoreValue<N extends Exclude<StoreName, 'appearance'>, T>(
+  name: N,
+  select: (snapshot: StoreSnapshots[N]) => T,
+): T {
+  const registry = useContext(RegistryContext);
+  if (!registry) throw new Error('useStoreValue needs the StoreRegistryProvider above it');
+  const store: ExternalStore<StoreSnapshots[N]> = registry.stores[name];
+  const read = () => select(store.getSnapshot());
+  return useSyncExternalStore(store.subscribe, read, read);
+}
+
 /** Holds the application back, showing an empty block, until the initial state has loaded once. */
 function LoadingGate({ children }: { children: ReactNode }) {
   const { loading, settledOnce } = useStore(INITIAL_STATE_NAMESPACE);

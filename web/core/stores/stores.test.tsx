@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createPublisher, type OwnedStore } from './externalStore';
 import { createInitialStateStore, type InitialState } from './initialStateStore';
 import { ReactionSet } from './reaction';
-import { StoreRegistryProvider, useStore } from './StoreRegistryProvider';
+import { StoreRegistryProvider, useStore, useStoreValue } from './StoreRegistryProvider';
 import {
   INITIAL_STATE_NAMESPACE,
   STORE_ORDER,
@@ -162,5 +162,35 @@ describe('store registry', () => {
     );
     act(() => session?.publish({ name: 'second' }));
     expect(container.textContent).toBe('second');
+  });
+
+  it('re-renders a reader of one value only when that value changes', async () => {
+    const factories = fakeFactories([], () => Promise.resolve({}));
+    let presence: ReturnType<typeof recordingStore<{ connected: boolean; queue: number }>> | undefined;
+    factories.presence = () => {
+      presence = recordingStore('presence', [], { connected: false, queue: 0 });
+      return presence as unknown as OwnedStore<never>;
+    };
+    const registry = createStoreRegistry(factories);
+    const renders: boolean[] = [];
+    function Status() {
+      const connected = useStoreValue(
+        'presence',
+        (snapshot) => (snapshot as unknown as { connected: boolean }).connected,
+      );
+      renders.push(connected);
+      return <p>{String(connected)}</p>;
+    }
+    await act(async () =>
+      root.render(
+        <StoreRegistryProvider registry={registry}>
+          <Status />
+        </StoreRegistryProvider>,
+      ),
+    );
+    act(() => presence?.publish({ connected: false, queue: 1 }));
+    act(() => presence?.publish({ connected: true, queue: 1 }));
+    expect(renders).toEqual([false, true]);
+    expect(container.textContent).toBe('true');
   });
 });

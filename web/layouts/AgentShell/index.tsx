@@ -2,7 +2,7 @@ import { App as AntApp, ConfigProvider, message, Modal } from 'antd';
 import { useLocation, useNavigate, useOutlet } from 'react-router-dom';
 import { buildNotificationScope } from '../../core/notificationScope';
 import { isAgentStatus } from '../../core/session';
-import { useStore } from '../../core/stores';
+import { useStore, useStoreValue } from '../../core/stores';
 import { isOwnerFeatureEnabled } from '../../core/access';
 import type { AgentStatus } from '../../core/tables/statusTables';
 import { failureMessage } from '../../core/widgets/failureMessage';
@@ -17,7 +17,6 @@ import { SessionFallback } from './SessionFallback';
 import { pageAreaState, pagesFor, type ShellPage } from './shellPages';
 import {
   goToLogin,
-  ownActiveConversations,
   useBackOfficeEntry,
   useEmptyOutletWatchdog,
   usePresenceRefreshOnConversations,
@@ -26,7 +25,7 @@ import {
   useSystemMessageCount,
   useTitleBarLayout,
 } from './shellHooks';
-import { TopBar } from './TopBar';
+import { LiveTopBar } from './LiveTopBar';
 import { OPEN_SUPPORT_INBOX_EVENT, SUPPORT_INBOX_PATH } from './vendorSupport';
 import '../../core/widgets/widgets.css';
 import styles from './AgentShell.module.css';
@@ -43,7 +42,10 @@ export interface AgentShellProps {
 /** The frame of every signed-in page, and the sign-in guard of all of them. */
 export default function AgentShell({ pages }: AgentShellProps) {
   const session = useStore('session');
-  const presence = useStore('presence');
+  // The shell itself follows the connection and the badges; the live figures are the top bar's.
+  const refreshPresence = useStoreValue('presence', (presence) => presence.refresh);
+  const connected = useStoreValue('presence', (presence) => presence.connected);
+  const badges = useStoreValue('presence', (presence) => presence.badges);
   const appearance = useStore('appearance');
   const location = useLocation();
   const routerNavigate = useNavigate();
@@ -69,15 +71,15 @@ export default function AgentShell({ pages }: AgentShellProps) {
   const { takeScope } = useSignInGuard(signedIn, scope);
   const layout = useTitleBarLayout();
   const [systemMessageCount, setSystemMessageCount] = useSystemMessageCount(signedIn ? token : null);
-  usePresenceRefreshOnConversations(signedIn, presence.refresh);
+  usePresenceRefreshOnConversations(signedIn, refreshPresence);
   useShellNotices({
     signedIn,
     agent,
     scope,
-    connected: presence.connected,
-    badges: presence.badges,
+    connected,
+    badges,
     pathname,
-    refresh: presence.refresh,
+    refresh: refreshPresence,
   });
   useEmptyOutletWatchdog(signedIn && !hasOutlet, pathname, search);
   const status = useStatusChange((next: AgentStatus) => session.setStatus(next));
@@ -162,7 +164,7 @@ export default function AgentShell({ pages }: AgentShellProps) {
           <NavRail
             pathname={pathname}
             pages={visiblePages}
-            badges={presence.badges}
+            badges={badges}
             appearance={appearance}
             profileMenu={layout.titleBar ? profileMenu('rail') : undefined}
             backOffice={owner ? backOffice : undefined}
@@ -170,17 +172,9 @@ export default function AgentShell({ pages }: AgentShellProps) {
             onLogout={confirmSignOut}
           />
           <div className={styles.shellColumn} data-nimbrel-drag-region="">
-            <TopBar
+            <LiveTopBar
               titleBarLayout={layout.titleBar}
-              figures={{
-                connected: presence.connected,
-                latencyMs: presence.latencyMs,
-                visitors: presence.stats.visitors,
-                myConversations: ownActiveConversations(presence.agents, agent.id),
-                queue: presence.stats.queue,
-                onlineAgents: presence.stats.onlineAgents,
-                totalAgents: presence.stats.totalAgents,
-              }}
+              agentId={agent.id}
               systemMessageCount={systemMessageCount}
               onBell={openSystemMessages}
               onVendorSupport={owner ? openVendorSupport : undefined}

@@ -35,9 +35,13 @@ interface DayBounds {
   yesterday: number;
   year: number;
   nextYear: number;
+  /** Labels by the minute they name: rows of one list share few minutes, and a label costs dates. */
+  labels: Map<number, string>;
 }
 
 let lastBounds: DayBounds | undefined;
+const MINUTE_MS = 60_000;
+const MAX_LABELS = 4096;
 
 /** The local day and year around `now`, as instants; a list labels all its rows against one `now`. */
 function dayBounds(now: number): DayBounds {
@@ -51,21 +55,35 @@ function dayBounds(now: number): DayBounds {
     yesterday: new Date(year, month, day - 1).getTime(),
     year: new Date(year, 0, 1).getTime(),
     nextYear: new Date(year + 1, 0, 1).getTime(),
+    labels: new Map(),
   };
   return lastBounds;
+}
+
+function labelAt(date: Date, bounds: DayBounds): string {
+  const at = date.getTime();
+  if (at >= bounds.today && at < bounds.tomorrow) return formatTimeHm(date);
+  if (at >= bounds.yesterday && at < bounds.today) return '昨天';
+  if (at >= bounds.year && at < bounds.nextYear) return formatDateYmd(date).slice(5);
+  return formatDateYmd(date);
 }
 
 /** A list row's time: "HH:MM" today, "昨天", "MM-DD" this year, else the full date (local time). */
 export function listTimeLabel(time: unknown, now: number = Date.now()): string {
   if (time === null || time === undefined || time === '') return '';
+  const bounds = dayBounds(now);
+  // Zones are offset by whole minutes: every instant of a minute has that minute's label.
+  const minute = typeof time === 'number' ? Math.floor(time / MINUTE_MS) : Number.NaN;
+  const known = bounds.labels.get(minute);
+  if (known !== undefined) return known;
   const date = typeof time === 'string' || typeof time === 'number' ? parseDate(time) : null;
   if (!date) return typeof time === 'string' ? time : '';
-  const at = date.getTime();
-  const bounds = dayBounds(now);
-  if (at >= bounds.today && at < bounds.tomorrow) return formatTimeHm(date);
-  if (at >= bounds.yesterday && at < bounds.today) return '昨天';
-  if (at >= bounds.year && at < bounds.nextYear) return formatDateYmd(date).slice(5);
-  return formatDateYmd(date);
+  const label = labelAt(date, bounds);
+  if (Number.isFinite(minute)) {
+    if (bounds.labels.size >= MAX_LABELS) bounds.labels.clear();
+    bounds.labels.set(minute, label);
+  }
+  return label;
 }
 
 const searchParams = (query: string | URLSearchParams) =>

@@ -13,6 +13,7 @@ import {
   firstTextOf,
   isPresent,
   isRecord,
+  heldCopy,
   keyList,
   read,
   textOf,
@@ -199,5 +200,5 @@ function readConversation(record: unknown, visitor: unknown, now: number): Conve
     ratingInvited: RATING_INVITED_KEYS.some((key) => Boolean(read(record, key))),
     ratingInvitedAt: isoOf(record, RATING_INVITED_AT_KEYS),
   };
-  return applyVisitorIdentity(item, record, visitor, read(record, 'visitor'), read(record, 'dodavavi'));
+  return applyVisitorIdentity(heldCopy(item), record, visitor, read(record, 'visitor'), read(record, 'dodavavi'));
 }

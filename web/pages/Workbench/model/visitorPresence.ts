@@ -1,5 +1,5 @@
 import { formatDateYmd, parseDate } from '../../../core/text/time';
-import { isRecord, read, textOf } from './recordFields';
+import { firstPresent, firstText, isRecord, keyList, read, textOf } from './recordFields';
 import { isLaterTime } from './times';
 
 export type PresenceState = 'online' | 'offline' | 'blocked' | 'unknown';
@@ -24,16 +24,18 @@ export const DISPLAY_WINDOW_MS = 10 * 60 * 1000;
 
 export const isBlockedStatus = (status: string) => BLOCKED_STATUSES.has(status);
 
-/** A field in camelCase, else in snake_case. */
-const camelOrSnake = (record: unknown, camel: string, snake: string) => read(record, camel) ?? read(record, snake);
+const STATUS_KEYS = keyList(['visitorStatus', 'status']);
+const LAST_SEEN_KEYS = keyList(['visitorLastSeenAt', 'lastSeenAt']);
+// A field in camelCase, else in snake_case.
+const SOURCE_KEYS = keyList(['visitorPresenceSource', 'visitor_presence_source']);
+const UPDATED_AT_KEYS = keyList(['visitorPresenceUpdatedAt', 'visitor_presence_updated_at']);
 
-const statusOf = (record: unknown) =>
-  (textOf(read(record, 'visitorStatus')) || textOf(read(record, 'status'))).toLowerCase();
-const lastSeenOf = (record: unknown) => textOf(read(record, 'visitorLastSeenAt')) || textOf(read(record, 'lastSeenAt'));
-const sourceOf = (record: unknown) =>
-  textOf(camelOrSnake(record, 'visitorPresenceSource', 'visitor_presence_source')).toLowerCase();
-const presenceUpdatedAtOf = (record: unknown) =>
-  textOf(camelOrSnake(record, 'visitorPresenceUpdatedAt', 'visitor_presence_updated_at'));
+const statusTextOf = (record: unknown) => firstText(record, STATUS_KEYS);
+const statusOf = (record: unknown) => statusTextOf(record).toLowerCase();
+const lastSeenOf = (record: unknown) => firstText(record, LAST_SEEN_KEYS);
+const sourceTextOf = (record: unknown) => textOf(firstPresent(record, SOURCE_KEYS));
+const sourceOf = (record: unknown) => sourceTextOf(record).toLowerCase();
+const presenceUpdatedAtOf = (record: unknown) => textOf(firstPresent(record, UPDATED_AT_KEYS));
 
 /** The time the presence of a record was last known. */
 export const presenceTimeOf = (record: unknown) => presenceUpdatedAtOf(record) || lastSeenOf(record);
@@ -152,13 +154,13 @@ export interface VisitorPresenceFields {
 /** The presence of the record whose presence time is strictly later, the second on a tie. */
 export function mergeVisitorPresence(a: unknown, b: unknown): VisitorPresenceFields {
   const aWins = isLaterTime(presenceTimeOf(a), presenceTimeOf(b));
-  const [winner, loser] = aWins ? [a, b] : [b, a];
-  const pick = (field: (record: unknown) => string) => field(winner) || field(loser) || undefined;
+  const winner = aWins ? a : b;
+  const loser = aWins ? b : a;
   return {
-    visitorStatus: pick((r) => textOf(read(r, 'visitorStatus')) || textOf(read(r, 'status'))),
-    visitorLastSeenAt: pick(lastSeenOf),
-    visitorPresenceSource: pick((r) => textOf(camelOrSnake(r, 'visitorPresenceSource', 'visitor_presence_source'))),
-    visitorPresenceUpdatedAt: pick(presenceUpdatedAtOf),
+    visitorStatus: statusTextOf(winner) || statusTextOf(loser) || undefined,
+    visitorLastSeenAt: lastSeenOf(winner) || lastSeenOf(loser) || undefined,
+    visitorPresenceSource: sourceTextOf(winner) || sourceTextOf(loser) || undefined,
+    visitorPresenceUpdatedAt: presenceUpdatedAtOf(winner) || presenceUpdatedAtOf(loser) || undefined,
   };
 }
 

@@ -77,7 +77,14 @@ describe('wechatEmojiToText', () => {
     ['/:@@!', '\u{1F44A}!'],
     ['[收到不支持的消息类型，暂无法显示]', '微信表情包，微信接口未返回原图'],
     ['plain', 'plain'],
+    ['[[微笑]]', '[\u{1F60A}]'],
+    ['//::)/::)x', '/\u{1F60A}\u{1F60A}x'],
+    ['[微笑', '[微笑'],
   ])('%s', (text, expected) => {
     expect(wechatEmojiToText(text)).toBe(expected);
+  });
+
+  it('replaces every code of the table, also between other text', () => {
+    expect(codes.map((code) => wechatEmojiToText(`a${code}b`))).toEqual(codes.map((code) => `a${emojiOf(code)}b`));
   });
 });
