@@ -75,7 +75,7 @@ const entry = `
       replaceQuery() {}, currentQuery: () => '?tab=mine', errorToast() {}, successToast() {}, warningToast() {},
       warn() {}, focusWindow() {},
     },
-    messages: { loadMessagePage: () => Promise.resolve('skipped'), abortForegroundLoads() {} },
+    messages: { loadMessagePage: () => Promise.resolve('skipped'), abortForegroundLoads() {}, markMissedWhileOffline() {} },
   };
   const store = createWorkbenchStore(deps, 'mine');
   store.start(); // as the page does once it commits: the store listens to the socket from here

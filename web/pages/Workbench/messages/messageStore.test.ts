@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { OndaroApiError as ApiError } from '../../../core/api/apiError';
 import type { ChatMessage } from '../model/messageTypes';
+import { normalizeMessage } from '../model/normalizeMessage';
 import { buildMessageRows } from './messageRows';
 import { createMessageStore, MESSAGE_PAGE_SIZE, type MessageStoreDeps } from './messageStore';
 
@@ -37,7 +38,7 @@ function setup(total: number) {
   };
   const store = createMessageStore(deps);
   const ids = () => (held.get('c-1') ?? []).map((message) => message.id);
-  return { store, deps, held, calls, ids, setScope: (next: string) => (scope = next) };
+  return { store, deps, held, calls, ids, server, setScope: (next: string) => (scope = next) };
 }
 
 describe('message store', () => {
@@ -136,5 +137,35 @@ describe('message store', () => {
     answer({ ok: true, message: '', data: [record(1)] });
     expect(await first).toBe('skipped');
     expect(ids()).toEqual([]);
+  });
+
+  describe('a newest page after messages went unseen', () => {
+    /** 40 messages with the newest 20 held; then the server stores `grown` more, `heard` of them as realtime frames. */
+    async function grownAfterFirstPage(grown: number, heard: number) {
+      const context = setup(40);
+      await context.store.loadMessagePage('c-1', 0, { silent: false });
+      const added = Array.from({ length: grown }, (_, index) => record(40 + index));
+      context.server.unshift(...[...added].reverse());
+      const frames = added
+        .slice(grown - heard)
+        .map((message) => ({ ...normalizeMessage(message), conversationId: 'c-1' }));
+      context.held.set('c-1', [...(context.held.get('c-1') ?? []), ...frames]);
+      return context;
+    }
+    const every = (count: number) => Array.from({ length: count }, (_, index) => `m-${index}`);
+
+    it.each([
+      ['more than a page came in unheard', 25, 0, false],
+      ['the frames after a connection loss hide the ones it missed', 25, 20, true],
+      ['a few came in unheard', 5, 0, false],
+    ])('%s: paging back still reads every message once', async (_case, grown, heard, offline) => {
+      const { store, ids } = await grownAfterFirstPage(grown, heard);
+      store.appendLocalSystemMessage('c-1', '会话备注已删除', 'sys-1');
+      if (offline) store.markMissedWhileOffline(['c-1']);
+      await store.loadMessagePage('c-1', 0, { silent: false });
+      for (let page = 0; page < 10 && (await store.loadOlderMessages('c-1')) === 'loaded'; page += 1);
+      expect(ids().filter((id) => id?.startsWith('m-'))).toEqual(every(40 + grown));
+      expect(ids()).toContain('sys-1');
+    });
   });
 });

@@ -83,10 +83,27 @@ interface RunningLoad {
 const isEchoOf = (clientMessageId: string) => (message: ChatMessage) =>
   message.clientMessageId === clientMessageId && isLocalEchoId(message.id);
 
+const localRowsOf = (list: readonly ChatMessage[]) =>
+  list.filter((message) => message.localRow || isLocalEchoId(message.id));
+
+/**
+ * A full newest page whose oldest message is not held leaves messages between it and the held
+ * ones unseen, and the next older page (read at the count of held messages) would skip them; so
+ * would a page of a conversation that missed messages while offline. The page then stands alone.
+ */
+function startsAHole(list: readonly ChatMessage[], page: readonly ChatMessage[], stale: boolean): boolean {
+  if (page.length < MESSAGE_PAGE_SIZE || countServerMessages(list) === 0) return false;
+  const oldest = page[0]?.id;
+  return stale || !list.some((message) => message.id === oldest);
+}
+
 export function createMessageStore(deps: MessageStoreDeps): MessageStore {
   let paging = new Map<string, MessagePaging>();
   const publisher = createPublisher<ReadonlyMap<string, MessagePaging>>(paging);
   const loads = new Map<string, RunningLoad>();
+  // Conversations whose held messages may have a hole from a connection loss: their next newest
+  // page replaces what the server holds of them instead of merging beside it.
+  const missedWhileOffline = new Set<string>();
 
   const setPaging = (id: string, change: (current: MessagePaging | undefined) => MessagePaging) => {
     paging = new Map(paging);
@@ -130,7 +147,11 @@ export function createMessageStore(deps: MessageStoreDeps): MessageStore {
       const page = records.map((record) => ({ ...normalizeMessage(record), conversationId: id })).reverse();
       const invite = page.find((message) => message.type === 'rating_invite');
       if (invite) deps.onRatingInvite?.(id, invite);
-      deps.held.write(id, (list) => mergePage(list, page));
+      const newest = offset === 0;
+      const stale = newest && missedWhileOffline.delete(id);
+      deps.held.write(id, (list) =>
+        mergePage(newest && startsAHole(list, page, stale) ? localRowsOf(list) : list, page),
+      );
       setPaging(id, () => ({ hasMore: records.length === MESSAGE_PAGE_SIZE, loadingMore: false }));
       return 'loaded';
     } catch (error) {
@@ -153,6 +174,9 @@ export function createMessageStore(deps: MessageStoreDeps): MessageStore {
     subscribe: publisher.subscribe,
     getSnapshot: publisher.getSnapshot,
     loadMessagePage,
+    markMissedWhileOffline(ids) {
+      for (const id of ids) missedWhileOffline.add(id);
+    },
     abortForegroundLoads() {
       for (const [id, load] of loads) {
         if (load.silent) continue;

@@ -185,6 +185,8 @@ export function handleConnected(core: WorkbenchCore, payload: unknown, scheduleR
   if (!payload) return;
   scheduleRefresh();
   const id = core.selectedId;
+  // The open conversation reloads its newest page now; every other held one on its next opening.
+  core.deps.messages.markMissedWhileOffline([...core.messages.keys()].filter((held) => held !== id));
   if (!id || isInboxId(id)) return;
   void reloadConversation(core, id, core.tab).then((item) => {
     if (item && core.selectedId === id) core.deps.socket.joinConversation(id);

@@ -90,6 +90,8 @@ export type MessageLoadResult = 'loaded' | 'skipped' | 'not_found' | 'unavailabl
 export interface MessagePort {
   loadMessagePage(conversationId: string, offset: number, options: { silent: boolean }): Promise<MessageLoadResult>;
   abortForegroundLoads(): void;
+  /** These conversations may have missed messages while the connection was down. */
+  markMissedWhileOffline(conversationIds: readonly string[]): void;
 }
 
 export interface WorkbenchDeps {

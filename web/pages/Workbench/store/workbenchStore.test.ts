@@ -279,6 +279,15 @@ describe('scheduled refreshes', () => {
     expect(systemLoads).toEqual([false, true]);
   });
 
+  it('after a reconnect, every held conversation but the open one reads its newest page afresh', async () => {
+    const bench = await loaded([conversation('a'), conversation('b')]);
+    for (const id of ['a', 'b']) bench.store.updateMessages(id, () => []);
+    bench.push('connected', true);
+    bench.frame();
+    expect(bench.snapshot.selectedId).toBe('a');
+    expect(bench.deps.messages.markMissedWhileOffline).toHaveBeenCalledWith(['b']);
+  });
+
   it('while a refresh runs, only a reconnect reaches the system inbox', async () => {
     const { bench, systemLoads } = await withSystemInbox();
     await vi.advanceTimersByTimeAsync(30_000);

@@ -138,7 +138,11 @@ export function fakeWorkbench(tab: WorkbenchTab = 'mine') {
     identity: { scope: () => SCOPE, token: () => 'token-1', agentId: () => AGENT },
     notices,
     page,
-    messages: { loadMessagePage: vi.fn(() => Promise.resolve('loaded' as const)), abortForegroundLoads: vi.fn() },
+    messages: {
+      loadMessagePage: vi.fn(() => Promise.resolve('loaded' as const)),
+      abortForegroundLoads: vi.fn(),
+      markMissedWhileOffline: vi.fn(),
+    },
   };
   const store = createWorkbenchStore(deps, tab);
   store.start();
