@@ -385,7 +385,7 @@ try {
   console.log(`signed in and idle, ${WINDOW_S} s windows:`);
   for (const route of ROUTES) {
     await page.evaluate(`location.hash = '#${route}'; true`);
-    await sleep(2000);
+    await sleep(5000); // the route has loaded and its first renders are collected
     if (route === '/workbench') await idleStates(page, program, route);
     else {
       await cpuPercent(program.child.pid, `${route}, shown`);

@@ -39,6 +39,21 @@ export function useStore<N extends StoreName>(name: N): StoreSnapshots[N] {
   return read(store);
 }
 
+/**
+ * Reads one part of a store and re-renders only when that part changes (by identity), so a
+ * change elsewhere in the store (the connection's latency, say) leaves the caller alone.
+ */
+export function useStoreSelector<N extends 'presence' | 'session', T>(
+  name: N,
+  select: (snapshot: StoreSnapshots[N]) => T,
+): T {
+  const registry = useContext(RegistryContext);
+  if (!registry) throw new Error('useStoreSelector needs the StoreRegistryProvider above it');
+  const store: ExternalStore<StoreSnapshots[N]> = registry.stores[name];
+  const read = () => select(store.getSnapshot());
+  return useSyncExternalStore(store.subscribe, read, read);
+}
+
 /** Holds the application back, showing an empty block, until the initial state has loaded once. */
 function LoadingGate({ children }: { children: ReactNode }) {
   const { loading, settledOnce } = useStore(INITIAL_STATE_NAMESPACE);

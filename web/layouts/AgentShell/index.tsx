@@ -2,7 +2,7 @@ import { App as AntApp, ConfigProvider, message, Modal } from 'antd';
 import { useLocation, useNavigate, useOutlet } from 'react-router-dom';
 import { buildNotificationScope } from '../../core/notificationScope';
 import { isAgentStatus } from '../../core/session';
-import { useStore } from '../../core/stores';
+import { useStore, useStoreSelector } from '../../core/stores';
 import { isOwnerFeatureEnabled } from '../../core/access';
 import type { AgentStatus } from '../../core/tables/statusTables';
 import { failureMessage } from '../../core/widgets/failureMessage';
@@ -17,7 +17,6 @@ import { SessionFallback } from './SessionFallback';
 import { pageAreaState, pagesFor, type ShellPage } from './shellPages';
 import {
   goToLogin,
-  ownActiveConversations,
   useBackOfficeEntry,
   useEmptyOutletWatchdog,
   usePresenceRefreshOnConversations,
@@ -26,7 +25,7 @@ import {
   useSystemMessageCount,
   useTitleBarLayout,
 } from './shellHooks';
-import { TopBar } from './TopBar';
+import { LiveTopBar } from './LiveTopBar';
 import { OPEN_SUPPORT_INBOX_EVENT, SUPPORT_INBOX_PATH } from './vendorSupport';
 import '../../core/widgets/widgets.css';
 import styles from './AgentShell.module.css';
@@ -43,7 +42,11 @@ export interface AgentShellProps {
 /** The frame of every signed-in page, and the sign-in guard of all of them. */
 export default function AgentShell({ pages }: AgentShellProps) {
   const session = useStore('session');
-  const presence = useStore('presence');
+  const presence = {
+    badges: useStoreSelector('presence', (snapshot) => snapshot.badges),
+    connected: useStoreSelector('presence', (snapshot) => snapshot.connected),
+    refresh: useStoreSelector('presence', (snapshot) => snapshot.refresh),
+  };
   const appearance = useStore('appearance');
   const location = useLocation();
   const routerNavigate = useNavigate();
@@ -170,17 +173,9 @@ export default function AgentShell({ pages }: AgentShellProps) {
             onLogout={confirmSignOut}
           />
           <div className={styles.shellColumn} data-nimbrel-drag-region="">
-            <TopBar
+            <LiveTopBar
               titleBarLayout={layout.titleBar}
-              figures={{
-                connected: presence.connected,
-                latencyMs: presence.latencyMs,
-                visitors: presence.stats.visitors,
-                myConversations: ownActiveConversations(presence.agents, agent.id),
-                queue: presence.stats.queue,
-                onlineAgents: presence.stats.onlineAgents,
-                totalAgents: presence.stats.totalAgents,
-              }}
+              agentId={agent.id}
               systemMessageCount={systemMessageCount}
               onBell={openSystemMessages}
               onVendorSupport={owner ? openVendorSupport : undefined}

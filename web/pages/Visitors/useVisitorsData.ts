@@ -3,7 +3,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { ApiClient } from '../../core/api/client';
 import { agentSocket } from '../../core/realtime/agentSocket';
 import { getAuthToken } from '../../core/session/localSession';
-import { useStore } from '../../core/stores/StoreRegistryProvider';
+import { useStoreSelector } from '../../core/stores/StoreRegistryProvider';
 import { failureMessage } from '../../core/widgets';
 import {
   applySnapshot,
@@ -43,7 +43,7 @@ export interface VisitorsData {
  */
 export function useVisitorsData(services: VisitorServices, onCacheChanged: CacheListener): VisitorsData {
   const { message } = App.useApp();
-  const presence = useStore('presence');
+  const setOnlineVisitorCount = useStoreSelector('presence', (presence) => presence.setOnlineVisitorCount);
   const [state, setState] = useState<VisitorListState>(EMPTY_LIST);
   const [tick, setTick] = useState(() => Date.now());
   const [loading, setLoading] = useState(false);
@@ -139,8 +139,8 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
   const onlineRows = useMemo(() => onlineRowsAt(state.list, tick), [state.list, tick]);
 
   // The count is withdrawn only when the page goes, not when the store's snapshot changes.
-  const publishCount = useRef(presence.setOnlineVisitorCount);
-  publishCount.current = presence.setOnlineVisitorCount;
+  const publishCount = useRef(setOnlineVisitorCount);
+  publishCount.current = setOnlineVisitorCount;
   const count = onlineRows.length;
   useEffect(() => {
     if (state.loaded) publishCount.current(count);
