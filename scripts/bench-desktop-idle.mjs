@@ -13,7 +13,8 @@
 // the window ends the program instead of hiding it.
 // Settings (environment): BENCH_WEB_TREE, a checkout whose web client is measured instead of this
 // one (the shell is this one's); BENCH_SHELL_BUILD, the shell build folder (default
-// build/bench-desktop/shell); BENCH_WINDOW_S, the length of a window in seconds (default 10).
+// build/bench-desktop/shell); BENCH_WINDOW_S, the length of a window in seconds (default 10);
+// BENCH_ROUTES, the signed-in routes to measure, comma-separated (default all main routes).
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -30,7 +31,17 @@ const WEB_ROOT = join(WORK, 'web');
 const SHELL_BUILD = resolve(process.env.BENCH_SHELL_BUILD ?? join(WORK, 'shell'));
 const WINDOW_S = Number(process.env.BENCH_WINDOW_S ?? 10);
 const MAIN_URL = 'nimbrel://localhost/index.html';
-const ROUTES = ['/workbench', '/visitors', '/messages', '/customers', '/reports', '/monitor', '/tickets', '/agents'];
+const ALL_ROUTES = [
+  '/workbench',
+  '/visitors',
+  '/messages',
+  '/customers',
+  '/reports',
+  '/monitor',
+  '/tickets',
+  '/agents',
+];
+const ROUTES = process.env.BENCH_ROUTES?.split(',') ?? ALL_ROUTES;
 const BURST = 5000;
 const CLOCK_TICKS = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 if (!process.env.DISPLAY) throw new Error('needs a display: run it under xvfb-run -a');
@@ -76,7 +87,28 @@ function processKind(pid, rootPid) {
   }
 }
 
-/** User plus system CPU seconds of a process and all its descendants, in all and by kind. */
+/** CPU seconds of each thread of a process, by "kind:thread name". */
+function threadCpuSeconds(pid, kind, into) {
+  let tasks = [];
+  try {
+    tasks = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return;
+  }
+  for (const task of tasks) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/task/${task}/stat`, 'utf8');
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const key = `${kind}:${name}`;
+      into.set(key, (into.get(key) ?? 0) + (Number(fields[11]) + Number(fields[12])) / CLOCK_TICKS);
+    } catch {
+      // The thread ended while being read.
+    }
+  }
+}
+
+/** User plus system CPU seconds of a process and all its descendants, in all, by kind and by thread. */
 function treeCpuSeconds(pid) {
   const children = new Map();
   const ticks = new Map();
@@ -94,6 +126,7 @@ function treeCpuSeconds(pid) {
   }
   let total = 0;
   const byKind = new Map();
+  const byThread = new Map();
   const pending = [pid];
   while (pending.length) {
     const next = pending.pop();
@@ -101,9 +134,10 @@ function treeCpuSeconds(pid) {
     total += seconds;
     const kind = processKind(next, pid);
     byKind.set(kind, (byKind.get(kind) ?? 0) + seconds);
+    threadCpuSeconds(next, kind, byThread);
     pending.push(...(children.get(next) ?? []));
   }
-  return { total, byKind };
+  return { total, byKind, byThread };
 }
 
 async function cpuPercent(pid, label) {
@@ -117,7 +151,15 @@ async function cpuPercent(pid, label) {
     .filter(([, share]) => share > 0)
     .map(([kind, share]) => `${kind} ${share.toFixed(1)}`)
     .join(', ');
+  const threads = [...after.byThread]
+    .map(([thread, seconds]) => [thread, percentOf(seconds - (before.byThread.get(thread) ?? 0))])
+    .filter(([, share]) => share >= 0.1)
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, 6)
+    .map(([thread, share]) => `${thread} ${share.toFixed(1)}`)
+    .join(', ');
   console.log(`  ${label.padEnd(44)} ${percent.toFixed(2).padStart(7)} % of a core (${kinds})`);
+  if (threads) console.log(`    busiest threads: ${threads}`);
   return percent;
 }
 
@@ -343,7 +385,7 @@ try {
   console.log(`signed in and idle, ${WINDOW_S} s windows:`);
   for (const route of ROUTES) {
     await page.evaluate(`location.hash = '#${route}'; true`);
-    await sleep(2000);
+    await sleep(5000); // the route has loaded and its first renders are collected
     if (route === '/workbench') await idleStates(page, program, route);
     else {
       await cpuPercent(program.child.pid, `${route}, shown`);

@@ -40,16 +40,15 @@ export function useStore<N extends StoreName>(name: N): StoreSnapshots[N] {
 }
 
 /**
- * One value of a store, picked by `select` from each snapshot: the reader re-renders only when
- * that value changes (by `Object.is`), not on every change of the store. Not for the appearance
- * store, whose reads stay interruptible.
+ * Reads one part of a store and re-renders only when that part changes (by identity), so a
+ * change elsewhere in the store (the connection's latency, say) leaves the caller alone.
  */
-export function useStoreValue<N extends Exclude<StoreName, 'appearance'>, T>(
+export function useStoreSelector<N extends 'presence' | 'session', T>(
   name: N,
   select: (snapshot: StoreSnapshots[N]) => T,
 ): T {
   const registry = useContext(RegistryContext);
-  if (!registry) throw new Error('useStoreValue needs the StoreRegistryProvider above it');
+  if (!registry) throw new Error('useStoreSelector needs the StoreRegistryProvider above it');
   const store: ExternalStore<StoreSnapshots[N]> = registry.stores[name];
   const read = () => select(store.getSnapshot());
   return useSyncExternalStore(store.subscribe, read, read);

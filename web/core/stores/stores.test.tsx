@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createPublisher, type OwnedStore } from './externalStore';
 import { createInitialStateStore, type InitialState } from './initialStateStore';
 import { ReactionSet } from './reaction';
-import { StoreRegistryProvider, useStore, useStoreValue } from './StoreRegistryProvider';
+import { StoreRegistryProvider, useStore, useStoreSelector } from './StoreRegistryProvider';
 import {
   INITIAL_STATE_NAMESPACE,
   STORE_ORDER,
@@ -174,7 +174,7 @@ describe('store registry', () => {
     const registry = createStoreRegistry(factories);
     const renders: boolean[] = [];
     function Status() {
-      const connected = useStoreValue(
+      const connected = useStoreSelector(
         'presence',
         (snapshot) => (snapshot as unknown as { connected: boolean }).connected,
       );

@@ -1,28 +1,28 @@
 import { useStore } from '../../core/stores';
-import { ownActiveConversations } from './shellHooks';
 import { TopBar, type TopBarProps } from './TopBar';
+import { ownActiveConversations } from './shellHooks';
 
 export interface LiveTopBarProps extends Omit<TopBarProps, 'figures'> {
-  agentId: string | undefined;
+  agentId: string;
 }
 
 /**
- * The top bar with the live figures, read here: a burst of presence and stats frames re-renders
- * the bar alone, not the shell with the page in it.
+ * The top bar with its live figures from the presence store: the connection's latency changes
+ * with every heartbeat, and only this bar renders for it, not the shell and the page around it.
  */
 export function LiveTopBar({ agentId, ...props }: LiveTopBarProps) {
-  const { connected, latencyMs, stats, agents } = useStore('presence');
+  const presence = useStore('presence');
   return (
     <TopBar
       {...props}
       figures={{
-        connected,
-        latencyMs,
-        visitors: stats.visitors,
-        myConversations: ownActiveConversations(agents, agentId),
-        queue: stats.queue,
-        onlineAgents: stats.onlineAgents,
-        totalAgents: stats.totalAgents,
+        connected: presence.connected,
+        latencyMs: presence.latencyMs,
+        visitors: presence.stats.visitors,
+        myConversations: ownActiveConversations(presence.agents, agentId),
+        queue: presence.stats.queue,
+        onlineAgents: presence.stats.onlineAgents,
+        totalAgents: presence.stats.totalAgents,
       }}
     />
   );

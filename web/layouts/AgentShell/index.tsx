@@ -2,7 +2,7 @@ import { App as AntApp, ConfigProvider, message, Modal } from 'antd';
 import { useLocation, useNavigate, useOutlet } from 'react-router-dom';
 import { buildNotificationScope } from '../../core/notificationScope';
 import { isAgentStatus } from '../../core/session';
-import { useStore, useStoreValue } from '../../core/stores';
+import { useStore, useStoreSelector } from '../../core/stores';
 import { isOwnerFeatureEnabled } from '../../core/access';
 import type { AgentStatus } from '../../core/tables/statusTables';
 import { failureMessage } from '../../core/widgets/failureMessage';
@@ -43,9 +43,9 @@ export interface AgentShellProps {
 export default function AgentShell({ pages }: AgentShellProps) {
   const session = useStore('session');
   // The shell itself follows the connection and the badges; the live figures are the top bar's.
-  const refreshPresence = useStoreValue('presence', (presence) => presence.refresh);
-  const connected = useStoreValue('presence', (presence) => presence.connected);
-  const badges = useStoreValue('presence', (presence) => presence.badges);
+  const refreshPresence = useStoreSelector('presence', (presence) => presence.refresh);
+  const connected = useStoreSelector('presence', (presence) => presence.connected);
+  const badges = useStoreSelector('presence', (presence) => presence.badges);
   const appearance = useStore('appearance');
   const location = useLocation();
   const routerNavigate = useNavigate();

@@ -1,6 +1,6 @@
 import { Empty, Segmented } from 'antd';
 import { useState } from 'react';
-import { useStore } from '../../core/stores';
+import { useStore, useStoreSelector } from '../../core/stores';
 import { AgentStatusFilterOptions } from '../../core/tables/statusTables';
 import { PageBody, PageFrame, PageHeader, SearchInput } from '../../core/widgets';
 import { ColleagueCard } from './components/ColleagueCard';
@@ -9,7 +9,7 @@ import styles from './Agents.module.css';
 
 /** "/agents": the signed-in agent's colleagues with their status and load, from the presence store. */
 export default function Agents() {
-  const { agents } = useStore('presence');
+  const agents = useStoreSelector('presence', (presence) => presence.agents);
   const { agent: self } = useStore('session');
   const [searchText, setSearchText] = useState('');
   const [statusFilter, setStatusFilter] = useState('all');

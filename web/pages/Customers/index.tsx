@@ -2,7 +2,7 @@ import { ReloadOutlined } from '@ant-design/icons';
 import { Button, DatePicker } from 'antd';
 import { useCallback, useRef } from 'react';
 import { useNavigate } from 'react-router-dom';
-import { useStore } from '../../core/stores';
+import { useStore, useStoreSelector } from '../../core/stores';
 import { PageBody, PageFrame, PageHeader, SearchInput } from '../../core/widgets';
 import { CustomerDetailModal } from './components/CustomerDetailModal';
 import { CustomersTable } from './components/CustomersTable';
@@ -15,7 +15,7 @@ import { useCustomersData } from './useCustomersData';
 
 function CustomersBody({ agentId }: { agentId: string }) {
   const navigate = useNavigate();
-  const { agents } = useStore('presence');
+  const agents = useStoreSelector('presence', (presence) => presence.agents);
   const list = useCustomersData();
   const shownRow = useRef<DodavaviRow>();
   const chatHistory = useCustomerChatHistory(useCallback(() => shownRow.current, []));

@@ -1,6 +1,6 @@
 import { Empty, Segmented } from 'antd';
 import { useMemo, useState } from 'react';
-import { useStore } from '../../core/stores';
+import { useStore, useStoreSelector } from '../../core/stores';
 import { OfflineMessageFilterOptions } from '../../core/tables/statusTables';
 import { PageBody, PageFrame, PageHeader, SearchInput } from '../../core/widgets';
 import { CreateTicketModal, TICKET_PRIORITY_OPTIONS, ticketAssigneeOptions } from '../../core/widgets/createTicket';
@@ -12,7 +12,7 @@ import styles from './Messages.module.css';
 /** The offline messages of the agent and of nobody: process them or turn them into tickets. */
 export default function Messages() {
   const { agent } = useStore('session');
-  const { agents } = useStore('presence');
+  const agents = useStoreSelector('presence', (presence) => presence.agents);
   const { agentId, items, process, canCreateTicket, ticket } = useMessagesData();
   const [filter, setFilter] = useState<OfflineMessageFilter>('all');
   const [search, setSearch] = useState('');

@@ -1,7 +1,7 @@
 import { ReloadOutlined } from '@ant-design/icons';
 import { Button, Tag } from 'antd';
 import { useState } from 'react';
-import { useStore } from '../../core/stores';
+import { useStoreSelector } from '../../core/stores';
 import { PageBody, PageFrame, PageHeader, useAction } from '../../core/widgets';
 import { SummaryStrip } from '../../core/widgets/SummaryStrip';
 import { AgentLoadList } from './components/AgentLoadList';
@@ -12,7 +12,10 @@ import styles from './Monitor.module.css';
 
 /** "/monitor": the merchant's live figures, all from the presence store. */
 export default function Monitor() {
-  const { stats, agents, connected, refresh } = useStore('presence');
+  const stats = useStoreSelector('presence', (presence) => presence.stats);
+  const agents = useStoreSelector('presence', (presence) => presence.agents);
+  const connected = useStoreSelector('presence', (presence) => presence.connected);
+  const refresh = useStoreSelector('presence', (presence) => presence.refresh);
   const { runAction } = useAction();
   const [refreshing, setRefreshing] = useState(false);
   const alerts = monitorAlerts(stats, agents, connected);

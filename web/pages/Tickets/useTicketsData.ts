@@ -12,7 +12,7 @@ import {
   type TicketEventItem,
   type TicketItem,
 } from '../../core/records/ticketRecords';
-import { useStore } from '../../core/stores';
+import { useStore, useStoreSelector } from '../../core/stores';
 import { formatMonthDayTime } from '../../core/text/time';
 import { failureMessage, useAction } from '../../core/widgets';
 import {
@@ -37,7 +37,7 @@ export function useTicketsData() {
   const { message } = App.useApp();
   const { runAction } = useAction();
   const { agent } = useStore('session');
-  const { agents } = useStore('presence');
+  const agents = useStoreSelector('presence', (presence) => presence.agents);
   const agentId = agent?.id?.trim() || '';
   const profile = agent ?? undefined;
   const can = {

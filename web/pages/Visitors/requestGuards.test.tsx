@@ -23,9 +23,10 @@ vi.mock('../../core/api/client', () => ({
   },
 }));
 vi.mock('../../core/session/localSession', () => ({ getAuthToken: () => calls.token }));
-vi.mock('../../core/stores/StoreRegistryProvider', () => ({
-  useStore: () => ({ setOnlineVisitorCount: (count: number | undefined) => calls.counts.push(count) }),
-}));
+vi.mock('../../core/stores/StoreRegistryProvider', () => {
+  const presence = { setOnlineVisitorCount: (count: number | undefined) => calls.counts.push(count) };
+  return { useStoreSelector: (_name: string, select: (snapshot: typeof presence) => unknown) => select(presence) };
+});
 
 const seen = () => new Date(Date.now() - 1000).toISOString();
 const visitor = (id: string) => ({ id, name: `访客${id}`, visitorStatus: 'browsing', lastSeenAt: seen() });

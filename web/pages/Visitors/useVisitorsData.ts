@@ -3,12 +3,13 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { ApiClient } from '../../core/api/client';
 import { agentSocket } from '../../core/realtime/agentSocket';
 import { getAuthToken } from '../../core/session/localSession';
-import { useStore } from '../../core/stores/StoreRegistryProvider';
+import { useStoreSelector } from '../../core/stores/StoreRegistryProvider';
 import { failureMessage } from '../../core/widgets';
 import {
   applySnapshot,
   applyUpdate,
   EMPTY_LIST,
+  nextOfflineAt,
   onlineRowsAt,
   updateRecord,
   type VisitorListState,
@@ -16,7 +17,6 @@ import {
 import type { VisitorRow } from './model/visitorRow';
 import type { VisitorServices } from './model/visitorServices';
 
-const TICK_MS = 1000;
 const SILENT_REFRESH_MS = 15_000;
 const IDENTITY_SETTINGS_DELAY_MS = 200;
 
@@ -38,12 +38,12 @@ export interface VisitorsData {
 
 /**
  * The online list: snapshots on mount, on "刷新", every 15 s and when the window comes back,
- * "visitor.update" frames between them, and a tick every second that decides who is still on
- * line. Publishes the online count to the presence store while the page is shown.
+ * "visitor.update" frames between them, and a tick whenever a visitor's sighting grows too old
+ * to count as on line. Publishes the online count to the presence store while the page is shown.
  */
 export function useVisitorsData(services: VisitorServices, onCacheChanged: CacheListener): VisitorsData {
   const { message } = App.useApp();
-  const presence = useStore('presence');
+  const setOnlineVisitorCount = useStoreSelector('presence', (presence) => presence.setOnlineVisitorCount);
   const [state, setState] = useState<VisitorListState>(EMPTY_LIST);
   const [tick, setTick] = useState(() => Date.now());
   const [loading, setLoading] = useState(false);
@@ -95,7 +95,6 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
       });
     };
     let identityTimer: ReturnType<typeof setTimeout> | undefined;
-    const ticker = setInterval(() => setTick(Date.now()), TICK_MS);
     const silentTimer = setInterval(silent, SILENT_REFRESH_MS);
     window.addEventListener('focus', silent);
     document.addEventListener('visibilitychange', silent);
@@ -118,7 +117,6 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
     });
     return () => {
       sequence.current += 1;
-      clearInterval(ticker);
       clearInterval(silentTimer);
       clearTimeout(identityTimer);
       window.removeEventListener('focus', silent);
@@ -129,11 +127,20 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
     };
   }, [commit, load, services]);
 
+  // Who is on line changes only when a sighting grows too old (durations keep their own clock),
+  // so the tick waits for the next such moment.
+  useEffect(() => {
+    const next = nextOfflineAt(state.list, tick);
+    if (next === undefined) return;
+    const timer = setTimeout(() => setTick(Date.now()), Math.max(0, next - Date.now()));
+    return () => clearTimeout(timer);
+  }, [state.list, tick]);
+
   const onlineRows = useMemo(() => onlineRowsAt(state.list, tick), [state.list, tick]);
 
   // The count is withdrawn only when the page goes, not when the store's snapshot changes.
-  const publishCount = useRef(presence.setOnlineVisitorCount);
-  publishCount.current = presence.setOnlineVisitorCount;
+  const publishCount = useRef(setOnlineVisitorCount);
+  publishCount.current = setOnlineVisitorCount;
   const count = onlineRows.length;
   useEffect(() => {
     if (state.loaded) publishCount.current(count);

@@ -10,7 +10,7 @@ import {
   type WorkbenchOpenDetail,
 } from '../../core/notificationScope';
 import { agentSocket } from '../../core/realtime/agentSocket';
-import { useStore } from '../../core/stores';
+import { useStore, useStoreSelector } from '../../core/stores';
 import { nextFrame } from '../../core/stores/frameScheduler';
 import {
   dismissConversationNotices,
@@ -38,7 +38,13 @@ const hasAttention = () => document.visibilityState === 'visible' && document.ha
 /** The page's one workbench store, wired to the session, the router, the socket and the window. */
 export function useWorkbenchData() {
   const { agent, token } = useStore('session');
-  const presence = useStore('presence');
+  // Not the whole store: the connection's latency changes with every heartbeat and shows only in the top bar.
+  const presence = {
+    agents: useStoreSelector('presence', (snapshot) => snapshot.agents),
+    badges: useStoreSelector('presence', (snapshot) => snapshot.badges),
+    stats: useStoreSelector('presence', (snapshot) => snapshot.stats),
+    refresh: useStoreSelector('presence', (snapshot) => snapshot.refresh),
+  };
   const location = useLocation();
   const navigate = useNavigate();
   const routeRef = useRef({ location, navigate, agent });

@@ -2,6 +2,7 @@ import { MessageOutlined, SaveOutlined, UserAddOutlined } from '@ant-design/icon
 import { Button, Divider, Drawer, Input, Space, Tag, Timeline } from 'antd';
 import { formatDateTime } from '../../../core/text/time';
 import { ChannelTag, DetailList, type DetailListItem } from '../../../core/widgets';
+import { OnlineDuration } from '../clock/OnlineDuration';
 import { TRAIL_LIMIT, trailFallback } from '../model/visitorActions';
 import { rowAt, type VisitorRow } from '../model/visitorRow';
 import type { TrailEvent, VisitorServices } from '../model/visitorServices';
@@ -21,13 +22,14 @@ export interface VisitorDrawerProps {
 const eventTime = ({ createdAt }: TrailEvent) =>
   typeof createdAt === 'string' || typeof createdAt === 'number' ? createdAt : undefined;
 
-function visitorItems(row: VisitorRow, services: VisitorServices): DetailListItem[] {
+function visitorItems(row: VisitorRow, services: VisitorServices, open: boolean): DetailListItem[] {
   return [
     { label: '访客', value: row.name },
     { label: '渠道', value: <ChannelTag channel={services.visitorDisplayChannel(row) ?? row.channel} /> },
     { label: '设备', value: row.device },
     { label: '当前页面', value: row.page },
-    { label: '在线时长', value: row.duration },
+    // A closed drawer keeps its content: only the open one follows the clock.
+    { label: '在线时长', value: open ? <OnlineDuration row={row} /> : row.duration },
     { label: '最近行为', value: row.lastAction },
     {
       label: '标签',
@@ -73,7 +75,7 @@ export function VisitorDrawer({ detail, services, actionable, tick, onInvite, on
         <div className={styles.visitorDrawerBody}>
           <DetailList
             items={[
-              ...visitorItems(rowAt(visitor, tick), services),
+              ...visitorItems(rowAt(visitor, tick), services, open),
               ...items.map(({ label, value }) => ({ label, value })),
             ]}
           />

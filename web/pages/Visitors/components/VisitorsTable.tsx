@@ -2,6 +2,7 @@ import { DesktopOutlined, EnvironmentOutlined, GlobalOutlined, MobileOutlined } 
 import { Button, Table, Tooltip, type TableColumnsType } from 'antd';
 import { VisitorStateMeta } from '../../../core/tables/statusTables';
 import { ChannelTag, StatusTag, VisitorAvatar } from '../../../core/widgets';
+import { OnlineDuration } from '../clock/OnlineDuration';
 import { isOnlineAt } from '../model/presence';
 import type { VisitorRow } from '../model/visitorRow';
 import type { VisitorServices } from '../model/visitorServices';
@@ -89,7 +90,12 @@ export function VisitorsTable({
         </span>
       ),
     },
-    { title: '在线时长', dataIndex: 'duration', width: 110, render: copyable },
+    {
+      title: '在线时长',
+      dataIndex: 'duration',
+      width: 110,
+      render: (_, row) => <OnlineDuration row={row} className="copyableText" />,
+    },
     {
       title: '状态',
       dataIndex: 'status',

@@ -53,8 +53,14 @@ export const isPresenceLaterThan = (record: unknown, time: string) =>
 
 /** On line at `now`: a status of being there, seen within the last 90 seconds (or later). */
 export function isOnlineAt(record: unknown, now: number): boolean {
+  const until = onlineUntil(record);
+  return until !== undefined && until > now;
+}
+
+/** When the record's sighting grows too old to count as on line (ms); none when it never counts. */
+export function onlineUntil(record: unknown): number | undefined {
   const seen = parseDate(lastSeenOf(record));
-  return ONLINE_STATUSES.has(presenceStatusOf(record)) && seen !== null && seen.getTime() > now - ONLINE_WINDOW_MS;
+  return ONLINE_STATUSES.has(presenceStatusOf(record)) && seen !== null ? seen.getTime() + ONLINE_WINDOW_MS : undefined;
 }
 
 export interface PresenceFields extends PresenceSourceFields {

@@ -7,6 +7,7 @@ import {
   EMPTY_LIST,
   filterRows,
   NO_FILTERS,
+  nextOfflineAt,
   onlineRowsAt,
   type VisitorListState,
 } from './visitorList';
@@ -83,6 +84,20 @@ describe('the 90 s online rule', () => {
       services,
     );
     expect(onlineRowsAt(state.list, later).map((row) => row.id)).toEqual(['v1', 'v2']);
+  });
+
+  it.each([
+    ['the soonest of two sightings', [iso(80_000), iso(30_000)], NOW + 10_000],
+    ['a sighting already too old is passed over', [iso(95_000), iso(30_000)], NOW + 60_000],
+    ['one going at this very moment is passed over', [iso(90_000)], undefined],
+    ['none on line', [], undefined],
+  ])('the next tick that drops a visitor: %s', (_name, sightings, next) => {
+    const state = snapshot(sightings.map((lastSeenAt, index) => visitor(`v${index}`, { lastSeenAt })));
+    expect(nextOfflineAt(state.list, NOW)).toBe(next);
+    if (next !== undefined) {
+      expect(isOnlineAt(state.list.at(-1), next - 1)).toBe(true);
+      expect(onlineRowsAt(state.list, next).length).toBe(onlineRowsAt(state.list, next - 1).length - 1);
+    }
   });
 
   it('the duration follows the tick: 59:59, then 01:00:00', () => {

@@ -1,5 +1,5 @@
 import { isRecord, type AnyRecord } from '../../../core/records/readers';
-import { isOnlineAt, isPresenceLaterThan } from './presence';
+import { isOnlineAt, isPresenceLaterThan, onlineUntil } from './presence';
 import { mergeRow, rowAt, type VisitorRow } from './visitorRow';
 import type { VisitorServices } from './visitorServices';
 
@@ -98,6 +98,16 @@ export function storeRow(state: VisitorListState, row: VisitorRow, now: number):
     .map((listed) => (listed.id === row.id ? row : listed))
     .filter((listed) => isOnlineAt(listed, now));
   return { ...state, cache, list };
+}
+
+/** The next moment after `now` at which a row of the list goes off line (ms), if any will. */
+export function nextOfflineAt(list: readonly VisitorRow[], now: number): number | undefined {
+  let next: number | undefined;
+  for (const row of list) {
+    const until = onlineUntil(row);
+    if (until !== undefined && until > now && (next === undefined || until < next)) next = until;
+  }
+  return next;
 }
 
 /** The rows on line at the tick, their durations and statuses brought to it. */
