@@ -20,6 +20,7 @@ const entry = `
   import { createElement as h, useSyncExternalStore } from 'react';
   import { createRoot } from 'react-dom/client';
   import { ChatArea } from './web/pages/Workbench/messages/ChatArea';
+  import { chatHeaderActions } from './web/pages/Workbench/messages/chatHeaderActions';
   import { createMessageStore } from './web/pages/Workbench/messages/messageStore';
   import { createWorkbenchStore } from './web/pages/Workbench/store/workbenchStore';
 
@@ -95,16 +96,31 @@ const entry = `
   store.start(); // as the page does once it commits: the store listens to the socket from here
   host.store = store;
 
+  // The header shows the buttons of an assigned conversation, as on the page; its actions do nothing here.
+  const idle = () => undefined;
+  const headerInput = {
+    tab: 'mine', agentId: AGENT,
+    actions: { confirmClose: idle, moveToRecent: idle, claimSelected: () => Promise.resolve(), confirmBlock: idle, confirmUnblock: idle },
+    flags: { tagEdit: undefined, archiveSaving: false },
+    dialogs: { openTag: idle, removeTag: idle, openTransfer: idle, openRating: idle },
+    detail: { ticketCreatePermitted: true, openCreateTicket: idle, openVisitorTrail: idle, openRemarkEditor: idle },
+    blockStatus: () => idle,
+  };
+
   function Bench() {
     const snapshot = useSyncExternalStore(store.subscribe, store.getSnapshot);
     const selected = snapshot.tabList.find((row) => row.id === snapshot.selectedId);
     return h('div', { style: { height: '860px', width: '760px', display: 'flex', flexDirection: 'column' } },
       selected ? h(ChatArea, { key: selected.id, conversation: selected, tab: 'mine', messages: snapshot.messages.get(selected.id),
-        messageStore, presenceNow: snapshot.presenceNow, interactionPending: false }) : null);
+        messageStore, presenceNow: snapshot.presenceNow, interactionPending: false, canReplyToVisitor: true,
+        header: chatHeaderActions({ ...headerInput, selected }) }) : null);
   }
 
-  const frame = () => new Promise((done) => requestAnimationFrame(done));
-  const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+  // A render that throws unmounts the view: the waits below end with its error instead of waiting forever.
+  let failure;
+  window.addEventListener('error', (event) => { failure ??= event.error ?? new Error(event.message); });
+  const frame = () => (failure ? Promise.reject(failure) : new Promise((done) => requestAnimationFrame(done)));
+  const pause = (ms) => (failure ? Promise.reject(failure) : new Promise((done) => setTimeout(done, ms)));
   const heap = () => performance.memory?.usedJSHeapSize ?? 0;
   /** The server writes its times to the nanosecond; the digits below the millisecond tell a burst apart. */
   const nanoTime = (serial) => new Date().toISOString().replace('Z', String(serial).padStart(6, '0') + 'Z');
