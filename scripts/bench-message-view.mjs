@@ -121,6 +121,7 @@ const entry = `
   window.addEventListener('error', (event) => { failure ??= event.error ?? new Error(event.message); });
   const frame = () => (failure ? Promise.reject(failure) : new Promise((done) => requestAnimationFrame(done)));
   const pause = (ms) => (failure ? Promise.reject(failure) : new Promise((done) => setTimeout(done, ms)));
+  /** The heap in use, garbage not yet collected included: an upper bound of what the view holds. */
   const heap = () => performance.memory?.usedJSHeapSize ?? 0;
   /** The server writes its times to the nanosecond; the digits below the millisecond tell a burst apart. */
   const nanoTime = (serial) => new Date().toISOString().replace('Z', String(serial).padStart(6, '0') + 'Z');
@@ -167,11 +168,10 @@ const entry = `
     // The whole conversation held, opened afresh.
     store.selectConversation('c-1');
     await untilPainted(() => painted('c-1 第199条消息'));
-    const all = [];
-    for (let index = 0; index < ${BIG}; index += 1) all.push(messageRecord('c-0', index, ${BIG}));
-    // Held as a page load holds them: normalised, then merged.
+    // Held as a page load holds them: normalised, then merged (the server's records are not kept).
     const { normalizeMessage, mergeMessages } = window.__benchModels;
-    store.updateMessages('c-0', () => mergeMessages([], all.map((record) => ({ ...normalizeMessage(record), conversationId: 'c-0' }))));
+    const held = (index) => ({ ...normalizeMessage(messageRecord('c-0', index, ${BIG})), conversationId: 'c-0' });
+    store.updateMessages('c-0', () => mergeMessages([], Array.from({ length: ${BIG} }, (_, index) => held(index))));
     await pause(300);
     started = performance.now();
     store.selectConversation('c-0');
