@@ -129,9 +129,8 @@ const entry = `
   const body = () => document.querySelector('.MessageView_chatBody');
   const distance = () => { const b = body(); return b ? b.scrollHeight - b.clientHeight - b.scrollTop : Infinity; };
   const painted = (text) => [...document.querySelectorAll('.MessageView_msgRow')].some((row) => row.textContent.includes(text));
-  /** Milliseconds from \`start\` to the first frame after \`ready\` holds. */
-  async function untilPainted(ready) {
-    const started = performance.now();
+  /** Milliseconds from \`started\` (the call, unless given) to the first frame after \`ready\` holds. */
+  async function untilPainted(ready, started = performance.now()) {
     while (!ready()) await frame();
     await frame();
     return performance.now() - started;
@@ -151,7 +150,7 @@ const entry = `
     const newest = 'c-0 第' + (${BIG} - 1) + '条消息';
     let started = performance.now();
     store.selectConversation('c-0');
-    const openMs = await untilPainted(() => painted(newest));
+    const openMs = await untilPainted(() => painted(newest), started);
 
     // Scroll back 10 pages.
     const scrollStarted = performance.now();
@@ -175,7 +174,7 @@ const entry = `
     await pause(300);
     started = performance.now();
     store.selectConversation('c-0');
-    const openHeldMs = await untilPainted(() => painted(newest));
+    const openHeldMs = await untilPainted(() => painted(newest), started);
     await pause(1000);
     const heapHeld = heap();
 
@@ -211,7 +210,7 @@ const entry = `
         const id = 'c-' + ((index * 7) % ${CONVERSATIONS} || 1);
         started = performance.now();
         store.selectConversation(id);
-        switches.push(await untilPainted(() => painted(id + ' 第199条消息')));
+        switches.push(await untilPainted(() => painted(id + ' 第199条消息'), started));
       }
     }
     switches.sort((a, b) => a - b);
