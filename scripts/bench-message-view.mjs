@@ -20,6 +20,7 @@ const entry = `
   import { createElement as h, useSyncExternalStore } from 'react';
   import { createRoot } from 'react-dom/client';
   import { ChatArea } from './web/pages/Workbench/messages/ChatArea';
+  import { chatHeaderActions } from './web/pages/Workbench/messages/chatHeaderActions';
   import { createMessageStore } from './web/pages/Workbench/messages/messageStore';
   import { createWorkbenchStore } from './web/pages/Workbench/store/workbenchStore';
 
@@ -95,16 +96,32 @@ const entry = `
   store.start(); // as the page does once it commits: the store listens to the socket from here
   host.store = store;
 
+  // The header shows the buttons of an assigned conversation, as on the page; its actions do nothing here.
+  const idle = () => undefined;
+  const headerInput = {
+    tab: 'mine', agentId: AGENT,
+    actions: { confirmClose: idle, moveToRecent: idle, claimSelected: () => Promise.resolve(), confirmBlock: idle, confirmUnblock: idle },
+    flags: { tagEdit: undefined, archiveSaving: false },
+    dialogs: { openTag: idle, removeTag: idle, openTransfer: idle, openRating: idle },
+    detail: { ticketCreatePermitted: true, openCreateTicket: idle, openVisitorTrail: idle, openRemarkEditor: idle },
+    blockStatus: () => idle,
+  };
+
   function Bench() {
     const snapshot = useSyncExternalStore(store.subscribe, store.getSnapshot);
     const selected = snapshot.tabList.find((row) => row.id === snapshot.selectedId);
     return h('div', { style: { height: '860px', width: '760px', display: 'flex', flexDirection: 'column' } },
       selected ? h(ChatArea, { key: selected.id, conversation: selected, tab: 'mine', messages: snapshot.messages.get(selected.id),
-        messageStore, presenceNow: snapshot.presenceNow, interactionPending: false }) : null);
+        messageStore, presenceNow: snapshot.presenceNow, interactionPending: false, canReplyToVisitor: true,
+        header: chatHeaderActions({ ...headerInput, selected }) }) : null);
   }
 
-  const frame = () => new Promise((done) => requestAnimationFrame(done));
-  const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+  // A render that throws unmounts the view: the waits below end with its error instead of waiting forever.
+  let failure;
+  window.addEventListener('error', (event) => { failure ??= event.error ?? new Error(event.message); });
+  const frame = () => (failure ? Promise.reject(failure) : new Promise((done) => requestAnimationFrame(done)));
+  const pause = (ms) => (failure ? Promise.reject(failure) : new Promise((done) => setTimeout(done, ms)));
+  /** The heap in use, garbage not yet collected included: an upper bound of what the view holds. */
   const heap = () => performance.memory?.usedJSHeapSize ?? 0;
   /** The server writes its times to the nanosecond; the digits below the millisecond tell a burst apart. */
   const nanoTime = (serial) => new Date().toISOString().replace('Z', String(serial).padStart(6, '0') + 'Z');
@@ -112,9 +129,8 @@ const entry = `
   const body = () => document.querySelector('.MessageView_chatBody');
   const distance = () => { const b = body(); return b ? b.scrollHeight - b.clientHeight - b.scrollTop : Infinity; };
   const painted = (text) => [...document.querySelectorAll('.MessageView_msgRow')].some((row) => row.textContent.includes(text));
-  /** Milliseconds from \`start\` to the first frame after \`ready\` holds. */
-  async function untilPainted(ready) {
-    const started = performance.now();
+  /** Milliseconds from \`started\` (the call, unless given) to the first frame after \`ready\` holds. */
+  async function untilPainted(ready, started = performance.now()) {
     while (!ready()) await frame();
     await frame();
     return performance.now() - started;
@@ -134,7 +150,7 @@ const entry = `
     const newest = 'c-0 第' + (${BIG} - 1) + '条消息';
     let started = performance.now();
     store.selectConversation('c-0');
-    const openMs = await untilPainted(() => painted(newest));
+    const openMs = await untilPainted(() => painted(newest), started);
 
     // Scroll back 10 pages.
     const scrollStarted = performance.now();
@@ -151,15 +167,14 @@ const entry = `
     // The whole conversation held, opened afresh.
     store.selectConversation('c-1');
     await untilPainted(() => painted('c-1 第199条消息'));
-    const all = [];
-    for (let index = 0; index < ${BIG}; index += 1) all.push(messageRecord('c-0', index, ${BIG}));
-    // Held as a page load holds them: normalised, then merged.
+    // Held as a page load holds them: normalised, then merged (the server's records are not kept).
     const { normalizeMessage, mergeMessages } = window.__benchModels;
-    store.updateMessages('c-0', () => mergeMessages([], all.map((record) => ({ ...normalizeMessage(record), conversationId: 'c-0' }))));
+    const held = (index) => ({ ...normalizeMessage(messageRecord('c-0', index, ${BIG})), conversationId: 'c-0' });
+    store.updateMessages('c-0', () => mergeMessages([], Array.from({ length: ${BIG} }, (_, index) => held(index))));
     await pause(300);
     started = performance.now();
     store.selectConversation('c-0');
-    const openHeldMs = await untilPainted(() => painted(newest));
+    const openHeldMs = await untilPainted(() => painted(newest), started);
     await pause(1000);
     const heapHeld = heap();
 
@@ -195,7 +210,7 @@ const entry = `
         const id = 'c-' + ((index * 7) % ${CONVERSATIONS} || 1);
         started = performance.now();
         store.selectConversation(id);
-        switches.push(await untilPainted(() => painted(id + ' 第199条消息')));
+        switches.push(await untilPainted(() => painted(id + ' 第199条消息'), started));
       }
     }
     switches.sort((a, b) => a - b);

@@ -103,11 +103,16 @@ function engineEnvironment(profile, debugPort) {
   };
   if (process.env.DISPLAY) env.DISPLAY = process.env.DISPLAY;
   if (process.env.XAUTHORITY) env.XAUTHORITY = process.env.XAUTHORITY;
+  // Without this switch performance.memory answers a rounded figure cached for 20 minutes, so a
+  // benchmark's heap before and after would read the same; it changes what is reported, not the heap.
+  // (A forced collection before a reading is left out: it drops compiled code and slows what follows.)
+  const flags = ['--enable-precise-memory-info'];
   // The program's own choice on a machine without a GPU device.
   if (!existsSync('/dev/dri')) {
     env.QT_QUICK_BACKEND = 'software';
-    env.QTWEBENGINE_CHROMIUM_FLAGS = '--disable-gpu';
+    flags.push('--disable-gpu');
   }
+  env.QTWEBENGINE_CHROMIUM_FLAGS = flags.join(' ');
   if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = '1';
   return env;
 }
