@@ -195,7 +195,8 @@ export class VisitorSimulator {
     }
     for (const conversation of open) {
       const written = this.written.get(conversation.id) ?? 0;
-      if (written < this.settings.messagesPerVisitor) candidates.push({ weight: 4, run: () => this.write(conversation, written) });
+      if (written < this.settings.messagesPerVisitor)
+        candidates.push({ weight: 4, run: () => this.write(conversation, written) });
       const invited = conversation.ratingInvitedAt !== '';
       const rated = this.state.data.ratings.some((rating) => rating.conversationId === conversation.id);
       if (invited && !rated) candidates.push({ weight: 3, run: () => this.rate(conversation) });
