@@ -96,7 +96,15 @@ export interface AgentSend {
   unknownResult: boolean;
   /** Seconds into the day. */
   atS: number;
+  sentAtMs: number;
 }
+
+/**
+ * A send the server refused because its conversation had closed (the visitor left, a colleague
+ * closed it) just before: the program shows it failed, and nothing is stored.
+ */
+export const refusedAsClosed = (send: AgentSend, closedAt: string | undefined): boolean =>
+  Boolean(closedAt) && Date.parse(closedAt!) <= send.sentAtMs + 2000;
 
 /** Sends the server did not store exactly once in their conversation, with where it did store them. */
 export function sendsNotStoredOnce(

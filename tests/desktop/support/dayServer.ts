@@ -23,6 +23,7 @@ export interface ServerConversation {
   visitorName?: string;
   status: string;
   assignedAgentId?: string;
+  closedAt?: string;
 }
 
 export class DayServer {

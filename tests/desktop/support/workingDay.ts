@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium } from '../../support/chromium';
 import { checkOpenConversation, reply, search, switchConversation, visitPages } from './dayAgents';
-import { sendsNotStoredOnce, type AgentSend, type ViewFault } from './dayChecks';
+import { refusedAsClosed, sendsNotStoredOnce, type AgentSend, type ViewFault } from './dayChecks';
 import { noticeProbe, type NoticeFault } from './dayNotices';
 import {
   INSTALL_PAGE_PROBES,
@@ -84,6 +84,8 @@ export interface DayReport {
   sendTraces: string[];
   viewFaults: ViewFault[];
   sendFaults: ReturnType<typeof sendsNotStoredOnce>;
+  /** Sends refused because the conversation closed just before (not stored, shown failed). */
+  refusedSends: number;
   noticeFaults: NoticeFault[];
   noticeProbes: number;
   toastsShown: number;
@@ -94,6 +96,8 @@ export interface DayReport {
   bridgeRoundTripMs: { p50: number; p99: number; samples: number };
   /** % of one core over 15 s. */
   idleHiddenCpu: { total: number; byKind: Record<string, number> };
+  /** What the program sent the server in that window: frames and requests by type, with counts. */
+  idleTraffic: Record<string, number>;
   elapsedS: number;
 }
 
@@ -164,6 +168,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
       sendTraces: [],
       viewFaults: [],
       sendFaults: [],
+      refusedSends: 0,
       noticeFaults: [],
       noticeProbes: 0,
       toastsShown: 0,
@@ -173,6 +178,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
       longTasks: 0,
       bridgeRoundTripMs: { p50: 0, p99: 0, samples: 0 },
       idleHiddenCpu: { total: 0, byKind: {} },
+      idleTraffic: {},
       elapsedS: 0,
     };
     const sends: AgentSend[] = [];
@@ -230,8 +236,10 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
         await server.control('realtime/command-errors', { command: 'message.send', times: 1, afterRun: 'drop' });
       }
       const atS = Math.round(elapsed() / 1000);
-      if (await reply(agentPage, text)) sends.push({ agentId, conversationId: id, text, unknownResult: unknown, atS });
-      else if (unknown) await server.control('realtime/command-errors', undefined, 'DELETE');
+      const sentAtMs = Date.now();
+      if (await reply(agentPage, text)) {
+        sends.push({ agentId, conversationId: id, text, unknownResult: unknown, atS, sentAtMs });
+      } else if (unknown) await server.control('realtime/command-errors', undefined, 'DELETE');
     };
 
     while (!traffic.done && elapsed() < figures.trafficMs * 1.5) {
@@ -299,7 +307,13 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
     for (const id of new Set([...sends.map((send) => send.conversationId), ...traffic.claimed.keys()])) {
       stored.set(id, await server.messages(id));
     }
-    report.sendFaults = sendsNotStoredOnce(sends, stored);
+    const notOnce = sendsNotStoredOnce(sends, stored);
+    for (const send of notOnce) {
+      const refused =
+        send.stored === 0 && refusedAsClosed(send, (await server.conversation(send.conversationId))?.closedAt);
+      if (refused) report.refusedSends += 1;
+      else report.sendFaults.push(send);
+    }
     report.agentSends = sends.length;
     if (report.sendFaults.length) report.sendTraces = await sendTraces(server, report.sendFaults);
     const probes = (await page.evaluate(READ_AND_STOP_PAGE_PROBES)) as PageFigures;
@@ -320,7 +334,10 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
     requestClose(mainWindow);
     await waitFor(() => !isViewable(mainWindow), 'the main window to hide', 30_000);
     await sleep(10_000);
+    await server.control('realtime/received', undefined, 'DELETE');
+    await server.control('requests', undefined, 'DELETE');
     report.idleHiddenCpu = await treeCpuPercent(app.pid, 15_000);
+    report.idleTraffic = await idleTraffic(server);
     const pss = treePssMb(app.pid);
     report.memory.push({ atS: Math.round(elapsed() / 1000), pssMb: pss.total, byKind: pss.byKind });
 
@@ -377,4 +394,17 @@ async function sendTraces(server: DayServer, faults: readonly AgentSend[]): Prom
       .filter((request) => request.body.includes(fault.text))
       .map((request) => `${fault.text}: ${request.method} ${request.path} ${request.body}`),
   ]);
+}
+
+async function idleTraffic(server: DayServer): Promise<Record<string, number>> {
+  const frames = await server.control<Array<{ type: string; agentId: string }>>('realtime/received');
+  const requests =
+    await server.control<Array<{ method: string; path: string; auth: { agentId: string | null } | null }>>('requests');
+  const counts: Record<string, number> = {};
+  const count = (key: string) => (counts[key] = (counts[key] ?? 0) + 1);
+  for (const frame of frames) if (frame.agentId === DESKTOP_AGENT) count(`frame ${frame.type}`);
+  for (const request of requests) {
+    if (request.auth?.agentId === DESKTOP_AGENT) count(`${request.method} ${request.path}`);
+  }
+  return counts;
 }
