@@ -88,6 +88,8 @@ export interface DayReport {
   refusedSends: number;
   noticeFaults: NoticeFault[];
   noticeProbes: number;
+  /** Presses of the tray's status buttons (two a round when every request is answered). */
+  trayPresses: number;
   toastsShown: number;
   memory: Array<{ atS: number; pssMb: number; byKind: Record<string, number> }>;
   heapAfterCollectionMb: { early: number; end: number };
@@ -115,21 +117,38 @@ async function showWindow(profile: Profile, window: string): Promise<void> {
   await waitFor(() => isViewable(window), 'the main window to show', 30_000);
 }
 
-/** The tray popup's status buttons, pressed in its page (the popup need not be open). */
-async function setStatusFromTray(app: DesktopApp, status: string): Promise<void> {
-  await app.evaluateRaw(
-    `document.querySelector('button[data-status="${status}"]').click()`,
-    'nimbrel://localhost/tray-menu.html',
-  );
-  await waitFor(
-    async () =>
-      (await app.evaluateRaw(
-        `document.querySelector('[data-status][aria-checked="true"]')?.dataset.status`,
-        'nimbrel://localhost/tray-menu.html',
-      )) === status,
-    `the tray to show ${status}`,
-    30_000,
-  );
+const TRAY_PAGE = 'nimbrel://localhost/tray-menu.html';
+
+/**
+ * The tray popup's status buttons, pressed in its page (the popup need not be open): a button
+ * takes a press only while no request is pending, and a request the main window leaves
+ * unanswered expires; the press is then made again. The presses it took.
+ */
+async function setStatusFromTray(app: DesktopApp, status: string): Promise<number> {
+  const button = `document.querySelector('button[data-status="${status}"]')`;
+  for (let press = 1; press <= 3; press += 1) {
+    if ((await app.evaluateRaw(`${button}.getAttribute('aria-checked') === 'true'`, TRAY_PAGE)) === true) {
+      return press - 1;
+    }
+    await waitFor(
+      async () => (await app.evaluateRaw(`!${button}.disabled`, TRAY_PAGE)) === true,
+      `the tray's ${status} to take a press`,
+      60_000,
+    );
+    await app.evaluateRaw(`${button}.click()`, TRAY_PAGE);
+    const settled = await waitFor(
+      async () =>
+        (await app.evaluateRaw(
+          `(${button}.getAttribute('aria-checked') === 'true' && !document.getElementById('feedback').textContent) ||
+            (${button}.disabled === false && !!document.getElementById('feedback').textContent && 'expired')`,
+          TRAY_PAGE,
+        )) as true | 'expired' | false,
+      `the tray to show ${status}`,
+      60_000,
+    );
+    if (settled === true) return press;
+  }
+  throw new Error(`the tray did not take ${status}`);
 }
 
 export async function runWorkingDay(figures: DayFigures, port: string, profile: Profile): Promise<DayReport> {
@@ -171,6 +190,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
       refusedSends: 0,
       noticeFaults: [],
       noticeProbes: 0,
+      trayPresses: 0,
       toastsShown: 0,
       memory: [],
       heapAfterCollectionMb: { early: 0, end: 0 },
@@ -264,8 +284,8 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
         await waitFor(() => !isViewable(mainWindow), 'the main window to hide', 30_000);
         const hidden = await noticeProbe(`${round}h`, server, notifications, traffic.claimed);
         if (hidden) report.noticeFaults.push(hidden);
-        await setStatusFromTray(app, 'busy');
-        await setStatusFromTray(app, 'online');
+        report.trayPresses += await setStatusFromTray(app, 'busy');
+        report.trayPresses += await setStatusFromTray(app, 'online');
         await showWindow(profile, mainWindow);
         execFileSync('xdotool', ['windowminimize', mainWindow]);
         await sleep(1500);
