@@ -4,6 +4,7 @@
  */
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import { WebSocket } from 'ws';
 
 const CLOCK_TICKS = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 
@@ -136,4 +137,72 @@ export function percentile(values: readonly number[], share: number): number {
   if (values.length === 0) return 0;
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)] ?? 0;
+}
+
+interface ProfileNode {
+  id: number;
+  callFrame: { functionName: string; url: string; lineNumber: number };
+}
+
+/**
+ * What the page's main thread runs over a window: the functions with the most own time
+ * (sampled), and the main-thread task time. One plain DevTools connection, which changes no
+ * focus or visibility.
+ */
+export async function profileMainPage(
+  debugPort: number,
+  url: string,
+  windowMs: number,
+): Promise<{ taskMs: number; top: string[] }> {
+  const pages = (await (await fetch(`http://127.0.0.1:${debugPort}/json/list`)).json()) as Array<{
+    url: string;
+    webSocketDebuggerUrl: string;
+  }>;
+  const target = pages.find((page) => page.url.startsWith(url));
+  if (!target) return { taskMs: 0, top: [] };
+  const socket = new WebSocket(target.webSocketDebuggerUrl, { perMessageDeflate: false });
+  await new Promise((done, fail) => socket.once('open', done).once('error', fail));
+  let nextId = 0;
+  const pending = new Map<number, (result: unknown) => void>();
+  socket.on('message', (data) => {
+    const message = JSON.parse(data.toString()) as { id?: number; result?: unknown };
+    if (message.id !== undefined) pending.get(message.id)?.(message.result);
+  });
+  const send = <T>(method: string, params: Record<string, unknown> = {}) =>
+    new Promise<T>((done) => {
+      nextId += 1;
+      pending.set(nextId, done as (result: unknown) => void);
+      socket.send(JSON.stringify({ id: nextId, method, params }));
+    });
+  const taskSeconds = async () =>
+    (await send<{ metrics: Array<{ name: string; value: number }> }>('Performance.getMetrics')).metrics.find(
+      (metric) => metric.name === 'TaskDuration',
+    )?.value ?? 0;
+  try {
+    await send('Performance.enable');
+    await send('Profiler.enable');
+    await send('Profiler.setSamplingInterval', { interval: 500 });
+    const before = await taskSeconds();
+    await send('Profiler.start');
+    await new Promise((done) => setTimeout(done, windowMs));
+    const { profile } = await send<{ profile: { nodes: ProfileNode[]; samples: number[]; timeDeltas: number[] } }>(
+      'Profiler.stop',
+    );
+    const taskMs = Math.round(((await taskSeconds()) - before) * 1000);
+    const nodes = new Map(profile.nodes.map((node) => [node.id, node]));
+    const own = new Map<string, number>();
+    profile.samples.forEach((sample, index) => {
+      const frame = nodes.get(sample)?.callFrame;
+      if (!frame || frame.functionName === '(idle)' || frame.functionName === '(program)') return;
+      const name = `${frame.functionName || '(anonymous)'} ${frame.url.split('/').pop()}:${frame.lineNumber}`;
+      own.set(name, (own.get(name) ?? 0) + (profile.timeDeltas[index] ?? 0) / 1000);
+    });
+    const top = [...own]
+      .sort((a, b) => b[1] - a[1])
+      .slice(0, 8)
+      .map(([name, ms]) => `${ms.toFixed(1)} ms ${name}`);
+    return { taskMs, top };
+  } finally {
+    socket.close();
+  }
 }

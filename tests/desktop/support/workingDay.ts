@@ -12,6 +12,7 @@ import { refusedAsClosed, sendsNotStoredOnce, type AgentSend, type ViewFault } f
 import { noticeProbe, type NoticeFault } from './dayNotices';
 import {
   INSTALL_PAGE_PROBES,
+  profileMainPage,
   percentile,
   READ_AND_STOP_PAGE_PROBES,
   treeCpuPercent,
@@ -100,6 +101,8 @@ export interface DayReport {
   idleHiddenCpu: { total: number; byKind: Record<string, number> };
   /** What the program sent the server in that window: frames and requests by type, with counts. */
   idleTraffic: Record<string, number>;
+  /** The main page's main thread over 8 s after that window: task time and the busiest functions. */
+  idleMainPage: { taskMs: number; top: string[] };
   elapsedS: number;
 }
 
@@ -199,6 +202,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
       bridgeRoundTripMs: { p50: 0, p99: 0, samples: 0 },
       idleHiddenCpu: { total: 0, byKind: {} },
       idleTraffic: {},
+      idleMainPage: { taskMs: 0, top: [] },
       elapsedS: 0,
     };
     const sends: AgentSend[] = [];
@@ -358,6 +362,8 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
     await server.control('requests', undefined, 'DELETE');
     report.idleHiddenCpu = await treeCpuPercent(app.pid, 15_000);
     report.idleTraffic = await idleTraffic(server);
+    // After the measurement: the profiler's own work would count in it.
+    report.idleMainPage = await profileMainPage(app.debugPort, 'nimbrel://localhost/index.html', 8000);
     const pss = treePssMb(app.pid);
     report.memory.push({ atS: Math.round(elapsed() / 1000), pssMb: pss.total, byKind: pss.byKind });
 
