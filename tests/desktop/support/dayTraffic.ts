@@ -33,7 +33,9 @@ export interface TrafficFigures {
  * visitor has arrived and written, or when stopped.
  */
 export class Traffic {
-  paused = false;
+  private paused = false;
+  /** A round of steps under way: its frames still reach the agents after a pause was asked for. */
+  private stepping: Promise<void> = Promise.resolve();
   stopped = false;
   /** Conversations claimed, by agent. */
   readonly claimed = new Map<string, string>();
@@ -52,8 +54,11 @@ export class Traffic {
     return this.figures.conversations * this.figures.messagesPerVisitor;
   }
 
+  /** Every visitor came; the simulator has nothing left to do (visitors it lost at a restart write no more). */
+  private idle = false;
+
   get done(): boolean {
-    return this.messages >= this.target && this.arrivals >= this.figures.conversations;
+    return this.arrivals >= this.figures.conversations && (this.messages >= this.target || this.idle);
   }
 
   /** The simulator's settings: a fresh simulator after a restart gets the visitors still to come. */
@@ -68,6 +73,21 @@ export class Traffic {
     });
   }
 
+  get isPaused(): boolean {
+    return this.paused;
+  }
+
+  /** Pauses after the round under way, and a moment for its frames to arrive. */
+  async pause(): Promise<void> {
+    this.paused = true;
+    await this.stepping;
+    await sleep(2000);
+  }
+
+  resume(): void {
+    this.paused = false;
+  }
+
   async run(startedAt: number): Promise<void> {
     while (!this.stopped && !this.done) {
       if (this.paused) {
@@ -77,18 +97,25 @@ export class Traffic {
       const remainingMs = Math.max(2000, this.figures.trafficMs - (Date.now() - startedAt));
       // About one and a half steps per message (typing previews, arrivals, ratings, departures).
       const steps = Math.min(200, Math.max(1, Math.ceil(((this.target - this.messages) * 1.6) / (remainingMs / 250))));
-      try {
-        const answer = await this.server.control<StepAnswer>('simulator/step', { count: steps });
-        if (this.random() < 0.3) await this.server.control('simulator/step', { count: 1, lane: 'visits' });
-        this.messages = this.before.messages + answer.stats.messages;
-        this.arrivals = this.before.arrivals + answer.stats.arrivals;
-        for (const action of answer.actions) {
-          if (action.kind === 'arrive' && action.conversationId) await this.claim(action.conversationId);
-        }
-      } catch {
-        // The server is restarting: the next round tries again.
-      }
+      const round = this.round(steps);
+      this.stepping = round;
+      await round;
       await sleep(250);
+    }
+  }
+
+  private async round(steps: number): Promise<void> {
+    try {
+      const answer = await this.server.control<StepAnswer>('simulator/step', { count: steps });
+      if (this.random() < 0.3) await this.server.control('simulator/step', { count: 1, lane: 'visits' });
+      this.messages = this.before.messages + answer.stats.messages;
+      this.arrivals = this.before.arrivals + answer.stats.arrivals;
+      this.idle = answer.actions.every((action) => action.kind === 'idle');
+      for (const action of answer.actions) {
+        if (action.kind === 'arrive' && action.conversationId) await this.claim(action.conversationId);
+      }
+    } catch {
+      // The server is restarting: the next round tries again.
     }
   }
 

@@ -216,7 +216,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
     const faultsAt = spreadMoments(figures.faults, figures.trafficMs, random);
     const faultsRun = (async () => {
       for (const [index, at] of faultsAt.entries()) {
-        while (elapsed() < at || traffic.paused) {
+        while (elapsed() < at || traffic.isPaused) {
           if (traffic.stopped) return;
           await sleep(200);
         }
@@ -270,19 +270,19 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
       step += 1;
       if (!restarted && elapsed() > restartAt) {
         restarted = true;
-        traffic.paused = true;
+        await traffic.pause();
         report.restartAtS = Math.round(elapsed() / 1000);
         await server.restart();
         report.restartedAtS = Math.round(elapsed() / 1000);
         await traffic.configure();
-        traffic.paused = false;
+        traffic.resume();
       }
       if (report.heapAfterCollectionMb.early === 0 && elapsed() > figures.trafficMs * 0.1) {
         report.heapAfterCollectionMb.early = await heapAfterCollectionMb(app);
       }
       if (round < roundsAt.length && elapsed() > roundsAt[round]!) {
         round += 1;
-        traffic.paused = true;
+        await traffic.pause();
         await app.disconnect();
         requestClose(mainWindow);
         await waitFor(() => !isViewable(mainWindow), 'the main window to hide', 30_000);
@@ -298,7 +298,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
         await showWindow(profile, mainWindow);
         report.noticeProbes += 2;
         page = await app.mainPage();
-        traffic.paused = false;
+        traffic.resume();
       }
       const action = step % 10;
       try {
