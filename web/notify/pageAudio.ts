@@ -5,6 +5,32 @@ let primed = false;
 let preload: () => void = () => undefined;
 let unlockRemover: (() => void) | null = null;
 
+/**
+ * A context left running renders silence for ever (the audio thread and the engine's audio
+ * service keep working): once no sound has played for this long, it is suspended until the next.
+ */
+export const AUDIO_REST_MS = 5000;
+let playing = 0;
+let restTimer: ReturnType<typeof setTimeout> | undefined;
+
+function playingUntil(audio: AudioContext, done: Promise<void>): Promise<void> {
+  playing += 1;
+  clearTimeout(restTimer);
+  return done.finally(() => {
+    playing -= 1;
+    restWhenQuiet(audio);
+  });
+}
+
+/** (Re)starts the countdown to the context's rest while nothing plays. */
+function restWhenQuiet(audio: AudioContext): void {
+  if (playing > 0) return;
+  clearTimeout(restTimer);
+  restTimer = setTimeout(() => {
+    if (playing === 0 && audio.state === 'running') audio.suspend().catch(() => undefined);
+  }, AUDIO_REST_MS);
+}
+
 function contextClass(): AudioContextClass | undefined {
   if (typeof window === 'undefined') return undefined;
   const prefixed = window as unknown as { webkitAudioContext?: AudioContextClass };
@@ -29,12 +55,18 @@ export function setAudioPreload(run: () => void): void {
   preload = run;
 }
 
+const ended = (source: AudioScheduledSourceNode) =>
+  new Promise<void>((resolve) => {
+    source.onended = () => resolve();
+  });
+
 function prime(audio: AudioContext): void {
   const oscillator = audio.createOscillator();
   const gain = audio.createGain();
   oscillator.frequency.value = 880;
   gain.gain.value = 0.0001;
   oscillator.connect(gain).connect(audio.destination);
+  void playingUntil(audio, ended(oscillator));
   oscillator.start(audio.currentTime);
   oscillator.stop(audio.currentTime + 0.03);
   primed = true;
@@ -48,16 +80,13 @@ export async function ensureAudioRunning(): Promise<boolean> {
   try {
     if (audio.state === 'suspended') await audio.resume();
     if (audio.state === 'running' && !primed) prime(audio);
+    // A sound usually follows at once; without one the context rests again after the countdown.
+    restWhenQuiet(audio);
     return audio.state === 'running';
   } catch {
     return false;
   }
 }
-
-const ended = (source: AudioScheduledSourceNode) =>
-  new Promise<void>((resolve) => {
-    source.onended = () => resolve();
-  });
 
 /** Plays a decoded sound with a short fade in and out; completes when it has ended. */
 export function playSoundBuffer(audio: AudioContext, buffer: AudioBuffer): Promise<void> {
@@ -71,7 +100,7 @@ export function playSoundBuffer(audio: AudioContext, buffer: AudioBuffer): Promi
   gain.gain.setValueAtTime(0.88, t0 + Math.max(0.04, d - 0.08));
   gain.gain.exponentialRampToValueAtTime(0.0001, t0 + d);
   source.connect(gain).connect(audio.destination);
-  const done = ended(source);
+  const done = playingUntil(audio, ended(source));
   source.start(t0);
   return done;
 }
@@ -102,7 +131,10 @@ export function playFallbackChime(audio: AudioContext): Promise<void> {
       oscillator.stop(start + note.length + 0.02);
       return done;
     });
-    return Promise.all(endings).then(() => undefined);
+    return playingUntil(
+      audio,
+      Promise.all(endings).then(() => undefined),
+    );
   } catch {
     return Promise.resolve();
   }

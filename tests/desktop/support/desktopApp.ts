@@ -216,6 +216,11 @@ export class DesktopApp {
     return Buffer.from(result.data, 'base64');
   }
 
+  /** One DevTools protocol call on the page at this address, over a plain connection. */
+  devtools(method: string, params: Record<string, unknown> = {}, url = MAIN_URL): Promise<unknown> {
+    return this.rawCall(url, method, params);
+  }
+
   private async rawCall(url: string, method: string, params: Record<string, unknown>): Promise<unknown> {
     // One probe finds the page and its address, so a page that navigates meanwhile is waited for.
     const target = await waitFor(

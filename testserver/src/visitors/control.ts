@@ -38,6 +38,7 @@ function simulatorChanges(body: Fields): Partial<SimulatorSettings> {
   if (body.seed !== undefined) changes.seed = whole(body.seed, 0, 0, 2 ** 32 - 1);
   if (body.maxOpen !== undefined) changes.maxOpen = whole(body.maxOpen, 0, 0, 50);
   if (body.maxArrivals !== undefined) changes.maxArrivals = whole(body.maxArrivals, 0, 0, 10000);
+  if (body.messagesPerVisitor !== undefined) changes.messagesPerVisitor = whole(body.messagesPerVisitor, 0, 1, 1000);
   return changes;
 }
 

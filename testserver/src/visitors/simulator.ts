@@ -21,6 +21,8 @@ export interface SimulatorSettings {
   maxOpen: number;
   /** Arrivals in all (chats and visits each); then visitors only write, rate and leave. */
   maxArrivals: number;
+  /** Messages each visitor writes before leaving, going through every kind in turn. */
+  messagesPerVisitor: number;
 }
 
 export interface SimulatorStats {
@@ -48,10 +50,10 @@ export const DEFAULT_SIMULATOR: SimulatorSettings = {
   seed: 1,
   maxOpen: 5,
   maxArrivals: 200,
+  // One of every kind.
+  messagesPerVisitor: 7,
 };
 
-/** Messages a simulated visitor writes in one conversation: one of every kind. */
-const MESSAGES_PER_VISITOR = 7;
 /** Arrivals beyond this many queued conversations wait. */
 const MAX_QUEUED = 3;
 /** Visitors browsing the site at a time, and the pages each opens before leaving. */
@@ -193,12 +195,13 @@ export class VisitorSimulator {
     }
     for (const conversation of open) {
       const written = this.written.get(conversation.id) ?? 0;
-      if (written < MESSAGES_PER_VISITOR) candidates.push({ weight: 4, run: () => this.write(conversation, written) });
+      if (written < this.settings.messagesPerVisitor)
+        candidates.push({ weight: 4, run: () => this.write(conversation, written) });
       const invited = conversation.ratingInvitedAt !== '';
       const rated = this.state.data.ratings.some((rating) => rating.conversationId === conversation.id);
       if (invited && !rated) candidates.push({ weight: 3, run: () => this.rate(conversation) });
       // Visitors tire of waiting in the queue; the others leave once they have said everything.
-      if (conversation.status === 'queue' ? written >= 2 : written >= MESSAGES_PER_VISITOR) {
+      if (conversation.status === 'queue' ? written >= 2 : written >= this.settings.messagesPerVisitor) {
         candidates.push({ weight: 1, run: () => this.leave(conversation) });
       }
     }

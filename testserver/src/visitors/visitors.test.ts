@@ -193,6 +193,30 @@ describe('the visitor simulator', () => {
     }
   });
 
+  it.each([3, 12])('writes at most %i messages per visitor when told so, all of them when served', (perVisitor) => {
+    const simulator = new VisitorSimulator(state, {
+      ...DEFAULT_SIMULATOR,
+      maxOpen: 3,
+      maxArrivals: 6,
+      messagesPerVisitor: perVisitor,
+    });
+    const seeded = new Set(state.data.conversations.map(({ id }) => id));
+    for (let step = 0; step < 1500; step += 1) {
+      const queued = state.data.conversations.find(({ id, status }) => !seeded.has(id) && status === 'queue');
+      if (queued) assignQueued(state, queued.id, 'a-1002');
+      simulator.step();
+    }
+    const written = state.data.conversations
+      .filter(({ id }) => !seeded.has(id))
+      .map(
+        ({ id }) =>
+          state.data.messages.filter((message) => message.conversationId === id && message.senderType === 'visitor')
+            .length,
+      );
+    expect(written).toHaveLength(6);
+    expect(written.every((count) => count === perVisitor)).toBe(true);
+  });
+
   it('is paced by its timer while enabled, and stops when switched off', () => {
     vi.useFakeTimers();
     try {

@@ -16,6 +16,11 @@ export class FakeAudioContext {
     return Promise.resolve();
   }
 
+  suspend() {
+    this.state = 'suspended';
+    return Promise.resolve();
+  }
+
   createGain() {
     return { gain: fakeParam(), connect: (next: unknown) => next };
   }

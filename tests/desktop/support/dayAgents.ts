@@ -1,0 +1,99 @@
+/**
+ * What the two agents do in their pages during a working day: switch conversations and check
+ * each against the server, reply, search, and open the other pages.
+ */
+import type { Page } from 'playwright-core';
+import { compareConversation, READ_OPEN_CONVERSATION, type ProgramConversation, type ViewFault } from './dayChecks';
+import type { DayServer } from './dayServer';
+
+const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
+const ROUTES = ['/visitors', '/messages', '/customers', '/reports', '/monitor', '/tickets', '/agents', '/settings'];
+const ROWS = '.sidePanel [data-list-key^="visitor:"]';
+
+export const openConversationId = (page: Page): Promise<string> =>
+  page.evaluate(() => new URLSearchParams(window.location.hash.split('?')[1] ?? '').get('conversationId') ?? '');
+
+/** Opens one of the listed conversations (the `pick`-th, wrapping); its id, or '' when none opened. */
+export async function switchConversation(page: Page, pick: number): Promise<string> {
+  const rows = page.locator(ROWS);
+  const count = await rows.count();
+  if (count === 0) return '';
+  try {
+    await rows.nth(pick % count).click({ timeout: 5000 });
+  } catch {
+    return ''; // the row went meanwhile (a close, a transfer)
+  }
+  const deadline = Date.now() + 5000;
+  while (Date.now() < deadline) {
+    const id = await openConversationId(page);
+    if (id) return id;
+    await sleep(100);
+  }
+  return '';
+}
+
+/**
+ * Checks the open conversation until the program's list matches the server's (messages arrive
+ * meanwhile), up to a limit; the fault that remained, or undefined.
+ */
+export async function checkOpenConversation(
+  page: Page,
+  server: DayServer,
+  conversationId: string,
+  timeoutMs = 30_000,
+): Promise<ViewFault | undefined> {
+  const deadline = Date.now() + timeoutMs;
+  let fault: ViewFault | undefined;
+  for (;;) {
+    try {
+      const stored = await server.messages(conversationId);
+      const program = (await page.evaluate(READ_OPEN_CONVERSATION)) as ProgramConversation | null;
+      const later = await server.messages(conversationId);
+      if (program && program.conversationId === conversationId) {
+        fault = compareConversation(program, stored, later);
+        if (!fault) return undefined;
+      }
+    } catch {
+      // the server restarting, or the page between two lists
+    }
+    if (Date.now() > deadline)
+      return fault ?? { conversationId, missing: ['(no list)'], duplicated: [], unknownToServer: [], unsettled: [] };
+    await sleep(500);
+  }
+}
+
+/** Types a reply into the open conversation and sends it with Enter; false when it takes no input. */
+export async function reply(page: Page, text: string): Promise<boolean> {
+  const editor = page.getByRole('textbox', { name: '消息输入框' });
+  const deadline = Date.now() + 5000;
+  while ((await editor.getAttribute('aria-disabled').catch(() => 'true')) !== 'false') {
+    if (Date.now() > deadline) return false;
+    await sleep(100);
+  }
+  try {
+    await editor.click({ timeout: 5000 });
+    await page.keyboard.type(text);
+    await page.keyboard.press('Enter');
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+export async function search(page: Page, text: string): Promise<void> {
+  const box = page.getByPlaceholder('搜索访客 / 关键词');
+  await box.fill(text, { timeout: 5000 });
+  await sleep(800);
+  await box.fill('', { timeout: 5000 });
+}
+
+/** Opens every other page once and comes back to the workbench. */
+export async function visitPages(page: Page): Promise<void> {
+  for (const route of ROUTES) {
+    await page.evaluate((hash) => (window.location.hash = hash), `#${route}`);
+    await page.locator('.agentShell').waitFor({ timeout: 15_000 });
+    await sleep(700);
+  }
+  await page.evaluate(() => (window.location.hash = '#/workbench'));
+  await page.locator('.sidePanel').waitFor({ timeout: 15_000 });
+}

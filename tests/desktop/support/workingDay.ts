@@ -1,0 +1,436 @@
+/**
+ * A working day in one run: the real program signed in as one agent, a colleague in a browser
+ * page, the visitor traffic of a shift at a compressed pace, faults of the network and one
+ * restart of the server, the window hidden, minimised and shown, the status changed from the
+ * tray. What it found comes back as a report; the caller decides what must hold.
+ */
+import { execFileSync } from 'node:child_process';
+import type { Browser, Page } from 'playwright-core';
+import { launchChromium } from '../../support/chromium';
+import { checkOpenConversation, reply, search, switchConversation, visitPages } from './dayAgents';
+import { refusedAsClosed, sendsNotStoredOnce, type AgentSend, type ViewFault } from './dayChecks';
+import { noticeProbe, type NoticeFault } from './dayNotices';
+import {
+  INSTALL_PAGE_PROBES,
+  profileMainPage,
+  percentile,
+  READ_AND_STOP_PAGE_PROBES,
+  treeCpuPercent,
+  treePssMb,
+  type PageFigures,
+} from './dayProbes';
+import { DayServer, type ServerMessage } from './dayServer';
+import { BROWSER_AGENT, cutAndAwaitReconnect, DESKTOP_AGENT, seededRandom, spreadMoments, Traffic } from './dayTraffic';
+import { DesktopApp, runToExit, waitFor, type Profile } from './desktopApp';
+import { signInByPassword } from './serverSuite';
+import { startFakeNotifications, startSessionBus } from './sessionServices';
+import { isViewable, managedWindow, requestClose } from './x11';
+
+export interface DayFigures {
+  label: string;
+  conversations: number;
+  messagesPerVisitor: number;
+  maxOpen: number;
+  /** The compressed shift: the time the visitors' messages are spread over. */
+  trafficMs: number;
+  /** Socket drops and stalls of the program's connection. */
+  faults: number;
+  /** Sends of the program whose answer the server withholds (it stores them, then drops the socket). */
+  unknownSends: number;
+  /** Rounds of hiding and minimising the window, each with a notice probe. */
+  windowRounds: number;
+  sampleEveryMs: number;
+  /** Between two of the agents' actions. */
+  actionEveryMs: number;
+}
+
+export const TWO_MINUTES: DayFigures = {
+  label: 'two minutes',
+  conversations: 12,
+  messagesPerVisitor: 25,
+  maxOpen: 6,
+  trafficMs: 80_000,
+  faults: 3,
+  unknownSends: 2,
+  windowRounds: 1,
+  sampleEveryMs: 20_000,
+  actionEveryMs: 1500,
+};
+
+export const SHIFT: DayFigures = {
+  label: 'an 8-hour shift in 15 minutes',
+  conversations: 300,
+  messagesPerVisitor: 75,
+  maxOpen: 30,
+  trafficMs: 840_000,
+  faults: 36,
+  unknownSends: 12,
+  windowRounds: 4,
+  sampleEveryMs: 60_000,
+  actionEveryMs: 2000,
+};
+
+export interface DayReport {
+  figures: DayFigures;
+  visitorMessages: number;
+  conversations: number;
+  agentSends: number;
+  conversationsChecked: number;
+  reconnects: number;
+  cutsWithoutReconnect: number;
+  restarts: number;
+  restartAtS: number;
+  restartedAtS: number;
+  /** For a send not stored once: what the server heard of it since its restart (frames, requests). */
+  sendTraces: string[];
+  viewFaults: ViewFault[];
+  sendFaults: ReturnType<typeof sendsNotStoredOnce>;
+  /** Sends refused because the conversation closed just before (not stored, shown failed). */
+  refusedSends: number;
+  noticeFaults: NoticeFault[];
+  noticeProbes: number;
+  /** Presses of the tray's status buttons (two a round when every request is answered). */
+  trayPresses: number;
+  toastsShown: number;
+  memory: Array<{ atS: number; pssMb: number; byKind: Record<string, number> }>;
+  heapAfterCollectionMb: { early: number; end: number };
+  longestTaskMs: number;
+  longTasks: number;
+  bridgeRoundTripMs: { p50: number; p99: number; samples: number };
+  /** % of one core over 15 s. */
+  idleHiddenCpu: { total: number; byKind: Record<string, number> };
+  /** What the program sent the server in that window: frames and requests by type, with counts. */
+  idleTraffic: Record<string, number>;
+  /** The main page's main thread over 8 s after that window: task time and the busiest functions. */
+  idleMainPage: { taskMs: number; top: string[] };
+  elapsedS: number;
+}
+
+const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
+
+async function heapAfterCollectionMb(app: DesktopApp): Promise<number> {
+  for (let round = 0; round < 2; round += 1) await app.devtools('HeapProfiler.collectGarbage');
+  const usage = (await app.devtools('Runtime.getHeapUsage')) as { usedSize: number };
+  return usage.usedSize / (1024 * 1024);
+}
+
+/** The program's main window brought back: a second start raises the running one. */
+async function showWindow(profile: Profile, window: string): Promise<void> {
+  await runToExit(profile);
+  await waitFor(() => isViewable(window), 'the main window to show', 30_000);
+}
+
+const TRAY_PAGE = 'nimbrel://localhost/tray-menu.html';
+
+/**
+ * The tray popup's status buttons, pressed in its page (the popup need not be open): a button
+ * takes a press only while no request is pending, and a request the main window leaves
+ * unanswered expires; the press is then made again. The presses it took.
+ */
+async function setStatusFromTray(app: DesktopApp, status: string): Promise<number> {
+  const button = `document.querySelector('button[data-status="${status}"]')`;
+  for (let press = 1; press <= 3; press += 1) {
+    if ((await app.evaluateRaw(`${button}.getAttribute('aria-checked') === 'true'`, TRAY_PAGE)) === true) {
+      return press - 1;
+    }
+    await waitFor(
+      async () => (await app.evaluateRaw(`!${button}.disabled`, TRAY_PAGE)) === true,
+      `the tray's ${status} to take a press`,
+      60_000,
+    );
+    await app.evaluateRaw(`${button}.click()`, TRAY_PAGE);
+    const settled = await waitFor(
+      async () =>
+        (await app.evaluateRaw(
+          `(${button}.getAttribute('aria-checked') === 'true' && !document.getElementById('feedback').textContent) ||
+            (${button}.disabled === false && !!document.getElementById('feedback').textContent && 'expired')`,
+          TRAY_PAGE,
+        )) as true | 'expired' | false,
+      `the tray to show ${status}`,
+      60_000,
+    );
+    if (settled === true) return press;
+  }
+  throw new Error(`the tray did not take ${status}`);
+}
+
+export async function runWorkingDay(figures: DayFigures, port: string, profile: Profile): Promise<DayReport> {
+  const random = seededRandom(20_261_216);
+  const server = new DayServer(port, process.env.VELMORA_TEST_WEB_ROOT);
+  await server.start();
+  let browser: Browser | undefined;
+  let app: DesktopApp | undefined;
+  const traffic = new Traffic(server, figures, random);
+  try {
+    await startSessionBus(profile);
+    const notifications = await startFakeNotifications(profile);
+    app = await DesktopApp.start(profile);
+    let page: Page = await app.mainPage();
+    await signInByPassword(page, 'agent02');
+    await page.evaluate(INSTALL_PAGE_PROBES);
+    const mainWindow = await waitFor(() => managedWindow(app!.pid), 'the main window to be managed', 30_000);
+
+    browser = await launchChromium();
+    const colleague = await (await browser.newContext({ viewport: { width: 1440, height: 900 } })).newPage();
+    await colleague.goto(`${server.url}/#/login`);
+    await signInByPassword(colleague, 'agent03');
+    await colleague.evaluate(() => (window.location.hash = '#/workbench'));
+
+    const report: DayReport = {
+      figures,
+      visitorMessages: 0,
+      conversations: 0,
+      agentSends: 0,
+      conversationsChecked: 0,
+      reconnects: 0,
+      cutsWithoutReconnect: 0,
+      restarts: 0,
+      restartAtS: 0,
+      restartedAtS: 0,
+      sendTraces: [],
+      viewFaults: [],
+      sendFaults: [],
+      refusedSends: 0,
+      noticeFaults: [],
+      noticeProbes: 0,
+      trayPresses: 0,
+      toastsShown: 0,
+      memory: [],
+      heapAfterCollectionMb: { early: 0, end: 0 },
+      longestTaskMs: 0,
+      longTasks: 0,
+      bridgeRoundTripMs: { p50: 0, p99: 0, samples: 0 },
+      idleHiddenCpu: { total: 0, byKind: {} },
+      idleTraffic: {},
+      idleMainPage: { taskMs: 0, top: [] },
+      elapsedS: 0,
+    };
+    const sends: AgentSend[] = [];
+    const started = Date.now();
+    const elapsed = () => Date.now() - started;
+
+    await traffic.configure();
+    const trafficRun = traffic.run(started);
+
+    // Faults on their own clock; paused with the traffic (the probes make their own).
+    const faultsAt = spreadMoments(figures.faults, figures.trafficMs, random);
+    const faultsRun = (async () => {
+      for (const [index, at] of faultsAt.entries()) {
+        while (elapsed() < at || traffic.isPaused) {
+          if (traffic.stopped) return;
+          await sleep(200);
+        }
+        const back = await cutAndAwaitReconnect(server, DESKTOP_AGENT, index % 3 === 2 ? 'stall' : 'drop').catch(
+          () => false,
+        );
+        if (back) report.reconnects += 1;
+        else report.cutsWithoutReconnect += 1;
+      }
+    })();
+    const memoryRun = (async () => {
+      while (!traffic.stopped) {
+        const pss = treePssMb(app!.pid);
+        report.memory.push({ atS: Math.round(elapsed() / 1000), pssMb: pss.total, byKind: pss.byKind });
+        const next = Date.now() + figures.sampleEveryMs;
+        while (!traffic.stopped && Date.now() < next) await sleep(200);
+      }
+    })();
+
+    const roundsAt = spreadMoments(figures.windowRounds, figures.trafficMs, random);
+    // Spread over the replies the program is likely to send (every fourth action or so).
+    const likelyReplies = Math.max(figures.unknownSends * 2, Math.floor(figures.trafficMs / figures.actionEveryMs / 4));
+    const unknownAt = new Set(spreadMoments(figures.unknownSends, likelyReplies, random).map(Math.floor));
+    const restartAt = figures.trafficMs * 0.55;
+    let round = 0;
+    let restarted = false;
+    let desktopReplies = 0;
+    let colleagueReplies = 0;
+    let step = 0;
+
+    const checkAndReply = async (agentPage: Page, agentId: string, unknown: boolean) => {
+      const id = await switchConversation(agentPage, Math.floor(random() * 1000));
+      if (!id) return;
+      report.conversationsChecked += 1;
+      const fault = await checkOpenConversation(agentPage, server, id);
+      if (fault) report.viewFaults.push(fault);
+      if (traffic.claimed.get(id) !== agentId) return;
+      const number = agentId === DESKTOP_AGENT ? ++desktopReplies : ++colleagueReplies;
+      const text = `日程回复 ${agentId === DESKTOP_AGENT ? 'D' : 'B'}${number}`;
+      if (unknown) {
+        await server.control('realtime/command-errors', { command: 'message.send', times: 1, afterRun: 'drop' });
+      }
+      const atS = Math.round(elapsed() / 1000);
+      const sentAtMs = Date.now();
+      if (await reply(agentPage, text)) {
+        sends.push({ agentId, conversationId: id, text, unknownResult: unknown, atS, sentAtMs });
+      } else if (unknown) await server.control('realtime/command-errors', undefined, 'DELETE');
+    };
+
+    while (!traffic.done && elapsed() < figures.trafficMs * 1.5) {
+      step += 1;
+      if (!restarted && elapsed() > restartAt) {
+        restarted = true;
+        await traffic.pause();
+        report.restartAtS = Math.round(elapsed() / 1000);
+        await server.restart();
+        report.restartedAtS = Math.round(elapsed() / 1000);
+        await traffic.configure();
+        traffic.resume();
+      }
+      if (report.heapAfterCollectionMb.early === 0 && elapsed() > figures.trafficMs * 0.1) {
+        report.heapAfterCollectionMb.early = await heapAfterCollectionMb(app);
+      }
+      if (round < roundsAt.length && elapsed() > roundsAt[round]!) {
+        round += 1;
+        await traffic.pause();
+        await app.disconnect();
+        requestClose(mainWindow);
+        await waitFor(() => !isViewable(mainWindow), 'the main window to hide', 30_000);
+        const hidden = await noticeProbe(`${round}h`, server, notifications, traffic.claimed);
+        if (hidden) report.noticeFaults.push(hidden);
+        report.trayPresses += await setStatusFromTray(app, 'busy');
+        report.trayPresses += await setStatusFromTray(app, 'online');
+        await showWindow(profile, mainWindow);
+        execFileSync('xdotool', ['windowminimize', mainWindow]);
+        await sleep(1500);
+        const minimised = await noticeProbe(`${round}m`, server, notifications, traffic.claimed);
+        if (minimised) report.noticeFaults.push(minimised);
+        await showWindow(profile, mainWindow);
+        report.noticeProbes += 2;
+        page = await app.mainPage();
+        traffic.resume();
+      }
+      const action = step % 10;
+      try {
+        if (action === 3) await checkAndReply(colleague, BROWSER_AGENT, false);
+        else if (action === 7 && step % 20 === 7) await search(page, '王');
+        else if (action === 9 && step % 60 === 9) await visitPages(page);
+        else if (action === 5) await dayAside(server, traffic.claimed, random);
+        else await checkAndReply(page, DESKTOP_AGENT, unknownAt.has(desktopReplies));
+      } catch (error) {
+        // A step that could not finish (a row that went, a page between two states) is skipped.
+        if (process.env.VELMORA_DAY_VERBOSE) console.warn(`step ${step}:`, error);
+      }
+      await sleep(figures.actionEveryMs);
+    }
+    traffic.stopped = true;
+    await Promise.all([trafficRun, faultsRun, memoryRun]);
+
+    // The day's end: every listed conversation checked once more, every send against the server.
+    await sleep(3000);
+    const listed = await page.locator('.sidePanel [data-list-key^="visitor:"]').count();
+    for (let index = 0; index < Math.min(listed, 40); index += 1) {
+      const id = await switchConversation(page, index);
+      if (!id) continue;
+      report.conversationsChecked += 1;
+      const fault = await checkOpenConversation(page, server, id);
+      if (fault) report.viewFaults.push(fault);
+    }
+    // Every conversation of the day, so that a send stored in the wrong one shows where.
+    const stored = new Map<string, ServerMessage[]>();
+    for (const id of new Set([...sends.map((send) => send.conversationId), ...traffic.claimed.keys()])) {
+      stored.set(id, await server.messages(id));
+    }
+    const notOnce = sendsNotStoredOnce(sends, stored);
+    for (const send of notOnce) {
+      const refused =
+        send.stored === 0 && refusedAsClosed(send, (await server.conversation(send.conversationId))?.closedAt);
+      if (refused) report.refusedSends += 1;
+      else report.sendFaults.push(send);
+    }
+    report.agentSends = sends.length;
+    if (report.sendFaults.length) report.sendTraces = await sendTraces(server, report.sendFaults);
+    const probes = (await page.evaluate(READ_AND_STOP_PAGE_PROBES)) as PageFigures;
+    report.longestTaskMs = Math.round(probes.longestTaskMs);
+    report.longTasks = probes.longTasks;
+    report.bridgeRoundTripMs = {
+      p50: Number(percentile(probes.bridgeRoundTripsMs, 0.5).toFixed(1)),
+      p99: Number(percentile(probes.bridgeRoundTripsMs, 0.99).toFixed(1)),
+      samples: probes.bridgeRoundTripsMs.length,
+    };
+    report.heapAfterCollectionMb = {
+      early: Number(report.heapAfterCollectionMb.early.toFixed(1)),
+      end: Number((await heapAfterCollectionMb(app)).toFixed(1)),
+    };
+
+    // Idle with the window hidden and nothing connected that would keep the page "focused".
+    await app.disconnect();
+    requestClose(mainWindow);
+    await waitFor(() => !isViewable(mainWindow), 'the main window to hide', 30_000);
+    await sleep(10_000);
+    await server.control('realtime/received', undefined, 'DELETE');
+    await server.control('requests', undefined, 'DELETE');
+    report.idleHiddenCpu = await treeCpuPercent(app.pid, 15_000);
+    report.idleTraffic = await idleTraffic(server);
+    // After the measurement: the profiler's own work would count in it.
+    report.idleMainPage = await profileMainPage(app.debugPort, 'nimbrel://localhost/index.html', 8000);
+    const pss = treePssMb(app.pid);
+    report.memory.push({ atS: Math.round(elapsed() / 1000), pssMb: pss.total, byKind: pss.byKind });
+
+    report.visitorMessages = traffic.messages;
+    report.conversations = traffic.arrivals;
+    report.restarts = server.restarts;
+    report.toastsShown = notifications.calls().filter((call) => call.method === 'Notify').length;
+    report.elapsedS = Math.round(elapsed() / 1000);
+    return report;
+  } finally {
+    traffic.stopped = true;
+    await browser?.close();
+    await app?.stop();
+    await server.stop();
+  }
+}
+
+/** What the agents do outside the conversation view: transfers, closes, rating invites, tickets; and visitors' offline messages. */
+async function dayAside(server: DayServer, claimed: Map<string, string>, random: () => number): Promise<void> {
+  const entries = [...claimed];
+  const [id, agentId] = entries[Math.floor(random() * entries.length)] ?? [];
+  const choice = random();
+  if (choice < 0.2) {
+    await server.control('offline-messages', { name: '留言访客', content: `下班后请回电 ${Date.now() % 100000}` });
+  }
+  if (!id || !agentId) return;
+  if (choice < 0.4) {
+    const other = agentId === DESKTOP_AGENT ? BROWSER_AGENT : DESKTOP_AGENT;
+    if (await server.api(agentId, 'POST', `/conversations/${id}/transfer`, { toAgentId: other }))
+      claimed.set(id, other);
+  } else if (choice < 0.6) {
+    await server.api(agentId, 'POST', `/conversations/${id}/rating`, {});
+  } else if (choice < 0.75) {
+    await server.api(agentId, 'POST', `/conversations/${id}/close`, {});
+  } else {
+    await server.api(agentId, 'POST', `/conversations/${id}/tickets`, {
+      title: '日程工单',
+      content: '<p>回访客户</p>',
+      priority: 'normal',
+    });
+  }
+}
+
+/** Where the server saw the texts of faulty sends: realtime frames and REST requests that carried them. */
+async function sendTraces(server: DayServer, faults: readonly AgentSend[]): Promise<string[]> {
+  const frames =
+    await server.control<Array<{ type: string; connectionId: string; payload?: unknown }>>('realtime/received');
+  const requests = await server.control<Array<{ method: string; path: string; body: string }>>('requests');
+  return faults.flatMap((fault) => [
+    ...frames
+      .filter((frame) => JSON.stringify(frame.payload ?? '').includes(fault.text))
+      .map((frame) => `${fault.text}: frame ${frame.type} on ${frame.connectionId} ${JSON.stringify(frame.payload)}`),
+    ...requests
+      .filter((request) => request.body.includes(fault.text))
+      .map((request) => `${fault.text}: ${request.method} ${request.path} ${request.body}`),
+  ]);
+}
+
+async function idleTraffic(server: DayServer): Promise<Record<string, number>> {
+  const frames = await server.control<Array<{ type: string; agentId: string }>>('realtime/received');
+  const requests =
+    await server.control<Array<{ method: string; path: string; auth: { agentId: string | null } | null }>>('requests');
+  const counts: Record<string, number> = {};
+  const count = (key: string) => (counts[key] = (counts[key] ?? 0) + 1);
+  for (const frame of frames) if (frame.agentId === DESKTOP_AGENT) count(`frame ${frame.type}`);
+  for (const request of requests) {
+    if (request.auth?.agentId === DESKTOP_AGENT) count(`${request.method} ${request.path}`);
+  }
+  return counts;
+}
