@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ApiResult } from '../../../core/api/apiError';
 import { conversation, fakeWorkbench, NOW, SCOPE, settle } from '../store/testing/fakeWorkbench';
-import { createProfileLoader } from './profileLoader';
+import { createProfileLoader, profileTakingFields } from './profileLoader';
 
 beforeEach(() => {
   vi.useFakeTimers({ now: NOW });
@@ -71,5 +71,39 @@ describe('profile loading', () => {
     bench.push('visitor.update', { visitorId: 'v-a', name: '王经理', email: 'boss@example.com' });
     bench.frame();
     expect(loader.getSnapshot().profile).toMatchObject({ id: 'd-a', name: '王经理', email: 'boss@example.com' });
+  });
+});
+
+describe('profileTakingFields', () => {
+  const own = {
+    id: 'd-1',
+    dodavaviId: 'd-1',
+    visitorId: 'v-1',
+    name: '旧名',
+    status: 'online',
+    lastSeenAt: '2026-03-05T09:00:00Z',
+    recentEvents: [{ id: 'e-1', eventName: 'page.view' }],
+  };
+  const newer = {
+    id: 'd-1',
+    dodavaviId: 'd-1',
+    name: '王女士',
+    email: 'w@example.com',
+    status: 'offline',
+    lastSeenAt: '2026-03-05T10:00:00Z',
+    recentEvents: [{ id: 'e-2', eventName: 'page.view' }],
+  };
+
+  it.each([
+    ['the same visitor: the newer presence', 'v-1', { status: 'offline', lastSeenAt: '2026-03-05T10:00:00Z' }],
+    [
+      'another visitor of the customer: its own presence',
+      'v-2',
+      { status: 'online', lastSeenAt: '2026-03-05T09:00:00Z' },
+    ],
+  ])('%s, its own visitor, the newer fields and both trails', (_case, visitorId, presence) => {
+    const taken = profileTakingFields(own, { ...newer, visitorId });
+    expect(taken).toMatchObject({ visitorId: 'v-1', name: '王女士', email: 'w@example.com', ...presence });
+    expect(taken.recentEvents?.map((event) => event.id)).toEqual(['e-2', 'e-1']);
   });
 });

@@ -1,5 +1,6 @@
 import type { ApiClientOperations } from '../../../core/api/client';
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
+import { mergeProfilePresence } from '../model/visitorPresence';
 import { createPublisher } from '../../../core/stores/externalStore';
 import type { ConversationItem } from '../model/conversationTypes';
 import { findConversation, mapConversations } from '../store/conversationLists';
@@ -11,6 +12,7 @@ import type { ProfileChange } from './keptProfiles';
 import { rememberProfile } from './profileMemo';
 import { refreshProfilePresence } from './profilePresence';
 import type { DodavaviProfile } from './profileTypes';
+import { mergeTrailEvents } from './trailEvents';
 
 export type ProfileApi = Pick<ApiClientOperations, 'getVisitorProfile' | 'getDodavavi'>;
 
@@ -26,6 +28,28 @@ const loadSignature = (k: ConversationItem) =>
     k.visitorIdentityUpdatedAt,
     k.visitorIdentitySettingsUpdatedAt,
   ].join('|');
+
+const ownPresence = ({ status, lastSeenAt, visitorPresenceSource, visitorPresenceUpdatedAt }: DodavaviProfile) => ({
+  status,
+  lastSeenAt,
+  visitorPresenceSource,
+  visitorPresenceUpdatedAt,
+});
+
+/**
+ * A kept profile of the same customer or visitor takes a newer one's fields; it keeps its own
+ * visitor, the newer presence when the visitor is the same one, and both trails.
+ */
+export function profileTakingFields(own: DodavaviProfile, profile: DodavaviProfile): DodavaviProfile {
+  const sameVisitor = own.visitorId === profile.visitorId;
+  const next: DodavaviProfile = {
+    ...profile,
+    visitorId: own.visitorId,
+    ...(sameVisitor ? mergeProfilePresence(own, profile) : ownPresence(own)),
+    recentEvents: mergeTrailEvents(profile.recentEvents ?? [], own.recentEvents ?? []),
+  };
+  return applyVisitorIdentity(next, profile, own);
+}
 
 export interface ProfileSnapshot {
   key: string;
@@ -59,10 +83,13 @@ export function createProfileLoader(core: WorkbenchCore, api: ProfileApi) {
   /** A shown profile is remembered, and its name, avatar and presence reach the rows of the same visitor or customer. */
   function spreadProfile(k: ConversationItem, profile: DodavaviProfile) {
     rememberProfile(memo, profile);
-    const matches = (row: ConversationItem) =>
-      row.id === k.id ||
-      (Boolean(profile.dodavaviId) && row.dodavaviId === profile.dodavaviId) ||
-      (Boolean(profile.visitorId) && row.visitorId === profile.visitorId);
+    const sameOwner = (other: { dodavaviId?: string; visitorId?: string }) =>
+      (Boolean(profile.dodavaviId) && other.dodavaviId === profile.dodavaviId) ||
+      (Boolean(profile.visitorId) && other.visitorId === profile.visitorId);
+    for (const [key, kept] of cache) {
+      if (kept !== profile && sameOwner(kept)) cache.set(key, profileTakingFields(kept, profile));
+    }
+    const matches = (row: ConversationItem) => row.id === k.id || sameOwner(row);
     const change = (row: ConversationItem) => (matches(row) ? conversationWithProfile(row, profile) : row);
     core.batch(() => {
       core.tabList = mapConversations(core.tabList, change);
