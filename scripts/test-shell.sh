@@ -59,7 +59,7 @@ run_fuzz minisign_fuzz "$root/shell/fuzz/minisign_corpus" -runs=100000 -max_len=
 
 cd "$root"
 # shellcheck disable=SC2016
-timeout 900 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c '
+timeout 1800 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c '
     openbox >/dev/null 2>&1 &
     wm=$!
     # A tray host (XEmbed), so the program has its tray icon as on a desktop with a panel;

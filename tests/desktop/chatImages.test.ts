@@ -4,7 +4,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { DesktopApp, waitFor } from './support/desktopApp';
 import { serverSuite, signInByPassword } from './support/serverSuite';
-import { activate, clipboardContent, pressKey, typeText, windowTitled } from './support/x11';
+import { activate, clipboardContent, pressKey, windowTitled } from './support/x11';
 
 // The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
 const port = process.env.VELMORA_TEST_API_PORT;
@@ -51,13 +51,15 @@ describe.skipIf(!port)('chat images in the desktop program', () => {
     expect([...copied.subarray(0, 8)]).toEqual(PNG_SIGNATURE);
     expect(pngSize(copied)).toEqual(pngSize(served));
 
-    const target = path.join(suite.profile.root, 'saved-filter.png');
+    // The dialog offers the suggested name in the agent's pictures folder, else the home folder
+    // (this fresh profile has none), never the program's working folder.
+    const home = suite.profile.env.HOME!;
     await openImageMenu(page, '另存为');
     activate(await waitFor(() => windowTitled('图片另存为'), 'the save dialog'));
-    pressKey('ctrl+a');
-    typeText(target);
     pressKey('Return');
     await toast(page, '图片已保存');
-    expect(fs.readFileSync(target).equals(served)).toBe(true);
+    const saved = fs.readdirSync(home);
+    expect(saved).toHaveLength(1);
+    expect(fs.readFileSync(path.join(home, saved[0]!)).equals(served)).toBe(true);
   });
 });

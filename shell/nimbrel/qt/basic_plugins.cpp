@@ -2,9 +2,11 @@
 // page operations beyond these come with the features that use them.
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "app.h"
@@ -20,6 +22,15 @@ const nlohmann::json* text_member(const nlohmann::json& object, const char* key)
     if (!object.is_object()) return nullptr;
     const auto it = object.find(key);
     return it != object.end() && it->is_string() ? &*it : nullptr;
+}
+
+// A bare file name opens in the user's pictures folder (else home), never in the program's
+// working folder, where a hasty Return would drop the file.
+QString initial_save_path(const QString& path) {
+    if (QDir::isAbsolutePath(path)) return path;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    return QDir(folder).filePath(path);
 }
 
 class Clipboard : public Plugin {
@@ -54,7 +65,7 @@ class Dialog : public Plugin {
             dialog->setWindowTitle(QString::fromStdString(title->get<std::string>()));
         }
         if (const auto* path = text_member(options, "defaultPath")) {
-            dialog->selectFile(QString::fromStdString(path->get<std::string>()));
+            dialog->selectFile(initial_save_path(QString::fromStdString(path->get<std::string>())));
         }
         dialog->setNameFilters(name_filters(options));
         auto responder = call.responder;

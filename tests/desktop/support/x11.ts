@@ -106,8 +106,3 @@ export function windowTitled(title: string): string | undefined {
 export function pressKey(key: string): void {
   run('xdotool', ['key', key]);
 }
-
-/** Types the text into the window that has the focus, key by key. */
-export function typeText(text: string): void {
-  run('xdotool', ['type', '--delay', '20', text]);
-}
