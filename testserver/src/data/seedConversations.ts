@@ -175,7 +175,9 @@ export function seedConversations(base: number, visitors: Visitor[], agents: Age
     const id = conversationId(index);
     const visitor = visitors.find((candidate) => candidate.id === visitorId(spec.visitor));
     const agent = agents.find((candidate) => candidate.id === spec.agent);
-    const start = spec.today ? earlierToday(base, spec.startedMinutesAgo) : base - spec.startedMinutesAgo * 60000;
+    const began = spec.today ? earlierToday(base, spec.startedMinutesAgo) : base - spec.startedMinutesAgo * 60000;
+    // Just after midnight "today" is short: the script still ends before now, partly yesterday.
+    const start = Math.min(began, base - (spec.script.length + 1) * 20000);
     const at = (ms: number, step = 0) => isoNanos(ms, index * 10000 + step * 111 + 5);
     let lastVisitor = 0;
     let lastAgent = 0;
