@@ -118,7 +118,8 @@ export function handleMessageNew(core: WorkbenchCore, keys: NoticeKeys, payload:
   }
   const local = core.localCopy(id);
   const held = core.messages.get(id) ?? [];
-  // The same message delivered twice (a reconnect replays it) counts once.
+  // The same message delivered twice (a reconnect replays it) counts once. Its notice goes by the
+  // notice key alone: a load of the conversation may bring the message in before its frame applies.
   const alreadyHeld = held.some((entry) => sameMessage(entry, message));
   let firstDelivery = false;
   if (fromVisitor && activity) {
@@ -130,8 +131,9 @@ export function handleMessageNew(core: WorkbenchCore, keys: NoticeKeys, payload:
     core.heldCache.update(id, (entry) => applyVisitorActivity(entry, activity));
     if (incoming) core.heldCache.upsertFirst(incoming);
     const closed = local?.status === 'closed' || incoming?.status === 'closed';
-    firstDelivery = !alreadyHeld && noteOnce(keys.message, messageNoticeKey(id, message));
-    if (!closed && firstDelivery && core.deps.notices.mayRaise()) {
+    const notYetNotified = noteOnce(keys.message, messageNoticeKey(id, message));
+    firstDelivery = !alreadyHeld && notYetNotified;
+    if (!closed && notYetNotified && core.deps.notices.mayRaise()) {
       core.deps.notices.notifyIncomingMessage({
         conversationId: id,
         activeConversationId: visibleOpenId(core),

@@ -154,6 +154,18 @@ describe('realtime frames', () => {
     expect(bench.ids()[0]).toBe('b');
   });
 
+  it('notifies a visitor message that a load of its conversation brought in before its frame applied', async () => {
+    const bench = await loaded([conversation('b'), conversation('a')]);
+    bench.store.selectConversation('a');
+    const loadedCopy = { ...visitorMessage('m-1').message, from: 'visitor' as const, timestamp: NOW };
+    bench.store.updateMessages('b', () => [loadedCopy]);
+    bench.push('message.new', visitorMessage('m-1'));
+    bench.frame();
+    expect(bench.notices.notifyIncomingMessage).toHaveBeenCalledTimes(1);
+    expect(bench.snapshot.messages.get('b')).toHaveLength(1);
+    expect(bench.snapshot.tabList.find((item) => item.id === 'b')?.unread).toBe(0);
+  });
+
   it('applies a burst of frames with one publish', async () => {
     const bench = await loaded([conversation('a')]);
     const before = bench.publishes.count;
