@@ -80,6 +80,43 @@ export async function reply(page: Page, text: string): Promise<boolean> {
   }
 }
 
+/** Opens a conversation by its id through the workbench's query; false when it does not open. */
+async function openConversation(page: Page, conversationId: string): Promise<boolean> {
+  await page.evaluate(
+    (id) => (window.location.hash = `#/workbench?conversationId=${encodeURIComponent(id)}`),
+    conversationId,
+  );
+  const deadline = Date.now() + 10_000;
+  while (Date.now() < deadline) {
+    if ((await openConversationId(page)) === conversationId) return true;
+    await sleep(200);
+  }
+  return false;
+}
+
+/**
+ * Presses the retry mark of an agent message the program shows failed or unconfirmed, as the
+ * agent would: "retried"; "not retryable" when the mark is disabled (the conversation closed
+ * since); "no mark" when it shows none (to the program the message went).
+ */
+export async function retryFromProgram(
+  page: Page,
+  conversationId: string,
+  text: string,
+): Promise<'retried' | 'not retryable' | 'no mark'> {
+  if (!(await openConversation(page, conversationId))) return 'no mark';
+  const row = page.locator('.msgRowAgent', { hasText: text }).last();
+  const mark = row.locator('button[aria-label="发送结果未确认"], button.msgRetry').first();
+  try {
+    await mark.waitFor({ timeout: 5000 });
+    if (await mark.isDisabled()) return 'not retryable';
+    await mark.click({ timeout: 5000 });
+    return 'retried';
+  } catch {
+    return 'no mark';
+  }
+}
+
 export async function search(page: Page, text: string): Promise<void> {
   const box = page.getByPlaceholder('搜索访客 / 关键词');
   await box.fill(text, { timeout: 5000 });

@@ -7,7 +7,7 @@
 import { execFileSync } from 'node:child_process';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium } from '../../support/chromium';
-import { checkOpenConversation, reply, search, switchConversation, visitPages } from './dayAgents';
+import { checkOpenConversation, reply, retryFromProgram, search, switchConversation, visitPages } from './dayAgents';
 import { refusedAsClosed, sendsNotStoredOnce, type AgentSend, type ViewFault } from './dayChecks';
 import { noticeProbe, type NoticeFault } from './dayNotices';
 import {
@@ -84,9 +84,12 @@ export interface DayReport {
   /** For a send not stored once: what the server heard of it since its restart (frames, requests). */
   sendTraces: string[];
   viewFaults: ViewFault[];
-  sendFaults: ReturnType<typeof sendsNotStoredOnce>;
-  /** Sends refused because the conversation closed just before (not stored, shown failed). */
+  /** With what the program showed when the agent went to retry, and when the conversation closed. */
+  sendFaults: Array<ReturnType<typeof sendsNotStoredOnce>[number] & { retry?: string; closedAt?: string }>;
+  /** Sends refused because the conversation closed (not stored, shown failed, no retry possible). */
   refusedSends: number;
+  /** Sends the program showed failed or unconfirmed, stored once by the agent's retry. */
+  retriedSends: number;
   noticeFaults: NoticeFault[];
   noticeProbes: number;
   /** Presses of the tray's status buttons (two a round when every request is answered). */
@@ -191,6 +194,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
       viewFaults: [],
       sendFaults: [],
       refusedSends: 0,
+      retriedSends: 0,
       noticeFaults: [],
       noticeProbes: 0,
       trayPresses: 0,
@@ -266,9 +270,10 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
       } else if (unknown) await server.control('realtime/command-errors', undefined, 'DELETE');
     };
 
-    while (!traffic.done && elapsed() < figures.trafficMs * 1.5) {
+    // On a slow machine the traffic may be through before the restart is due: it still comes.
+    while ((!traffic.done || !restarted) && elapsed() < figures.trafficMs * 1.5) {
       step += 1;
-      if (!restarted && elapsed() > restartAt) {
+      if (!restarted && (elapsed() > restartAt || traffic.done)) {
         restarted = true;
         await traffic.pause();
         report.restartAtS = Math.round(elapsed() / 1000);
@@ -332,11 +337,28 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
       stored.set(id, await server.messages(id));
     }
     const notOnce = sendsNotStoredOnce(sends, stored);
+    await server.control('realtime/command-errors', undefined, 'DELETE');
     for (const send of notOnce) {
-      const refused =
-        send.stored === 0 && refusedAsClosed(send, (await server.conversation(send.conversationId))?.closedAt);
-      if (refused) report.refusedSends += 1;
-      else report.sendFaults.push(send);
+      const closedAt = (await server.conversation(send.conversationId))?.closedAt;
+      if (send.stored === 0 && refusedAsClosed(send, closedAt)) {
+        report.refusedSends += 1;
+        continue;
+      }
+      if (send.storedIn.length > 0) {
+        report.sendFaults.push(send);
+        continue;
+      }
+      // A send that never reached the server (no connection, a stalled socket) shows failed or
+      // unconfirmed; the agent presses its retry, which must store it once.
+      const agentPage = send.agentId === DESKTOP_AGENT ? page : colleague;
+      const retry = await retryFromProgram(agentPage, send.conversationId, send.text);
+      if (retry === 'not retryable' && closedAt) report.refusedSends += 1;
+      else if (retry !== 'retried') report.sendFaults.push({ ...send, retry, closedAt });
+      else {
+        const fault = await notStoredAfterRetry(server, send);
+        if (fault) report.sendFaults.push(fault);
+        else report.retriedSends += 1;
+      }
     }
     report.agentSends = sends.length;
     if (report.sendFaults.length) report.sendTraces = await sendTraces(server, report.sendFaults);
@@ -404,6 +426,17 @@ async function dayAside(server: DayServer, claimed: Map<string, string>, random:
       content: '<p>回访客户</p>',
       priority: 'normal',
     });
+  }
+}
+
+/** The send against the server for a while after its retry: undefined once stored once, else how it stands. */
+async function notStoredAfterRetry(server: DayServer, send: AgentSend) {
+  const deadline = Date.now() + 15_000;
+  for (;;) {
+    const stored = new Map([[send.conversationId, await server.messages(send.conversationId)]]);
+    const [notOnce] = sendsNotStoredOnce([send], stored);
+    if (!notOnce || Date.now() > deadline) return notOnce;
+    await sleep(500);
   }
 }
 
