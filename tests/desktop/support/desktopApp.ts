@@ -51,7 +51,8 @@ export function createProfile(): Profile {
 }
 
 export function removeProfile(profile: Profile): void {
-  fs.rmSync(profile.root, { recursive: true, force: true });
+  // The web engine's helper processes may still write their last files just after the program ended.
+  fs.rmSync(profile.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
 
 /**
