@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { conversation, fakeWorkbench, NOW, SCOPE, settle } from './testing/fakeWorkbench';
+import { normalizeMessage } from '../model/normalizeMessage';
 import { FRAME_BUDGET_MS } from './frameBuffer';
 import { createWorkbenchStore } from './workbenchStore';
 
@@ -157,8 +158,7 @@ describe('realtime frames', () => {
   it('notifies a visitor message that a load of its conversation brought in before its frame applied', async () => {
     const bench = await loaded([conversation('b'), conversation('a')]);
     bench.store.selectConversation('a');
-    const loadedCopy = { ...visitorMessage('m-1').message, from: 'visitor' as const, timestamp: NOW };
-    bench.store.updateMessages('b', () => [loadedCopy]);
+    bench.store.updateMessages('b', () => [normalizeMessage(visitorMessage('m-1').message)]);
     bench.push('message.new', visitorMessage('m-1'));
     bench.frame();
     expect(bench.notices.notifyIncomingMessage).toHaveBeenCalledTimes(1);
