@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { normalizeMessage } from '../model/normalizeMessage';
 import { conversation, fakeWorkbench, NOW, SCOPE, settle } from './testing/fakeWorkbench';
 import { FRAME_BUDGET_MS } from './frameBuffer';
 import { createWorkbenchStore } from './workbenchStore';
@@ -157,7 +158,8 @@ describe('realtime frames', () => {
   it('notifies a visitor message that a load of its conversation brought in before its frame applied', async () => {
     const bench = await loaded([conversation('b'), conversation('a')]);
     bench.store.selectConversation('a');
-    const loadedCopy = { ...visitorMessage('m-1').message, from: 'visitor' as const, timestamp: NOW };
+    // Held as a page load holds it: normalised.
+    const loadedCopy = { ...normalizeMessage(visitorMessage('m-1').message), conversationId: 'b' };
     bench.store.updateMessages('b', () => [loadedCopy]);
     bench.push('message.new', visitorMessage('m-1'));
     bench.frame();
