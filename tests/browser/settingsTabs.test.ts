@@ -2,6 +2,7 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { pcmWav } from '../support/wavFile';
 
 interface RequestRecord {
   method: string;
@@ -38,23 +39,8 @@ async function choose(page: Page, select: string, option: string) {
   await page.locator('.ant-select-item-option').filter({ hasText: option }).click();
 }
 
-/** A WAV of 44 header bytes and 8 samples: the smallest file the sound checks accept. */
-function wavFile(): Buffer {
-  const file = Buffer.alloc(52);
-  file.write('RIFF', 0);
-  file.writeUInt32LE(44, 4);
-  file.write('WAVEfmt ', 8);
-  file.writeUInt32LE(16, 16);
-  file.writeUInt16LE(1, 20);
-  file.writeUInt16LE(1, 22);
-  file.writeUInt32LE(8000, 24);
-  file.writeUInt32LE(16000, 28);
-  file.writeUInt16LE(2, 32);
-  file.writeUInt16LE(16, 34);
-  file.write('data', 36);
-  file.writeUInt32LE(8, 40);
-  return file;
-}
+/** A WAV of 44 header bytes and 4 silent samples: about the smallest file the sound checks accept. */
+const wavFile = () => pcmWav([0, 0, 0, 0]);
 
 const NOTIFY = '/api/ondaro/settings/notify';
 const WELCOME = '/api/ondaro/settings/welcome-messages';

@@ -2,6 +2,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterEach, describe, expect, it } from 'vitest';
+import { pcmWav } from '../support/wavFile';
 import { DesktopApp, waitFor, type Profile } from './support/desktopApp';
 import { serverSuite, signInByPassword } from './support/serverSuite';
 import { startNullSink, stopSessionServices } from './support/sessionServices';
@@ -9,26 +10,9 @@ import { startNullSink, stopSessionServices } from './support/sessionServices';
 // The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
 const port = process.env.VELMORA_TEST_API_PORT;
 
-/** A quarter second of a 660 Hz tone: 8 kHz, 16-bit mono PCM. */
-function toneWav(): Buffer {
-  const samples = 2000;
-  const file = Buffer.alloc(44 + samples * 2);
-  file.write('RIFF', 0);
-  file.writeUInt32LE(36 + samples * 2, 4);
-  file.write('WAVEfmt ', 8);
-  file.writeUInt32LE(16, 16);
-  file.writeUInt16LE(1, 20);
-  file.writeUInt16LE(1, 22);
-  file.writeUInt32LE(8000, 24);
-  file.writeUInt32LE(16000, 28);
-  file.writeUInt16LE(2, 32);
-  file.writeUInt16LE(16, 34);
-  file.write('data', 36);
-  file.writeUInt32LE(samples * 2, 40);
-  for (let i = 0; i < samples; i += 1)
-    file.writeInt16LE(Math.round(8000 * Math.sin((2 * Math.PI * 660 * i) / 8000)), 44 + i * 2);
-  return file;
-}
+/** A quarter second of a 660 Hz tone. */
+const toneWav = () =>
+  pcmWav(Array.from({ length: 2000 }, (_, i) => Math.round(8000 * Math.sin((2 * Math.PI * 660 * i) / 8000))));
 
 /**
  * Puts a paplay before the real one on the program's PATH: it plays the file it is given into the
