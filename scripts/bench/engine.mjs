@@ -5,11 +5,11 @@
 // its own XDG folders (mode 0700).
 import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openPageSocket } from './cdp.mjs';
+import { freePort } from './freePort.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const BUILD = join(root, 'build/bench-engine');
@@ -47,17 +47,6 @@ async function bareWebview() {
   ]);
   await run('ninja', ['-j3', '-C', shellBuild, 'bare-webview']);
   return BARE_WEBVIEW;
-}
-
-function freePort() {
-  return new Promise((done, fail) => {
-    const probe = createServer();
-    probe.once('error', fail);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => done(port));
-    });
-  });
 }
 
 async function connect(debugPort) {
