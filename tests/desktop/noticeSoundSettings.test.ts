@@ -2,6 +2,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterEach, describe, expect, it } from 'vitest';
+import { showSettingsTab, shownTabPane } from '../support/settingsPage';
 import { pcmWav } from '../support/wavFile';
 import { DesktopApp, waitFor, type Profile } from './support/desktopApp';
 import { serverSuite, signInByPassword } from './support/serverSuite';
@@ -39,12 +40,7 @@ const toast = (page: Page, text: string) => page.locator('.ant-message-notice', 
 const queueSelection = (page: Page) =>
   page.locator('div.ant-select[aria-label="进入排队提示音"] .ant-select-selection-item');
 // The rows run 新客户进线, 客户消息, 进入排队.
-const queuePlay = (page: Page) => page.locator('.ant-tabs-tabpane-active').getByRole('button', { name: '试听' }).nth(2);
-
-async function openNotificationTab(page: Page): Promise<void> {
-  await page.evaluate(() => (window.location.hash = '#/settings'));
-  await page.getByRole('tab', { name: '消息通知' }).click();
-}
+const queuePlay = (page: Page) => shownTabPane(page).getByRole('button', { name: '试听' }).nth(2);
 
 /** Presses 试听 and waits until the shell's player has played a file. */
 async function playQueueSound(page: Page, plays: () => string[]): Promise<void> {
@@ -67,9 +63,9 @@ describe.skipIf(!port)('a custom notice sound in the desktop program', () => {
     const app = await DesktopApp.start(profile);
     const page = await app.mainPage();
     await signInByPassword(page, 'agent02');
-    await openNotificationTab(page);
-    await page
-      .locator('.ant-tabs-tabpane-active input[type=file]')
+    await showSettingsTab(page, '消息通知');
+    await shownTabPane(page)
+      .locator('input[type=file]')
       .nth(2)
       .setInputFiles({ name: 'ding.wav', mimeType: 'audio/wav', buffer: sound });
     await queueSelection(page).filter({ hasText: '自定义：ding.wav' }).waitFor();
@@ -82,7 +78,7 @@ describe.skipIf(!port)('a custom notice sound in the desktop program', () => {
     expect(plays()).toEqual([`0 ${stored}`]);
 
     await page.reload();
-    await openNotificationTab(page);
+    await showSettingsTab(page, '消息通知');
     await queueSelection(page).filter({ hasText: '自定义：ding.wav' }).waitFor();
     await playQueueSound(page, plays);
     expect(plays()).toEqual([`0 ${stored}`, `0 ${stored}`]);
