@@ -7,11 +7,8 @@
 // From the repository root:
 //   node scripts/bench-message-view.mjs
 // Without a display the engine runs under xvfb-run; its window is built on first use.
-import { build } from 'esbuild';
-import { resolve } from 'node:path';
-import { evaluateInEngine } from './bench/engine.mjs';
+import { printGoals, runPageBench } from './bench/pageBench.mjs';
 
-const root = resolve(import.meta.dirname, '..');
 const BIG = 20000;
 const CONVERSATIONS = 50;
 
@@ -225,48 +222,12 @@ const entry = `
   window.runMessageView = run;
 `;
 
-async function bundle() {
-  const result = await build({
-    stdin: {
-      contents: `${entry}\nimport { normalizeMessage } from './web/pages/Workbench/model/normalizeMessage';\nimport { mergeMessages } from './web/pages/Workbench/model/messageBatchMerge';\nwindow.__benchModels = { normalizeMessage, mergeMessages };`,
-      resolveDir: root,
-      loader: 'ts',
-    },
-    bundle: true,
-    platform: 'browser',
-    format: 'iife',
-    target: 'chrome102',
-    write: false,
-    outdir: resolve(root, 'build/bench-message-view'),
-    jsx: 'automatic',
-    logLevel: 'error',
-    loader: { '.module.css': 'local-css', '.css': 'css', '.svg': 'dataurl', '.png': 'dataurl' },
-    define: {
-      'import.meta.env': '__viteEnv',
-      'import.meta.glob': '__viteGlob',
-      'process.env.NODE_ENV': '"production"',
-    },
-    minifyWhitespace: true,
-    minifySyntax: true,
-    // Class names stay readable: the run finds rows by them.
-    banner: {
-      js: 'var __viteEnv = { VITE_ONDARO_API_BASE_URL: "https://api.example.com" }; var __viteGlob = () => ({});',
-    },
-  });
-  const script = result.outputFiles.find((file) => file.path.endsWith('.js')).text;
-  const styles = result.outputFiles.find((file) => file.path.endsWith('.css'))?.text ?? '';
-  return `(() => { const style = document.createElement('style'); style.textContent = ${JSON.stringify(styles)}; document.head.append(style); })();\n${script}`;
-}
-
-const figures = await evaluateInEngine(
-  await bundle(),
-  `(async () => {
-    for (let wait = 0; !window.runMessageView; wait += 1) {
-      if (wait > 400) throw new Error('the benchmark bundle did not load');
-      await new Promise((done) => setTimeout(done, 50));
-    }
-    return window.runMessageView();
-  })()`,
+const figures = await runPageBench(
+  `${entry}
+  import { normalizeMessage } from './web/pages/Workbench/model/normalizeMessage';
+  import { mergeMessages } from './web/pages/Workbench/model/messageBatchMerge';
+  window.__benchModels = { normalizeMessage, mergeMessages };`,
+  { outdir: 'build/bench-message-view', run: 'runMessageView' },
 );
 
 const goals = [
@@ -288,13 +249,7 @@ const goals = [
   ['switch among 50 conversations (median)', figures.switchMedianMs, 'ms', (value) => value < 100, '< 100 ms'],
   ['switch among 50 conversations (slowest)', figures.switchMaxMs, 'ms'],
 ];
-let met = true;
 console.log(
   `engine: Qt WebEngine bare window; ${BIG} messages, ${CONVERSATIONS} conversations (${figures.rowsDrawn} rows drawn, place kept on prepend: ${figures.keptPlace})`,
 );
-for (const [label, value, unit, check, goal] of goals) {
-  const verdict = check ? (check(value) ? ` (goal ${goal}: met)` : ` (goal ${goal}: OVER)`) : '';
-  if (check) met &&= check(value);
-  console.log(`  ${label}: ${value.toFixed(1)} ${unit}${verdict}`);
-}
-if (!met || !figures.keptPlace) process.exitCode = 1;
+if (!printGoals(goals) || !figures.keptPlace) process.exitCode = 1;

@@ -6,11 +6,11 @@
 //   scripts/bench-shell-invoke.sh [--calls 2000]
 import { spawn } from 'node:child_process';
 import { mkdtemp, mkdir, rm } from 'node:fs/promises';
-import net from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { WebSocket } from 'ws';
+import { freePort } from './bench/freePort.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const exe = process.env.VELMORA_DESK_EXE ?? join(root, 'build/shell/bin/velmora-desk');
@@ -20,17 +20,6 @@ const WARM_UP_CALLS = 200;
 const MAIN_URL = 'nimbrel://localhost/index.html';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-function freePort() {
-  return new Promise((done, fail) => {
-    const server = net.createServer();
-    server.once('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => done(port));
-    });
-  });
-}
 
 async function mainPageSocket(port) {
   const deadline = Date.now() + 60_000;

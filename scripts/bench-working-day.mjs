@@ -15,9 +15,10 @@
 // suites do) and the program into build/bench-working-day; under Xvfb it starts openbox and a tray
 // (trayer) itself when the display has no window manager.
 import { execFileSync, spawn } from 'node:child_process';
-import { createServer } from 'node:net';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { buildDesktopProgram } from './bench/desktopProgram.mjs';
+import { freePort } from './bench/freePort.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const WORK = join(root, 'build/bench-working-day');
@@ -25,21 +26,6 @@ const WEB_ROOT = join(WORK, 'web');
 // BENCH_SHELL_BUILD: a shell build folder to reuse (only the embedded client is built again).
 const SHELL_BUILD = resolve(process.env.BENCH_SHELL_BUILD ?? join(WORK, 'shell'));
 if (!process.env.DISPLAY) throw new Error('needs a display: run it under xvfb-run -a');
-
-function freePort() {
-  return new Promise((done, fail) => {
-    const probe = createServer();
-    probe.once('error', fail);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => done(port));
-    });
-  });
-}
-
-function run(command, args, env = {}) {
-  execFileSync(command, args, { cwd: root, env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'inherit'] });
-}
 
 const hasWindowManager = () => {
   try {
@@ -51,22 +37,12 @@ const hasWindowManager = () => {
 };
 
 const port = await freePort();
-run('npx', ['vite', 'build', '--logLevel', 'error', '--outDir', WEB_ROOT, '--emptyOutDir'], {
-  VITE_ONDARO_API_BASE_URL: `http://127.0.0.1:${port}`,
-  VITE_VELMORA_TEST_HOOKS: '1',
+const program = buildDesktopProgram({
+  port,
+  webRoot: WEB_ROOT,
+  shellBuild: SHELL_BUILD,
+  webEnv: { VITE_VELMORA_TEST_HOOKS: '1' },
 });
-run('cmake', [
-  '-S',
-  join(root, 'shell'),
-  '-B',
-  SHELL_BUILD,
-  '-G',
-  'Ninja',
-  '-DCMAKE_BUILD_TYPE=RelWithDebInfo',
-  `-DVELMORA_WEB_DIST=${WEB_ROOT}`,
-  '-DVELMORA_BUILD_TESTS=OFF',
-]);
-run('ninja', ['-j2', '-C', SHELL_BUILD, 'velmora-desk']);
 
 const helpers = [];
 if (!hasWindowManager()) {
@@ -92,7 +68,7 @@ try {
           VELMORA_WORKING_DAY: 'shift',
           VELMORA_TEST_API_PORT: String(port),
           VELMORA_TEST_WEB_ROOT: WEB_ROOT,
-          VELMORA_DESK_EXE: join(SHELL_BUILD, 'bin/velmora-desk'),
+          VELMORA_DESK_EXE: program,
         },
       },
     );

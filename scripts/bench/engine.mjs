@@ -5,11 +5,12 @@
 // its own XDG folders (mode 0700).
 import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openPageSocket } from './cdp.mjs';
+import { buildShellTarget } from './desktopProgram.mjs';
+import { freePort } from './freePort.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const BUILD = join(root, 'build/bench-engine');
@@ -18,46 +19,16 @@ const PAGE_URL = 'bench://localhost/index.html';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-function run(command, args) {
-  return new Promise((done, fail) => {
-    const child = spawn(command, args, { cwd: root, stdio: ['ignore', 'ignore', 'inherit'] });
-    child.once('exit', (code) => (code === 0 ? done() : fail(new Error(`${command} exited with ${code}`))));
-  });
-}
-
 /** Builds only the bare window; the program's own web client is not needed for it. */
-async function bareWebview() {
+function bareWebview() {
   if (existsSync(BARE_WEBVIEW)) return BARE_WEBVIEW;
   const stub = join(BUILD, 'stub-web');
   mkdirSync(stub, { recursive: true });
   writeFileSync(join(stub, 'index.html'), '<!doctype html><title>stub</title>\n');
   // The shell embeds the policy the web build writes beside its pages; the stub needs one too.
   writeFileSync(join(stub, 'content-security-policy.txt'), "default-src 'self'\n");
-  const shellBuild = join(BUILD, 'shell');
-  await run('cmake', [
-    '-S',
-    join(root, 'shell'),
-    '-B',
-    shellBuild,
-    '-G',
-    'Ninja',
-    '-DCMAKE_BUILD_TYPE=RelWithDebInfo',
-    `-DVELMORA_WEB_DIST=${stub}`,
-    '-DVELMORA_BUILD_TESTS=OFF',
-  ]);
-  await run('ninja', ['-j3', '-C', shellBuild, 'bare-webview']);
+  buildShellTarget(join(BUILD, 'shell'), stub, 'bare-webview');
   return BARE_WEBVIEW;
-}
-
-function freePort() {
-  return new Promise((done, fail) => {
-    const probe = createServer();
-    probe.once('error', fail);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => done(port));
-    });
-  });
 }
 
 async function connect(debugPort) {
@@ -124,7 +95,7 @@ function engineEnvironment(profile, debugPort) {
  * (open it in Chromium's DevTools, Performance panel).
  */
 export async function evaluateInEngine(bundle, expression, { profilePath } = {}) {
-  const program = await bareWebview();
+  const program = bareWebview();
   const profile = mkdtempSync(join(tmpdir(), 'velmora-bench-engine-'));
   const page = join(profile, 'page');
   for (const dir of ['home', 'data', 'runtime', 'config', 'cache', 'page']) {

@@ -2,6 +2,8 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { showSettingsTab, shownTabPane } from '../support/settingsPage';
+import { pcmWav } from '../support/wavFile';
 
 interface RequestRecord {
   method: string;
@@ -13,8 +15,7 @@ async function openTab(client: BuiltClient, tab: 'notify' | 'welcome', account: 
   const page = await client.newPage();
   await signInWithPassword(client, page, account);
   await client.control('requests', undefined, 'DELETE');
-  await page.goto(`${client.url}/#/settings`);
-  await page.getByRole('tab', { name: tab === 'notify' ? '消息通知' : '欢迎语' }).click();
+  await showSettingsTab(page, tab === 'notify' ? '消息通知' : '欢迎语');
   return page;
 }
 
@@ -28,9 +29,6 @@ const stored = (page: Page, key: string) =>
 
 const toast = (page: Page, text: string) => page.locator('.ant-message-notice').filter({ hasText: text }).waitFor();
 
-// The shown tab: the page keeps the tabs already built (the profile's among them) beside it.
-const tabPane = (page: Page) => page.locator('.ant-tabs-tabpane-active');
-
 const openSelect = (page: Page, name: string) => page.locator(`div.ant-select[aria-label="${name}"]`).click();
 
 async function choose(page: Page, select: string, option: string) {
@@ -38,23 +36,8 @@ async function choose(page: Page, select: string, option: string) {
   await page.locator('.ant-select-item-option').filter({ hasText: option }).click();
 }
 
-/** A WAV of 44 header bytes and 8 samples: the smallest file the sound checks accept. */
-function wavFile(): Buffer {
-  const file = Buffer.alloc(52);
-  file.write('RIFF', 0);
-  file.writeUInt32LE(44, 4);
-  file.write('WAVEfmt ', 8);
-  file.writeUInt32LE(16, 16);
-  file.writeUInt16LE(1, 20);
-  file.writeUInt16LE(1, 22);
-  file.writeUInt32LE(8000, 24);
-  file.writeUInt32LE(16000, 28);
-  file.writeUInt16LE(2, 32);
-  file.writeUInt16LE(16, 34);
-  file.write('data', 36);
-  file.writeUInt32LE(8, 40);
-  return file;
-}
+/** A WAV of 44 header bytes and 4 silent samples: about the smallest file the sound checks accept. */
+const wavFile = () => pcmWav([0, 0, 0, 0]);
 
 const NOTIFY = '/api/ondaro/settings/notify';
 const WELCOME = '/api/ondaro/settings/welcome-messages';
@@ -87,7 +70,7 @@ describe.skipIf(!builtClientPort)('settings notification tab', () => {
       } else {
         expect([preferences, selections]).toEqual([null, null]);
         // The choices stay pending for another try.
-        await expect(tabPane(page).locator('.ant-select-selection-item').nth(2).textContent()).resolves.toBe(
+        await expect(shownTabPane(page).locator('.ant-select-selection-item').nth(2).textContent()).resolves.toBe(
           '短铃提醒',
         );
       }
@@ -96,7 +79,7 @@ describe.skipIf(!builtClientPort)('settings notification tab', () => {
 
   it('a custom sound is checked when picked and stored with the save', async () => {
     const page = await openTab(client, 'notify', 'agent02');
-    const queueUpload = tabPane(page).locator('input[type=file]').nth(2);
+    const queueUpload = shownTabPane(page).locator('input[type=file]').nth(2);
     await queueUpload.setInputFiles({ name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('x') });
     await toast(page, '仅支持 MP3 或 WAV 提示音文件');
     await queueUpload.setInputFiles({ name: 'big.wav', mimeType: 'audio/wav', buffer: Buffer.alloc(2097153) });
@@ -104,7 +87,7 @@ describe.skipIf(!builtClientPort)('settings notification tab', () => {
     await queueUpload.setInputFiles({ name: 'fake.mp3', mimeType: 'audio/mpeg', buffer: Buffer.alloc(64) });
     await toast(page, '文件不是有效的 MP3 音频');
     await queueUpload.setInputFiles({ name: 'ding.wav', mimeType: 'audio/wav', buffer: wavFile() });
-    await tabPane(page).locator('.ant-select-selection-item').filter({ hasText: '自定义：ding.wav' }).waitFor();
+    await shownTabPane(page).locator('.ant-select-selection-item').filter({ hasText: '自定义：ding.wav' }).waitFor();
     expect(await stored(page, 'ondaro:custom-notice-sound-names')).toBeNull();
     await page.getByRole('button', { name: '保存' }).click();
     await toast(page, '通知设置已保存');

@@ -26,18 +26,15 @@ describe.skipIf(!port)('chat images in the desktop program', () => {
   const suite = serverSuite(port!);
 
   it("copies an image message to the X clipboard and saves the server's bytes where the dialog says", async () => {
-    const control = (route: string, body: unknown) =>
-      fetch(`${suite.server.url}/__control/${route}`, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify(body),
-      }).then((response) => response.json() as Promise<{ data: { id: string; visitorId: string } }>);
     const served = Buffer.from(await (await fetch(`${suite.server.url}/uploads/demo/filter.png`)).arrayBuffer());
-    const { data } = await control('visitors/arrive', { name: '桌面图片访客' });
-    await control(`conversations/${data.id}/assign`, { agentId: 'a-1002' });
+    const data = await suite.control<{ id: string; visitorId: string }>('visitors/arrive', { name: '桌面图片访客' });
+    await suite.control(`conversations/${data.id}/assign`, { agentId: 'a-1002' });
     const url = `http://${IMAGE_HOST}:${port}/uploads/demo/filter.png`;
     const attachment = { id: 'f-desk-1', name: 'filter.png', mimeType: 'image/png', size: served.length, url };
-    await control(`conversations/${data.id}/visitor-message`, { messageType: 'image', attachments: [attachment] });
+    await suite.control(`conversations/${data.id}/visitor-message`, {
+      messageType: 'image',
+      attachments: [attachment],
+    });
 
     const app = await DesktopApp.start(suite.profile, { env: { VELMORA_TEST_IMAGE_HOST: `${IMAGE_HOST}:${port}` } });
     const page = await app.mainPage();

@@ -2,6 +2,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterEach, describe, expect, it } from 'vitest';
+import { showSettingsTab, shownTabPane } from '../support/settingsPage';
+import { pcmWav } from '../support/wavFile';
 import { DesktopApp, waitFor, type Profile } from './support/desktopApp';
 import { serverSuite, signInByPassword } from './support/serverSuite';
 import { startNullSink, stopSessionServices } from './support/sessionServices';
@@ -9,26 +11,9 @@ import { startNullSink, stopSessionServices } from './support/sessionServices';
 // The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
 const port = process.env.VELMORA_TEST_API_PORT;
 
-/** A quarter second of a 660 Hz tone: 8 kHz, 16-bit mono PCM. */
-function toneWav(): Buffer {
-  const samples = 2000;
-  const file = Buffer.alloc(44 + samples * 2);
-  file.write('RIFF', 0);
-  file.writeUInt32LE(36 + samples * 2, 4);
-  file.write('WAVEfmt ', 8);
-  file.writeUInt32LE(16, 16);
-  file.writeUInt16LE(1, 20);
-  file.writeUInt16LE(1, 22);
-  file.writeUInt32LE(8000, 24);
-  file.writeUInt32LE(16000, 28);
-  file.writeUInt16LE(2, 32);
-  file.writeUInt16LE(16, 34);
-  file.write('data', 36);
-  file.writeUInt32LE(samples * 2, 40);
-  for (let i = 0; i < samples; i += 1)
-    file.writeInt16LE(Math.round(8000 * Math.sin((2 * Math.PI * 660 * i) / 8000)), 44 + i * 2);
-  return file;
-}
+/** A quarter second of a 660 Hz tone. */
+const toneWav = () =>
+  pcmWav(Array.from({ length: 2000 }, (_, i) => Math.round(8000 * Math.sin((2 * Math.PI * 660 * i) / 8000))));
 
 /**
  * Puts a paplay before the real one on the program's PATH: it plays the file it is given into the
@@ -55,12 +40,7 @@ const toast = (page: Page, text: string) => page.locator('.ant-message-notice', 
 const queueSelection = (page: Page) =>
   page.locator('div.ant-select[aria-label="进入排队提示音"] .ant-select-selection-item');
 // The rows run 新客户进线, 客户消息, 进入排队.
-const queuePlay = (page: Page) => page.locator('.ant-tabs-tabpane-active').getByRole('button', { name: '试听' }).nth(2);
-
-async function openNotificationTab(page: Page): Promise<void> {
-  await page.evaluate(() => (window.location.hash = '#/settings'));
-  await page.getByRole('tab', { name: '消息通知' }).click();
-}
+const queuePlay = (page: Page) => shownTabPane(page).getByRole('button', { name: '试听' }).nth(2);
 
 /** Presses 试听 and waits until the shell's player has played a file. */
 async function playQueueSound(page: Page, plays: () => string[]): Promise<void> {
@@ -83,9 +63,9 @@ describe.skipIf(!port)('a custom notice sound in the desktop program', () => {
     const app = await DesktopApp.start(profile);
     const page = await app.mainPage();
     await signInByPassword(page, 'agent02');
-    await openNotificationTab(page);
-    await page
-      .locator('.ant-tabs-tabpane-active input[type=file]')
+    await showSettingsTab(page, '消息通知');
+    await shownTabPane(page)
+      .locator('input[type=file]')
       .nth(2)
       .setInputFiles({ name: 'ding.wav', mimeType: 'audio/wav', buffer: sound });
     await queueSelection(page).filter({ hasText: '自定义：ding.wav' }).waitFor();
@@ -98,7 +78,7 @@ describe.skipIf(!port)('a custom notice sound in the desktop program', () => {
     expect(plays()).toEqual([`0 ${stored}`]);
 
     await page.reload();
-    await openNotificationTab(page);
+    await showSettingsTab(page, '消息通知');
     await queueSelection(page).filter({ hasText: '自定义：ding.wav' }).waitFor();
     await playQueueSound(page, plays);
     expect(plays()).toEqual([`0 ${stored}`, `0 ${stored}`]);

@@ -93,11 +93,9 @@ describe.skipIf(!port || !hasTrayHost())('the tray of the desktop program', () =
     await waitFor(async () => (await popupState(app)).checked === 'busy', 'the popup to show 忙碌');
     await waitFor(() => trayIcon()?.tooltip === `${TOOLTIP}忙碌`, 'the busy tooltip');
     // The web client sets the status over its realtime channel (REST when that fails).
-    const control = async <T>(route: string) =>
-      ((await (await fetch(`${suite.server.url}/__control/${route}`)).json()) as { data: T }).data;
     const frames =
-      await control<Array<{ agentId: string; type: string; payload?: { status?: string } }>>('realtime/received');
-    const requests = await control<Array<{ method: string; path: string; body: string }>>('requests');
+      await suite.control<Array<{ agentId: string; type: string; payload?: { status?: string } }>>('realtime/received');
+    const requests = await suite.control<Array<{ method: string; path: string; body: string }>>('requests');
     const overRealtime = frames.some(
       (frame) => frame.agentId === 'a-1003' && frame.type === 'agent.status.set' && frame.payload?.status === 'busy',
     );

@@ -1,5 +1,5 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchTestServer, type RunningTestServer } from '../support/testServer';
+import { callControl, launchTestServer, type RunningTestServer } from '../support/testServer';
 import { DesktopApp, readDiagnostics, useFreshProfile, waitFor } from './support/desktopApp';
 import { startFakeNotifications, startNullSink, startSessionBus, stopSessionServices } from './support/sessionServices';
 import { isViewable, managedWindow, requestClose } from './support/x11';
@@ -27,15 +27,7 @@ describe.skipIf(!port)('web notices in the desktop program', () => {
     await fetch(`${server.url}/__control/reset`, { method: 'POST' });
   });
 
-  async function control<T>(route: string, body: unknown): Promise<T> {
-    const answer = await fetch(`${server.url}/__control/${route}`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify(body),
-    });
-    expect(answer.ok).toBe(true);
-    return ((await answer.json()) as { data: T }).data;
-  }
+  const control = <T>(route: string, body: unknown) => callControl<T>(server.url, route, body);
 
   const events = (prefix: string) => readDiagnostics(profile).filter((line) => line.event.startsWith(prefix));
 

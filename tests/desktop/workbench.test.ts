@@ -18,27 +18,16 @@ describe.skipIf(!port)('the workbench in the desktop program', () => {
     expect(await page.locator('.sidePanel [data-list-key^="visitor:"]').count()).toBeGreaterThan(0);
     if (SCREENSHOTS) await page.screenshot({ path: `${SCREENSHOTS}/desktop-workbench.png` });
 
-    const arrival = await fetch(`${suite.server.url}/__control/visitors/arrive`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ name: '桌面新访客' }),
-    });
-    const { data } = (await arrival.json()) as { data: { id: string } };
+    const data = await suite.control<{ id: string }>('visitors/arrive', { name: '桌面新访客' });
     await page.locator('.agent-filter-segmented .ant-segmented-item', { hasText: '排队' }).click();
     await page.locator(`.sidePanel [data-list-key="conversation:${data.id}"]`).waitFor();
   });
 
   it("opens a conversation's messages at the bottom and keeps the visitor's new message in view", async () => {
-    const control = (path: string, body: unknown) =>
-      fetch(`${suite.server.url}/__control/${path}`, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify(body),
-      }).then((response) => response.json() as Promise<{ data: { id: string; visitorId: string } }>);
-    const { data } = await control('visitors/arrive', { name: '桌面长对话' });
-    await control(`conversations/${data.id}/assign`, { agentId: 'a-1002' });
+    const data = await suite.control<{ id: string; visitorId: string }>('visitors/arrive', { name: '桌面长对话' });
+    await suite.control(`conversations/${data.id}/assign`, { agentId: 'a-1002' });
     for (let index = 1; index <= 30; index += 1) {
-      await control(`conversations/${data.id}/visitor-message`, { content: `桌面消息${index}` });
+      await suite.control(`conversations/${data.id}/visitor-message`, { content: `桌面消息${index}` });
     }
     const app = await DesktopApp.start(suite.profile);
     const page = await app.mainPage();
@@ -48,7 +37,7 @@ describe.skipIf(!port)('the workbench in the desktop program', () => {
     await page.locator('button[type=submit]').click();
     await page.locator(`.sidePanel [data-list-key="visitor:${data.visitorId}"]`).click();
     await page.locator('.bubble').getByText('桌面消息30', { exact: true }).waitFor();
-    await control(`conversations/${data.id}/visitor-message`, { content: '桌面新消息' });
+    await suite.control(`conversations/${data.id}/visitor-message`, { content: '桌面新消息' });
     await page.locator('.bubble').getByText('桌面新消息', { exact: true }).waitFor();
     const distance = () =>
       page.locator('.chatBody').evaluate((body) => body.scrollHeight - body.clientHeight - body.scrollTop);

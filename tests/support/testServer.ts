@@ -52,6 +52,26 @@ export async function launchTestServer(args: string[] = []): Promise<RunningTest
 }
 
 /**
+ * One call of the test server's control API at `url` (POST with a body, else GET): answers its
+ * data, and throws when the server refuses the call.
+ */
+export async function callControl<T = unknown>(
+  url: string,
+  route: string,
+  body?: unknown,
+  method = body === undefined ? 'GET' : 'POST',
+): Promise<T> {
+  const answer = await fetch(`${url}/__control/${route}`, {
+    method,
+    headers: { 'Content-Type': 'application/json' },
+    ...(body === undefined ? {} : { body: JSON.stringify(body) }),
+  });
+  const envelope = (await answer.json()) as { ok: boolean; message: string; data: T };
+  if (!envelope.ok) throw new Error(`control ${route}: ${envelope.message}`);
+  return envelope.data;
+}
+
+/**
  * One test server for the suite, with the web client's API base URL pointed at it. Each test
  * starts from the seeded data.
  */

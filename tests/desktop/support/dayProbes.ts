@@ -63,7 +63,7 @@ export function treePssMb(rootPid: number): { total: number; byKind: Record<stri
 }
 
 /** User plus system CPU seconds of the tree so far, by process kind. */
-export function treeCpuSeconds(rootPid: number): Record<string, number> {
+function treeCpuSeconds(rootPid: number): Record<string, number> {
   const byKind: Record<string, number> = {};
   for (const pid of processTree(rootPid)) {
     try {

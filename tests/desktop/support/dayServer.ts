@@ -6,7 +6,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { launchTestServer, type RunningTestServer } from '../../support/testServer';
+import { callControl, launchTestServer, type RunningTestServer } from '../../support/testServer';
 
 export interface ServerMessage {
   id: string;
@@ -61,15 +61,8 @@ export class DayServer {
     fs.rmSync(this.folder, { recursive: true, force: true });
   }
 
-  async control<T = unknown>(route: string, body?: unknown, method = body === undefined ? 'GET' : 'POST'): Promise<T> {
-    const answer = await fetch(`${this.url}/__control/${route}`, {
-      method,
-      headers: { 'Content-Type': 'application/json' },
-      ...(body === undefined ? {} : { body: JSON.stringify(body) }),
-    });
-    const envelope = (await answer.json()) as { ok: boolean; message: string; data: T };
-    if (!envelope.ok) throw new Error(`control ${route}: ${envelope.message}`);
-    return envelope.data;
+  control<T = unknown>(route: string, body?: unknown, method?: string): Promise<T> {
+    return callControl<T>(this.url, route, body, method);
   }
 
   /** A REST call as the agent, from a session of its own (sessions live in the state file). */

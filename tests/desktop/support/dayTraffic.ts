@@ -5,6 +5,9 @@
  */
 import type { DayServer } from './dayServer';
 
+// The simulator's own random source (mulberry32): a day can be run again the same way.
+export { seededRandom } from '../../../testserver/src/visitors/visitorScript';
+
 export const DESKTOP_AGENT = 'a-1002';
 export const BROWSER_AGENT = 'a-1003';
 
@@ -158,17 +161,6 @@ export async function cutAndAwaitReconnect(
     await sleep(250);
   }
   return false;
-}
-
-/** A deterministic random source (mulberry32), so that a day can be run again the same way. */
-export function seededRandom(seed: number): () => number {
-  let value = seed >>> 0;
-  return () => {
-    value = (value + 0x6d2b79f5) >>> 0;
-    let mixed = Math.imul(value ^ (value >>> 15), 1 | value);
-    mixed = (mixed + Math.imul(mixed ^ (mixed >>> 7), 61 | mixed)) ^ mixed;
-    return ((mixed ^ (mixed >>> 14)) >>> 0) / 4294967296;
-  };
 }
 
 /** `count` moments spread over `spanMs`, each at a random place in its own share of the span. */

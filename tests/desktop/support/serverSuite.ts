@@ -1,7 +1,7 @@
 /** What the desktop suites against the test server share: its hooks and the password sign-in. */
 import type { Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, beforeEach } from 'vitest';
-import { launchTestServer, type RunningTestServer } from '../../support/testServer';
+import { callControl, launchTestServer, type RunningTestServer } from '../../support/testServer';
 import { createProfile, removeProfile, stopAll, type Profile } from './desktopApp';
 
 export const DEMO_PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo';
@@ -10,7 +10,12 @@ export const DEMO_PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 've
  * One test server on `port` for the file and a fresh profile for each test; after each test the
  * programs end, the profile goes and the server's data is reset. Read the fields inside tests.
  */
-export function serverSuite(port: string): { readonly server: RunningTestServer; readonly profile: Profile } {
+export function serverSuite(port: string): {
+  readonly server: RunningTestServer;
+  readonly profile: Profile;
+  /** A call of the server's control API (POST with a body, else GET); answers its data. */
+  control<T = unknown>(route: string, body?: unknown): Promise<T>;
+} {
   let server: RunningTestServer | undefined;
   let profile: Profile | undefined;
   beforeAll(async () => {
@@ -27,14 +32,20 @@ export function serverSuite(port: string): { readonly server: RunningTestServer;
     if (profile) removeProfile(profile);
     if (server) await fetch(`${server.url}/__control/reset`, { method: 'POST' });
   });
+  const running = () => {
+    if (!server) throw new Error('the test server is not running');
+    return server;
+  };
   return {
     get server() {
-      if (!server) throw new Error('the test server is not running');
-      return server;
+      return running();
     },
     get profile() {
       if (!profile) throw new Error('no profile outside a test');
       return profile;
+    },
+    control(route, body) {
+      return callControl(running().url, route, body);
     },
   };
 }

@@ -4,6 +4,8 @@ import { visitorId } from './seedVisitors';
 import type { Agent, Attachment, Conversation, Message, Rating, Visitor } from './types';
 
 const DEMO_ASSETS = '/uploads/demo';
+/** The time between two lines of a conversation's script. */
+const SCRIPT_STEP_MS = 20_000;
 
 interface ConversationSpec {
   visitor: number;
@@ -177,12 +179,12 @@ export function seedConversations(base: number, visitors: Visitor[], agents: Age
     const agent = agents.find((candidate) => candidate.id === spec.agent);
     const began = spec.today ? earlierToday(base, spec.startedMinutesAgo) : base - spec.startedMinutesAgo * 60000;
     // Just after midnight "today" is short: the script still ends before now, partly yesterday.
-    const start = Math.min(began, base - (spec.script.length + 1) * 20000);
+    const start = Math.min(began, base - (spec.script.length + 1) * SCRIPT_STEP_MS);
     const at = (ms: number, step = 0) => isoNanos(ms, index * 10000 + step * 111 + 5);
     let lastVisitor = 0;
     let lastAgent = 0;
     spec.script.forEach(([from, type, text, extra], step) => {
-      const sent = start + (step + 1) * 20000;
+      const sent = start + (step + 1) * SCRIPT_STEP_MS;
       if (from === 'visitor') lastVisitor = sent;
       if (from === 'agent') lastAgent = sent;
       messages.push({

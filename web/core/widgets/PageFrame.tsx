@@ -8,11 +8,13 @@ export interface PageHeaderProps {
   title: ReactNode;
   subtitle?: ReactNode;
   extra?: ReactNode;
+  /** In a narrow window the extra goes under the titles, as wide as the header. */
+  stacksWhenNarrow?: boolean;
 }
 
-export function PageHeader({ title, subtitle, extra }: PageHeaderProps) {
+export function PageHeader({ title, subtitle, extra, stacksWhenNarrow }: PageHeaderProps) {
   return (
-    <div className="pageHeader">
+    <div className={stacksWhenNarrow ? 'pageHeader pageHeaderStacking' : 'pageHeader'}>
       <div className="pageHeaderTitles">
         <div className="pageHeaderTitle">{title}</div>
         {subtitle ? <div className="pageHeaderSubtitle">{subtitle}</div> : null}

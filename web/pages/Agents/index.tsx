@@ -15,40 +15,39 @@ export default function Agents() {
   const [statusFilter, setStatusFilter] = useState('all');
   const colleagues = visibleColleagues(agents, self ? String(self.id ?? '') : '', statusFilter, searchText);
   return (
-    <div className={styles.agentsPage}>
-      <PageFrame>
-        <PageHeader
-          title="同事 / 客服"
-          subtitle="查看在线状态、分组和当前接待负载"
-          extra={
-            <div className={styles.agentsControls}>
-              <SearchInput
-                placeholder="搜索客服昵称"
-                width={220}
-                value={searchText}
-                onChange={(event) => setSearchText(event.target.value)}
-              />
-              <Segmented
-                className="agent-filter-segmented"
-                options={[...AgentStatusFilterOptions]}
-                value={statusFilter}
-                onChange={(value) => setStatusFilter(String(value))}
-              />
-            </div>
-          }
-        />
-        <PageBody>
-          {colleagues.length === 0 ? (
-            <Empty className={styles.agentsEmpty} description="暂无匹配客服" />
-          ) : (
-            <div className={styles.agentsGrid}>
-              {colleagues.map((agent, index) => (
-                <ColleagueCard key={String(agent.id ?? index)} agent={agent} />
-              ))}
-            </div>
-          )}
-        </PageBody>
-      </PageFrame>
-    </div>
+    <PageFrame>
+      <PageHeader
+        stacksWhenNarrow
+        title="同事 / 客服"
+        subtitle="查看在线状态、分组和当前接待负载"
+        extra={
+          <div className={styles.agentsControls}>
+            <SearchInput
+              placeholder="搜索客服昵称"
+              width={220}
+              value={searchText}
+              onChange={(event) => setSearchText(event.target.value)}
+            />
+            <Segmented
+              className="agent-filter-segmented"
+              options={[...AgentStatusFilterOptions]}
+              value={statusFilter}
+              onChange={(value) => setStatusFilter(String(value))}
+            />
+          </div>
+        }
+      />
+      <PageBody>
+        {colleagues.length === 0 ? (
+          <Empty className={styles.agentsEmpty} description="暂无匹配客服" />
+        ) : (
+          <div className={styles.agentsGrid}>
+            {colleagues.map((agent, index) => (
+              <ColleagueCard key={String(agent.id ?? index)} agent={agent} />
+            ))}
+          </div>
+        )}
+      </PageBody>
+    </PageFrame>
   );
 }

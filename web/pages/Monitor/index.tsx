@@ -31,35 +31,34 @@ export default function Monitor() {
   };
 
   return (
-    <div className={styles.monitorPage}>
-      <PageFrame>
-        <PageHeader
-          title="实时监控"
-          subtitle="数据来自 WebSocket 推送和接口快照"
-          extra={
-            <div className={styles.monitorControls}>
-              <Tag color={connected ? 'green' : 'red'}>{connected ? '实时连接' : '连接中...'}</Tag>
-              <Button icon={<ReloadOutlined />} loading={refreshing} onClick={() => void refreshNow()}>
-                刷新
-              </Button>
-            </div>
-          }
-        />
-        <PageBody className={styles.monitorBody}>
-          <SummaryStrip
-            title="现场运行状态"
-            description={
-              connected ? '实时通道正常，页面会继续接收推送更新。' : '实时通道正在重连，当前展示最近一次接口快照。'
-            }
-            pill={`高负载坐席 ${highLoad} · 告警 ${alerts.length}`}
-          />
-          <MonitorMetrics stats={stats} />
-          <div className={styles.monitorSplit}>
-            <AgentLoadList agents={agents} />
-            <QueueWaits stats={stats} alerts={alerts} />
+    <PageFrame>
+      <PageHeader
+        stacksWhenNarrow
+        title="实时监控"
+        subtitle="数据来自 WebSocket 推送和接口快照"
+        extra={
+          <div className={styles.monitorControls}>
+            <Tag color={connected ? 'green' : 'red'}>{connected ? '实时连接' : '连接中...'}</Tag>
+            <Button icon={<ReloadOutlined />} loading={refreshing} onClick={() => void refreshNow()}>
+              刷新
+            </Button>
           </div>
-        </PageBody>
-      </PageFrame>
-    </div>
+        }
+      />
+      <PageBody className={styles.monitorBody}>
+        <SummaryStrip
+          title="现场运行状态"
+          description={
+            connected ? '实时通道正常，页面会继续接收推送更新。' : '实时通道正在重连，当前展示最近一次接口快照。'
+          }
+          pill={`高负载坐席 ${highLoad} · 告警 ${alerts.length}`}
+        />
+        <MonitorMetrics stats={stats} />
+        <div className={styles.monitorSplit}>
+          <AgentLoadList agents={agents} />
+          <QueueWaits stats={stats} alerts={alerts} />
+        </div>
+      </PageBody>
+    </PageFrame>
   );
 }

@@ -21,6 +21,7 @@ export default function Reports() {
     <div className={styles.reportsPage}>
       <PageFrame>
         <PageHeader
+          stacksWhenNarrow
           title="个人报表"
           subtitle="按当前筛选范围统计您的接待表现"
           extra={<RangeControls preset={preset} onPreset={choosePreset} onCustom={setCustom} />}

@@ -6,12 +6,16 @@ const LINK_IN_TEXT = /(?:https?:\/\/|www\.)[^\s<>"'，。；、]+/gi;
 const DAY_MS = 24 * 60 * 60 * 1000;
 const textLike = (type: string | undefined) => type === undefined || type === 'text' || type === 'system';
 
-/** How a host reads the HTML of its messages; the drawer's own field unless it keeps HTML elsewhere. */
-export type HistoryHtmlOf<M extends HistoryMessage> = (message: M) => string | undefined;
 const ownHtml = (message: HistoryMessage) => message.contentHtml;
 
-/** The links of a text message: those written in its text, then the targets of its HTML. */
-export function historyLinks<M extends HistoryMessage>(message: M, htmlOf: HistoryHtmlOf<M> = ownHtml): string[] {
+/**
+ * The links of a text message: those written in its text, then the targets of its HTML (read by
+ * `htmlOf` where a host keeps its messages' HTML elsewhere than the drawer's field).
+ */
+export function historyLinks<M extends HistoryMessage>(
+  message: M,
+  htmlOf: (message: M) => string | undefined = ownHtml,
+): string[] {
   if (!textLike(message.type)) return [];
   const written = Array.from(new Set(message.content.match(LINK_IN_TEXT) ?? []));
   return [...written, ...extractLinks(htmlOf(message) ?? message.content)];
@@ -36,22 +40,21 @@ export function isBeforeHistoryRange(message: HistoryMessage, range: HistoryRang
   return at === undefined || at < start;
 }
 
-export function matchesHistoryFilter<M extends HistoryMessage>(
-  message: M,
+export function matchesHistoryFilter(
+  message: HistoryMessage,
   filter: HistoryFilter,
   range: HistoryRange,
   keyword: string,
   now: number = Date.now(),
-  htmlOf: HistoryHtmlOf<M> = ownHtml,
 ): boolean {
   if (isBeforeHistoryRange(message, range, now)) return false;
   if ((filter === 'image' || filter === 'voice' || filter === 'video' || filter === 'file') && message.type !== filter)
     return false;
-  if (filter === 'link' && historyLinks(message, htmlOf).length === 0) return false;
+  if (filter === 'link' && historyLinks(message).length === 0) return false;
   if (filter === 'text' && !textLike(message.type)) return false;
   const wanted = keyword.trim().toLowerCase();
   if (!wanted) return true;
-  return [message.content, htmlOf(message), message.attachment?.name, message.attachment?.url, message.time]
+  return [message.content, message.contentHtml, message.attachment?.name, message.attachment?.url, message.time]
     .filter((value): value is string => Boolean(value))
     .join(' ')
     .toLowerCase()

@@ -1,6 +1,7 @@
 import { DesktopOutlined, MobileOutlined, PushpinFilled } from '@ant-design/icons';
 import { memo, useRef } from 'react';
 import { ChannelTag, VisitorAvatar } from '../../../core/widgets';
+import { badgeText } from '../listView/badgeText';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import { visitorFlagOptions } from '../model/visitorFlags';
 import { effectiveVisitorChannel } from '../model/visitorPresentation';
@@ -51,8 +52,8 @@ function DeviceIcon({ row, online }: { row: ConversationItem; online: boolean })
 
 /** The unread count over the avatar: drawn by the list itself, as rows are updated often in a burst. */
 function UnreadCount({ count }: { count: number }) {
-  if (!(count > 0)) return null;
-  return <sup className={styles.convUnread}>{count > 99 ? '99+' : count}</sup>;
+  const text = badgeText(count);
+  return text ? <sup className={styles.convUnread}>{text}</sup> : null;
 }
 
 function FlagMark({ color }: { color: string | undefined }) {

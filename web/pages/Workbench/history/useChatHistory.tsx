@@ -2,9 +2,13 @@ import { message } from 'antd';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ApiClient } from '../../../core/api/client';
 import { openExternal } from '../../../core/text/openExternal';
-import { ChatHistoryDrawer } from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
+import {
+  ChatHistoryDrawer,
+  type HistoryFilter,
+  type HistoryRange,
+} from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
 import type { ConversationItem } from '../model/conversationTypes';
-import { messageLinks, type HistoryFilter, type HistoryRange } from '../model/messageHistory';
+import { messageLinks } from '../model/messageHistory';
 import type { ChatMessage } from '../model/messageTypes';
 import { failureText } from '../store/failureText';
 import {

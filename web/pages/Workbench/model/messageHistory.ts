@@ -3,8 +3,6 @@ import { historyLinks, rangeStart } from '../../../core/widgets/chatHistory/hist
 import { messageHtml } from './messageHtml';
 import type { ChatAttachment, ChatMessage } from './messageTypes';
 
-export type { HistoryFilter, HistoryRange };
-
 /** The links of a text message, read from the HTML it is shown with. */
 export const messageLinks = (message: ChatMessage): string[] => historyLinks(message, messageHtml);
 

@@ -1,0 +1,45 @@
+// The shell builds the benchmarks run, each in a build folder of its own: the desktop program with
+// the web client built against the test server's port, or another target of the shell.
+import { execFileSync } from 'node:child_process';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+
+function run(command, args, cwd, env = {}) {
+  execFileSync(command, args, { cwd, env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'inherit'] });
+}
+
+/** Configures `shellBuild` (this checkout's shell, embedding `webDist`, no tests) and builds `target` there. */
+export function buildShellTarget(shellBuild, webDist, target) {
+  run(
+    'cmake',
+    [
+      '-S',
+      join(root, 'shell'),
+      '-B',
+      shellBuild,
+      '-G',
+      'Ninja',
+      '-DCMAKE_BUILD_TYPE=RelWithDebInfo',
+      `-DVELMORA_WEB_DIST=${webDist}`,
+      '-DVELMORA_BUILD_TESTS=OFF',
+    ],
+    root,
+  );
+  run('ninja', ['-j2', '-C', shellBuild, target], root);
+}
+
+/**
+ * Builds the web client of `webTree` (a checkout; this one by default) against
+ * http://127.0.0.1:`port` into `webRoot`, with the `webEnv` build settings, then the program
+ * embedding it into `shellBuild`. Returns the program's path.
+ */
+export function buildDesktopProgram({ port, webRoot, shellBuild, webTree = root, webEnv = {} }) {
+  run('npx', ['vite', 'build', '--logLevel', 'error', '--outDir', webRoot, '--emptyOutDir'], join(webTree, 'web'), {
+    VITE_ONDARO_API_BASE_URL: `http://127.0.0.1:${port}`,
+    ...webEnv,
+  });
+  buildShellTarget(shellBuild, webRoot, 'velmora-desk');
+  return join(shellBuild, 'bin/velmora-desk');
+}
