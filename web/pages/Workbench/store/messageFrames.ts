@@ -142,7 +142,8 @@ export function handleMessageNew(core: WorkbenchCore, keys: NoticeKeys, payload:
         messageCreatedAt: firstText(record, ['sentAt', 'sent_at', 'createdAt', 'created_at']) || message.timestamp,
         clientReceivedAt: textOf(payload.clientReceivedAt) || undefined,
         scope: core.scope,
-        visitor: core.heldTab.find(id)?.visitor ?? '',
+        // Before the list holds the conversation, the frame still names its visitor.
+        visitor: core.heldTab.find(id)?.visitor || incoming?.visitor || message.senderName || '',
         content: messageNoticeText(message),
         onClick: () => void openConversationFromNotice(core, id),
       });

@@ -166,6 +166,14 @@ describe('realtime frames', () => {
     expect(bench.snapshot.tabList.find((item) => item.id === 'b')?.unread).toBe(0);
   });
 
+  it('names the visitor of a notice from the frame while the list does not hold the conversation yet', async () => {
+    const bench = await loaded([conversation('a')]);
+    const { message } = visitorMessage('m-1');
+    bench.push('message.new', { conversationId: 'b', message: { ...message, senderName: '桌面访客' } });
+    bench.frame();
+    expect(bench.notices.notifyIncomingMessage).toHaveBeenCalledWith(expect.objectContaining({ visitor: '桌面访客' }));
+  });
+
   it('applies a burst of frames with one publish', async () => {
     const bench = await loaded([conversation('a')]);
     const before = bench.publishes.count;
