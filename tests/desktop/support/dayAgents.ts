@@ -2,7 +2,7 @@
  * What the two agents do in their pages during a working day: switch conversations and check
  * each against the server, reply, search, and open the other pages.
  */
-import type { Page } from 'playwright-core';
+import type { Locator, Page } from 'playwright-core';
 import { compareConversation, READ_OPEN_CONVERSATION, type ProgramConversation, type ViewFault } from './dayChecks';
 import type { DayServer } from './dayServer';
 
@@ -88,8 +88,23 @@ async function openConversation(page: Page, conversationId: string): Promise<boo
   );
   const deadline = Date.now() + 10_000;
   while (Date.now() < deadline) {
-    if ((await openConversationId(page)) === conversationId) return true;
+    const shown = (await page.evaluate(READ_OPEN_CONVERSATION)) as ProgramConversation | null;
+    if (shown?.conversationId === conversationId) return true;
     await sleep(200);
+  }
+  return false;
+}
+
+/** Scrolls the message view up a screen at a time until the row is drawn (the view draws only what it shows). */
+async function scrollToRow(page: Page, row: Locator): Promise<boolean> {
+  const deadline = Date.now() + 20_000;
+  while (Date.now() < deadline) {
+    if ((await row.count()) > 0) return true;
+    await page.evaluate(() => {
+      const body = document.querySelector('.chatBody');
+      if (body) body.scrollTop = Math.max(0, body.scrollTop - body.clientHeight);
+    });
+    await sleep(300);
   }
   return false;
 }
@@ -97,16 +112,18 @@ async function openConversation(page: Page, conversationId: string): Promise<boo
 /**
  * Presses the retry mark of an agent message the program shows failed or unconfirmed, as the
  * agent would: "retried"; "not retryable" when the mark is disabled (the conversation closed
- * since); "no mark" when it shows none (to the program the message went).
+ * since); "no mark" when it shows none (to the program the message went); "no row" when the
+ * message is not shown at all.
  */
 export async function retryFromProgram(
   page: Page,
   conversationId: string,
   text: string,
-): Promise<'retried' | 'not retryable' | 'no mark'> {
-  if (!(await openConversation(page, conversationId))) return 'no mark';
+): Promise<'retried' | 'not retryable' | 'no mark' | 'no row'> {
+  if (!(await openConversation(page, conversationId))) return 'no row';
   const row = page.locator('.msgRowAgent', { hasText: text }).last();
   const mark = row.locator('button[aria-label="发送结果未确认"], button.msgRetry').first();
+  if (!(await scrollToRow(page, row))) return 'no row';
   try {
     await mark.waitFor({ timeout: 5000 });
     if (await mark.isDisabled()) return 'not retryable';
