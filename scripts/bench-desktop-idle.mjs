@@ -15,8 +15,9 @@
 // one (the shell is this one's); BENCH_SHELL_BUILD, the shell build folder (default
 // build/bench-desktop/shell); BENCH_WINDOW_S, the length of a window in seconds (default 10);
 // BENCH_ROUTES, the signed-in routes to measure, comma-separated (default all main routes);
-// BENCH_SETTLE_S, the seconds a page is left alone before its first window (default 20: the
-// engine's collection and compilation after a load run for well over 5 s and are no idle cost).
+// BENCH_SETTLE_S, the seconds a page is left alone before its first window and after the window
+// is shown again (default 20: the engine's collection and compilation after a load, and the
+// refreshes a page runs when it is shown again, last well over 5 s and are no idle cost).
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -311,15 +312,15 @@ async function idleStates(page, program, label, paused = false) {
   await sleep(1500);
   await cpuPercent(pid, `${label}, minimised (page ${await page.evaluate('document.visibilityState')})`);
   await program.bringForward();
-  await sleep(3000); // the window's return settles
+  await sleep(SETTLE_S * 1000); // the page's refreshes on its return settle
   execFileSync('wmctrl', ['-ic', window]); // a close request only hides the window
   await sleep(1500);
   await cpuPercent(pid, `${label}, hidden (page ${await page.evaluate('document.visibilityState')})`);
   await program.bringForward();
-  await sleep(3000); // the window's return settles
+  await sleep(SETTLE_S * 1000); // the page's refreshes on its return settle
 }
 
-/** What the focused composer's blinking caret costs: the shown workbench with its focus taken away. */
+/** What the focused composer's blinking caret costs: the shown workbench without its focus, then with it again. */
 async function composerCaret(page, pid) {
   const blurred = await page.evaluate(
     `(() => { const focused = document.activeElement; if (!focused?.isContentEditable) return false; window.__benchFocused = focused; focused.blur(); return true; })()`,
@@ -328,6 +329,8 @@ async function composerCaret(page, pid) {
   await sleep(1000);
   await cpuPercent(pid, '/workbench, composer not focused, shown');
   await page.evaluate(`window.__benchFocused.focus(); delete window.__benchFocused; true`);
+  await sleep(1000);
+  await cpuPercent(pid, '/workbench, composer focused again, shown');
 }
 
 /** The desktop program in a fresh profile; a second start brings its window forward. */
