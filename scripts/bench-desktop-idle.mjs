@@ -14,7 +14,10 @@
 // Settings (environment): BENCH_WEB_TREE, a checkout whose web client is measured instead of this
 // one (the shell is this one's); BENCH_SHELL_BUILD, the shell build folder (default
 // build/bench-desktop/shell); BENCH_WINDOW_S, the length of a window in seconds (default 10);
-// BENCH_ROUTES, the signed-in routes to measure, comma-separated (default all main routes).
+// BENCH_ROUTES, the signed-in routes to measure, comma-separated (default all main routes);
+// BENCH_SETTLE_S, the seconds a page is left alone before its first window and after the window
+// is shown again (default 20: the engine's collection and compilation after a load, and the
+// refreshes a page runs when it is shown again, last well over 5 s and are no idle cost).
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -30,6 +33,7 @@ const WORK = join(root, 'build/bench-desktop');
 const WEB_ROOT = join(WORK, 'web');
 const SHELL_BUILD = resolve(process.env.BENCH_SHELL_BUILD ?? join(WORK, 'shell'));
 const WINDOW_S = Number(process.env.BENCH_WINDOW_S ?? 10);
+const SETTLE_S = Number(process.env.BENCH_SETTLE_S ?? 20);
 const MAIN_URL = 'nimbrel://localhost/index.html';
 const ALL_ROUTES = [
   '/workbench',
@@ -308,12 +312,25 @@ async function idleStates(page, program, label, paused = false) {
   await sleep(1500);
   await cpuPercent(pid, `${label}, minimised (page ${await page.evaluate('document.visibilityState')})`);
   await program.bringForward();
-  await sleep(3000); // the window's return settles
+  await sleep(SETTLE_S * 1000); // the page's refreshes on its return settle
   execFileSync('wmctrl', ['-ic', window]); // a close request only hides the window
   await sleep(1500);
   await cpuPercent(pid, `${label}, hidden (page ${await page.evaluate('document.visibilityState')})`);
   await program.bringForward();
-  await sleep(3000); // the window's return settles
+  await sleep(SETTLE_S * 1000); // the page's refreshes on its return settle
+}
+
+/** What the focused composer's blinking caret costs: the shown workbench without its focus, then with it again. */
+async function composerCaret(page, pid) {
+  const blurred = await page.evaluate(
+    `(() => { const focused = document.activeElement; if (!focused?.isContentEditable) return false; window.__benchFocused = focused; focused.blur(); return true; })()`,
+  );
+  if (!blurred) return console.log('  /workbench: no focused composer to compare with');
+  await sleep(1000);
+  await cpuPercent(pid, '/workbench, composer not focused, shown');
+  await page.evaluate(`window.__benchFocused.focus(); delete window.__benchFocused; true`);
+  await sleep(1000);
+  await cpuPercent(pid, '/workbench, composer focused again, shown');
 }
 
 /** The desktop program in a fresh profile; a second start brings its window forward. */
@@ -360,7 +377,7 @@ try {
     ],
     root,
   );
-  run('ninja', ['-j3', '-C', SHELL_BUILD, 'velmora-desk'], root);
+  run('ninja', ['-j2', '-C', SHELL_BUILD, 'velmora-desk'], root);
   server = await startServer(port);
   for (const dir of ['home', 'data', 'runtime', 'config', 'cache']) mkdirSync(join(profile, dir), { mode: 0o700 });
   const debugPort = await freePort();
@@ -372,9 +389,9 @@ try {
   await page.evaluate(`location.hash = '#/login'; location.reload(); true`);
   await sleep(500);
   await page.until(`!!document.querySelector('.loginCard')`);
-  await sleep(3000); // start-up work settles
+  await sleep(SETTLE_S * 1000); // start-up work settles
 
-  console.log(`the sign-in page, ${WINDOW_S} s windows:`);
+  console.log(`the sign-in page, ${WINDOW_S} s windows after ${SETTLE_S} s at rest:`);
   await idleStates(page, program, 'sign-in, badges floating', true);
 
   await page.evaluate(SIGN_IN);
@@ -382,12 +399,14 @@ try {
   await page.until(`!!window.__benchSocket && window.__benchSocket.readyState === 1`);
   await sleep(3000);
 
-  console.log(`signed in and idle, ${WINDOW_S} s windows:`);
+  console.log(`signed in and idle, ${WINDOW_S} s windows after ${SETTLE_S} s at rest:`);
   for (const route of ROUTES) {
     await page.evaluate(`location.hash = '#${route}'; true`);
-    await sleep(5000); // the route has loaded and its first renders are collected
-    if (route === '/workbench') await idleStates(page, program, route);
-    else {
+    await sleep(SETTLE_S * 1000); // the route has loaded and its first renders are collected
+    if (route === '/workbench') {
+      await idleStates(page, program, route);
+      await composerCaret(page, program.child.pid);
+    } else {
       await cpuPercent(program.child.pid, `${route}, shown`);
       await whatMoves(page, route);
     }

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ApiResult } from '../api/apiError';
 import { requestBadgeRefresh } from '../api/domEvents';
+import { HIDDEN_FRAME_DELAY_MS } from '../stores/frameScheduler';
 import { deferred, fakeSocket, ok, setVisibility, settle } from '../session/testing/sessionFakes';
 import { createPresenceStore, type PresenceApi, type PresenceSocket, type PresenceStore } from './presenceStore';
 
@@ -251,6 +252,31 @@ describe('polling', () => {
     expect(presence.api.getWorkbenchBootstrap).toHaveBeenCalledTimes(2);
     setVisibility('visible');
     expect(presence.api.getWorkbenchBootstrap).toHaveBeenCalledTimes(3);
+  });
+
+  it('publishes nothing for a poll that brings the same badges, agents and stats', async () => {
+    const snapshot = () =>
+      ok({ stats: { visitors: 3 }, badges: { menu: { workbench: 2 } }, presence: [{ id: 'a-1', status: 'online' }] });
+    const presence = presenceHarness();
+    presence.api.getWorkbenchBootstrap.mockImplementation(() => Promise.resolve(snapshot() as ApiResult));
+    await vi.advanceTimersByTimeAsync(15000 + HIDDEN_FRAME_DELAY_MS);
+    const first = presence.state();
+    const published = vi.fn();
+    presence.store.subscribe(published);
+    await vi.advanceTimersByTimeAsync(30000);
+    expect(presence.api.getWorkbenchBootstrap).toHaveBeenCalledTimes(4);
+    expect(published).not.toHaveBeenCalled();
+    expect(presence.state()).toBe(first);
+    presence.api.getWorkbenchBootstrap.mockResolvedValueOnce(
+      ok({
+        stats: { visitors: 3 },
+        badges: { menu: { workbench: 2 } },
+        presence: [{ id: 'a-1', status: 'away' }],
+      }) as ApiResult,
+    );
+    await vi.advanceTimersByTimeAsync(15000);
+    expect(presence.state().agents).toEqual([{ id: 'a-1', status: 'away' }]);
+    expect(presence.state().badges).toBe(first.badges);
   });
 
   it('does not poll signed out, and keeps the last values', async () => {

@@ -112,7 +112,7 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
   };
 
   function setBadges(next: WorkbenchBadges): void {
-    badges = next;
+    badges = sameRecords(badges, next) ? badges : next;
     handOverBadgeCount();
   }
 
@@ -138,7 +138,9 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
     if (statsVersion === version) stats = statsFrom(data.stats);
     // A badge trigger since the read began: its own badge read follows, the bump stays until then.
     if (badgeSequence === badgeNumber && looksLikeBadges(data.badges)) setBadges(normalizeWorkbenchBadges(data.badges));
-    agents = normalizeAgentList(data.presence);
+    const nextAgents = normalizeAgentList(data.presence);
+    // A poll that brings the same records keeps them, so that nothing re-renders for it.
+    if (!sameRecords(agents, nextAgents)) agents = nextAgents;
     publish();
     return result;
   }
@@ -253,6 +255,11 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
       for (const unsubscribe of unsubscribes) unsubscribe();
     },
   };
+}
+
+/** Whether two records read from the server hold the same values (plain data in the same order). */
+function sameRecords(a: unknown, b: unknown): boolean {
+  return JSON.stringify(a) === JSON.stringify(b);
 }
 
 function shallowEqual(a: Record<string, unknown>, b: Record<string, unknown>): boolean {
