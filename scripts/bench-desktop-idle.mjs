@@ -20,12 +20,12 @@
 // refreshes a page runs when it is shown again, last well over 5 s and are no idle cost).
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { openPageSocket } from './bench/cdp.mjs';
+import { freePort } from './bench/freePort.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const WEB_TREE = resolve(process.env.BENCH_WEB_TREE ?? root);
@@ -51,17 +51,6 @@ const CLOCK_TICKS = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 if (!process.env.DISPLAY) throw new Error('needs a display: run it under xvfb-run -a');
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-function freePort() {
-  return new Promise((done, fail) => {
-    const probe = createServer();
-    probe.once('error', fail);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => done(port));
-    });
-  });
-}
 
 function run(command, args, cwd, env = {}) {
   execFileSync(command, args, { cwd, env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'inherit'] });

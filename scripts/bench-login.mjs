@@ -13,7 +13,6 @@
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -21,6 +20,8 @@ import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { openPageSocket } from './bench/cdp.mjs';
+import { buildShellTarget } from './bench/desktopProgram.mjs';
+import { freePort } from './bench/freePort.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const runsArg = process.argv.indexOf('--runs');
@@ -35,17 +36,6 @@ const PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo';
 const WORK = join(root, 'build/bench-login');
 const WEB_ROOT = join(WORK, 'web');
 const MAIN_URL = 'nimbrel://localhost/index.html';
-
-function freePort() {
-  return new Promise((done, fail) => {
-    const probe = createServer();
-    probe.once('error', fail);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => done(port));
-    });
-  });
-}
 
 function run(command, args, cwd, env = {}) {
   return new Promise((done, fail) => {
@@ -188,22 +178,7 @@ async function connectMainPage(debugPort) {
 
 async function desktopRuns() {
   const shellBuild = join(WORK, 'shell');
-  await run(
-    'cmake',
-    [
-      '-S',
-      join(root, 'shell'),
-      '-B',
-      shellBuild,
-      '-G',
-      'Ninja',
-      '-DCMAKE_BUILD_TYPE=RelWithDebInfo',
-      `-DVELMORA_WEB_DIST=${WEB_ROOT}`,
-      '-DVELMORA_BUILD_BENCH=OFF',
-    ],
-    root,
-  );
-  await run('ninja', ['-j3', '-C', shellBuild, 'velmora-desk'], root);
+  buildShellTarget(shellBuild, WEB_ROOT, 'velmora-desk');
   const profile = mkdtempSync(join(tmpdir(), 'velmora-bench-desktop-'));
   for (const dir of ['home', 'data', 'runtime', 'config', 'cache']) mkdirSync(join(profile, dir), { mode: 0o700 });
   const debugPort = await freePort();
