@@ -134,6 +134,34 @@ export async function retryFromProgram(
   }
 }
 
+/** How long a send stays unconfirmed while the program's confirmation reads run (about 6 s). */
+const CONFIRMATION_MS = 8000;
+/** A stalled socket holds a send until the connection is found dead and given up. */
+const WATCH_MS = 45_000;
+
+/**
+ * Watches a send just made in the open conversation, as the agent does: when the program marks
+ * it failed, or still unconfirmed once its confirmation reads are through, presses its retry
+ * (a failed send would be gone once the agent leaves the workbench). True when it retried.
+ */
+export async function retryIfMarked(page: Page, conversationId: string, text: string): Promise<boolean> {
+  const deadline = Date.now() + WATCH_MS;
+  let unconfirmedSince = 0;
+  while (Date.now() < deadline) {
+    const shown = (await page.evaluate(READ_OPEN_CONVERSATION).catch(() => null)) as ProgramConversation | null;
+    if (shown?.conversationId !== conversationId) return false;
+    const sent = shown.messages.filter((message) => message.from === 'agent' && message.content === text).pop();
+    if (!sent || (sent.id && !sent.id.startsWith('local-'))) return false; // the server's copy: it went
+    if (sent.sendStatus === 'unknown') unconfirmedSince ||= Date.now();
+    const unconfirmedTooLong = unconfirmedSince > 0 && Date.now() > unconfirmedSince + CONFIRMATION_MS;
+    if (sent.sendStatus === 'failed' || unconfirmedTooLong) {
+      return (await retryFromProgram(page, conversationId, text)) === 'retried';
+    }
+    await sleep(250);
+  }
+  return false;
+}
+
 export async function search(page: Page, text: string): Promise<void> {
   const box = page.getByPlaceholder('搜索访客 / 关键词');
   await box.fill(text, { timeout: 5000 });

@@ -7,7 +7,15 @@
 import { execFileSync } from 'node:child_process';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium } from '../../support/chromium';
-import { checkOpenConversation, reply, retryFromProgram, search, switchConversation, visitPages } from './dayAgents';
+import {
+  checkOpenConversation,
+  reply,
+  retryFromProgram,
+  retryIfMarked,
+  search,
+  switchConversation,
+  visitPages,
+} from './dayAgents';
 import { refusedAsClosed, sendsNotStoredOnce, type AgentSend, type ViewFault } from './dayChecks';
 import { noticeProbe, type NoticeFault } from './dayNotices';
 import {
@@ -267,6 +275,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
       const sentAtMs = Date.now();
       if (await reply(agentPage, text)) {
         sends.push({ agentId, conversationId: id, text, unknownResult: unknown, atS, sentAtMs });
+        if (await retryIfMarked(agentPage, id, text)) report.retriedSends += 1;
       } else if (unknown) await server.control('realtime/command-errors', undefined, 'DELETE');
     };
 
