@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { normalizeWorkbenchBadges } from '../core/presence';
-import { badgeText, railGroups } from '../layouts/AgentShell/shellPages';
+import { badgeText } from '../core/text/badgeText';
+import { railGroups } from '../layouts/AgentShell/shellPages';
 import { SHELL_PAGES } from './pageTable';
 
 describe('page table', () => {
@@ -21,17 +22,6 @@ const railBadge = (path: string, badges: unknown) => {
 };
 
 describe('rail badges', () => {
-  it.each<[unknown, string]>([
-    [0, ''],
-    [1, '1'],
-    [99, '99'],
-    [100, '99+'],
-    [Number.NaN, ''],
-    ['5', ''],
-  ])('%s reads %j', (count, text) => {
-    expect(badgeText(count)).toBe(text);
-  });
-
   it('takes each item its own count', () => {
     const badges = { menu: { workbench: 3, messages: 120, tickets: 7 } };
     expect(['/workbench', '/messages', '/tickets', '/visitors'].map((path) => railBadge(path, badges))).toEqual([

@@ -1,8 +1,4 @@
-/** The badge text of an unread count: the number, or "99+" above 99. */
-export function badgeLabel(count: number): string {
-  return count > 99 ? '99+' : String(count);
-}
-
+import { badgeText } from '../core/text/badgeText';
 export const OVERLAY_ICON_FAILED = '无法生成 Windows 未读角标图标';
 
 const ICON_SIZE = 64;
@@ -23,7 +19,7 @@ function encodePng(canvas: HTMLCanvasElement): Promise<Blob | null> {
 export function createOverlayIconSource(makeCanvas: CanvasFactory = documentCanvas) {
   const cache = new Map<string, Uint8Array>();
   return async (count: number): Promise<Uint8Array | null> => {
-    const label = badgeLabel(count);
+    const label = badgeText(count);
     const cached = cache.get(label);
     if (cached) return cached;
     const canvas = makeCanvas();

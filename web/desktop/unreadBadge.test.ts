@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { FakeShell } from './testing/fakeShell';
 import { nimbrelApiFrom } from './nimbrel';
-import { badgeLabel, createOverlayIconSource, OVERLAY_ICON_FAILED } from './overlayIcon';
+import { createOverlayIconSource, OVERLAY_ICON_FAILED } from './overlayIcon';
 import type { DesktopPlatform } from '../core/desktopPort';
 import { createUnreadBadge, normalizeUnreadCount } from './unreadBadge';
 
@@ -31,14 +31,6 @@ describe('unread count', () => {
     ['12', 12],
   ])('%j counts as %j', (raw, count) => {
     expect(normalizeUnreadCount(raw)).toBe(count);
-  });
-
-  it.each([
-    [1, '1'],
-    [99, '99'],
-    [100, '99+'],
-  ])('badge label of %j is %j', (count, label) => {
-    expect(badgeLabel(count)).toBe(label);
   });
 });
 

@@ -1,6 +1,6 @@
 import type { NimbrelWindow } from './nimbrel';
 import type { OverlayIconSource } from './overlayIcon';
-import { badgeLabel } from './overlayIcon';
+import { badgeText } from '../core/text/badgeText';
 import type { DesktopPlatform } from '../core/desktopPort';
 import { createSerialQueue } from './serialQueue';
 
@@ -35,7 +35,7 @@ export function createUnreadBadge(window: NimbrelWindow, platform: DesktopPlatfo
       if (icon) await window.setOverlayIcon(icon);
       return true;
     }
-    if (platform === 'macos') return succeeded(window.setBadgeLabel(count > 0 ? badgeLabel(count) : null));
+    if (platform === 'macos') return succeeded(window.setBadgeLabel(count > 0 ? badgeText(count) : null));
     return succeeded(window.setBadgeCount(count > 0 ? count : null));
   };
 

@@ -4,7 +4,8 @@ import { Fragment, useState, type ReactNode } from 'react';
 import type { AppearanceSnapshot } from '../../core/appearance';
 import type { WorkbenchBadges } from '../../core/presence';
 import { BrandLogo } from './BrandLogo';
-import { badgeText, isActivePath, railGroups, type ShellPage } from './shellPages';
+import { badgeText } from '../../core/text/badgeText';
+import { isActivePath, railGroups, type ShellPage } from './shellPages';
 import { ThemePanel } from './ThemePanel';
 import styles from './NavRail.module.css';
 

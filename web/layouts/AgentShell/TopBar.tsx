@@ -3,7 +3,7 @@ import { Badge, Tooltip } from 'antd';
 import { Fragment, type ReactNode } from 'react';
 import { BrandLogo } from './BrandLogo';
 import { DISCONNECTED_COLOR, latencyDisplay } from './latency';
-import { badgeText } from './shellPages';
+import { badgeText } from '../../core/text/badgeText';
 import styles from './TopBar.module.css';
 
 export interface TopBarFigures {

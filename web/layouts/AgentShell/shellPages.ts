@@ -55,12 +55,6 @@ export function pageAreaState(pages: readonly ShellPage[], pathname: string): Pa
   return pageAt(pages, pathname) ? 'page' : 'empty';
 }
 
-/** A count badge's text: nothing for 0 (or no number), "99+" above 99. */
-export function badgeText(count: unknown): string {
-  if (typeof count !== 'number' || !Number.isFinite(count) || count <= 0) return '';
-  return count > 99 ? '99+' : String(Math.floor(count));
-}
-
 /** An item is active on its path and below it, not on a path that merely starts with the same letters. */
 export function isActivePath(pathname: string, itemPath: string): boolean {
   return pathname === itemPath || pathname.startsWith(`${itemPath}/`);

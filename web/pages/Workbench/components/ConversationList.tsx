@@ -7,7 +7,7 @@ import type { SupportInboxEntry, SystemInboxEntry } from '../inbox/inboxEntries'
 import { compareConversationRows, conversationSortTime } from '../model/conversationOrder';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import { visitorPresenceDisplay } from '../model/visitorPresence';
-import { badgeText } from '../listView/badgeText';
+import { badgeText } from '../../../core/text/badgeText';
 import { groupKey } from '../listView/groupConversations';
 import { readPins, rowIds, togglePin, unpinAll } from '../listView/pins';
 import { ConversationRow } from './ConversationRow';

@@ -1,7 +1,7 @@
 import { DesktopOutlined, MobileOutlined, PushpinFilled } from '@ant-design/icons';
 import { memo, useRef } from 'react';
 import { ChannelTag, VisitorAvatar } from '../../../core/widgets';
-import { badgeText } from '../listView/badgeText';
+import { badgeText } from '../../../core/text/badgeText';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import { visitorFlagOptions } from '../model/visitorFlags';
 import { effectiveVisitorChannel } from '../model/visitorPresentation';
