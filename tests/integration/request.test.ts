@@ -63,14 +63,15 @@ describe('request against the test server', () => {
 
   it('a 401 for a token that is no longer stored changes nothing', async () => {
     const old = await signIn();
+    // The 401 comes late enough that the second sign-in is stored first, also on a loaded machine.
     await api.control('overrides', {
       method: 'POST',
-      body: JSON.stringify({ path: '/api/ondaro/auth/me', status: 401, delayMs: 150 }),
+      body: JSON.stringify({ path: '/api/ondaro/auth/me', status: 401, delayMs: 1500 }),
     });
-    const pending = request('/api/ondaro/auth/me');
+    const rejected = expect(request('/api/ondaro/auth/me')).rejects.toMatchObject({ status: 401 });
     await new Promise((done) => setTimeout(done, 20));
     const current = await signIn('a-1002');
-    await expect(pending).rejects.toMatchObject({ status: 401 });
+    await rejected;
     expect(localStorage.getItem('agent-token')).toBe(current.token);
     expect(current.token).not.toBe(old.token);
     expect(window.location.hash).toBe('#/workbench');
