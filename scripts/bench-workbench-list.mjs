@@ -2,16 +2,15 @@
 // Chromium 102): 5,000 conversations in 聊天, then a burst of 2,000 realtime frames (new visitor
 // messages and updated conversations). It reports the time until the burst is applied and
 // rendered (goal 1,000 ms), the longest frame while it runs (goal 50 ms), the frame rate of a
-// scroll through the list (goal 60 fps) and the heap before and after (goal: back to its level).
+// scroll through the list (goal 60 fps) and the heap before and after (goal: back to its level,
+// read after a collection; the part of it that is the burst's new messages is told apart).
 // The real store, buffer and list component run against a fake server. From the repository root:
 //   node scripts/bench-workbench-list.mjs [--profile FILE]
 // --profile writes the engine's CPU profile of the run (summed up by scripts/bench/profileSummary.mjs).
 // Without a display the engine runs under xvfb-run; its window is built on first use.
-import { build } from 'esbuild';
 import { resolve } from 'node:path';
-import { evaluateInEngine } from './bench/engine.mjs';
+import { printGoals, runPageBench } from './bench/pageBench.mjs';
 
-const root = resolve(import.meta.dirname, '..');
 const CONVERSATIONS = 5000;
 const FRAMES = 2000;
 const profileArgument = process.argv.indexOf('--profile');
@@ -19,7 +18,7 @@ const profilePath = profileArgument > 0 ? resolve(process.argv[profileArgument +
 
 const entry = `
   import { App, ConfigProvider } from 'antd';
-  import { createElement as h, useSyncExternalStore } from 'react';
+  import { createElement as h, useMemo, useSyncExternalStore } from 'react';
   import { createRoot } from 'react-dom/client';
   import { ConversationList } from './web/pages/Workbench/components/ConversationList';
   import { filterConversations, groupConversations } from './web/pages/Workbench/listView/groupConversations';
@@ -82,9 +81,13 @@ const entry = `
 
   function Bench() {
     const snapshot = useSyncExternalStore(store.subscribe, store.getSnapshot);
-    const shown = filterConversations(snapshot.tabList, 'mine', AGENT, snapshot.presenceNow, '', false);
+    // As the page: the rows are derived once per published snapshot.
+    const rows = useMemo(
+      () => groupConversations(filterConversations(snapshot.tabList, 'mine', AGENT, snapshot.presenceNow, '', false), true),
+      [snapshot.tabList, snapshot.presenceNow],
+    );
     return h('div', { style: { height: '860px', display: 'flex' } }, h(ConversationList, {
-      conversations: groupConversations(shown, true), presenceNow: snapshot.presenceNow, activeId: snapshot.selectedId,
+      conversations: rows, presenceNow: snapshot.presenceNow, activeId: snapshot.selectedId,
       tab: 'mine', keyword: '', unreadOnly: false, currentAgentId: AGENT, pinStorageKey: 'bench-pins',
       chatUnreadCount: 0, queueCount: 0, loading: false, syncing: false, syncFailed: false,
       hasMore: false, loadingMore: false, onTabChange() {}, onKeywordChange() {}, onUnreadOnlyChange() {},
@@ -95,6 +98,11 @@ const entry = `
   const frame = () => new Promise((done) => requestAnimationFrame(done));
   const pause = (ms) => new Promise((done) => setTimeout(done, ms));
   const heap = () => performance.memory?.usedJSHeapSize ?? 0;
+  const collected = () => {
+    gc();
+    gc();
+    return heap();
+  };
   const push = (type, value) => { for (const handler of handlers.get(type) ?? []) handler(value); };
 
   /** Frame lengths while \`work\` runs. */
@@ -119,6 +127,8 @@ const entry = `
     while (store.getSnapshot().tabList.length < ${CONVERSATIONS}) await pause(20);
     for (let index = 0; index < 10; index += 1) await frame();
     await pause(1000);
+    // Read without a collection: one forced here makes the engine collect again during the burst.
+    // A collected reading at this point comes within 0.1 MB of it.
     const heapBefore = heap();
 
     const burst = await watchFrames(async () => {
@@ -146,58 +156,40 @@ const entry = `
     const averageFrame = scrollLengths.reduce((sum, value) => sum + value, 0) / Math.max(1, scrollLengths.length);
 
     await pause(5000);
+    const heapAfter = heap();
+    // What the page keeps (after a collection), then without the burst's messages.
+    const heapKept = collected();
+    store.core.messages = new Map();
+    // Twice: the previous render's copy of the page keeps the previous snapshot.
+    for (let index = 0; index < 2; index += 1) {
+      store.core.presenceNow += 1;
+      store.core.changed();
+      await frame();
+      await frame();
+    }
+    const heapWithoutMessages = collected();
     return {
       applyAndRenderMs: burst.result,
+      burstFrames: burst.lengths.length,
       longestFrameMs: Math.max(...burst.lengths),
       scrollFps: 1000 / averageFrame,
       longestScrollFrameMs: Math.max(...scrollLengths),
       heapBeforeMb: heapBefore / 1048576,
-      heapAfterMb: heap() / 1048576,
+      heapAfterMb: heapAfter / 1048576,
+      heapKeptMb: heapKept / 1048576,
+      messagesMb: (heapKept - heapWithoutMessages) / 1048576,
       rows: document.querySelectorAll('[data-list-key]').length,
     };
   }
   window.runWorkbenchList = run;
 `;
 
-async function bundle() {
-  const result = await build({
-    stdin: { contents: entry, resolveDir: root, loader: 'ts' },
-    bundle: true,
-    platform: 'browser',
-    format: 'iife',
-    target: 'chrome102',
-    write: false,
-    outdir: resolve(root, 'build/bench-workbench-list'),
-    jsx: 'automatic',
-    logLevel: 'error',
-    loader: { '.module.css': 'local-css', '.css': 'css', '.svg': 'dataurl', '.png': 'dataurl' },
-    define: {
-      'import.meta.env': '__viteEnv',
-      'import.meta.glob': '__viteGlob',
-      'process.env.NODE_ENV': '"production"',
-    },
-    minifyWhitespace: true,
-    minifySyntax: true,
-    banner: {
-      js: 'var __viteEnv = { VITE_ONDARO_API_BASE_URL: "https://api.example.com" }; var __viteGlob = () => ({});',
-    },
-  });
-  const script = result.outputFiles.find((file) => file.path.endsWith('.js')).text;
-  const styles = result.outputFiles.find((file) => file.path.endsWith('.css'))?.text ?? '';
-  return `(() => { const style = document.createElement('style'); style.textContent = ${JSON.stringify(styles)}; document.head.append(style); })();\n${script}`;
-}
-
-const figures = await evaluateInEngine(
-  await bundle(),
-  `(async () => {
-    for (let wait = 0; !window.runWorkbenchList; wait += 1) {
-      if (wait > 400) throw new Error('the benchmark bundle did not load');
-      await new Promise((done) => setTimeout(done, 50));
-    }
-    return window.runWorkbenchList();
-  })()`,
-  { profilePath },
-);
+const figures = await runPageBench(entry, {
+  outdir: 'build/bench-workbench-list',
+  run: 'runWorkbenchList',
+  profilePath,
+  exposeGc: true,
+});
 
 const goals = [
   ['burst of 2,000 frames applied and rendered', figures.applyAndRenderMs, 'ms', (value) => value <= 1000, '≤ 1000 ms'],
@@ -205,15 +197,17 @@ const goals = [
   ['scroll frame rate', figures.scrollFps, 'fps', (value) => value >= 55, '≈ 60 fps'],
   ['longest scroll frame', figures.longestScrollFrameMs, 'ms'],
   ['heap before the burst', figures.heapBeforeMb, 'MB'],
-  ['heap 5 s after', figures.heapAfterMb, 'MB', (value) => value <= figures.heapBeforeMb * 1.25, '≤ 1.25 × before'],
+  ['heap 5 s after', figures.heapAfterMb, 'MB'],
+  [
+    'heap kept after (collected)',
+    figures.heapKeptMb,
+    'MB',
+    (value) => value <= figures.heapBeforeMb * 1.25,
+    '≤ 1.25 × before',
+  ],
+  ["  of it the burst's messages", figures.messagesMb, 'MB'],
 ];
-let met = true;
 console.log(
-  `engine: Qt WebEngine bare window, ${CONVERSATIONS} conversations in 聊天, ${FRAMES} frames (${figures.rows} rows drawn)`,
+  `engine: Qt WebEngine bare window, ${CONVERSATIONS} conversations in 聊天, ${FRAMES} frames in ${figures.burstFrames} animation frames (${figures.rows} rows drawn)`,
 );
-for (const [label, value, unit, check, goal] of goals) {
-  const verdict = check ? (check(value) ? ` (goal ${goal}: met)` : ` (goal ${goal}: OVER)`) : '';
-  if (check) met &&= check(value);
-  console.log(`  ${label}: ${value.toFixed(1)} ${unit}${verdict}`);
-}
-if (!met) process.exitCode = 1;
+if (!printGoals(goals)) process.exitCode = 1;

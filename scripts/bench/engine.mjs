@@ -61,7 +61,7 @@ async function waitForPage(connection) {
   }
 }
 
-function engineEnvironment(profile, debugPort) {
+function engineEnvironment(profile, debugPort, exposeGc) {
   const env = {
     PATH: process.env.PATH,
     LANG: 'C.UTF-8',
@@ -78,6 +78,8 @@ function engineEnvironment(profile, debugPort) {
   // benchmark's heap before and after would read the same; it changes what is reported, not the heap.
   // (A forced collection before a reading is left out: it drops compiled code and slows what follows.)
   const flags = ['--enable-precise-memory-info'];
+  // A page that reads what its heap keeps collects the garbage first (gc() adds no other change).
+  if (exposeGc) flags.push('--js-flags=--expose-gc');
   // The program's own choice on a machine without a GPU device.
   if (!existsSync('/dev/dri')) {
     env.QT_QUICK_BACKEND = 'software';
@@ -92,9 +94,9 @@ function engineEnvironment(profile, debugPort) {
  * Loads `bundle` (a browser script) in a bare Qt WebEngine window and returns the value of
  * `expression` evaluated in the page (awaited). Without a display the window runs under xvfb-run.
  * With `profilePath` the evaluation runs under the CPU profiler, whose profile is written there
- * (open it in Chromium's DevTools, Performance panel).
+ * (open it in Chromium's DevTools, Performance panel). With `exposeGc` the page may call gc().
  */
-export async function evaluateInEngine(bundle, expression, { profilePath } = {}) {
+export async function evaluateInEngine(bundle, expression, { profilePath, exposeGc = false } = {}) {
   const program = bareWebview();
   const profile = mkdtempSync(join(tmpdir(), 'velmora-bench-engine-'));
   const page = join(profile, 'page');
@@ -107,7 +109,11 @@ export async function evaluateInEngine(bundle, expression, { profilePath } = {})
   const [command, args] = process.env.DISPLAY
     ? [program, [page]]
     : ['xvfb-run', ['-a', '-s', '-screen 0 1440x900x24 -nolisten tcp', program, page]];
-  const child = spawn(command, args, { env: engineEnvironment(profile, debugPort), stdio: 'ignore', detached: true });
+  const child = spawn(command, args, {
+    env: engineEnvironment(profile, debugPort, exposeGc),
+    stdio: 'ignore',
+    detached: true,
+  });
   let connection;
   try {
     connection = await connect(debugPort);

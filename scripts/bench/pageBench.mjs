@@ -40,7 +40,7 @@ async function bundlePage(entry, outdir) {
 
 /**
  * Bundles `entry` (built into `outdir`), loads it in the engine and returns what the function it
- * sets as `window[run]` answers. `options` go to evaluateInEngine (`profilePath`).
+ * sets as `window[run]` answers. `options` go to evaluateInEngine (`profilePath`, `exposeGc`).
  */
 export async function runPageBench(entry, { outdir, run, ...options }) {
   return evaluateInEngine(

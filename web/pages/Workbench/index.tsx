@@ -21,6 +21,7 @@ import { usePanelLayout } from './layout/usePanelLayout';
 import { applyPendingTagEdit, filterConversations, groupConversations } from './listView/groupConversations';
 import { chatHeaderActions } from './messages/chatHeaderActions';
 import { canReplyToConversation, replyGateInputs } from './replyGates/replyGate';
+import { findConversation } from './store/conversationLists';
 import { cachedRowsOf } from './store/switchTab';
 import { useWorkbenchData } from './useWorkbenchData';
 import { DETAIL_COLLAPSED_KEY, pinStorageKey, readWorkbenchItem, writeWorkbenchItem } from './workbenchStorage';
@@ -73,13 +74,15 @@ export default function Workbench() {
   const { tab, pending, loadedSnapshot, presenceNow } = snapshot;
   const syncing = pending && loadedSnapshot === null;
   const cached = syncing && snapshot.loadedTabs.includes(tab);
+  // Derived once per change of what they read, not on every publish (a message or a typing preview).
+  const { tabList, cache, loadedTabs, keyword, unreadOnly } = snapshot;
   const rows = useMemo(() => {
     if (syncing && !cached) return [];
-    const base = syncing ? cachedRowsOf(snapshot, tab, agentId, presenceNow) : snapshot.tabList;
-    const shown = filterConversations(base, tab, agentId, presenceNow, snapshot.keyword, snapshot.unreadOnly);
+    const base = syncing ? cachedRowsOf({ cache, loadedTabs }, tab, agentId, presenceNow) : tabList;
+    const shown = filterConversations(base, tab, agentId, presenceNow, keyword, unreadOnly);
     if (tab === 'queue') return shown;
     return groupConversations(shown, tab === 'mine');
-  }, [snapshot, syncing, cached, tab, agentId, presenceNow]);
+  }, [tabList, cache, loadedTabs, keyword, unreadOnly, syncing, cached, tab, agentId, presenceNow]);
 
   const chatUnread = Math.max(
     0,
@@ -109,10 +112,7 @@ export default function Workbench() {
   const threadShown = supportShown || (snapshot.selectedId === SYSTEM_INBOX_ID && !inbox.system.hidden);
   const waiting = (syncing && !cached) || (!snapshot.selectedId && snapshot.foregroundRunning);
   const selected = applyPendingTagEdit(
-    snapshot.selectedId
-      ? (snapshot.tabList.find((row) => row.id === snapshot.selectedId) ??
-          snapshot.cache.find((row) => row.id === snapshot.selectedId))
-      : undefined,
+    findConversation(snapshot.tabList, snapshot.selectedId) ?? findConversation(snapshot.cache, snapshot.selectedId),
     flags.tagEdit,
     snapshot.scope,
   );

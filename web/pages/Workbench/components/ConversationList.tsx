@@ -1,7 +1,7 @@
 import { FilterOutlined } from '@ant-design/icons';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { Button, Dropdown, Empty, Segmented, Spin } from 'antd';
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from 'react';
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from 'react';
 import { SearchInput } from '../../../core/widgets';
 import type { SupportInboxEntry, SystemInboxEntry } from '../inbox/inboxEntries';
 import { compareConversationRows, conversationSortTime } from '../model/conversationOrder';
@@ -111,6 +111,81 @@ function TabLabel({ text, count, tone }: { text: string; count?: number; tone?: 
   );
 }
 
+type HeaderActions = Pick<
+  ConversationListProps,
+  'onTabChange' | 'onKeywordChange' | 'onUnreadOnlyChange' | 'onRefresh'
+>;
+
+interface ListHeaderProps {
+  tab: WorkbenchTab;
+  keyword: string;
+  unreadOnly: boolean;
+  syncFailed: boolean;
+  chatUnreadCount: number;
+  queueCount: number;
+  actions: HeaderActions;
+}
+
+/** Title, filter menu, search and tabs: drawn again only when their own values change, not per burst. */
+const ListHeader = memo(function ListHeader({
+  tab,
+  keyword,
+  unreadOnly,
+  syncFailed,
+  actions,
+  ...counts
+}: ListHeaderProps) {
+  const menu = {
+    items: [
+      { key: 'refresh', label: '刷新列表' },
+      { key: 'unread', label: unreadOnly ? '查看全部会话' : '只看未读会话' },
+      { key: 'clear', label: '清空搜索' },
+    ],
+    onClick: ({ key }: { key: string }) => {
+      if (key === 'refresh') actions.onRefresh();
+      else if (key === 'unread') actions.onUnreadOnlyChange(!unreadOnly);
+      else actions.onKeywordChange('');
+    },
+  };
+  return (
+    <>
+      <div className={styles.sideHeader}>
+        <span className={styles.sideTitle}>聊天</span>
+        {syncFailed && (
+          <Button size="small" type="text" onClick={actions.onRefresh}>
+            同步失败，重试
+          </Button>
+        )}
+        <Dropdown menu={menu} placement="bottomRight">
+          <Button size="small" type="text" icon={<FilterOutlined />} title="筛选" aria-label="筛选" />
+        </Dropdown>
+      </div>
+      <div className={styles.sideSearch}>
+        <SearchInput
+          width="100%"
+          placeholder="搜索访客 / 关键词"
+          value={keyword}
+          onChange={(event) => actions.onKeywordChange(event.target.value)}
+        />
+      </div>
+      <div className={styles.sideTabs}>
+        <Segmented
+          block
+          size="small"
+          className="agent-filter-segmented"
+          value={tab}
+          onChange={(value) => actions.onTabChange(value as WorkbenchTab)}
+          options={[
+            { value: 'mine', label: <TabLabel text="聊天" count={counts.chatUnreadCount} tone="red" /> },
+            { value: 'queue', label: <TabLabel text="排队" count={counts.queueCount} tone="warning" /> },
+            { value: 'recent', label: <TabLabel text="最近" /> },
+          ]}
+        />
+      </div>
+    </>
+  );
+});
+
 /** The left column: search, the three tabs, and the rows in a virtualised list that keeps its place. */
 export function ConversationList(props: ConversationListProps) {
   const { conversations, tab, presenceNow, pinStorageKey } = props;
@@ -219,19 +294,6 @@ export function ConversationList(props: ConversationListProps) {
     });
   });
 
-  const menu = {
-    items: [
-      { key: 'refresh', label: '刷新列表' },
-      { key: 'unread', label: props.unreadOnly ? '查看全部会话' : '只看未读会话' },
-      { key: 'clear', label: '清空搜索' },
-    ],
-    onClick: ({ key }: { key: string }) => {
-      if (key === 'refresh') props.onRefresh();
-      else if (key === 'unread') props.onUnreadOnlyChange(!props.unreadOnly);
-      else props.onKeywordChange('');
-    },
-  };
-
   // Rows re-render only when their own values change: the callbacks reach them through one stable object.
   const latest = useRef(props);
   latest.current = props;
@@ -253,6 +315,16 @@ export function ConversationList(props: ConversationListProps) {
     // Only which actions are offered changes the object; their current bodies are read through the ref.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [offered]);
+
+  const headerActions = useMemo<HeaderActions>(
+    () => ({
+      onTabChange: (value) => latest.current.onTabChange(value),
+      onKeywordChange: (value) => latest.current.onKeywordChange(value),
+      onUnreadOnlyChange: (value) => latest.current.onUnreadOnlyChange(value),
+      onRefresh: () => latest.current.onRefresh(),
+    }),
+    [],
+  );
 
   // Rows are drawn in places reused by whatever conversation comes there: a burst that reorders
   // the list updates the rows in view instead of mounting new ones. The row holding the menu
@@ -297,39 +369,15 @@ export function ConversationList(props: ConversationListProps) {
   const hasRows = conversations.length > 0;
   return (
     <aside className={styles.sidePanel}>
-      <div className={styles.sideHeader}>
-        <span className={styles.sideTitle}>聊天</span>
-        {props.syncFailed && (
-          <Button size="small" type="text" onClick={props.onRefresh}>
-            同步失败，重试
-          </Button>
-        )}
-        <Dropdown menu={menu} placement="bottomRight">
-          <Button size="small" type="text" icon={<FilterOutlined />} title="筛选" aria-label="筛选" />
-        </Dropdown>
-      </div>
-      <div className={styles.sideSearch}>
-        <SearchInput
-          width="100%"
-          placeholder="搜索访客 / 关键词"
-          value={props.keyword}
-          onChange={(event) => props.onKeywordChange(event.target.value)}
-        />
-      </div>
-      <div className={styles.sideTabs}>
-        <Segmented
-          block
-          size="small"
-          className="agent-filter-segmented"
-          value={tab}
-          onChange={(value) => props.onTabChange(value as WorkbenchTab)}
-          options={[
-            { value: 'mine', label: <TabLabel text="聊天" count={props.chatUnreadCount} tone="red" /> },
-            { value: 'queue', label: <TabLabel text="排队" count={props.queueCount} tone="warning" /> },
-            { value: 'recent', label: <TabLabel text="最近" /> },
-          ]}
-        />
-      </div>
+      <ListHeader
+        tab={tab}
+        keyword={props.keyword}
+        unreadOnly={props.unreadOnly}
+        syncFailed={props.syncFailed}
+        chatUnreadCount={props.chatUnreadCount}
+        queueCount={props.queueCount}
+        actions={headerActions}
+      />
       {props.loading && !hasRows ? (
         <div className={styles.sideLoading}>
           <Spin size="small" />

@@ -56,7 +56,7 @@ export function filterConversations(
   unreadOnly: boolean,
 ): ConversationItem[] {
   const kept = list.filter((item) => isInTab(item, tab, agentId, now));
-  if (!keyword && !unreadOnly) return sortByActivity(kept);
+  if (!keyword && !unreadOnly) return inActivityOrder(sortByActivity(kept));
   const keys = kept.map((item) => rowKey(item, tab));
   const byKeyword = new Set<string>();
   const byUnread = new Set<string>();
@@ -65,9 +65,19 @@ export function filterConversations(
     if (!keyword || matchesKeyword(item, keyword)) byKeyword.add(key);
     if (!unreadOnly || (item.status !== 'closed' && item.unread > 0)) byUnread.add(key);
   });
-  return sortByActivity(
-    kept.filter((_, index) => byKeyword.has(keys[index] as string) && byUnread.has(keys[index] as string)),
+  return inActivityOrder(
+    sortByActivity(
+      kept.filter((_, index) => byKeyword.has(keys[index] as string) && byUnread.has(keys[index] as string)),
+    ),
   );
+}
+
+// The lists filterConversations gave, known to be in activity order: grouping them skips a sort.
+const sortedLists = new WeakSet<readonly ConversationItem[]>();
+
+function inActivityOrder(list: ConversationItem[]): ConversationItem[] {
+  sortedLists.add(list);
+  return list;
 }
 
 /** One row per visitor: its newest (or first active) conversation, counting the open ones' unread. */
@@ -76,7 +86,7 @@ export function groupConversations(list: readonly ConversationItem[], preferActi
   const heads: ConversationItem[] = [];
   const places = new Map<string, number>();
   const members = new Map<number, ConversationItem[]>();
-  for (const item of sortByActivity(list)) {
+  for (const item of sortedLists.has(list) ? list : sortByActivity(list)) {
     const key = groupKey(item);
     const place = places.get(key);
     if (place === undefined) {
@@ -88,7 +98,9 @@ export function groupConversations(list: readonly ConversationItem[], preferActi
       else members.set(place, [heads[place] as ConversationItem, item]);
     }
   }
-  return sortByActivity(heads.map((head, place) => groupRow(head, members.get(place), preferActive)));
+  const rows = heads.map((head, place) => groupRow(head, members.get(place), preferActive));
+  // A row alone has its conversation's times: only a group's choice of representative moves it.
+  return members.size ? sortByActivity(rows) : rows;
 }
 
 interface GroupedRow {

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { createFrameBuffer, FRAME_BUDGET_MS, MOST_FRAMES_PER_BURST } from './frameBuffer';
+import { createFrameBuffer, FRAME_BUDGET_MS } from './frameBuffer';
 import type { WorkbenchClock } from './storeTypes';
 
 /** A buffer whose animation frames run when the test says, on a clock each applied frame moves on. */
-function fakeBuffer(costMs: number) {
+function fakeBuffer(defaultCostMs: number) {
   let time = 0;
   const frames: (() => void)[] = [];
   const clock = { now: () => time, requestFrame: (run: () => void) => frames.push(run) } as unknown as WorkbenchClock;
@@ -14,11 +14,13 @@ function fakeBuffer(costMs: number) {
     run();
     publishes.push(current);
   });
-  const frame = (name: string, also?: () => void) => () => {
-    time += costMs;
-    current.push(name);
-    also?.();
-  };
+  const frame =
+    (name: string, also?: () => void, costMs = defaultCostMs) =>
+    () => {
+      time += costMs;
+      current.push(name);
+      also?.();
+    };
   const runFrames = () => {
     while (frames.length) (frames.shift() as () => void)();
   };
@@ -26,30 +28,24 @@ function fakeBuffer(costMs: number) {
 }
 
 describe('the frame buffer', () => {
+  const budget = FRAME_BUDGET_MS;
   it.each([
-    { label: 'cheap frames share one publish', costMs: 0, count: 6, sizes: [6] },
-    {
-      label: 'a burst over the budget goes on in later frames',
-      costMs: FRAME_BUDGET_MS / 3,
-      count: 7,
-      sizes: [3, 3, 1],
-    },
+    { label: 'cheap frames share one publish', costs: [0, 0, 0, 0, 0, 0], sizes: [6] },
+    { label: 'a burst over the budget goes on in later frames', costs: Array(7).fill(budget / 3), sizes: [3, 3, 1] },
     {
       label: 'a frame dearer than the budget is applied alone',
-      costMs: FRAME_BUDGET_MS * 2,
-      count: 3,
+      costs: [budget * 2, budget * 2, budget * 2],
       sizes: [1, 1, 1],
     },
     {
-      label: 'a burst of frames dearer than the budget takes a share per frame',
-      costMs: FRAME_BUDGET_MS * 2,
-      count: MOST_FRAMES_PER_BURST * 3,
-      sizes: Array.from({ length: MOST_FRAMES_PER_BURST }, () => 3),
+      label: 'the share grows as the frames get cheaper (the code warms)',
+      costs: [budget, budget, ...Array(8).fill(budget / 4)],
+      sizes: [1, 1, 4, 4],
     },
-  ])('$label, in the order the frames came', ({ costMs, count, sizes }) => {
-    const fake = fakeBuffer(costMs);
-    const names = Array.from({ length: count }, (_, index) => `f${index}`);
-    for (const name of names) fake.buffer.push(fake.frame(name));
+  ])('$label, in the order the frames came', ({ costs, sizes }) => {
+    const fake = fakeBuffer(0);
+    const names = costs.map((_, index) => `f${index}`);
+    costs.forEach((cost, index) => fake.buffer.push(fake.frame(names[index] as string, undefined, cost)));
     expect(fake.waiting()).toBe(1);
     fake.runFrames();
     expect(fake.publishes.map((publish) => publish.length)).toEqual(sizes);

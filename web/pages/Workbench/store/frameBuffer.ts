@@ -7,21 +7,18 @@ export interface FrameBuffer {
 }
 
 /** The time one animation frame spends applying; the list's render follows in the same frame. */
-export const FRAME_BUDGET_MS = 12;
-/** However slow each frame is to apply, a burst is through in about this many animation frames. */
-export const MOST_FRAMES_PER_BURST = 6;
+export const FRAME_BUDGET_MS = 10;
 
 /**
  * Realtime frames wait for the next animation frame and are applied there together, in the order
  * they came, so a burst costs one render per animation frame instead of one per frame. A burst
- * longer than the frame's budget goes on in the next animation frames, from where it stopped; on
- * a slow machine each takes a larger share, so the burst does not wait on a render per few frames.
+ * longer than the frame's budget goes on in the next animation frames, from where it stopped. The
+ * share is set by time alone: the first frames of a burst run in code the engine has not yet
+ * optimised and are dear, so the first share is small and later ones grow as the code warms.
  */
 export function createFrameBuffer(clock: WorkbenchClock, applyAll: (run: () => void) => void): FrameBuffer {
   let waiting: (() => void)[] = [];
   let scheduled = false;
-  /** Frames pushed since none waited. */
-  let burst = 0;
   const schedule = () => {
     if (scheduled || !waiting.length) return;
     scheduled = true;
@@ -34,7 +31,6 @@ export function createFrameBuffer(clock: WorkbenchClock, applyAll: (run: () => v
     const end = waiting.length;
     const started = clock.now();
     const applying = waiting;
-    const least = Math.ceil(burst / MOST_FRAMES_PER_BURST);
     let next = 0;
     try {
       applyAll(() => {
@@ -42,24 +38,21 @@ export function createFrameBuffer(clock: WorkbenchClock, applyAll: (run: () => v
           const apply = applying[next] as () => void;
           next += 1;
           apply();
-        } while (next < end && waiting === applying && (next < least || clock.now() - started < FRAME_BUDGET_MS));
+        } while (next < end && waiting === applying && clock.now() - started < FRAME_BUDGET_MS);
       });
     } finally {
       // A dispose while these applied dropped the list: what it held is gone.
       if (waiting === applying) waiting.splice(0, next);
-      if (!waiting.length) burst = 0;
       schedule();
     }
   };
   return {
     push(apply) {
       waiting.push(apply);
-      burst += 1;
       schedule();
     },
     dispose() {
       waiting = [];
-      burst = 0;
     },
   };
 }
