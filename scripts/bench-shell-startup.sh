@@ -5,8 +5,9 @@
 # engine switches (software rendering without a GPU device, no background throttling), so only
 # the program and its page differ. Measures the time from process start to the main page's load
 # finished, and the RSS and PSS summed over the process tree BENCH_MEMORY_WAIT seconds (default
-# 60) after start. Runs on two cores (taskset) under its own Xvfb (1920 × 1080) with openbox;
-# prints the medians and the median of the per-run ratios.
+# 60) after start. Runs on the cores BENCH_CORES (taskset list, default "0,1"; taken only when
+# the machine has more than two) under its own Xvfb (1920 × 1080) with openbox; prints the
+# medians and the median of the per-run ratios.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -33,7 +34,7 @@ if [[ -z "${BENCH_INSIDE_DISPLAY:-}" ]]; then
 fi
 
 cores=()
-if (($(nproc) > 2)); then cores=(taskset -c 0,1); fi
+if (($(nproc) > 2)); then cores=(taskset -c "${BENCH_CORES:-0,1}"); fi
 [[ $(id -u) == 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1
 # The switches the program gives its engine (shell/nimbrel/base/webengine_env.cpp), for the bare window.
 bare_flags="--disable-background-timer-throttling --disable-renderer-backgrounding --disable-backgrounding-occluded-windows"

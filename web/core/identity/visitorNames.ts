@@ -1,6 +1,15 @@
 import { cleanCityName as cleanCityNameOnce } from './city';
 import { formatVisitorDisplayName, pickVisitorIdentity, readVisitorIdentity } from './visitorIdentity';
-import { firstPicked, firstRecord, isRecord, keyList, read, textOf, type Keys } from '../records/recordFields';
+import {
+  fieldKey,
+  firstPicked,
+  firstRecord,
+  isRecord,
+  keyList,
+  readField,
+  textOf,
+  type Keys,
+} from '../records/recordFields';
 
 // The same few location texts come with every record; cleaning one is costly, so the answers
 // are kept (the cache is emptied when it grows large).
@@ -99,8 +108,10 @@ const CHANNEL_CONTACT_HOLDERS = keyList([
 ]);
 const CONTACT_NAME_KEYS = keyList(['displayName', 'display_name', 'nickname', 'nickName', 'userName', 'username']);
 const META_NAME_KEYS = ['displayName', 'display_name', 'nickname', 'nickName', 'name', 'userName', 'username'];
-const METADATA_NAME_KEYS = META_NAME_KEYS.map((key) => `metadata.${key}`);
-const PAYLOAD_NAME_KEYS = META_NAME_KEYS.map((key) => `payload.${key}`);
+const METADATA_NAME_KEYS = keyList(META_NAME_KEYS.map((key) => `metadata.${key}`));
+const PAYLOAD_NAME_KEYS = keyList(META_NAME_KEYS.map((key) => `payload.${key}`));
+const VISITOR = fieldKey('visitor');
+const DODAVAVI = fieldKey('dodavavi');
 const CONTACT_HOLDERS = keyList(['contact', 'metadata.contact', 'payload.contact']);
 const CONTACT_OBJECT_NAME_KEYS = keyList(['name', 'contactName', 'userName']);
 const PLAIN_NAME_KEYS = keyList(['realName', 'real_name', 'contactName', 'contact_name', 'name']);
@@ -132,9 +143,9 @@ function nameOf(x: unknown): string {
 function specificNameOf(record: unknown, visitor: unknown): string {
   return (
     nameOf(visitor) ||
-    nameOf(read(record, 'visitor')) ||
+    nameOf(readField(record, VISITOR)) ||
     firstSpecificName(record, RECORD_VISITOR_NAME_KEYS) ||
-    nameOf(read(record, 'dodavavi')) ||
+    nameOf(readField(record, DODAVAVI)) ||
     firstSpecificName(record, RECORD_CUSTOMER_NAME_KEYS) ||
     nameOf(record)
   );
@@ -178,7 +189,7 @@ const IDENTIFIER_KEYS = [
   'visitor_id',
   'visitor.id',
   'id',
-];
+].map(fieldKey);
 
 /** The last six letters and digits of an identifier, for a name like "访客 cdef12". */
 function shortCode(value: unknown): string {
@@ -197,7 +208,7 @@ function firstShortCode(values: Iterable<unknown>): string {
   return '';
 }
 
-const identifiersOf = (x: unknown) => (isRecord(x) ? IDENTIFIER_KEYS.map((key) => read(x, key)) : []);
+const identifiersOf = (x: unknown) => (isRecord(x) ? IDENTIFIER_KEYS.map((key) => readField(x, key)) : []);
 
 function fallbackName(record: unknown, visitor: unknown, identifiers: readonly unknown[]): string {
   const code =
@@ -236,8 +247,8 @@ export function resolveVisitorDisplayName(
   visitor?: unknown,
   options: DisplayNameOptions = {},
 ): string {
-  const nestedVisitor = read(record, 'visitor');
-  const nestedCustomer = read(record, 'dodavavi');
+  const nestedVisitor = readField(record, VISITOR);
+  const nestedCustomer = readField(record, DODAVAVI);
   const identity = pickVisitorIdentity(
     options.identityContext ?? record,
     record,

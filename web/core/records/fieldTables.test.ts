@@ -1,12 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import { whileReading } from './fieldTables';
-import { firstPresent, firstText, read } from './recordFields';
+import { fieldKey, firstPresent, firstText, read, readField } from './recordFields';
 
 const records = Array.from({ length: 12 }, (_, index) => ({
   id: ` r-${index} `,
   visitor_name: index % 2 ? `访客${index}` : '',
   visitor: { id: index, nested: { deep: index % 3 ? 'x' : null } },
 }));
+
+const VISITOR_NESTED = fieldKey('visitor.nested');
 
 /** Every reader over every record, once a key unheard of before is among them. */
 const readAll = (fresh: string) =>
@@ -16,6 +18,8 @@ const readAll = (fresh: string) =>
     read(record, 'visitor.nested'),
     read(record, fresh),
     firstText(record, [fresh, 'visitor.id']),
+    readField(record, VISITOR_NESTED),
+    readField(record, fieldKey(fresh)),
   ]);
 
 describe('field tables', () => {
@@ -26,5 +30,7 @@ describe('field tables', () => {
       return [first, whileReading(() => readAll('fresh3'))];
     });
     expect(inside).toEqual([outside, outside]);
+    // A compiled key reads what its text reads.
+    expect(outside.map((row) => row[5])).toEqual(outside.map((row) => row[2]));
   });
 });

@@ -87,6 +87,19 @@ function readPath(record: AnyRecord, path: readonly CompiledKey[]): unknown {
   return value;
 }
 
+/** A module's constant key or dotted path, compiled once where it is written. */
+export interface FieldKey {
+  readonly compiled: CompiledKey;
+}
+
+export const fieldKey = (key: string): FieldKey => ({ compiled: compiledKey(key) });
+
+/** `read` of a compiled key: no lookup of the key's text on each call. */
+export function readField(record: unknown, key: FieldKey): unknown {
+  if (!isRecord(record)) return undefined;
+  return readCompiled(record, key.compiled);
+}
+
 /** The value at a key or dotted path; undefined where any step is no object. */
 export function read(record: unknown, key: string): unknown {
   if (!isRecord(record)) return undefined;

@@ -4,25 +4,17 @@ import { filledOr, overlay } from './recordFields';
 import { millisOf } from './times';
 import { newerVisitorFlag, readVisitorFlag } from './visitorFlags';
 import { mergeVisitorDisplayName } from './visitorNames';
-import { mergeVisitorPresence } from './visitorPresence';
+import { itemPresenceTexts, mergePresenceTexts } from './visitorPresence';
 import { mergeVisitorPresentation } from './visitorPresentation';
 
 const isClosed = (item: ConversationItem) => item.status === 'closed';
-
-/** The presence fields only: a conversation's own status is no visitor status. */
-const presenceOf = (item: ConversationItem) => ({
-  visitorStatus: item.visitorStatus,
-  visitorLastSeenAt: item.visitorLastSeenAt,
-  visitorPresenceSource: item.visitorPresenceSource,
-  visitorPresenceUpdatedAt: item.visitorPresenceUpdatedAt,
-});
 
 /**
  * Settles, on a merged copy made here, what follows its own time or never goes back: presence,
  * flag and identity each take the newer side, and a conversation seen closed stays closed.
  */
 function settle(merged: ConversationItem, cached: ConversationItem, incoming: ConversationItem): ConversationItem {
-  const presence = mergeVisitorPresence(presenceOf(cached), presenceOf(incoming));
+  const presence = mergePresenceTexts(itemPresenceTexts(cached), itemPresenceTexts(incoming));
   merged.visitorStatus = presence.visitorStatus ?? '';
   merged.visitorLastSeenAt = presence.visitorLastSeenAt;
   merged.visitorPresenceSource = presence.visitorPresenceSource;

@@ -1,4 +1,4 @@
-import { firstText, isRecord, keyList, read, textOf, type AnyRecord } from './recordFields';
+import { fieldKey, firstText, isRecord, keyList, read, readField, textOf, type AnyRecord } from './recordFields';
 import type { ConversationStatus } from './conversationTypes';
 
 const QUEUE_WORDS = new Set(['queue', 'queued', 'waiting', 'pending']);
@@ -8,8 +8,10 @@ const STATUS_KEYS = keyList(['status', 'conversationStatus']);
 const ASSIGNED_AGENT_KEYS = keyList(['assignedAgentId', 'assigned_agent_id']);
 
 const statusWord = (record: unknown) => firstText(record, STATUS_KEYS).toLowerCase();
+const CLOSED_AT = fieldKey('closedAt');
+const CLOSED_AT_SNAKE = fieldKey('closed_at');
 const isClosedRecord = (record: unknown, word: string) =>
-  Boolean(textOf(read(record, 'closedAt')) || textOf(read(record, 'closed_at'))) ||
+  Boolean(textOf(readField(record, CLOSED_AT)) || textOf(readField(record, CLOSED_AT_SNAKE))) ||
   word === 'closed' ||
   word === 'ended';
 

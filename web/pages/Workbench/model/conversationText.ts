@@ -1,5 +1,5 @@
 import { previewText } from '../../../core/text/richText';
-import { firstPresent, firstText, isRecord, keyList, read, textOf } from './recordFields';
+import { fieldKey, firstPresent, firstText, isRecord, keyList, readField, textOf } from './recordFields';
 import { isoTimeOrUnset, millisOf } from './times';
 import type { ConversationNote } from './conversationTypes';
 import { wechatEmojiToText } from './wechatEmoji';
@@ -30,12 +30,13 @@ const LAST_MESSAGE_TEXT_KEYS = keyList(['content', 'contentHtml', 'content_html'
 const LAST_MESSAGE_TYPE_KEYS = keyList(['lastMessageType', 'last_message_type']);
 const MESSAGE_TYPE_KEYS = keyList(['messageType', 'message_type', 'type']);
 const SUBJECT_KEYS = keyList(['subject']);
+const LAST_MESSAGE = fieldKey('lastMessage');
 
 /** The row text of a conversation without any message. */
 export const NO_MESSAGE_TEXT = '暂无消息';
 
 export function lastMessageText(record: unknown): string {
-  const last = read(record, 'lastMessage');
+  const last = readField(record, LAST_MESSAGE);
   const value = isRecord(last) ? firstText(last, LAST_MESSAGE_TEXT_KEYS) : textOf(last);
   const text = summaryText(value);
   if (text) return text;
@@ -46,8 +47,10 @@ export function lastMessageText(record: unknown): string {
   return kindPlaceholder(kind) || firstText(record, SUBJECT_KEYS) || NO_MESSAGE_TEXT;
 }
 
-const tagOf = (element: unknown) =>
-  isRecord(element) ? firstText(element, ['name', 'label', 'text']) : textOf(element);
+const TAG_NAME_KEYS = keyList(['name', 'label', 'text']);
+const TAG_LIST_KEYS = keyList(['tags', 'items', 'labels']);
+
+const tagOf = (element: unknown) => (isRecord(element) ? firstText(element, TAG_NAME_KEYS) : textOf(element));
 
 function parseJson(text: string): unknown {
   try {
@@ -71,7 +74,7 @@ export function parseTags(value: unknown): string[] {
   if (text.startsWith('[') || JSON_OBJECT_START.test(text)) {
     const parsed = parseJson(text);
     if (Array.isArray(parsed)) return parseTags(parsed);
-    if (isRecord(parsed)) return parseTags(firstPresent(parsed, ['tags', 'items', 'labels']));
+    if (isRecord(parsed)) return parseTags(firstPresent(parsed, TAG_LIST_KEYS));
   }
   if (text.startsWith('{') && text.endsWith('}')) {
     return text.slice(1, -1).split(',').map(stripOneQuotePair).filter(Boolean);
@@ -87,6 +90,12 @@ const DIRECT_NOTES = ['note', 'notes', 'remark'];
 const NOTE_LIST_KEYS = keyList(NOTE_LISTS);
 const DIRECT_NOTE_KEYS = keyList(DIRECT_NOTES);
 const NOTE_FIELD_KEYS = keyList([...NOTE_LISTS, ...DIRECT_NOTES]);
+const NOTE_CONTENT_KEYS = keyList(['content', 'remark', 'note']);
+const NOTE_ID_KEYS = keyList(['id', 'noteId', 'note_id']);
+const NOTE_AGENT_ID_KEYS = keyList(['agentId', 'agent_id', 'operatorAgentId', 'operator_agent_id']);
+const NOTE_AGENT_NAME_KEYS = keyList(['agentName', 'agent_name', 'operatorName', 'operator_name']);
+const NOTE_CREATED_AT_KEYS = keyList(['createdAt', 'created_at']);
+const NOTE_UPDATED_AT_KEYS = keyList(['updatedAt', 'updated_at']);
 
 /** Whether a server copy says anything about its notes. */
 export function carriesNoteFields(record: unknown): boolean {
@@ -97,13 +106,13 @@ function noteFromElement(element: unknown, position: number): ConversationNote |
   const legacyId = `legacy-note-${position}`;
   if (typeof element === 'string') return element.trim() ? { id: legacyId, content: element.trim() } : undefined;
   if (!isRecord(element)) return undefined;
-  const content = firstText(element, ['content', 'remark', 'note']);
+  const content = firstText(element, NOTE_CONTENT_KEYS);
   if (!content) return undefined;
-  const note: ConversationNote = { id: firstText(element, ['id', 'noteId', 'note_id']) || legacyId, content };
-  const agentId = firstText(element, ['agentId', 'agent_id', 'operatorAgentId', 'operator_agent_id']);
-  const agentName = firstText(element, ['agentName', 'agent_name', 'operatorName', 'operator_name']);
-  const createdAt = isoTimeOrUnset(firstPresent(element, ['createdAt', 'created_at']));
-  const updatedAt = isoTimeOrUnset(firstPresent(element, ['updatedAt', 'updated_at']));
+  const note: ConversationNote = { id: firstText(element, NOTE_ID_KEYS) || legacyId, content };
+  const agentId = firstText(element, NOTE_AGENT_ID_KEYS);
+  const agentName = firstText(element, NOTE_AGENT_NAME_KEYS);
+  const createdAt = isoTimeOrUnset(firstPresent(element, NOTE_CREATED_AT_KEYS));
+  const updatedAt = isoTimeOrUnset(firstPresent(element, NOTE_UPDATED_AT_KEYS));
   if (agentId) note.agentId = agentId;
   if (agentName) note.agentName = agentName;
   if (createdAt) note.createdAt = createdAt;

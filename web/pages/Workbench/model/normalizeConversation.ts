@@ -11,11 +11,12 @@ import {
   firstPresent,
   firstText,
   firstTextOf,
+  fieldKey,
   isPresent,
   isRecord,
   heldCopy,
   keyList,
-  read,
+  readField,
   textOf,
   textOrUnset,
   type Keys,
@@ -39,7 +40,7 @@ const RECORD_AVATAR_KEYS = keyList([
   'dodavavi.avatar_url',
   'dodavavi.avatar',
 ]);
-const TAG_KEYS = ['tags', 'conversationTags', 'conversation_tags', 'labels', 'visitor.tags', 'dodavavi.tags'];
+const TAG_KEYS = keyList(['tags', 'conversationTags', 'conversation_tags', 'labels', 'visitor.tags', 'dodavavi.tags']);
 
 const LAST_VISITOR_MESSAGE_AT_KEYS = keyList(['lastVisitorMessageAt', 'last_visitor_message_at']);
 const LAST_AGENT_REPLY_AT_KEYS = keyList(['lastAgentReplyAt', 'last_agent_reply_at']);
@@ -50,7 +51,7 @@ const WORKBENCH_ACTIVITY_AT_KEYS = keyList(['workbenchActivityAt', 'workbench_ac
 const WORKBENCH_ARCHIVED_AT_KEYS = keyList(['workbenchArchivedAt', 'workbench_archived_at']);
 const UPDATED_AT_KEYS = keyList(['updatedAt', 'updated_at']);
 const RATING_INVITED_AT_KEYS = keyList(['ratingInvitedAt', 'rating_invited_at']);
-const FIRST_RESPONSE_SECONDS_KEYS = ['firstResponseSeconds', 'first_response_seconds'];
+const FIRST_RESPONSE_SECONDS_KEYS = [fieldKey('firstResponseSeconds'), fieldKey('first_response_seconds')];
 const RATING_SCORE_KEYS = keyList(['ratingScore', 'rating_score', 'rating.score']);
 const MESSAGE_CAPABILITIES_KEYS = keyList(['messageCapabilities', 'message_capabilities']);
 const CHANNEL_KEYS = keyList(['channel']);
@@ -85,7 +86,17 @@ const INTERNAL_NOTES_KEYS = keyList(['internalNotes', 'internal_notes']);
 const RATING_ID_KEYS = keyList(['ratingId', 'rating_id', 'rating.id']);
 const RATING_COMMENT_KEYS = keyList(['ratingComment', 'rating_comment', 'rating.comment']);
 const RATING_CREATED_AT_KEYS = keyList(['ratingCreatedAt', 'rating_created_at', 'rating.createdAt']);
-const RATING_INVITED_KEYS = ['ratingInvited', 'rating_invited', 'ratingInvitedAt', 'rating_invited_at'];
+const RATING_INVITED_KEYS = ['ratingInvited', 'rating_invited', 'ratingInvitedAt', 'rating_invited_at'].map(fieldKey);
+const ID = fieldKey('id');
+const DODAVAVI_ID = fieldKey('dodavaviId');
+const DODAVAVI_ID_SNAKE = fieldKey('dodavavi_id');
+const VISITOR_ID = fieldKey('visitorId');
+const CHANNEL = fieldKey('channel');
+const UNREAD_COUNT = fieldKey('unreadCount');
+const PRIORITY = fieldKey('priority');
+const TAGS = fieldKey('tags');
+const VISITOR = fieldKey('visitor');
+const DODAVAVI = fieldKey('dodavavi');
 
 const isoOf = (record: unknown, keys: Keys) => isoTimeOrUnset(firstPresent(record, keys));
 const rawTimeOf = (record: unknown, keys: Keys) => rawTimeText(firstPresent(record, keys));
@@ -98,7 +109,7 @@ function presentText(record: unknown, keys: Keys): string | undefined {
 
 function firstResponseSeconds(record: unknown): number | undefined {
   for (const key of FIRST_RESPONSE_SECONDS_KEYS) {
-    const seconds = numberOrUnset(read(record, key));
+    const seconds = numberOrUnset(readField(record, key));
     if (seconds) return seconds;
   }
   return undefined;
@@ -110,11 +121,9 @@ function ratingScore(record: unknown): number | undefined {
 }
 
 function tagsOf(record: unknown, visitor: unknown): string[] | undefined {
-  for (const key of TAG_KEYS) {
-    const value = read(record, key);
-    if (isPresent(value)) return parseTags(value);
-  }
-  const visitorTags = read(visitor, 'tags');
+  const tags = firstPresent(record, TAG_KEYS);
+  if (tags !== undefined) return parseTags(tags);
+  const visitorTags = readField(visitor, TAGS);
   return isPresent(visitorTags) ? parseTags(visitorTags) : undefined;
 }
 
@@ -135,7 +144,7 @@ function readConversation(record: unknown, visitor: unknown, now: number): Conve
   const capabilities = firstPresent(record, MESSAGE_CAPABILITIES_KEYS);
   const avatar = firstText(visitor, VISITOR_AVATAR_KEYS) || firstText(record, RECORD_AVATAR_KEYS);
   const item: ConversationItem = {
-    id: textOrUnset(textOf(read(record, 'id'))),
+    id: textOrUnset(textOf(readField(record, ID))),
     avatarChannel: textOrUnset(firstTextOf([record, visitor], CHANNEL_KEYS)),
     visitorPresentation: deriveVisitorPresentation(visitor, record),
     widgetStyleId: textOrUnset(firstText(record, WIDGET_STYLE_ID_KEYS)),
@@ -146,21 +155,21 @@ function readConversation(record: unknown, visitor: unknown, now: number): Conve
     visitorAvatarUrl: resolveAssetUrl(avatar),
     visitor: resolveVisitorDisplayName(record, visitor, {
       identifiers: [
-        read(record, 'dodavaviId'),
-        read(visitor, 'dodavaviId'),
-        read(visitor, 'dodavavi_id'),
-        read(record, 'visitorId'),
-        read(visitor, 'id'),
+        readField(record, DODAVAVI_ID),
+        readField(visitor, DODAVAVI_ID),
+        readField(visitor, DODAVAVI_ID_SNAKE),
+        readField(record, VISITOR_ID),
+        readField(visitor, ID),
       ],
     }),
     source: firstTextOf([record, visitor], SOURCE_KEYS) || '在线接入',
-    channel: resolveChannel(read(record, 'channel'), {
-      fallback: resolveChannel(read(visitor, 'channel'), { fallback: 'web' }),
+    channel: resolveChannel(readField(record, CHANNEL), {
+      fallback: resolveChannel(readField(visitor, CHANNEL), { fallback: 'web' }),
     }),
     channelAccountId: presentText(record, CHANNEL_ACCOUNT_ID_KEYS),
     channelAccountName: presentText(record, CHANNEL_ACCOUNT_NAME_KEYS),
     lastMessage: lastMessageText(record),
-    unread: numberOrUnset(read(record, 'unreadCount')) ?? 0,
+    unread: numberOrUnset(readField(record, UNREAD_COUNT)) ?? 0,
     time: sortTime ? listTimeLabel(sortTime, now) : '刚刚',
     status: normalizeConversationStatus(record),
     assignedAgentId: textOrUnset(firstText(record, ASSIGNED_AGENT_ID_KEYS)),
@@ -191,14 +200,14 @@ function readConversation(record: unknown, visitor: unknown, now: number): Conve
     internalNotes: firstPresent(record, INTERNAL_NOTES_KEYS),
     noteTimeline,
     notes: noteTimeline?.[noteTimeline.length - 1]?.content,
-    vip: (numberOrUnset(read(record, 'priority')) ?? 0) > 0,
+    vip: (numberOrUnset(readField(record, PRIORITY)) ?? 0) > 0,
     messageCapabilities: isRecord(capabilities) ? capabilities : undefined,
     ratingId: textOrUnset(firstText(record, RATING_ID_KEYS)),
     ratingScore: ratingScore(record),
     ratingComment: textOrUnset(firstText(record, RATING_COMMENT_KEYS)),
     ratingCreatedAt: isoTimeOrUnset(firstPresent(record, RATING_CREATED_AT_KEYS)),
-    ratingInvited: RATING_INVITED_KEYS.some((key) => Boolean(read(record, key))),
+    ratingInvited: RATING_INVITED_KEYS.some((key) => Boolean(readField(record, key))),
     ratingInvitedAt: isoOf(record, RATING_INVITED_AT_KEYS),
   };
-  return applyVisitorIdentity(heldCopy(item), record, visitor, read(record, 'visitor'), read(record, 'dodavavi'));
+  return applyVisitorIdentity(heldCopy(item), record, visitor, readField(record, VISITOR), readField(record, DODAVAVI));
 }

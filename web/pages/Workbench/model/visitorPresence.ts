@@ -1,5 +1,5 @@
 import { formatDateYmd, parseDate } from '../../../core/text/time';
-import { firstPresent, firstText, isRecord, keyList, read, textOf } from './recordFields';
+import { fieldKey, firstPresent, firstText, isRecord, keyList, read, readField, textOf } from './recordFields';
 import { isLaterTime } from './times';
 
 export type PresenceState = 'online' | 'offline' | 'blocked' | 'unknown';
@@ -29,6 +29,7 @@ const LAST_SEEN_KEYS = keyList(['visitorLastSeenAt', 'lastSeenAt']);
 // A field in camelCase, else in snake_case.
 const SOURCE_KEYS = keyList(['visitorPresenceSource', 'visitor_presence_source']);
 const UPDATED_AT_KEYS = keyList(['visitorPresenceUpdatedAt', 'visitor_presence_updated_at']);
+const VISITOR = fieldKey('visitor');
 
 const statusTextOf = (record: unknown) => firstText(record, STATUS_KEYS);
 const statusOf = (record: unknown) => statusTextOf(record).toLowerCase();
@@ -50,7 +51,7 @@ export interface PresenceSourceFields {
 /** Who reported the presence and when: from the record, else from its visitor object. */
 export function presenceSourceFields(record: unknown): PresenceSourceFields {
   const own = { source: sourceOf(record), updatedAt: presenceUpdatedAtOf(record) };
-  const nested = read(record, 'visitor');
+  const nested = readField(record, VISITOR);
   const source = own.source || (isRecord(nested) ? sourceOf(nested) : '');
   const updatedAt = own.updatedAt || (isRecord(nested) ? presenceUpdatedAtOf(nested) : '');
   const fields: PresenceSourceFields = {};
@@ -151,17 +152,43 @@ export interface VisitorPresenceFields {
   visitorPresenceUpdatedAt?: string;
 }
 
-/** The presence of the record whose presence time is strictly later, the second on a tie. */
-export function mergeVisitorPresence(a: unknown, b: unknown): VisitorPresenceFields {
-  const aWins = isLaterTime(presenceTimeOf(a), presenceTimeOf(b));
+/** A record's presence as texts, empty where it has none. */
+type PresenceTexts = Required<VisitorPresenceFields>;
+
+const presenceTextsOf = (record: unknown): PresenceTexts => ({
+  visitorStatus: statusTextOf(record),
+  visitorLastSeenAt: lastSeenOf(record),
+  visitorPresenceSource: sourceTextOf(record),
+  visitorPresenceUpdatedAt: presenceUpdatedAtOf(record),
+});
+
+/** The presence fields of a conversation item (whose own status is no visitor status), as texts. */
+export const itemPresenceTexts = (item: VisitorPresenceFields): PresenceTexts => ({
+  visitorStatus: textOf(item.visitorStatus),
+  visitorLastSeenAt: textOf(item.visitorLastSeenAt),
+  visitorPresenceSource: textOf(item.visitorPresenceSource),
+  visitorPresenceUpdatedAt: textOf(item.visitorPresenceUpdatedAt),
+});
+
+/** `mergeVisitorPresence` of presences already read as texts. */
+export function mergePresenceTexts(a: PresenceTexts, b: PresenceTexts): VisitorPresenceFields {
+  const aWins = isLaterTime(
+    a.visitorPresenceUpdatedAt || a.visitorLastSeenAt,
+    b.visitorPresenceUpdatedAt || b.visitorLastSeenAt,
+  );
   const winner = aWins ? a : b;
   const loser = aWins ? b : a;
   return {
-    visitorStatus: statusTextOf(winner) || statusTextOf(loser) || undefined,
-    visitorLastSeenAt: lastSeenOf(winner) || lastSeenOf(loser) || undefined,
-    visitorPresenceSource: sourceTextOf(winner) || sourceTextOf(loser) || undefined,
-    visitorPresenceUpdatedAt: presenceUpdatedAtOf(winner) || presenceUpdatedAtOf(loser) || undefined,
+    visitorStatus: winner.visitorStatus || loser.visitorStatus || undefined,
+    visitorLastSeenAt: winner.visitorLastSeenAt || loser.visitorLastSeenAt || undefined,
+    visitorPresenceSource: winner.visitorPresenceSource || loser.visitorPresenceSource || undefined,
+    visitorPresenceUpdatedAt: winner.visitorPresenceUpdatedAt || loser.visitorPresenceUpdatedAt || undefined,
   };
+}
+
+/** The presence of the record whose presence time is strictly later, the second on a tie. */
+export function mergeVisitorPresence(a: unknown, b: unknown): VisitorPresenceFields {
+  return mergePresenceTexts(presenceTextsOf(a), presenceTextsOf(b));
 }
 
 export interface ProfilePresenceFields {
