@@ -12,6 +12,7 @@ import {
   findConversation,
   hasConversation,
   idsOf,
+  keepHeldEntries,
   sorted,
   upsert,
   withServerCopies,
@@ -185,18 +186,23 @@ export async function loadTab(core: WorkbenchCore, tab: WorkbenchTab, options: {
     const wanted = core.requestedId || (fresh ? '' : core.selectedId);
     const candidate = findConversation(result, wanted) ?? autoSelection(result, tab, agentId);
 
-    core.cache = sorted(
+    const cache = sorted(
       withoutIds(looked ? upsert(mergeIntoCache(core, cacheItems), looked) : mergeIntoCache(core, cacheItems), dropSet),
     );
     if (silent) {
-      core.tabList = hasDropSet
-        ? mergePageIntoList(core.tabList, result, previousIds, stillInTab(core, tab))
-        : sorted(withServerCopies(core.tabList.filter(stillInTab(core, tab)), result));
+      core.cache = keepHeldEntries(core.cache, cache);
+      core.tabList = keepHeldEntries(
+        core.tabList,
+        hasDropSet
+          ? mergePageIntoList(core.tabList, result, previousIds, stillInTab(core, tab))
+          : sorted(withServerCopies(core.tabList.filter(stillInTab(core, tab)), result)),
+      );
       core.changed();
       if (core.tracker.isCurrent(selectionToken) && core.deps.page.hasAttention() && core.messages.has(core.selectedId))
         core.tracker.markReady(core.selectedId);
       return true;
     }
+    core.cache = cache;
     core.tabList = mergePageIntoList(core.tabList, result, previousIds, stillInTab(core, tab));
     core.changed();
     if (!core.tracker.isCurrent(selectionToken)) return true;
