@@ -1,3 +1,4 @@
+import { keepUnchanged } from '../../../core/records/keepUnchanged';
 import {
   isConversationInTab,
   conversationTabQuery,
@@ -85,7 +86,7 @@ export async function loadTab(core: WorkbenchCore, tab: WorkbenchTab, options: {
     const page = normalizeListPage(answer.data);
     const pageEnd = page.offset + page.items.length;
     const nextOffset = silent && core.paging.tab === tab ? Math.max(pageEnd, core.paging.nextOffset) : pageEnd;
-    core.paging = { tab, nextOffset, total: page.total, hasMore: nextOffset < page.total };
+    core.paging = keepUnchanged(core.paging, { tab, nextOffset, total: page.total, hasMore: nextOffset < page.total });
     const records = page.items.filter(isWorkbenchConversation);
     const prepared = records.map((record) => ({ record, item: prepareRecord(core, record, heldAtStart) }));
     const cacheItems = sorted(prepared.map(({ item }) => item));

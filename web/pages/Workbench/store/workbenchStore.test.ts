@@ -124,10 +124,13 @@ describe('list loading', () => {
     const records = [conversation('a'), conversation('b')];
     const bench = await loaded(records);
     const before = bench.snapshot;
+    const published = bench.publishes.count;
     void bench.store.refreshList();
     bench.server.answerPage([{ ...records[0], ...change }, records[1]]);
     await settle();
     const after = bench.snapshot;
+    expect(after === before).toBe(Object.values(kept).every(Boolean));
+    expect(bench.publishes.count > published).toBe(!Object.values(kept).every(Boolean));
     const keptRows = (list: 'tabList' | 'cache') =>
       Object.fromEntries(after[list].map((row) => [row.id, before[list].includes(row)]));
     const unchanged = Object.values(kept).every(Boolean);
