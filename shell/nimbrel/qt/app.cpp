@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -79,6 +80,10 @@ bool App::initialize() {
     QApplication::setDesktopFileName(QString::fromStdString(context_.config.identifier));
     // Closing the main window only hides it; the program ends through its own exit paths.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A steady caret: with software rendering each blink repaints the whole window, a few
+    // percent of a core for as long as a text field keeps the focus. The engine reads the
+    // flash time once per page, so it is set before any page exists; 0 means no blinking.
+    QApplication::styleHints()->setCursorFlashTime(0);
 
     for (auto& plugin : plugins_) {
         plugin->initialize(*this);

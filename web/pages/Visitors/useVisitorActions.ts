@@ -69,11 +69,14 @@ export function useVisitorActions({ stateRef }: Pick<VisitorsData, 'stateRef'>):
     [message, navigate, onLine, runAction],
   );
 
+  // Kept across renders: the table is drawn again only when its props change.
+  const start = useCallback((row: VisitorRow) => void startConversation(row), [startConversation]);
+
   return {
     selected,
     setSelected,
     invite,
     batchInvite: () => void batchInvite(),
-    startConversation: (row) => void startConversation(row),
+    startConversation: start,
   };
 }

@@ -52,7 +52,7 @@ export function useVisitorDetail(
     [show],
   );
 
-  const openVisitor = useCallback(
+  const loadVisitor = useCallback(
     async (row: VisitorRow) => {
       sequence.current += 1;
       const mine = sequence.current;
@@ -78,6 +78,8 @@ export function useVisitorDetail(
     },
     [commit, services, show, stateRef],
   );
+  // Kept across renders: the table is drawn again only when its props change.
+  const openVisitor = useCallback((row: VisitorRow) => void loadVisitor(row), [loadVisitor]);
 
   const close = useCallback(() => {
     sequence.current += 1;
@@ -108,7 +110,7 @@ export function useVisitorDetail(
     trail,
     remark,
     setRemark,
-    openVisitor: (row) => void openVisitor(row),
+    openVisitor,
     close,
     saveRemark: () => void saveRemark(),
     syncFromCache,

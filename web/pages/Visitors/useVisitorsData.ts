@@ -28,7 +28,7 @@ export interface VisitorsData {
   /** The clock of the last tick, snapshot or update (ms). */
   tick: number;
   /** The list's rows on line at the tick. */
-  onlineRows: VisitorRow[];
+  onlineRows: readonly VisitorRow[];
   loading: boolean;
   refresh: () => void;
   /** Replaces the state from outside the loading (the drawer's profile, a saved remark). */
@@ -70,8 +70,9 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
         const answer = await ApiClient.refreshVisitors();
         if (!current()) return;
         const now = Date.now();
-        setTick(now);
         const next = applySnapshot(stateRef.current, answer.data, answer.observedAt || '', cacheAtStart, now, services);
+        // A snapshot that brings the same list keeps the tick too, so the table is not drawn again.
+        if (next.list !== stateRef.current.list) setTick(now);
         commit(next);
         listener.current(next.cache, 'all');
       } catch (error) {

@@ -1,5 +1,6 @@
 import { DesktopOutlined, EnvironmentOutlined, GlobalOutlined, MobileOutlined } from '@ant-design/icons';
 import { Button, Table, Tooltip, type TableColumnsType } from 'antd';
+import { memo } from 'react';
 import { VisitorStateMeta } from '../../../core/tables/statusTables';
 import { ChannelTag, StatusTag, VisitorAvatar } from '../../../core/widgets';
 import { OnlineDuration } from '../clock/OnlineDuration';
@@ -22,7 +23,8 @@ export interface VisitorsTableProps {
 
 const copyable = (text: string) => <span className="copyableText">{text}</span>;
 
-export function VisitorsTable({
+/** Drawn again only when one of its props changes: a silent refresh that changes nothing passes it by. */
+export const VisitorsTable = memo(function VisitorsTable({
   rows,
   tick,
   loading,
@@ -153,4 +155,4 @@ export function VisitorsTable({
       }}
     />
   );
-}
+});

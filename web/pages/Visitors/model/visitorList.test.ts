@@ -11,7 +11,7 @@ import {
   onlineRowsAt,
   type VisitorListState,
 } from './visitorList';
-import { buildRow, mergeRow } from './visitorRow';
+import { buildRow, mergeRow, rowAt } from './visitorRow';
 
 const NOW = Date.parse('2026-12-16T10:00:00.000Z');
 const iso = (msBefore: number) => new Date(NOW - msBefore).toISOString();
@@ -100,10 +100,10 @@ describe('the 90 s online rule', () => {
     }
   });
 
-  it('the duration follows the tick: 59:59, then 01:00:00', () => {
-    const state = snapshot([visitor('v1', { createdAt: iso(3_599_000), lastSeenAt: iso(0) })]);
-    expect(onlineRowsAt(state.list, NOW)[0]?.duration).toBe('59:59');
-    expect(onlineRowsAt(state.list, NOW + 1000)[0]?.duration).toBe('01:00:00');
+  it('the duration follows the clock: 59:59, then 01:00:00', () => {
+    const [row] = snapshot([visitor('v1', { createdAt: iso(3_599_000), lastSeenAt: iso(0) })]).list;
+    expect(row && rowAt(row, NOW).duration).toBe('59:59');
+    expect(row && rowAt(row, NOW + 1000).duration).toBe('01:00:00');
   });
 });
 
@@ -157,6 +157,33 @@ describe('merging an incoming record into the kept row', () => {
     expect(plain).toMatchObject({ page: 'https://shop.example/Products', city: '上海', avatarChannel: 'wechat' });
     const moved = mergeRow(kept, { id: 'v1', currentPage: '/cart', city: '杭州', channel: 'douyin' }, NOW, services);
     expect(moved).toMatchObject({ page: '/cart', city: '杭州', avatarChannel: 'douyin', channel: 'douyin' });
+  });
+});
+
+describe('a refresh keeps what did not change', () => {
+  const record = (id: string, fields: Record<string, unknown> = {}) => visitor(id, { channel: 'web', ...fields });
+  const first = snapshot([record('v1'), record('v2'), record('v3')]);
+  const later = NOW + 15_000;
+  const refresh = (records: unknown[]) => applySnapshot(first, records, iso(-15_000), first.cache, later, services);
+
+  it('the same data, 15 s later: the same list and rows, and the list as the one on line', () => {
+    const next = refresh([record('v1'), record('v2'), record('v3')]);
+    expect(next.list).toBe(first.list);
+    expect(onlineRowsAt(next.list, later)).toBe(first.list);
+  });
+
+  it.each([
+    ['a new page', record('v2', { currentPage: '/cart' })],
+    ['a later sighting', record('v2', { lastSeenAt: iso(-14_000) })],
+    ['a new tag', record('v2', { tags: ['VIP'] })],
+  ])('%s for one visitor replaces only that row', (_name, changed) => {
+    const next = refresh([record('v1'), changed, record('v3')]);
+    expect(next.list).not.toBe(first.list);
+    expect(next.list.map((row, index) => row === first.list[index])).toEqual([true, false, true]);
+  });
+
+  it('an update that changes nothing gives back the same state', () => {
+    expect(applyUpdate(first, { visitorId: 'v1', visitor: record('v1') }, later, services)).toBe(first);
   });
 });
 

@@ -1,6 +1,7 @@
+import { keepSameItems } from '../../../core/records/keepUnchanged';
 import { isRecord, type AnyRecord } from '../../../core/records/readers';
 import { isOnlineAt, isPresenceLaterThan, onlineUntil } from './presence';
-import { mergeRow, rowAt, type VisitorRow } from './visitorRow';
+import { mergeRow, type VisitorRow } from './visitorRow';
 import type { VisitorServices } from './visitorServices';
 
 /** What the page knows of the online visitors. */
@@ -30,7 +31,8 @@ const idOf = (value: unknown) =>
 /**
  * A snapshot of the online visitors, answered for a request that started when the cache was
  * `cacheAtStart`. Visitors it leaves out stay listed only when an update for them arrived
- * while it ran; then only those on line at `now` remain.
+ * while it ran; then only those on line at `now` remain. Unchanged rows, and the list when
+ * none changed, are kept as they were.
  */
 export function applySnapshot(
   state: VisitorListState,
@@ -54,7 +56,10 @@ export function applySnapshot(
   const changedMeanwhile = [...cache.values()].filter(
     (row) => !inAnswer.has(row.id) && cacheAtStart.get(row.id) !== state.cache.get(row.id),
   );
-  const list = [...answered, ...changedMeanwhile].filter((row) => isOnlineAt(row, now));
+  const list = keepSameItems(
+    state.list,
+    [...answered, ...changedMeanwhile].filter((row) => isOnlineAt(row, now)),
+  );
   return { cache, list, observedAt, snapshotIds: new Set(list.map((row) => row.id)), loaded: true };
 }
 
@@ -69,7 +74,8 @@ export function updateRecord(payload: unknown): AnyRecord | undefined {
 
 /**
  * Applies a "visitor.update". One that is not newer than the last snapshot, for a visitor the
- * snapshot did not list, is from before it and is dropped (the same state comes back).
+ * snapshot did not list, is from before it and is dropped (the same state comes back, as it
+ * does for an update that changes nothing).
  */
 export function applyUpdate(
   state: VisitorListState,
@@ -82,13 +88,14 @@ export function applyUpdate(
   const id = record.id as string;
   if (state.observedAt && !state.snapshotIds.has(id) && !isPresenceLaterThan(record, state.observedAt)) return state;
   const row = mergeRow(state.cache.get(id), record, now, services);
-  const cache = new Map(state.cache).set(id, row);
   const at = state.list.findIndex((listed) => listed.id === id);
-  let list: VisitorRow[];
+  let list: readonly VisitorRow[];
   if (!isOnlineAt(row, now)) list = state.list.filter((listed) => listed.id !== id);
   else if (at >= 0) list = state.list.map((listed, index) => (index === at ? row : listed));
   else list = [row, ...state.list];
-  return { ...state, cache, list };
+  list = keepSameItems(state.list, list);
+  if (row === state.cache.get(id) && list === state.list) return state;
+  return { ...state, cache: new Map(state.cache).set(id, row), list };
 }
 
 /** Puts a row into the cache (and the list, or out of it when it is no longer on line). */
@@ -110,9 +117,16 @@ export function nextOfflineAt(list: readonly VisitorRow[], now: number): number 
   return next;
 }
 
-/** The rows on line at the tick, their durations and statuses brought to it. */
-export function onlineRowsAt(list: readonly VisitorRow[], now: number): VisitorRow[] {
-  return list.filter((row) => isOnlineAt(row, now)).map((row) => rowAt(row, now));
+/**
+ * The rows on line at the tick, as the list holds them: the list itself when all are. A listed
+ * row was on line when it was built, so only its duration differs at the tick, and each
+ * duration cell keeps its own clock.
+ */
+export function onlineRowsAt(list: readonly VisitorRow[], now: number): readonly VisitorRow[] {
+  return keepSameItems(
+    list,
+    list.filter((row) => isOnlineAt(row, now)),
+  );
 }
 
 export interface VisitorFilters {

@@ -1,6 +1,7 @@
 import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { deviceLabel, resolveChannel } from '../../../core/identity/channelRules';
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
+import { keepUnchanged } from '../../../core/records/keepUnchanged';
 import { toTagList, type AnyRecord } from '../../../core/records/readers';
 import type { VisitorState } from '../../../core/tables/statusTables';
 import { formatDuration } from '../../../core/text/time';
@@ -36,6 +37,9 @@ export interface VisitorRow {
 }
 
 const CHATTING = new Set(['chatting', 'invited']);
+
+// The duration follows the clock (each cell keeps its own), not the record.
+const CLOCK_FIELDS = ['duration'];
 
 /** "MM:SS" under an hour, else "HH:MM:SS"; from arrival to the last sighting once idle. */
 function durationOf(createdAt: string, status: VisitorState, lastSeen: string, now: number): string {
@@ -95,7 +99,8 @@ export function buildRow(
 /**
  * Lays an incoming record over the kept row at `now`. Presence goes by presence time, so an
  * older record cannot set a visitor back on or off line; a shown page is replaced only by a
- * record's own page, and a known city survives records without one.
+ * record's own page, and a known city survives records without one. A record that changes
+ * nothing but the clock's fields gives back the kept row itself.
  */
 export function mergeRow(
   previous: VisitorRow | undefined,
@@ -123,7 +128,7 @@ export function mergeRow(
     previous?.visitorPresentation,
     services.deriveVisitorPresentation(incoming),
   );
-  return buildRow(merged, now, services, previous, presentation);
+  return keepUnchanged(previous, buildRow(merged, now, services, previous, presentation), CLOCK_FIELDS);
 }
 
 /** The row's time-bound fields at the tick: its status and how long it has been on line. */

@@ -1,12 +1,10 @@
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
+import { keepUnchanged } from '../../../core/records/keepUnchanged';
 import type { ConversationItem } from '../model/conversationTypes';
 import { mergeVisitorDisplayName } from '../model/visitorNames';
 import { mergeVisitorPresence } from '../model/visitorPresence';
 import { mergeVisitorPresentation } from '../model/visitorPresentation';
 import type { DodavaviProfile } from './profileTypes';
-
-const sameValue = (a: unknown, b: unknown) =>
-  a === b || (typeof a === 'object' && typeof b === 'object' && JSON.stringify(a) === JSON.stringify(b));
 
 /**
  * A row of the visitor with the profile's name, avatar, page and identity; presence and
@@ -31,6 +29,5 @@ export function conversationWithProfile(row: ConversationItem, profile: Dodavavi
     next = { ...next, ...Object.fromEntries(Object.entries(presence).filter(([, value]) => value !== undefined)) };
   }
   next = applyVisitorIdentity(next, row, profile);
-  const fields = Object.keys(next) as (keyof ConversationItem)[];
-  return fields.every((key) => sameValue(next[key], row[key])) ? row : next;
+  return keepUnchanged(row, next);
 }

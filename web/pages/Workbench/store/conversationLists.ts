@@ -1,3 +1,4 @@
+import { keepSameItems, keepUnchanged } from '../../../core/records/keepUnchanged';
 import { mergeServerConversation, upsertConversation, upsertConversationFirst } from '../model/conversationMerge';
 import { ConversationList as IndexedList } from '../model/conversationList';
 import { sortByActivity } from '../model/conversationOrder';
@@ -152,4 +153,16 @@ export function updateConversation(
   const next = list.slice();
   next[index] = change(list[index] as ConversationItem);
   return next;
+}
+
+/**
+ * `next` with each entry that equals the one of its id in `held` replaced by that one, and
+ * `held` itself when both hold the same entries in the same order: a refresh that brings what
+ * is shown leaves the rows (and the list) as they were drawn.
+ */
+export function keepHeldEntries(held: ConversationList, next: ConversationList): ConversationList {
+  return keepSameItems(
+    held,
+    next.map((item) => keepUnchanged(findConversation(held, item.id ?? ''), item)),
+  );
 }

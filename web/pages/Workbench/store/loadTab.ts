@@ -1,3 +1,4 @@
+import { keepUnchanged } from '../../../core/records/keepUnchanged';
 import {
   isConversationInTab,
   conversationTabQuery,
@@ -12,6 +13,7 @@ import {
   findConversation,
   hasConversation,
   idsOf,
+  keepHeldEntries,
   sorted,
   upsert,
   withServerCopies,
@@ -84,7 +86,7 @@ export async function loadTab(core: WorkbenchCore, tab: WorkbenchTab, options: {
     const page = normalizeListPage(answer.data);
     const pageEnd = page.offset + page.items.length;
     const nextOffset = silent && core.paging.tab === tab ? Math.max(pageEnd, core.paging.nextOffset) : pageEnd;
-    core.paging = { tab, nextOffset, total: page.total, hasMore: nextOffset < page.total };
+    core.paging = keepUnchanged(core.paging, { tab, nextOffset, total: page.total, hasMore: nextOffset < page.total });
     const records = page.items.filter(isWorkbenchConversation);
     const prepared = records.map((record) => ({ record, item: prepareRecord(core, record, heldAtStart) }));
     const cacheItems = sorted(prepared.map(({ item }) => item));
@@ -185,18 +187,23 @@ export async function loadTab(core: WorkbenchCore, tab: WorkbenchTab, options: {
     const wanted = core.requestedId || (fresh ? '' : core.selectedId);
     const candidate = findConversation(result, wanted) ?? autoSelection(result, tab, agentId);
 
-    core.cache = sorted(
+    const cache = sorted(
       withoutIds(looked ? upsert(mergeIntoCache(core, cacheItems), looked) : mergeIntoCache(core, cacheItems), dropSet),
     );
     if (silent) {
-      core.tabList = hasDropSet
-        ? mergePageIntoList(core.tabList, result, previousIds, stillInTab(core, tab))
-        : sorted(withServerCopies(core.tabList.filter(stillInTab(core, tab)), result));
+      core.cache = keepHeldEntries(core.cache, cache);
+      core.tabList = keepHeldEntries(
+        core.tabList,
+        hasDropSet
+          ? mergePageIntoList(core.tabList, result, previousIds, stillInTab(core, tab))
+          : sorted(withServerCopies(core.tabList.filter(stillInTab(core, tab)), result)),
+      );
       core.changed();
       if (core.tracker.isCurrent(selectionToken) && core.deps.page.hasAttention() && core.messages.has(core.selectedId))
         core.tracker.markReady(core.selectedId);
       return true;
     }
+    core.cache = cache;
     core.tabList = mergePageIntoList(core.tabList, result, previousIds, stillInTab(core, tab));
     core.changed();
     if (!core.tracker.isCurrent(selectionToken)) return true;

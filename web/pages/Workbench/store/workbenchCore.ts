@@ -22,6 +22,9 @@ export interface Capture {
  * The workbench's state: published fields that views read, bookkeeping that only the steps read.
  * Steps change fields and call `changed`; inside `batch` the views hear of it once at the end.
  */
+const sameSnapshot = (published: WorkbenchSnapshot, next: WorkbenchSnapshot) =>
+  (Object.keys(next) as (keyof WorkbenchSnapshot)[]).every((field) => Object.is(published[field], next[field]));
+
 export class WorkbenchCore {
   // Published.
   scope = '';
@@ -211,7 +214,9 @@ export class WorkbenchCore {
     if (!this.dirty) return;
     this.dirty = false;
     this.unpublishedMessages = undefined;
-    this.publisher.publish(this.snapshot());
+    const next = this.snapshot();
+    // Changes that put back what was published (a refresh that brought the same rows) draw nothing.
+    if (!sameSnapshot(this.publisher.getSnapshot(), next)) this.publisher.publish(next);
   }
 
   private snapshot(): WorkbenchSnapshot {

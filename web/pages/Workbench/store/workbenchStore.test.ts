@@ -117,6 +117,27 @@ describe('list loading', () => {
     expect(bench.notices.dismissConversationNotices).toHaveBeenCalledWith('gone');
   });
 
+  it.each([
+    ['the same page keeps every row and the list', {}, { a: true, b: true }],
+    ['a new unread count replaces only that row', { unreadCount: 2 }, { a: false, b: true }],
+  ])('a silent refresh: %s', async (_name, change, kept) => {
+    const records = [conversation('a'), conversation('b')];
+    const bench = await loaded(records);
+    const before = bench.snapshot;
+    const published = bench.publishes.count;
+    void bench.store.refreshList();
+    bench.server.answerPage([{ ...records[0], ...change }, records[1]]);
+    await settle();
+    const after = bench.snapshot;
+    expect(after === before).toBe(Object.values(kept).every(Boolean));
+    expect(bench.publishes.count > published).toBe(!Object.values(kept).every(Boolean));
+    const keptRows = (list: 'tabList' | 'cache') =>
+      Object.fromEntries(after[list].map((row) => [row.id, before[list].includes(row)]));
+    const unchanged = Object.values(kept).every(Boolean);
+    expect([keptRows('tabList'), keptRows('cache')]).toEqual([kept, kept]);
+    expect([after.tabList === before.tabList, after.cache === before.cache]).toEqual([unchanged, unchanged]);
+  });
+
   it('keeps the paged-in offset through a silent refresh of the first page', async () => {
     const bench = await loaded([conversation('a')], 60);
     const more = bench.store.loadMore();
