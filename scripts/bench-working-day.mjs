@@ -10,6 +10,10 @@
 //
 //   npm run -w testserver build && xvfb-run -a -s "-screen 0 1920x1080x24" node scripts/bench-working-day.mjs
 //
+// VELMORA_WORKING_DAY_MINUTES=5 runs the shift's first five minutes (the same pace, its share of
+// the conversations and faults); VELMORA_DAY_ENGINE_FLAGS gives the program's engine Chromium
+// switches (QTWEBENGINE_CHROMIUM_FLAGS), to compare their effect.
+//
 // The run is tests/desktop/workingDay.test.ts with the shift's figures (the suite runs it with a
 // two-minute form's). It builds the web client against a free port (with the test hooks, as the
 // suites do) and the program into build/bench-working-day; under Xvfb it starts openbox and a tray

@@ -91,9 +91,18 @@ TEST(WebEngineEnv, AppendsOurSwitchesKeepsOthersAndDropsRemoteDebugging) {
         kRootWithGpu);
     EXPECT_EQ(settings_of(plan)["QTWEBENGINE_CHROMIUM_FLAGS"],
               "--enable-logging --disable-renderer-backgrounding "
-              "--disable-background-timer-throttling --disable-backgrounding-occluded-windows");
+              "--disable-background-timer-throttling --disable-backgrounding-occluded-windows "
+              "--js-flags=--heap-growing-percent=50");
     EXPECT_EQ(plan.warnings.size(), 2u);
     EXPECT_EQ(settings_of(plan).count("QTWEBENGINE_REMOTE_DEBUGGING"), 0u);
+}
+
+TEST(WebEngineEnv, JavaScriptFlagsGivenReplaceOurs) {
+    const auto flags = settings_of(
+        plan_webengine_env(lookup({{"QTWEBENGINE_CHROMIUM_FLAGS", "--js-flags=--expose-gc"}}),
+                           kRootWithGpu))["QTWEBENGINE_CHROMIUM_FLAGS"];
+    EXPECT_NE(flags->find("--js-flags=--expose-gc"), std::string::npos);
+    EXPECT_EQ(flags->find("heap-growing-percent"), std::string::npos);
 }
 
 struct DebuggingCase {

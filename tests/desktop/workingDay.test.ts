@@ -1,12 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import { createProfile, removeProfile } from './support/desktopApp';
 import { stopSessionServices } from './support/sessionServices';
-import { runWorkingDay, SHIFT, TWO_MINUTES } from './support/workingDay';
+import { runWorkingDay, SHIFT, shorterShift, TWO_MINUTES } from './support/workingDay';
 
 // The program embeds the web client built against VELMORA_TEST_API_PORT; the day's server runs
-// there. The suite runs the two-minute form; scripts/bench-working-day.mjs runs the shift.
+// there. The suite runs the two-minute form; scripts/bench-working-day.mjs runs the shift, or its
+// first VELMORA_WORKING_DAY_MINUTES minutes.
 const port = process.env.VELMORA_TEST_API_PORT;
-const figures = process.env.VELMORA_WORKING_DAY === 'shift' ? SHIFT : TWO_MINUTES;
+const minutes = Number(process.env.VELMORA_WORKING_DAY_MINUTES);
+const shift = minutes > 0 ? shorterShift(minutes) : SHIFT;
+const figures = process.env.VELMORA_WORKING_DAY === 'shift' ? shift : TWO_MINUTES;
 
 describe.skipIf(!port)('a working day in the desktop program', () => {
   it(

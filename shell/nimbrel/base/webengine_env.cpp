@@ -18,6 +18,12 @@ const std::vector<std::string> kOwnSwitches = {
     "--disable-backgrounding-occluded-windows",
 };
 
+// The page's JavaScript heap collects once it grew by half over what the last collection kept,
+// instead of letting it grow up to fourfold first: under a day's message traffic the engine's
+// own choice held 50-100 MB of garbage in the web process. Chromium takes one --js-flags switch
+// only, so one given in QTWEBENGINE_CHROMIUM_FLAGS replaces ours.
+const std::string kJsFlags = "--js-flags=--heap-growing-percent=50";
+
 bool starts_with(const std::string& text, std::string_view prefix) {
     return text.rfind(prefix, 0) == 0;
 }
@@ -54,6 +60,10 @@ std::string chromium_flags(const std::string& existing, const Machine& machine,
     }
     std::vector<std::string> own_switches = kOwnSwitches;
     if (software_rendering) own_switches.emplace_back("--disable-gpu");
+    bool js_flags_given = false;
+    for (const auto& token : tokens)
+        js_flags_given = js_flags_given || starts_with(token, "--js-flags=");
+    if (!js_flags_given) own_switches.push_back(kJsFlags);
     for (const auto& own : own_switches) {
         bool present = false;
         for (const auto& token : tokens) present = present || token == own;

@@ -62,6 +62,33 @@ export function treePssMb(rootPid: number): { total: number; byKind: Record<stri
   return { total: Math.round(total), byKind };
 }
 
+/**
+ * PSS in MB of the tree's renderers by what backs it: anonymous memory (the allocators), shared
+ * memory (the engine's tiles, decoded images, discardable caches) and mapped files.
+ */
+export function rendererPssByBacking(rootPid: number): Record<string, number> {
+  const parts: Record<string, number> = { anonymous: 0, shared: 0, files: 0 };
+  for (const pid of processTree(rootPid)) {
+    if (processKind(pid, rootPid) !== 'renderer') continue;
+    let backing = 'anonymous';
+    try {
+      for (const line of fs.readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
+        const mapping = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \d+\s*(.*)$/.exec(line);
+        if (mapping) {
+          const name = mapping[1] ?? '';
+          backing = /memfd:|\/dev\/shm|SYSV/.test(name) ? 'shared' : name.startsWith('/') ? 'files' : 'anonymous';
+          continue;
+        }
+        const pss = /^Pss:\s+(\d+)/.exec(line);
+        if (pss) parts[backing] = (parts[backing] ?? 0) + Number(pss[1]) / 1024;
+      }
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return Object.fromEntries(Object.entries(parts).map(([backing, mb]) => [backing, Math.round(mb)]));
+}
+
 /** User plus system CPU seconds of the tree so far, by process kind. */
 function treeCpuSeconds(rootPid: number): Record<string, number> {
   const byKind: Record<string, number> = {};
@@ -96,6 +123,43 @@ export async function treeCpuPercent(
   return { total: Number(total.toFixed(2)), byKind };
 }
 
+export interface PageCounters {
+  documents: number;
+  nodes: number;
+  listeners: number;
+  jsHeapMb: number;
+  /** Elements that hold decoded pictures or media, and blob addresses made and not revoked. */
+  images: number;
+  media: number;
+  liveBlobUrls: number;
+}
+
+interface PageCalls {
+  devtools(method: string): Promise<unknown>;
+  evaluateRaw(expression: string): Promise<unknown>;
+}
+
+/** What the main page holds now, read over plain connections (no collection is forced). */
+export async function pageCounters(app: PageCalls): Promise<PageCounters> {
+  const dom = (await app.devtools('Memory.getDOMCounters')) as {
+    documents: number;
+    nodes: number;
+    jsEventListeners: number;
+  };
+  const heap = (await app.devtools('Runtime.getHeapUsage')) as { usedSize: number };
+  const held = (await app.evaluateRaw(
+    `({ images: document.images.length, media: document.querySelectorAll('audio, video').length,
+        liveBlobUrls: window.__dayFigures ? window.__dayFigures.blobUrls.size : -1 })`,
+  )) as Pick<PageCounters, 'images' | 'media' | 'liveBlobUrls'>;
+  return {
+    documents: dom.documents,
+    nodes: dom.nodes,
+    listeners: dom.jsEventListeners,
+    jsHeapMb: Number((heap.usedSize / (1024 * 1024)).toFixed(1)),
+    ...held,
+  };
+}
+
 export interface PageFigures {
   longestTaskMs: number;
   longTasks: number;
@@ -103,13 +167,25 @@ export interface PageFigures {
 }
 
 /**
- * Installed once in the signed-in page: a long-task observer, and a bridge round trip each
- * second (a command that only reads, answered by the shell's main thread).
+ * Installed once in the signed-in page: a long-task observer, a bridge round trip each second
+ * (a command that only reads, answered by the shell's main thread), and the blob addresses the
+ * page made and has not revoked.
  */
 export const INSTALL_PAGE_PROBES = `(() => {
   if (window.__dayFigures) return true;
-  const figures = { longestTaskMs: 0, longTasks: 0, bridgeRoundTripsMs: [] };
+  const figures = { longestTaskMs: 0, longTasks: 0, bridgeRoundTripsMs: [], blobUrls: new Set() };
   window.__dayFigures = figures;
+  const createObjectURL = URL.createObjectURL.bind(URL);
+  const revokeObjectURL = URL.revokeObjectURL.bind(URL);
+  URL.createObjectURL = (object) => {
+    const url = createObjectURL(object);
+    figures.blobUrls.add(url);
+    return url;
+  };
+  URL.revokeObjectURL = (url) => {
+    figures.blobUrls.delete(url);
+    revokeObjectURL(url);
+  };
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) {
       figures.longTasks += 1;

@@ -20,11 +20,14 @@ import { refusedAsClosed, sendsNotStoredOnce, type AgentSend, type ViewFault } f
 import { noticeProbe, type NoticeFault } from './dayNotices';
 import {
   INSTALL_PAGE_PROBES,
+  pageCounters,
   profileMainPage,
   percentile,
   READ_AND_STOP_PAGE_PROBES,
+  rendererPssByBacking,
   treeCpuPercent,
   treePssMb,
+  type PageCounters,
   type PageFigures,
 } from './dayProbes';
 import { DayServer, type ServerMessage } from './dayServer';
@@ -78,6 +81,31 @@ export const SHIFT: DayFigures = {
   actionEveryMs: 2000,
 };
 
+/** The shift's traffic and faults over fewer minutes (the same pace), for a quicker look. */
+export function shorterShift(minutes: number): DayFigures {
+  const share = Math.min(1, (minutes * 60_000) / SHIFT.trafficMs);
+  const part = (count: number) => Math.max(1, Math.round(count * share));
+  return {
+    ...SHIFT,
+    label: `the shift's first ${minutes} minutes`,
+    conversations: part(SHIFT.conversations),
+    trafficMs: Math.round(SHIFT.trafficMs * share),
+    faults: part(SHIFT.faults),
+    unknownSends: part(SHIFT.unknownSends),
+    windowRounds: part(SHIFT.windowRounds),
+    sampleEveryMs: Math.max(20_000, Math.round(SHIFT.sampleEveryMs * share)),
+  };
+}
+
+export interface MemorySample {
+  atS: number;
+  pssMb: number;
+  byKind: Record<string, number>;
+  /** The main page's DOM and JavaScript heap at that moment (no collection forced). */
+  page?: PageCounters;
+  rendererByBackingMb: Record<string, number>;
+}
+
 export interface DayReport {
   figures: DayFigures;
   visitorMessages: number;
@@ -103,7 +131,7 @@ export interface DayReport {
   /** Presses of the tray's status buttons (two a round when every request is answered). */
   trayPresses: number;
   toastsShown: number;
-  memory: Array<{ atS: number; pssMb: number; byKind: Record<string, number> }>;
+  memory: MemorySample[];
   heapAfterCollectionMb: { early: number; end: number };
   longestTaskMs: number;
   longTasks: number;
@@ -123,6 +151,17 @@ async function heapAfterCollectionMb(app: DesktopApp): Promise<number> {
   for (let round = 0; round < 2; round += 1) await app.devtools('HeapProfiler.collectGarbage');
   const usage = (await app.devtools('Runtime.getHeapUsage')) as { usedSize: number };
   return usage.usedSize / (1024 * 1024);
+}
+
+async function memorySample(app: DesktopApp, elapsedMs: number): Promise<MemorySample> {
+  const pss = treePssMb(app.pid);
+  return {
+    atS: Math.round(elapsedMs / 1000),
+    pssMb: pss.total,
+    byKind: pss.byKind,
+    rendererByBackingMb: rendererPssByBacking(app.pid),
+    page: await pageCounters(app).catch(() => undefined),
+  };
 }
 
 /** The program's main window brought back: a second start raises the running one. */
@@ -175,7 +214,9 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
   try {
     await startSessionBus(profile);
     const notifications = await startFakeNotifications(profile);
-    app = await DesktopApp.start(profile);
+    // VELMORA_DAY_ENGINE_FLAGS: Chromium switches for the program's engine, to compare their effect.
+    const engineFlags = process.env.VELMORA_DAY_ENGINE_FLAGS;
+    app = await DesktopApp.start(profile, engineFlags ? { env: { QTWEBENGINE_CHROMIUM_FLAGS: engineFlags } } : {});
     let page: Page = await app.mainPage();
     await signInByPassword(page, 'agent02');
     await page.evaluate(INSTALL_PAGE_PROBES);
@@ -241,8 +282,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
     })();
     const memoryRun = (async () => {
       while (!traffic.stopped) {
-        const pss = treePssMb(app!.pid);
-        report.memory.push({ atS: Math.round(elapsed() / 1000), pssMb: pss.total, byKind: pss.byKind });
+        report.memory.push(await memorySample(app!, elapsed()));
         const next = Date.now() + figures.sampleEveryMs;
         while (!traffic.stopped && Date.now() < next) await sleep(200);
       }
@@ -395,8 +435,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
     report.idleTraffic = await idleTraffic(server);
     // After the measurement: the profiler's own work would count in it.
     report.idleMainPage = await profileMainPage(app.debugPort, 'nimbrel://localhost/index.html', 8000);
-    const pss = treePssMb(app.pid);
-    report.memory.push({ atS: Math.round(elapsed() / 1000), pssMb: pss.total, byKind: pss.byKind });
+    report.memory.push(await memorySample(app, elapsed()));
 
     report.visitorMessages = traffic.messages;
     report.conversations = traffic.arrivals;

@@ -151,6 +151,31 @@ describe('ordering', () => {
     expect(reads).toEqual(readTimes);
   });
 
+  it('hears the unread count of reads that later triggers void, in the order they were asked', async () => {
+    const presence = presenceHarness();
+    await settle();
+    const [voided, later] = [deferred<ApiResult>(), deferred<ApiResult>()];
+    presence.api.getWorkbenchBadges.mockReturnValueOnce(voided.promise).mockReturnValueOnce(later.promise);
+    const visitorWrites = () => presence.socket.emit('message.new', { senderType: 'visitor' });
+    visitorWrites();
+    await vi.advanceTimersByTimeAsync(250);
+    visitorWrites();
+    voided.resolve(ok({ conversationUnreadCount: 7 }));
+    await settle();
+    expect(presence.state().badges.conversationUnreadCount).toBe(0);
+    expect(presence.state().unreadCountHeard()).toBe(7);
+
+    const overtaken = deferred<ApiResult>();
+    presence.api.getWorkbenchBootstrap.mockReturnValueOnce(overtaken.promise);
+    void presence.state().refresh({ force: true });
+    await vi.advanceTimersByTimeAsync(250);
+    later.resolve(ok({ conversationUnreadCount: 9 }));
+    await settle();
+    overtaken.resolve(ok({ badges: { conversationUnreadCount: 8 } }));
+    await settle();
+    expect(presence.state().unreadCountHeard()).toBe(9);
+  });
+
   it('drops a badge answer of another token', async () => {
     const presence = presenceHarness();
     const slow = deferred<ApiResult>();

@@ -55,6 +55,12 @@ export interface PresenceSnapshot {
   latencyMs: number | undefined;
   refresh(options?: { force?: boolean }): Promise<ApiResult>;
   setOnlineVisitorCount(count: number | undefined): void;
+  /**
+   * The conversation unread count of the latest-asked read that has answered, whether or not its
+   * badges were applied: under steady traffic each trigger voids the read under way, so the
+   * badges can stay old for many seconds while newer counts keep arriving.
+   */
+  unreadCountHeard(): number;
 }
 
 export type PresenceStore = OwnedStore<PresenceSnapshot>;
@@ -84,6 +90,8 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
   let badgeSequence = 0;
   let statsVersion = 0;
   let lastBadgeCount: number | undefined;
+  let readsAsked = 0;
+  let heard = { asked: 0, unreadCount: 0 };
   let handover = 0;
   let badgeTimer: ReturnType<typeof setTimeout> | undefined;
   let badgeBurstStart = 0;
@@ -94,7 +102,7 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
   const publishedStats = () =>
     onlineVisitorOverride === undefined ? stats : { ...stats, visitors: onlineVisitorOverride };
   const publisher = createPublisher<PresenceSnapshot>(
-    { stats, badges, agents, connected, latencyMs, refresh, setOnlineVisitorCount },
+    { stats, badges, agents, connected, latencyMs, refresh, setOnlineVisitorCount, unreadCountHeard },
     schedule,
   );
   const publish = () => {
@@ -127,14 +135,27 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
       .catch(() => undefined);
   }
 
+  function unreadCountHeard(): number {
+    return heard.unreadCount;
+  }
+
+  /** A read's answer of the same sign-in: its conversation count, when no later-asked read answered first. */
+  function hear(asked: number, answered: unknown): void {
+    if (asked < heard.asked || !looksLikeBadges(answered)) return;
+    heard = { asked, unreadCount: countOf(normalizeWorkbenchBadges(answered).conversationUnreadCount) };
+  }
+
   async function refresh(options: { force?: boolean } = {}): Promise<ApiResult> {
     const number = (sequence += 1);
     const badgeNumber = (badgeSequence += 1);
+    const asked = (readsAsked += 1);
     const token = getAuthToken();
     const version = statsVersion;
     const result = await api.getWorkbenchBootstrap(options);
-    if (sequence !== number || getAuthToken() !== token) return result;
+    if (getAuthToken() !== token) return result;
     const data = isRecord(result.data) ? result.data : {};
+    hear(asked, data.badges);
+    if (sequence !== number) return result;
     if (statsVersion === version) stats = statsFrom(data.stats);
     // A badge trigger since the read began: its own badge read follows, the bump stays until then.
     if (badgeSequence === badgeNumber && looksLikeBadges(data.badges)) setBadges(normalizeWorkbenchBadges(data.badges));
@@ -147,9 +168,12 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
 
   async function refreshBadges(): Promise<void> {
     const number = (badgeSequence += 1);
+    const asked = (readsAsked += 1);
     const token = getAuthToken();
     const result = await api.getWorkbenchBadges({ force: true });
-    if (badgeSequence !== number || getAuthToken() !== token || !looksLikeBadges(result.data)) return;
+    if (getAuthToken() !== token) return;
+    hear(asked, result.data);
+    if (badgeSequence !== number || !looksLikeBadges(result.data)) return;
     setBadges(normalizeWorkbenchBadges(result.data));
     publish();
   }

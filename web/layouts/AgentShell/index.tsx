@@ -46,6 +46,7 @@ export default function AgentShell({ pages }: AgentShellProps) {
   const refreshPresence = useStoreSelector('presence', (presence) => presence.refresh);
   const connected = useStoreSelector('presence', (presence) => presence.connected);
   const badges = useStoreSelector('presence', (presence) => presence.badges);
+  const unreadCountHeard = useStoreSelector('presence', (presence) => presence.unreadCountHeard);
   const appearance = useStore('appearance');
   const location = useLocation();
   const routerNavigate = useNavigate();
@@ -77,7 +78,7 @@ export default function AgentShell({ pages }: AgentShellProps) {
     agent,
     scope,
     connected,
-    badges,
+    unreadCountHeard,
     pathname,
     refresh: refreshPresence,
   });

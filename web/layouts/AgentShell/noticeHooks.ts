@@ -13,7 +13,7 @@ import {
 } from '../../notify';
 import { listenForNotificationOpens } from './notificationOpens';
 import { createRealtimeNoticeHandlers, createSeenNoticeKeys } from './realtimeNotices';
-import { createReconnectSummary, unreadCountOf } from './reconnectSummary';
+import { createReconnectSummary } from './reconnectSummary';
 
 const notices = { canShellRaiseNotices, notifyIncomingMessage, notifyConversationEvent, dismissConversationNotices };
 
@@ -25,7 +25,8 @@ export interface ShellNoticeInputs {
   agent: AgentProfile | null;
   scope: string;
   connected: boolean;
-  badges: unknown;
+  /** The presence store's newest unread count from the server, read when the connection is lost. */
+  unreadCountHeard(): number;
   pathname: string;
   refresh(options: { force: boolean }): Promise<{ data?: unknown }>;
 }
@@ -71,7 +72,7 @@ export function useShellNotices(inputs: ShellNoticeInputs) {
 
   const reconnect = useRef(
     createReconnectSummary({
-      unreadCount: () => unreadCountOf(latest.current.badges),
+      unreadCount: () => latest.current.unreadCountHeard(),
       refresh: () => latest.current.refresh({ force: true }),
       takesNotices: () => takesNotices(latest.current.agent),
       scope: () => latest.current.scope,

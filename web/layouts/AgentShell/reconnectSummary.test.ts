@@ -4,8 +4,11 @@ import { createReconnectSummary } from './reconnectSummary';
 
 const NOW = Date.parse('2027-01-15T08:00:00.000Z');
 
-function setUp(unreadDuringLoss: number, unreadAfter: number) {
+/** `heardAtLosses`: the unread count the page heard when each loss is seen (the last one repeats). */
+function setUp(heardAtLosses: number | number[], unreadAfter: number) {
   const notify = vi.fn<(request: MessageNoticeRequest) => void>();
+  const heard = [heardAtLosses].flat();
+  let losses = 0;
   let unread = 0;
   const update = createReconnectSummary({
     unreadCount: () => unread,
@@ -19,7 +22,7 @@ function setUp(unreadDuringLoss: number, unreadAfter: number) {
     notify,
     async run(steps: Array<[boolean, boolean]>) {
       for (const [signedIn, connected] of steps) {
-        if (!connected) unread = unreadDuringLoss;
+        if (!connected) unread = heard[Math.min(losses++, heard.length - 1)]!;
         update(signedIn, connected);
         await Promise.resolve();
         await Promise.resolve();
@@ -29,7 +32,7 @@ function setUp(unreadDuringLoss: number, unreadAfter: number) {
 }
 
 describe('the reconnect summary', () => {
-  it.each<[string, Array<[boolean, boolean]>, number, number, number | undefined]>([
+  it.each<[string, Array<[boolean, boolean]>, number | number[], number, number | undefined]>([
     [
       'a rise of 3 during the loss',
       [
@@ -62,6 +65,19 @@ describe('the reconnect summary', () => {
       4,
       1,
       undefined,
+    ],
+    [
+      'a second loss, heard at the count the first reconnect brought',
+      [
+        [true, true],
+        [true, false],
+        [true, true],
+        [true, false],
+        [true, true],
+      ],
+      [2, 5],
+      5,
+      3,
     ],
     [
       'the first connection of a sign-in',
@@ -102,6 +118,7 @@ describe('the reconnect summary', () => {
       expect(notify).not.toHaveBeenCalled();
       return;
     }
+    expect(notify).toHaveBeenCalledOnce();
     expect(notify).toHaveBeenCalledWith({
       conversationId: 'reconnect-summary',
       messageId: 'reconnect-summary-2027-01-15T08:00:00.000Z',

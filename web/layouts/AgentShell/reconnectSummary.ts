@@ -10,7 +10,7 @@ export function unreadCountOf(badges: unknown): number {
 }
 
 export interface ReconnectSummaryDeps {
-  /** The unread count of the presence store's badges now. */
+  /** The newest unread count the page heard from the server (its badges may be older). */
   unreadCount(): number;
   refresh(): Promise<{ data?: unknown }>;
   /** Whether the agent still takes notices when the refresh answers (not offline, realtime on). */
