@@ -3,7 +3,7 @@ import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient, WEB_ROOT } from '../support/builtClient';
+import { builtClientPort, signInWithPassword, useBuiltClient } from '../support/builtClient';
 import { INJECTIONS, inject, startForeignOrigin, type ForeignOrigin } from '../support/foreignOrigin';
 
 interface Violation {
@@ -43,7 +43,7 @@ describe.skipIf(!builtClientPort)('content security policy of the built pages', 
   });
 
   it.each(['index.html', 'tray-menu.html'])('%s carries the policy that the shell embeds', async (file) => {
-    const policy = readFileSync(resolve(WEB_ROOT, 'content-security-policy.txt'), 'utf8');
+    const policy = readFileSync(resolve(client.webRoot, 'content-security-policy.txt'), 'utf8');
     const page = await client.newPage();
     await page.goto(`${client.url}/${file}`);
     const elements = await page.evaluate(() =>
@@ -52,9 +52,8 @@ describe.skipIf(!builtClientPort)('content security policy of the built pages', 
       ),
     );
     expect(elements).toEqual([policy]);
-    expect(policy).toContain(
-      `connect-src 'self' http://127.0.0.1:${builtClientPort} ws://127.0.0.1:${builtClientPort}`,
-    );
+    const { host } = new URL(client.url);
+    expect(policy).toContain(`connect-src 'self' http://${host} ws://${host}`);
   });
 
   it.each(INJECTIONS)('does not run $name, and the page reports it', async ({ name, blocked, marker }) => {

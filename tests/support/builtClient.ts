@@ -1,5 +1,8 @@
 import { existsSync } from 'node:fs';
-import { resolve } from 'node:path';
+import { cp, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { createServer, type AddressInfo } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll } from 'vitest';
 import { launchChromium } from './chromium';
@@ -12,32 +15,58 @@ import { launchTestServer, type RunningTestServer } from './testServer';
 export const WEB_ROOT = resolve(process.env.VELMORA_TEST_WEB_ROOT ?? resolve(__dirname, '../../build/web-test'));
 export const DEMO_PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo';
 
-// The suites on the built client's port run one after another, so a suite may wait for all the
-// others: on a loaded two-core machine that is many minutes, and only a stuck suite waits longer.
-const PORT_WAIT_MS = 30 * 60_000;
+const TEXT_FILE = /\.(html|js|css|txt)$/;
+const PORT_ATTEMPTS = 5;
 
 /**
- * The test server on the port the client was built against, serving the client. Suites of
- * several files share that one port: a suite that finds it taken waits for the other to end.
+ * A copy of the test build that names `port` where the build names the port it was built
+ * against (the API base in the entry script and the pages' content security policy), so every
+ * suite serves the client on a port of its own and the suites run side by side.
  */
-async function serveBuiltClient(port: string): Promise<RunningTestServer> {
-  const deadline = Date.now() + PORT_WAIT_MS;
-  let waiting = false;
-  for (;;) {
+async function copyBuildFor(port: number): Promise<string> {
+  const copy = await mkdtemp(join(tmpdir(), 'velmora-web-'));
+  await cp(WEB_ROOT, copy, { recursive: true });
+  const builtOrigin = `127.0.0.1:${builtClientPort}`;
+  const files = (await readdir(copy, { recursive: true })) as string[];
+  for (const file of files.filter((name) => TEXT_FILE.test(name))) {
+    const path = join(copy, file);
+    const text = await readFile(path, 'utf8');
+    if (text.includes(builtOrigin)) await writeFile(path, text.replaceAll(builtOrigin, `127.0.0.1:${port}`));
+  }
+  return copy;
+}
+
+function freePort(): Promise<number> {
+  return new Promise((found, fail) => {
+    const probe = createServer();
+    probe.once('error', fail);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address() as AddressInfo;
+      probe.close(() => found(port));
+    });
+  });
+}
+
+/** The test server on a free port, serving a copy of the client made for that port. */
+async function serveBuiltClient(): Promise<{ server: RunningTestServer; webRoot: string }> {
+  for (let attempt = 1; ; attempt += 1) {
+    const port = await freePort();
+    const webRoot = await copyBuildFor(port);
     try {
-      return await launchTestServer(['--port', port, '--web-root', WEB_ROOT]);
+      const server = await launchTestServer(['--port', String(port), '--web-root', webRoot]);
+      return { server, webRoot };
     } catch (error) {
-      if (Date.now() > deadline) throw error;
-      // Expected while another suite holds the port: one line, then quiet retries.
-      if (!waiting) console.info(`port ${port} is in use by another suite; waiting for it`);
-      waiting = true;
-      await new Promise((done) => setTimeout(done, 500));
+      // Another program took the port between the probe and the start: try another.
+      await rm(webRoot, { recursive: true, force: true });
+      if (attempt === PORT_ATTEMPTS) throw error;
     }
   }
 }
 
 export interface BuiltClient {
   readonly url: string;
+  /** The suite's copy of the test build, as its server serves it. */
+  readonly webRoot: string;
   /** Calls the test-control API (POST with a JSON body unless told otherwise) and answers its data. */
   control<T = unknown>(path: string, body?: unknown, method?: string): Promise<T>;
   /** A page in a fresh browser context (its own storage), closed after the test. */
@@ -51,6 +80,7 @@ export const builtClientPort = process.env.VELMORA_TEST_API_PORT;
 /** Suites that drive the built client in Chromium; each test starts from the seeded data. */
 export function useBuiltClient(): BuiltClient {
   let server: RunningTestServer | undefined;
+  let webRoot: string | undefined;
   let browser: Browser | undefined;
   let contexts: BrowserContext[] = [];
 
@@ -60,9 +90,9 @@ export function useBuiltClient(): BuiltClient {
         `no web client at ${WEB_ROOT}: build it with VELMORA_WEB_OUT=${WEB_ROOT} scripts/build-web.sh against port ${builtClientPort}`,
       );
     }
-    server = await serveBuiltClient(builtClientPort!);
+    ({ server, webRoot } = await serveBuiltClient());
     browser = await launchChromium();
-  }, PORT_WAIT_MS + 20000);
+  });
 
   afterEach(async () => {
     await Promise.all(contexts.map((context) => context.close()));
@@ -73,12 +103,17 @@ export function useBuiltClient(): BuiltClient {
   afterAll(async () => {
     await browser?.close();
     await server?.stop();
+    if (webRoot) await rm(webRoot, { recursive: true, force: true });
   });
 
   const client: BuiltClient = {
     get url() {
       if (!server) throw new Error('test server not started');
       return server.url;
+    },
+    get webRoot() {
+      if (!webRoot) throw new Error('test server not started');
+      return webRoot;
     },
     async control<T>(path: string, body: unknown = {}, method = 'POST'): Promise<T> {
       const init: RequestInit = { method, headers: { 'Content-Type': 'application/json' } };
