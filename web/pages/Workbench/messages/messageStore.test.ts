@@ -139,6 +139,28 @@ describe('message store', () => {
     expect(ids()).toEqual([]);
   });
 
+  it('reads the newest page after the loads under way, which may predate what the conversation missed', async () => {
+    const { store, deps, server, calls, ids } = setup(10);
+    let answer = () => {};
+    const early = server.slice(0, 20);
+    vi.mocked(deps.listMessages).mockImplementationOnce(async (_id, params) => {
+      calls.push({ offset: Number(params.offset) });
+      await new Promise<void>((done) => (answer = done));
+      return { ok: true, message: '', data: early };
+    });
+    const running = store.loadMessagePage('c-1', 0, { silent: false });
+    // Stored while that read was on its way: the early answer does not have them.
+    server.unshift(record(11), record(10));
+    const again = store.loadNewestAfterRunning('c-1');
+    await Promise.resolve();
+    expect(calls).toHaveLength(1);
+    answer();
+    expect(await running).toBe('loaded');
+    expect(await again).toBe('loaded');
+    expect(calls).toHaveLength(2);
+    expect(ids()).toEqual(Array.from({ length: 12 }, (_, index) => `m-${index}`));
+  });
+
   describe('a newest page after messages went unseen', () => {
     /** 40 messages with the newest 20 held; then the server stores `grown` more, `heard` of them as realtime frames. */
     async function grownAfterFirstPage(grown: number, heard: number) {

@@ -78,6 +78,8 @@ interface RunningLoad {
   token: string;
   selectedId: string;
   silent: boolean;
+  /** Settles when the load has ended, whatever its result. */
+  ended: Promise<void>;
 }
 
 const isEchoOf = (clientMessageId: string) => (message: ChatMessage) =>
@@ -124,12 +126,14 @@ export function createMessageStore(deps: MessageStoreDeps): MessageStore {
     { silent }: { silent: boolean },
   ): Promise<MessageLoadResult> {
     if (!id || loads.has(id)) return 'skipped';
+    let end = () => {};
     const load: RunningLoad = {
       controller: new AbortController(),
       scope: deps.scope(),
       token: deps.token(),
       selectedId: deps.selectedId(),
       silent,
+      ended: new Promise<void>((done) => (end = done)),
     };
     loads.set(id, load);
     setPaging(id, (current) => ({
@@ -167,6 +171,7 @@ export function createMessageStore(deps: MessageStoreDeps): MessageStore {
       return status === 404 ? 'not_found' : status === 403 ? 'unavailable' : 'failed';
     } finally {
       if (loads.get(id) === load) loads.delete(id);
+      end();
     }
   }
 
@@ -176,6 +181,11 @@ export function createMessageStore(deps: MessageStoreDeps): MessageStore {
     loadMessagePage,
     markMissedWhileOffline(ids) {
       for (const id of ids) missedWhileOffline.add(id);
+    },
+    async loadNewestAfterRunning(id) {
+      // A load under way may have read the server before messages it then missed were stored.
+      for (let running = loads.get(id); running; running = loads.get(id)) await running.ended;
+      return loadMessagePage(id, 0, { silent: true });
     },
     abortForegroundLoads() {
       for (const [id, load] of loads) {

@@ -191,4 +191,8 @@ export function handleConnected(core: WorkbenchCore, payload: unknown, scheduleR
   void reloadConversation(core, id, core.tab).then((item) => {
     if (item && core.selectedId === id) core.deps.socket.joinConversation(id);
   });
+  // The reload may be one begun before the loss, or find a load of the page under way: the
+  // newest page is read once more by a request that starts after them, so what the open
+  // conversation missed meanwhile is not left as a gap.
+  void core.deps.messages.loadNewestAfterRunning(id);
 }

@@ -92,6 +92,8 @@ export interface MessagePort {
   abortForegroundLoads(): void;
   /** These conversations may have missed messages while the connection was down. */
   markMissedWhileOffline(conversationIds: readonly string[]): void;
+  /** Reads the newest page (silently) once no load of the conversation runs, however many ran before. */
+  loadNewestAfterRunning(conversationId: string): Promise<MessageLoadResult>;
 }
 
 export interface WorkbenchDeps {

@@ -327,6 +327,7 @@ describe('scheduled refreshes', () => {
     bench.frame();
     expect(bench.snapshot.selectedId).toBe('a');
     expect(bench.deps.messages.markMissedWhileOffline).toHaveBeenCalledWith(['b']);
+    expect(bench.deps.messages.loadNewestAfterRunning).toHaveBeenCalledWith('a');
   });
 
   it('while a refresh runs, only a reconnect reaches the system inbox', async () => {

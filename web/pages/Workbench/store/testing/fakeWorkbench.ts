@@ -142,6 +142,7 @@ export function fakeWorkbench(tab: WorkbenchTab = 'mine') {
       loadMessagePage: vi.fn(() => Promise.resolve('loaded' as const)),
       abortForegroundLoads: vi.fn(),
       markMissedWhileOffline: vi.fn(),
+      loadNewestAfterRunning: vi.fn(() => Promise.resolve('loaded' as const)),
     },
   };
   const store = createWorkbenchStore(deps, tab);
