@@ -1,3 +1,4 @@
+import { availableParallelism } from 'node:os';
 import { resolve } from 'node:path';
 import { searchForWorkspaceRoot } from 'vite';
 import { defineConfig } from 'vitest/config';
@@ -53,6 +54,11 @@ export default defineConfig({
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**'],
     environment: 'jsdom',
+    // Each file in a fresh context of a reused worker: as isolated as a process a file, without
+    // starting one and loading jsdom again for every file.
+    pool: 'vmForks',
+    // A worker a core: the files are short, and Vitest's default leaves one core to itself.
+    maxWorkers: availableParallelism(),
     // The same class names as the build's, which the tests select by.
     css: { modules: { classNameStrategy: 'non-scoped' } },
   },

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient } from '../support/builtClient';
 
 const shownIds = (page: Page) =>
   page.locator('.colleagueCard').evaluateAll((cards) => cards.map((card) => card.getAttribute('data-agent-id') ?? ''));
@@ -13,8 +13,7 @@ describe.skipIf(!builtClientPort)('colleagues and monitor', () => {
 
   it('colleagues: filters by status and searches names and teams, never showing the signed-in agent', async () => {
     const page = await client.newPage();
-    await signInWithPassword(client, page, 'agent02');
-    await page.goto(`${client.url}/#/agents`);
+    await signIn(client, page, 'agent02', '/agents');
     await expect.poll(() => shownIds(page)).toEqual(['a-1001', 'a-1003', 'a-1004', 'a-1005', 'a-1006']);
 
     // The away colleague (a-1003) shows only under 全部.
@@ -42,8 +41,7 @@ describe.skipIf(!builtClientPort)('colleagues and monitor', () => {
 
   it('monitor: follows the queue as visitors arrive, from the server\'s "stats.update"', async () => {
     const page = await client.newPage();
-    await signInWithPassword(client, page, 'agent02');
-    await page.goto(`${client.url}/#/monitor`);
+    await signIn(client, page, 'agent02', '/monitor');
     const queueCard = page.locator('.metricCard', { hasText: '排队中' }).locator('.ant-statistic-content-value');
     await page.getByText('实时连接', { exact: true }).waitFor();
     // The figures the page holds once a refresh it asked for has answered, not the empty ones of

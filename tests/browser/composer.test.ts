@@ -1,7 +1,7 @@
 // @vitest-environment node
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 
 const AGENT = 'a-1002';
 
@@ -18,8 +18,7 @@ const editor = (page: Page) => page.getByRole('textbox', { name: '消息输入�
 
 /** Opens the agent's one active conversation and waits until its composer takes input. */
 async function openConversation(client: BuiltClient, page: Page): Promise<string> {
-  await signInWithPassword(client, page, 'agent02');
-  await page.goto(`${client.url}/#/workbench`);
+  await signIn(client, page, 'agent02', '/workbench');
   await page.locator('.sidePanel .convItem').first().click();
   await expect.poll(() => editor(page).getAttribute('aria-disabled')).toBe('false');
   const hash = await page.evaluate(() => window.location.hash);

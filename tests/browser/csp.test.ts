@@ -3,7 +3,7 @@ import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient } from '../support/builtClient';
 import { INJECTIONS, inject, startForeignOrigin, type ForeignOrigin } from '../support/foreignOrigin';
 
 interface Violation {
@@ -78,7 +78,7 @@ describe.skipIf(!builtClientPort)('content security policy of the built pages', 
   it('signs in, connects the realtime socket and opens every page without a violation', async () => {
     const page = await client.newPage();
     await recordViolations(page);
-    await signInWithPassword(client, page, 'owner01');
+    await signIn(client, page, 'owner01');
     await expect.poll(() => page.locator('.topFigureConnection').textContent()).toMatch(/^已连接/);
 
     const labels = await page.locator('.railItem').allTextContents();

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 
 interface RequestRecord {
   method: string;
@@ -14,8 +14,7 @@ const customerRow = (page: Page, name: string) => rows(page).filter({ hasText: n
 const drawer = (page: Page) => page.locator('.ant-drawer-content');
 
 async function openCustomers(client: BuiltClient, page: Page) {
-  await signInWithPassword(client, page, 'owner01');
-  await page.goto(`${client.url}/#/customers`);
+  await signIn(client, page, 'owner01', '/customers');
   await rows(page).first().waitFor();
 }
 

@@ -1,13 +1,12 @@
 // @vitest-environment node
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 
 const systemEntry = (page: Page) => page.locator('.sidePanel [data-list-key="system:system:messages"]');
 
 async function openWorkbench(client: BuiltClient, page: Page) {
-  await signInWithPassword(client, page, 'agent02');
-  await page.goto(`${client.url}/#/workbench`);
+  await signIn(client, page, 'agent02', '/workbench');
   await systemEntry(page).waitFor();
 }
 

@@ -3,7 +3,7 @@ import { mkdir } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 
 interface Box {
   name: string;
@@ -53,7 +53,7 @@ async function openShell(client: BuiltClient, style: StyleName, desktop: boolean
     },
     [STYLES[style], desktop ? FAKE_SHELL : ''] as const,
   );
-  await signInWithPassword(client, page, 'owner01');
+  await signIn(client, page, 'owner01');
   if (desktop) await page.locator('.shellWindowButtons').waitFor();
   return page;
 }

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 
 const AGENT = 'a-1002';
 const MESSAGES = 45;
@@ -31,8 +31,7 @@ const requests = (client: BuiltClient) =>
     .then((body: { data: SeenRequest[] }) => body.data);
 
 async function openConversation(client: BuiltClient, page: Page, visitorId: string) {
-  await signInWithPassword(client, page, 'agent02');
-  await page.goto(`${client.url}/#/workbench`);
+  await signIn(client, page, 'agent02', '/workbench');
   await page.locator(`.sidePanel [data-list-key="visitor:${visitorId}"]`).click();
   await page.locator('.msgRow', { hasText: `第${MESSAGES}条消息` }).waitFor();
 }
@@ -88,8 +87,7 @@ describe.skipIf(!builtClientPort)('message view', () => {
     await client.control('reply-parts', { length: 6 });
     const { visitorId } = await busyVisitor(client, 1);
     const page = await client.newPage();
-    await signInWithPassword(client, page, 'agent02');
-    await page.goto(`${client.url}/#/workbench`);
+    await signIn(client, page, 'agent02', '/workbench');
     await page.locator(`.sidePanel [data-list-key="visitor:${visitorId}"]`).click();
     const editor = page.getByRole('textbox', { name: '消息输入框' });
     await expect.poll(() => editor.getAttribute('aria-disabled')).toBe('false');

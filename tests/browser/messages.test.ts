@@ -1,7 +1,7 @@
 // @vitest-environment node
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient } from '../support/builtClient';
 
 const card = (page: Page, id: string) => page.locator(`[data-message-id="${id}"]`);
 const railBadge = (page: Page, label: string) =>
@@ -13,8 +13,7 @@ describe.skipIf(!builtClientPort)('offline messages page', () => {
 
   it('processes a message, shows a new one first and turns it into a ticket, the badges following', async () => {
     const page = await client.newPage();
-    await signInWithPassword(client, page, 'agent02');
-    await page.goto(`${client.url}/#/messages`);
+    await signIn(client, page, 'agent02', '/messages');
     await card(page, 'om-5005').waitFor();
     // The agent's own and the unowned messages; colleagues' ones stay out.
     expect(await cards(page).evaluateAll((nodes) => nodes.map((node) => node.getAttribute('data-message-id')))).toEqual(

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 
 interface MessageView {
   id: string;
@@ -58,8 +58,7 @@ async function conversationOfAgent02(client: BuiltClient, name: string): Promise
 async function signedInOn(client: BuiltClient, path: string): Promise<Page> {
   const page = await client.newPage();
   await page.addInitScript(PAGE_PROBES);
-  await signInWithPassword(client, page, 'agent02');
-  await page.goto(`${client.url}/#${path}`);
+  await signIn(client, page, 'agent02', `${path}`);
   await page.locator('.agentShell').waitFor();
   await expect.poll(() => page.locator('.topFigureConnection').textContent()).toMatch(/^已连接/);
   // A gesture lets the page's audio start.

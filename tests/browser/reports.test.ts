@@ -1,7 +1,7 @@
 // @vitest-environment node
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 
 const OVERVIEW = '/api/ondaro/reports/overview';
 
@@ -16,8 +16,7 @@ async function overviewQueries(client: BuiltClient) {
 
 async function openReports(client: BuiltClient) {
   const page = await client.newPage();
-  await signInWithPassword(client, page, 'agent02');
-  await page.goto(`${client.url}/#/reports`);
+  await signIn(client, page, 'agent02', '/reports');
   await expect.poll(() => strip(page).textContent()).toContain('当前统计范围：今日');
   return page;
 }
@@ -44,12 +43,15 @@ describe.skipIf(!builtClientPort)('reports', () => {
     // 本周 is still the shown preset; another one ends the custom span although the picker keeps its dates.
     await preset(page, '本月').click();
     await expect.poll(() => strip(page).textContent()).toContain('当前统计范围：本月');
-    expect(await overviewQueries(client)).toEqual([
-      { range: 'today' },
-      { range: 'week' },
-      { range: 'custom', startAt: '2024-05-01', endAt: '2024-05-07' },
-      { range: 'month' },
-    ]);
+    // The strip names the range as soon as it is chosen; its request may reach the server later.
+    await expect
+      .poll(() => overviewQueries(client))
+      .toEqual([
+        { range: 'today' },
+        { range: 'week' },
+        { range: 'custom', startAt: '2024-05-01', endAt: '2024-05-07' },
+        { range: 'month' },
+      ]);
   });
 
   it('keeps the figures of the current range when the answer for an older one comes late', async () => {

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 
 interface SeenRequest {
   method: string;
@@ -17,8 +17,7 @@ const AVATAR_PNG = Buffer.from(
 
 async function openSettings(client: BuiltClient, account: string): Promise<Page> {
   const page = await client.newPage();
-  await signInWithPassword(client, page, account);
-  await page.goto(`${client.url}/#/settings`);
+  await signIn(client, page, account, '/settings');
   await page.getByRole('tab', { name: '界面风格' }).waitFor();
   return page;
 }

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 import { showSettingsTab, shownTabPane } from '../support/settingsPage';
 import { pcmWav } from '../support/wavFile';
 
@@ -13,7 +13,7 @@ interface RequestRecord {
 
 async function openTab(client: BuiltClient, tab: 'notify' | 'welcome', account: string): Promise<Page> {
   const page = await client.newPage();
-  await signInWithPassword(client, page, account);
+  await signIn(client, page, account);
   await client.control('requests', undefined, 'DELETE');
   await showSettingsTab(page, tab === 'notify' ? '消息通知' : '欢迎语');
   return page;

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, DEMO_PASSWORD, signInWithPassword, useBuiltClient } from '../support/builtClient';
+import { builtClientPort, DEMO_PASSWORD, signIn, useBuiltClient } from '../support/builtClient';
 
 interface RequestRecord {
   method: string;
@@ -32,7 +32,7 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
 
   it('follows a sign-out in a second page to the login page', async () => {
     const first = await client.newPage();
-    await signInWithPassword(client, first, 'agent02');
+    await signIn(client, first, 'agent02');
     const second = await client.pageBeside(first);
     await second.goto(`${client.url}/#/workbench`);
     await second.locator('.agentShell').waitFor();
@@ -45,7 +45,7 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
 
   it('shows a kick that two pages receive at the same moment once', async () => {
     const first = await client.newPage();
-    await signInWithPassword(client, first, 'agent02');
+    await signIn(client, first, 'agent02');
     const second = await client.pageBeside(first);
     await second.goto(`${client.url}/#/workbench`);
     const pages = [first, second];
@@ -79,7 +79,7 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
       },
     });
     const page = await client.newPage();
-    await signInWithPassword(client, page, 'agent02');
+    await signIn(client, page, 'agent02');
     await client.control('realtime/push', { frame: { type: 'ticket.updated', data: {} } });
     await expect.poll(() => railBadge(page, '会话').allTextContents()).toEqual(['99+']);
     expect(await railBadge(page, '留言').allTextContents()).toEqual(['3']);
@@ -154,7 +154,7 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
 
   it('sends a status chosen in the profile menu to the server once', async () => {
     const page = await client.newPage();
-    await signInWithPassword(client, page, 'owner01');
+    await signIn(client, page, 'owner01');
     await client.control('requests', undefined, 'DELETE');
     await client.control('realtime/received', undefined, 'DELETE');
     await page.getByRole('button', { name: '客服账号：林晓' }).click();
@@ -207,7 +207,7 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
 
   it('opens the system inbox from the bell and leads an unknown path back to the workbench', async () => {
     const page = await client.newPage();
-    await signInWithPassword(client, page, 'owner01');
+    await signIn(client, page, 'owner01');
     const bell = page.getByRole('button', { name: '系统消息' });
     await expect.poll(() => bell.locator('.ant-badge-count').count()).toBe(1);
     await page.evaluate(() => (window.location.hash = '#/nowhere'));
@@ -226,7 +226,7 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
       .route('https://admin.velmora.cn/**', (route) =>
         route.fulfill({ contentType: 'text/html', body: '<title>back office</title>' }),
       );
-    await signInWithPassword(client, page, 'owner01');
+    await signIn(client, page, 'owner01');
     const [tab] = await Promise.all([
       page.context().waitForEvent('page'),
       page.getByRole('button', { name: '前往商户后台' }).click(),
@@ -238,7 +238,7 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
 
   it('shows neither owner entry to a member', async () => {
     const page = await client.newPage();
-    await signInWithPassword(client, page, 'agent02');
+    await signIn(client, page, 'agent02');
     expect(await page.getByRole('button', { name: '前往商户后台' }).count()).toBe(0);
     expect(await page.getByRole('button', { name: '打开Velmora客服' }).count()).toBe(0);
   });

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 
 const row = (page: Page, id: string) => page.locator(`tr[data-row-key="${id}"]`);
 const railBadge = (page: Page) =>
@@ -10,8 +10,7 @@ const rowIds = (page: Page) =>
   page.locator('tr[data-row-key]').evaluateAll((rows) => rows.map((node) => node.getAttribute('data-row-key')));
 
 async function openTickets(client: BuiltClient, page: Page, account: string) {
-  await signInWithPassword(client, page, account);
-  await page.goto(`${client.url}/#/tickets`);
+  await signIn(client, page, account, '/tickets');
   await page.locator('tr[data-row-key]').first().waitFor();
 }
 

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 
 interface VisitorView {
   id: string;
@@ -13,8 +13,7 @@ const onlineFigure = (page: Page) =>
 const notice = (page: Page, text: string) => page.locator('.ant-message-notice', { hasText: text }).waitFor();
 
 async function openVisitors(client: BuiltClient, page: Page) {
-  await signInWithPassword(client, page, 'agent02');
-  await page.goto(`${client.url}/#/visitors`);
+  await signIn(client, page, 'agent02', '/visitors');
   await page.locator('.visitorsTable tr[data-row-key]').first().waitFor();
 }
 

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 
 const AGENT = 'a-1002';
 const ACTIVE = 'c-2006';
@@ -12,8 +12,7 @@ const row = (page: Page, key: string) => page.locator(`.sidePanel [data-list-key
 const panel = (page: Page) => page.locator('#workbench-detail-panel');
 
 async function openWorkbench(client: BuiltClient, page: Page) {
-  await signInWithPassword(client, page, 'agent02');
-  await page.goto(`${client.url}/#/workbench`);
+  await signIn(client, page, 'agent02', '/workbench');
   await page.locator('.sidePanel .convItem').first().waitFor();
 }
 

@@ -2,7 +2,7 @@
 import { readFile } from 'node:fs/promises';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 
 const editor = (page: Page) => page.getByRole('textbox', { name: '消息输入框' });
 const detailPanel = (page: Page) => page.locator('#workbench-detail-panel');
@@ -10,8 +10,7 @@ const toast = (page: Page, text: string) => page.locator('.ant-message-notice', 
 
 /** Signs in and opens the conversation of the visitor; waits until its composer takes input. */
 async function openVisitor(client: BuiltClient, page: Page, account: string, visitorId: string) {
-  await signInWithPassword(client, page, account);
-  await page.goto(`${client.url}/#/workbench`);
+  await signIn(client, page, account, '/workbench');
   await page.locator(`.sidePanel [data-list-key="visitor:${visitorId}"]`).click();
   await expect.poll(() => editor(page).getAttribute('aria-disabled')).toBe('false');
 }

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { builtClientPort, signInWithPassword, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 
 const AGENT = 'a-1002';
 const ACTIVE = 'c-2006';
@@ -11,8 +11,7 @@ const row = (page: Page, visitorId: string) => page.locator(`.sidePanel [data-li
 const editor = (page: Page) => page.getByRole('textbox', { name: '消息输入框' });
 
 async function openWorkbench(client: BuiltClient, page: Page, query = '') {
-  await signInWithPassword(client, page, 'agent02');
-  await page.goto(`${client.url}/#/workbench${query}`);
+  await signIn(client, page, 'agent02', `/workbench${query}`);
   await page.locator('.sidePanel .convItem').first().waitFor();
 }
 

@@ -1,3 +1,4 @@
+import { randomUUID } from 'node:crypto';
 import { existsSync } from 'node:fs';
 import { cp, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer, type AddressInfo } from 'node:net';
@@ -5,6 +6,10 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll } from 'vitest';
+import type { LoginResult } from '../../web/core/api/client';
+import { PROFILE_KEY, TOKEN_KEY } from '../../web/core/session/localSession';
+import { buildLoginSession } from '../../web/core/session/loginProfile';
+import { DEVICE_ID_KEY } from '../../web/core/text/deviceId';
 import { launchChromium } from './chromium';
 import { launchTestServer, type RunningTestServer } from './testServer';
 
@@ -138,5 +143,45 @@ export async function signInWithPassword(client: BuiltClient, page: Page, accoun
   await page.getByPlaceholder('账号 / 邮箱 / 手机号').fill(account);
   await page.getByPlaceholder('请输入密码').fill(DEMO_PASSWORD);
   await page.locator('button[type=submit]').click();
+  await page.locator('.agentShell').waitFor();
+}
+
+/**
+ * Signs in over the API as the login page does (the demo password, a device of this page's own),
+ * stores the session in the page as the page keeps it, and opens `path` as a reload after a
+ * sign-in would; waits for the signed-in layout. Saves a suite the login page's load and form:
+ * only the suites about signing in go through the form (signInWithPassword).
+ */
+export async function signIn(client: BuiltClient, page: Page, account: string, path = '/workbench'): Promise<void> {
+  const deviceId = `desktop-${randomUUID()}`;
+  const response = await fetch(`${client.url}/api/ondaro/auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({
+      account,
+      password: DEMO_PASSWORD,
+      rememberLogin: false,
+      clientGroup: 'desktop',
+      clientType: 'desktop',
+      deviceId,
+    }),
+  });
+  const { data } = (await response.json()) as { data?: LoginResult };
+  const { token, profile } = buildLoginSession(data, account);
+  // An empty document of the client's origin, answered by the browser itself, to write the
+  // page's storage from before the client's first load.
+  const blank = `${client.url}/__storage-seed`;
+  await page.route(blank, (route) => route.fulfill({ contentType: 'text/html', body: '' }));
+  await page.goto(blank);
+  await page.unroute(blank);
+  const entries: [string, string][] = [
+    [DEVICE_ID_KEY, deviceId],
+    [TOKEN_KEY, token],
+    [PROFILE_KEY, JSON.stringify(profile)],
+  ];
+  await page.evaluate((items) => {
+    for (const [key, value] of items) localStorage.setItem(key, value);
+  }, entries);
+  await page.goto(`${client.url}/#${path}`);
   await page.locator('.agentShell').waitFor();
 }
