@@ -158,6 +158,17 @@ describe('merging an incoming record into the kept row', () => {
     const moved = mergeRow(kept, { id: 'v1', currentPage: '/cart', city: '杭州', channel: 'douyin' }, NOW, services);
     expect(moved).toMatchObject({ page: '/cart', city: '杭州', avatarChannel: 'douyin', channel: 'douyin' });
   });
+
+  it.each([
+    ['no device', {}, 'unknown', '电脑'],
+    ['a mobile device', { device: 'mobile' }, 'h5', '手机'],
+    ['a tablet by its user agent', { userAgent: 'Mozilla/5.0 (iPad; CPU OS 17_0)' }, 'h5', '平板'],
+  ])('a visitor with no channel and %s reads the same after a refresh', (_name, fields, channel, device) => {
+    const first = mergeRow(undefined, { id: 'v2', ...fields }, NOW, services);
+    const refreshed = mergeRow(first, { id: 'v2', currentPage: '/cart' }, NOW, services);
+    expect([first.channel, first.device]).toEqual([channel, device]);
+    expect([refreshed.channel, refreshed.device]).toEqual([channel, device]);
+  });
 });
 
 describe('a refresh keeps what did not change', () => {

@@ -21,6 +21,9 @@ export interface VisitorRow {
   visitorPresentation?: VisitorPresentation;
   channel: string;
   device: string;
+  /** The record's own device text and user agent: what a later record without them falls back on. */
+  deviceText?: string;
+  userAgent?: string;
   page: string;
   city: string;
   duration: string;
@@ -66,6 +69,7 @@ export function buildRow(
   const page = firstText(record, ['currentPage', 'current_page', 'pageUrl', 'page']);
   const createdAt = firstText(record, ['createdAt', 'created_at']);
   const userAgent = firstText(record, ['userAgent', 'user_agent']);
+  const deviceText = firstText(record, ['device']);
   const status = statusAt(record, now);
   const row: VisitorRow = {
     id: firstText(record, ['id']),
@@ -75,11 +79,13 @@ export function buildRow(
     visitorPresentation: presentation,
     channel: resolveChannel(record.channel, {
       source: record.source,
-      device: firstText(record, ['device']),
+      device: deviceText,
       userAgent,
       fallback: 'unknown',
     }),
-    device: deviceLabel(firstText(record, ['device']), userAgent),
+    device: deviceLabel(deviceText, userAgent),
+    deviceText: deviceText || undefined,
+    userAgent: userAgent || undefined,
     page: page || NO_PAGE,
     city: firstText(record, ['city']) || NO_CITY,
     duration: durationOf(createdAt, status, lastSeen, now),
@@ -112,6 +118,9 @@ export function mergeRow(
     ? {
         ...previous,
         channel: previous.avatarChannel,
+        // The shown label is no device text: fed back, a visitor of no known device would read
+        // as a web visitor after the first refresh.
+        device: previous.deviceText,
         currentPage: previous.page,
         city: previous.city === NO_CITY ? undefined : previous.city,
       }
