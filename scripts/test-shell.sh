@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs the desktop shell's tests: the GoogleTest suites through CTest, clang-tidy, bounded runs of
-# the command and update-signature fuzz targets (a fixed number of inputs from their seed
-# corpora), then the desktop end-to-end suite against the built program under its own Xvfb
-# (1920 × 1080) with openbox and a tray host (trayer).
+# Runs the desktop shell's tests: the GoogleTest suites through CTest, then the desktop end-to-end
+# suite against the built program under its own Xvfb (1920 × 1080) with openbox and a tray host
+# (trayer), and beside it clang-tidy and bounded runs of the command and update-signature fuzz
+# targets (a fixed number of inputs from their seed corpora).
 # Expects scripts/build-shell.sh to have run (into VELMORA_SHELL_BUILD when set). Exits non-zero
 # when anything failed.
 set -uo pipefail
@@ -19,18 +19,6 @@ fi
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 120 -j "$(nproc)" || status=1
 
-# The shell's .clang-tidy over its Qt-free code (the compile commands of build/shell).
-tidy_sources=()
-for folder in app config core notify images tray nimbrel/base; do
-    tidy_sources+=("$root/shell/$folder/"*.cpp)
-done
-tidy_sources+=("$root/shell/core/linux/"*.cpp)
-if ! run-clang-tidy -quiet -j 4 -p "$build" "${tidy_sources[@]}" >"$build/clang-tidy.log" 2>&1; then
-    grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u >&2
-    echo "test-shell: clang-tidy found faults (full output in $build/clang-tidy.log)" >&2
-    status=1
-fi
-
 # CI builds treat warnings as errors; make sure the build folder was configured that way.
 if [[ "${CI:-}" == "true" ]] && ! grep -qx "VELMORA_WERROR:BOOL=ON" "$build/CMakeCache.txt"; then
     echo "test-shell: CI=true but build/shell was configured without VELMORA_WERROR=ON" >&2
@@ -45,19 +33,40 @@ run_fuzz() {
     cp "$corpus/"* "$work/"
     if ! "$root/build/shell-fuzz/fuzz/$target" -seed=1 -artifact_prefix="$work/" "$@" "$work" \
         >"$work.log" 2>&1; then
-        tail -n 60 "$work.log" >&2
-        echo "test-shell: the fuzz target $target failed (inputs kept in $work)" >&2
-        status=1
-    else
-        rm -rf "$work"
+        tail -n 60 "$work.log"
+        echo "test-shell: the fuzz target $target failed (inputs kept in $work)"
+        rm -f "$work.log"
+        return 1
     fi
-    rm -f "$work.log"
+    rm -rf "$work" "$work.log"
 }
-run_fuzz command_fuzz "$root/shell/fuzz/corpus" -runs=200000 -max_len=1024 \
-    -dict="$root/shell/fuzz/commands.dict"
-run_fuzz minisign_fuzz "$root/shell/fuzz/minisign_corpus" -runs=100000 -max_len=2048
 
-cd "$root"
+# clang-tidy (the shell's .clang-tidy over its Qt-free code, with the compile commands of the
+# build) and bounded fuzz runs; prints the faults and fails when there are any.
+static_checks() {
+    local failed=0 tidy_sources=()
+    for folder in app config core notify images tray nimbrel/base; do
+        tidy_sources+=("$root/shell/$folder/"*.cpp)
+    done
+    tidy_sources+=("$root/shell/core/linux/"*.cpp)
+    if ! run-clang-tidy -quiet -j "$(nproc)" -p "$build" "${tidy_sources[@]}" >"$build/clang-tidy.log" 2>&1; then
+        grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u
+        echo "test-shell: clang-tidy found faults (full output in $build/clang-tidy.log)"
+        failed=1
+    fi
+    run_fuzz command_fuzz "$root/shell/fuzz/corpus" -runs=200000 -max_len=1024 \
+        -dict="$root/shell/fuzz/commands.dict" || failed=1
+    run_fuzz minisign_fuzz "$root/shell/fuzz/minisign_corpus" -runs=100000 -max_len=2048 || failed=1
+    return "$failed"
+}
+
+# The static checks need only the build: they run beside the desktop suite at the lowest
+# priority, on what the suite leaves of the machine (much of it waits on the program).
+static_log="$(mktemp)"
+(renice -n 19 -p "$BASHPID" >/dev/null && static_checks) >"$static_log" 2>&1 &
+static_pid=$!
+
+cd "$root" || exit 1
 # shellcheck disable=SC2016
 timeout 1800 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c '
     openbox >/dev/null 2>&1 &
@@ -71,4 +80,9 @@ timeout 1800 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c '
     npx vitest run --config tests/desktop/vitest.config.ts
 ' || status=1
 
+if ! wait "$static_pid"; then
+    cat "$static_log" >&2
+    status=1
+fi
+rm -f "$static_log"
 exit "$status"

@@ -30,11 +30,26 @@ VITE_VELMORA_TEST_HOOKS=1 build_web "http://127.0.0.1:$port" "$VELMORA_TEST_WEB_
 export VELMORA_TEST_WEB_ROOT="$PWD/$VELMORA_TEST_WEB_OUT"
 node scripts/check-size-budget.mjs "$VELMORA_TEST_WEB_OUT"
 
+# The shell builds beside the browser suites at the lowest priority, on what the suites leave of
+# the machine (much of a suite waits on its page); in a process group of its own, so that a
+# failing suite ends the build with it.
+if has_shell; then
+  export VELMORA_SHELL_BUILD="$PWD/$VELMORA_TEST_SHELL_BUILD"
+  shell_log="$(mktemp)"
+  set -m
+  nice -n 19 env VELMORA_SHELL_TEST_HOOKS=1 VELMORA_WEB_DIST="$VELMORA_TEST_WEB_ROOT" scripts/build-shell.sh \
+    >"$shell_log" 2>&1 &
+  shell_build=$!
+  set +m
+  trap 'kill -- -"$shell_build" 2>/dev/null' EXIT
+fi
+
 log "integration and browser suites"
 npx vitest run --config tests/vitest.config.ts
 
 if has_shell; then
-  export VELMORA_SHELL_BUILD="$PWD/$VELMORA_TEST_SHELL_BUILD"
-  VELMORA_SHELL_TEST_HOOKS=1 VELMORA_WEB_DIST="$VELMORA_TEST_WEB_ROOT" scripts/build-shell.sh >/dev/null
+  log "the desktop shell"
+  wait "$shell_build" || { cat "$shell_log" >&2; exit 1; }
+  rm -f "$shell_log"
   scripts/test-shell.sh
 fi
