@@ -54,6 +54,17 @@ export function useStoreSelector<N extends 'presence' | 'session', T>(
   return useSyncExternalStore(store.subscribe, read, read);
 }
 
+/**
+ * The store's snapshot as a call reads it, without subscribing: for lookups during a render that
+ * other changes bring about, where a re-render on every change of the store would cost too much.
+ */
+export function useStoreReader<N extends StoreName>(name: N): () => StoreSnapshots[N] {
+  const registry = useContext(RegistryContext);
+  if (!registry) throw new Error('useStoreReader needs the StoreRegistryProvider above it');
+  const store: ExternalStore<StoreSnapshots[N]> = registry.stores[name];
+  return store.getSnapshot;
+}
+
 /** Holds the application back, showing an empty block, until the initial state has loaded once. */
 function LoadingGate({ children }: { children: ReactNode }) {
   const { loading, settledOnce } = useStore(INITIAL_STATE_NAMESPACE);

@@ -1,4 +1,4 @@
-export { StoreRegistryProvider, useStore, useStoreSelector } from './StoreRegistryProvider';
+export { StoreRegistryProvider, useStore, useStoreReader, useStoreSelector } from './StoreRegistryProvider';
 export type { StoreRegistryProviderProps } from './StoreRegistryProvider';
 export { INITIAL_STATE_NAMESPACE, STORE_ORDER, createStoreRegistry } from './storeRegistry';
 export type { StoreFactories, StoreMap, StoreName, StoreRegistry, StoreSnapshots } from './storeRegistry';

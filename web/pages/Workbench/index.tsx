@@ -43,7 +43,6 @@ export default function Workbench() {
   const detail = useDetailPanel({
     store,
     agent,
-    agents: presence.agents,
     onQuickReplySend: (html) => composerControls.current?.insertQuickResource(html),
   });
   // The composer's history button opens it with `history.openChatHistory`.
@@ -54,7 +53,6 @@ export default function Workbench() {
     );
   const dialogs = useActionDialogs({
     actions,
-    agents: presence.agents,
     agentId: agent?.id ?? '',
     selectedId: snapshot.selectedId,
     scope: snapshot.scope,

@@ -38,9 +38,9 @@ const hasAttention = () => document.visibilityState === 'visible' && document.ha
 /** The page's one workbench store, wired to the session, the router, the socket and the window. */
 export function useWorkbenchData() {
   const { agent, token } = useStore('session');
-  // Not the whole store: the connection's latency changes with every heartbeat and shows only in the top bar.
+  // Not the whole store: the connection's latency changes with every heartbeat and shows only in the
+  // top bar, and the colleagues change with every presence frame and show only in the dialogs.
   const presence = {
-    agents: useStoreSelector('presence', (snapshot) => snapshot.agents),
     badges: useStoreSelector('presence', (snapshot) => snapshot.badges),
     stats: useStoreSelector('presence', (snapshot) => snapshot.stats),
     refresh: useStoreSelector('presence', (snapshot) => snapshot.refresh),

@@ -1,5 +1,6 @@
 import { Input, Modal, Select, Space, Typography } from 'antd';
 import { useEffect, useMemo, useState } from 'react';
+import { useStoreSelector } from '../../../core/stores';
 import type { ConversationActions } from './conversationActions';
 import { DEFAULT_RATING_TEXT } from './conversationActions';
 import { keptTarget, transferTargets } from './guards';
@@ -9,7 +10,6 @@ const RATING_LIMIT = 180;
 
 interface DialogsInput {
   actions: ConversationActions;
-  agents: readonly Record<string, unknown>[];
   agentId: string;
   selectedId: string;
   scope: string;
@@ -17,19 +17,63 @@ interface DialogsInput {
   refreshPresence(): void;
 }
 
+interface TransferDialogProps {
+  open: boolean;
+  actions: ConversationActions;
+  agentId: string;
+  onClose(): void;
+}
+
+/** The colleagues a conversation can go to; it reads them itself, so presence frames redraw it alone. */
+function TransferDialog({ open, actions, agentId, onClose }: TransferDialogProps) {
+  const agents = useStoreSelector('presence', (snapshot) => snapshot.agents);
+  const [target, setTarget] = useState<string>();
+  const targets = useMemo(() => transferTargets(agents, agentId), [agents, agentId]);
+  useEffect(() => setTarget((chosen) => keptTarget(targets, chosen)), [targets]);
+  return (
+    <Modal
+      title="转接会话"
+      open={open}
+      okText="确认转接"
+      cancelText="取消"
+      okButtonProps={{ disabled: targets.length === 0 }}
+      onCancel={onClose}
+      onOk={() => {
+        void actions
+          .submitTransfer(
+            target ?? '',
+            targets.map((entry) => entry.value),
+          )
+          .then((done) => done && onClose());
+      }}
+    >
+      <Space direction="vertical" style={{ width: '100%' }}>
+        <Typography.Text style={{ color: '#667085' }}>
+          选择接收人后会同步会话上下文、访客资料和最近消息。
+        </Typography.Text>
+        <Select
+          style={{ width: '100%' }}
+          placeholder="选择在线客服"
+          disabled={targets.length === 0}
+          options={targets}
+          value={target}
+          onChange={setTarget}
+        />
+      </Space>
+    </Modal>
+  );
+}
+
 /** The 转接, 邀评 and 打标签 dialogs with their state; the header's buttons call the openers. */
 export function useActionDialogs(input: DialogsInput) {
-  const { actions, agents, agentId, selectedId, scope, tagSaving } = input;
+  const { actions, agentId, selectedId, scope, tagSaving } = input;
   const [transferOpen, setTransferOpen] = useState(false);
-  const [target, setTarget] = useState<string>();
   const [ratingOpen, setRatingOpen] = useState(false);
   const [ratingText, setRatingText] = useState(DEFAULT_RATING_TEXT);
   const [tagOpen, setTagOpen] = useState(false);
   const [preset, setPreset] = useState<string>(DefaultQuickTags[0]);
   const [customTag, setCustomTag] = useState('');
 
-  const targets = useMemo(() => transferTargets(agents, agentId), [agents, agentId]);
-  useEffect(() => setTarget((chosen) => keptTarget(targets, chosen)), [targets]);
   useEffect(() => setTagOpen(false), [selectedId, scope]);
 
   const openTransfer = () => {
@@ -58,36 +102,7 @@ export function useActionDialogs(input: DialogsInput) {
 
   const element = (
     <>
-      <Modal
-        title="转接会话"
-        open={transferOpen}
-        okText="确认转接"
-        cancelText="取消"
-        okButtonProps={{ disabled: targets.length === 0 }}
-        onCancel={() => setTransferOpen(false)}
-        onOk={() => {
-          void actions
-            .submitTransfer(
-              target ?? '',
-              targets.map((entry) => entry.value),
-            )
-            .then((done) => done && setTransferOpen(false));
-        }}
-      >
-        <Space direction="vertical" style={{ width: '100%' }}>
-          <Typography.Text style={{ color: '#667085' }}>
-            选择接收人后会同步会话上下文、访客资料和最近消息。
-          </Typography.Text>
-          <Select
-            style={{ width: '100%' }}
-            placeholder="选择在线客服"
-            disabled={targets.length === 0}
-            options={targets}
-            value={target}
-            onChange={setTarget}
-          />
-        </Space>
-      </Modal>
+      <TransferDialog open={transferOpen} actions={actions} agentId={agentId} onClose={() => setTransferOpen(false)} />
       <Modal
         title="发送邀评"
         className="ratingInviteModal"

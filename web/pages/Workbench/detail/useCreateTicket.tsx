@@ -3,12 +3,13 @@ import { useMemo, useRef, useState } from 'react';
 import type { AgentProfile } from '../../../core/api/agentProfile';
 import { ApiClient } from '../../../core/api/client';
 import { hasPermission } from '../../../core/access/permissions';
-import type { AgentPresence } from '../../../core/presence/presenceRecords';
+import { useStoreSelector } from '../../../core/stores';
 import { runAction } from '../../../core/widgets/useAction';
 import { actRefusal } from '../actions/guards';
 import {
   CreateTicketModal,
   ticketAssigneeOptions,
+  type CreateTicketModalProps,
   TICKET_CREATE_PERMISSION,
   TICKET_PRIORITY_OPTIONS,
   type TicketDraft,
@@ -19,8 +20,16 @@ import type { WorkbenchCore } from '../store/workbenchCore';
 
 const CLOSED: TicketDraft & { open: boolean } = { open: false, title: '', content: '', priority: 'normal' };
 
+type TicketModalProps = Omit<CreateTicketModalProps, 'assigneeOptions'> & { agent: AgentProfile | null };
+
+/** The dialog reads the colleagues it offers itself, so presence frames redraw it alone. */
+function TicketModal({ agent, ...props }: TicketModalProps) {
+  const agents = useStoreSelector('presence', (snapshot) => snapshot.agents);
+  return <CreateTicketModal {...props} assigneeOptions={ticketAssigneeOptions(agent, agents)} />;
+}
+
 /** The create-ticket dialog of the selected conversation; `created` counts the tickets made here. */
-export function useCreateTicket(core: WorkbenchCore, agent: AgentProfile | null, agents: readonly AgentPresence[]) {
+export function useCreateTicket(core: WorkbenchCore, agent: AgentProfile | null) {
   const [dialog, setDialog] = useState(CLOSED);
   const [created, setCreated] = useState(0);
   const [saving, setSaving] = useState(false);
@@ -63,7 +72,8 @@ export function useCreateTicket(core: WorkbenchCore, agent: AgentProfile | null,
   const change = (fields: Partial<TicketDraft>) => setDialog((current) => ({ ...current, ...fields }));
 
   const modal = (
-    <CreateTicketModal
+    <TicketModal
+      agent={agent}
       open={dialog.open}
       title="创建工单"
       okText="创建工单"
@@ -73,7 +83,6 @@ export function useCreateTicket(core: WorkbenchCore, agent: AgentProfile | null,
       priority={dialog.priority}
       priorityOptions={TICKET_PRIORITY_OPTIONS}
       assigneeId={dialog.assigneeId}
-      assigneeOptions={ticketAssigneeOptions(agent, agents)}
       titlePlaceholder="工单标题"
       contentPlaceholder="填写工单内容，支持加粗、列表和链接"
       onTitleChange={(title) => change({ title })}

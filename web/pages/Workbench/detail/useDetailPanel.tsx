@@ -2,6 +2,7 @@ import { message, Modal } from 'antd';
 import { useCallback, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import type { AgentProfile } from '../../../core/api/agentProfile';
 import { ApiClient } from '../../../core/api/client';
+import { useStoreReader } from '../../../core/stores';
 import { runAction } from '../../../core/widgets/useAction';
 import { findConversation } from '../store/conversationLists';
 import type { WorkbenchStore } from '../store/workbenchStore';
@@ -21,13 +22,12 @@ import { DetailPanel } from './DetailPanel';
 interface DetailInput {
   store: WorkbenchStore;
   agent: AgentProfile | null;
-  agents: readonly Record<string, unknown>[];
   /** Puts a chosen quick reply into the displayed conversation's draft. */
   onQuickReplySend(contentHtml: string): void;
 }
 
 /** The detail panel of the selected conversation with its profile, remarks and contact card. */
-export function useDetailPanel({ store, agent, agents, onQuickReplySend }: DetailInput) {
+export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) {
   const [modal, modalHolder] = Modal.useModal();
   const core = store.core;
   const profiles = useMemo(() => createProfileLoader(core, ApiClient), [core]);
@@ -53,12 +53,14 @@ export function useDetailPanel({ store, agent, agents, onQuickReplySend }: Detai
       ),
     [profiles, shown.profile?.visitorId],
   );
-  const tickets = useCreateTicket(core, agent, agents);
+  const tickets = useCreateTicket(core, agent);
+  // Colleagues' names as the panel draws: read, not followed, since presence frames come many a second.
+  const presence = useStoreReader('presence');
   const trail = useVisitorTrail(ApiClient, snapshot.selectedId, shown.profile, showError, keepTrail);
 
   const agentNameById = (id: string) => {
     if (id === agentId) return agent?.name;
-    const entry = agents.find((candidate) => candidate.id === id);
+    const entry = presence().agents.find((candidate) => candidate.id === id);
     return typeof entry?.name === 'string' ? entry.name : undefined;
   };
 
