@@ -1,7 +1,6 @@
 import { tabOfConversation } from '../model/conversationTabs';
 import type { ConversationItem, SelectionToken } from '../model/conversationTypes';
 import { upsert, withoutConversation } from './conversationLists';
-import { releaseClosedMessages } from './messageRetention';
 import { removeQueryConversation } from './pageQuery';
 import { switchTab } from './switchTab';
 import type { WorkbenchCore } from './workbenchCore';
@@ -34,7 +33,6 @@ export function applyClosedConversation(
     core.tracker.canFollow(closeToken ?? token, id, page.onWorkbenchRoute() && page.hasAttention());
   core.dismissNotices(id);
   core.cache = upsert(core.cache, item);
-  releaseClosedMessages(core, id);
   if (follows || target === core.tab) {
     core.tabList = upsert(core.tabList, item);
     core.changed();

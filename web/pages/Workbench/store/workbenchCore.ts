@@ -8,7 +8,6 @@ import type { VisitorFlag } from '../model/visitorFlags';
 import { createArchiveMemory, type ArchiveMemory } from './archiveMemory';
 import { HeldConversations, type ConversationList } from './conversationLists';
 import { isInboxId } from './inboxIds';
-import { releaseClosedMessages } from './messageRetention';
 import type { ListPaging, LoadedSnapshot, TypingPreview, WorkbenchDeps, WorkbenchSnapshot } from './storeTypes';
 
 export type LoadKind = 'foreground' | 'silent' | 'more';
@@ -180,14 +179,12 @@ export class WorkbenchCore {
 
   /** The selection becomes the id; the tracker follows, the joined id is forgotten on a change. */
   setSelection(id: string): void {
-    const previous = this.selectedId;
-    if (id !== previous) {
+    if (id !== this.selectedId) {
       this.joinedId = '';
       if (id && !isInboxId(id)) this.composerFocusRequest += 1;
     }
     this.selectedId = id;
     this.tracker.syncSelection(id);
-    releaseClosedMessages(this, previous);
     this.changed();
   }
 
@@ -202,19 +199,11 @@ export class WorkbenchCore {
 
   /** Sets one conversation's messages; the published map is copied once per publish, not once per call. */
   setMessages(id: string, list: readonly ChatMessage[]): void {
-    this.unpublished().set(id, list);
-  }
-
-  dropMessages(id: string): void {
-    if (this.messages.has(id)) this.unpublished().delete(id);
-  }
-
-  private unpublished(): Map<string, readonly ChatMessage[]> {
     if (this.messages !== this.unpublishedMessages) {
       this.messages = new Map(this.messages);
       this.unpublishedMessages = this.messages;
     }
-    return this.messages;
+    this.messages.set(id, list);
   }
 
   dismissNotices(id: string): void {
