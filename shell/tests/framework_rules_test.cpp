@@ -92,7 +92,7 @@ TEST(WebEngineEnv, AppendsOurSwitchesKeepsOthersAndDropsRemoteDebugging) {
     EXPECT_EQ(settings_of(plan)["QTWEBENGINE_CHROMIUM_FLAGS"],
               "--enable-logging --disable-renderer-backgrounding "
               "--disable-background-timer-throttling --disable-backgrounding-occluded-windows "
-              "--js-flags=--heap-growing-percent=50");
+              "--js-flags=--heap-growing-percent=50 --disable-features=AudioServiceOutOfProcess");
     EXPECT_EQ(plan.warnings.size(), 2u);
     EXPECT_EQ(settings_of(plan).count("QTWEBENGINE_REMOTE_DEBUGGING"), 0u);
 }
@@ -103,6 +103,19 @@ TEST(WebEngineEnv, JavaScriptFlagsGivenReplaceOurs) {
                            kRootWithGpu))["QTWEBENGINE_CHROMIUM_FLAGS"];
     EXPECT_NE(flags->find("--js-flags=--expose-gc"), std::string::npos);
     EXPECT_EQ(flags->find("heap-growing-percent"), std::string::npos);
+}
+
+TEST(WebEngineEnv, AudioServiceJoinsFeaturesGivenDisabled) {
+    const auto flags = [](const char* given) {
+        return *settings_of(plan_webengine_env(lookup({{"QTWEBENGINE_CHROMIUM_FLAGS", given}}),
+                                               kRootWithGpu))["QTWEBENGINE_CHROMIUM_FLAGS"];
+    };
+    EXPECT_NE(flags("--disable-features=WebUSB")
+                  .find("--disable-features=WebUSB,AudioServiceOutOfProcess"),
+              std::string::npos);
+    EXPECT_NE(flags("--disable-features=").find("--disable-features=AudioServiceOutOfProcess"),
+              std::string::npos);
+    EXPECT_EQ(flags("--disable-features=WebUSB").find("--disable-features", 1), std::string::npos);
 }
 
 struct DebuggingCase {

@@ -24,8 +24,24 @@ const std::vector<std::string> kOwnSwitches = {
 // only, so one given in QTWEBENGINE_CHROMIUM_FLAGS replaces ours.
 const std::string kJsFlags = "--js-flags=--heap-growing-percent=50";
 
+// The audio service (the page's voice messages and videos) runs in the program instead of a
+// process of its own, which held 13-18 MB over a working day for what it does.
+const std::string kDisableFeatures = "--disable-features=";
+const std::string kAudioOutOfProcess = "AudioServiceOutOfProcess";
+
 bool starts_with(const std::string& text, std::string_view prefix) {
     return text.rfind(prefix, 0) == 0;
+}
+
+// Chromium reads the last --disable-features switch only: ours joins one already given.
+void disable_feature(std::vector<std::string>& tokens, const std::string& feature) {
+    for (auto& token : tokens) {
+        if (!starts_with(token, kDisableFeatures)) continue;
+        if (token.size() > kDisableFeatures.size()) token += ',';
+        token += feature;
+        return;
+    }
+    tokens.push_back(kDisableFeatures + feature);
 }
 
 bool is_remote_debugging_switch(const std::string& token) {
@@ -69,6 +85,7 @@ std::string chromium_flags(const std::string& existing, const Machine& machine,
         for (const auto& token : tokens) present = present || token == own;
         if (!present) tokens.push_back(own);
     }
+    disable_feature(tokens, kAudioOutOfProcess);
     std::string joined;
     for (const auto& token : tokens) {
         if (!joined.empty()) joined += ' ';

@@ -27,7 +27,8 @@ struct Machine {
 // appended to QTWEBENGINE_CHROMIUM_FLAGS, whose other switches stay, except remote-debugging ones:
 // remote debugging comes only from QTWEBENGINE_REMOTE_DEBUGGING, and only on 127.0.0.1. The page's
 // JavaScript heap is collected sooner than the engine would (a --js-flags switch there replaces
-// that). Without a
+// that), and the audio service runs in the program (joined to a --disable-features switch given
+// there). Without a
 // GPU device, OpenGL would only be emulated on the processor: Qt's software scene graph and
 // Chromium's software compositing then start faster and use less memory (unless QT_QUICK_BACKEND
 // already chooses).
