@@ -49,6 +49,28 @@ interface Unit {
   places: Place[];
 }
 
+/** How rows derived by one step differ from the rows before them. */
+export interface RowChanges {
+  removed: ReadonlySet<ConversationItem>;
+  added: readonly ConversationItem[];
+  /** The order of the rows: whether `a` comes before `b`, both among the later rows. */
+  standsBefore(a: ConversationItem, b: ConversationItem): boolean;
+}
+
+const stepsTo = new WeakMap<
+  readonly ConversationItem[],
+  { previous: readonly ConversationItem[]; changes: RowChanges }
+>();
+
+/** The changes from rows `previous` to rows `next`, when `ListRows` derived `next` from them in one step. */
+export function rowChangesBetween(
+  previous: readonly ConversationItem[],
+  next: readonly ConversationItem[],
+): RowChanges | undefined {
+  const step = stepsTo.get(next);
+  return step?.previous === previous ? step.changes : undefined;
+}
+
 /**
  * The rows the list shows: `groupConversations(filterConversations(…))` as the page derives them
  * (the active conversation stands for its group in 聊天; 排队 is not grouped). Rows derived from an
@@ -68,6 +90,7 @@ export class ListRows {
   /** The rows, each with its place, in order. */
   private shown: readonly ConversationItem[] = [];
   private places: readonly Place[] = [];
+  private readonly placeOf = new WeakMap<ConversationItem, Place>();
 
   derive(list: readonly ConversationItem[], query: RowQuery): readonly ConversationItem[] {
     const key = JSON.stringify([query.tab, query.agentId, query.now, query.keyword, query.unreadOnly]);
@@ -107,6 +130,7 @@ export class ListRows {
     placed.sort(byPlace);
     this.shown = placed.map(({ row }) => row);
     this.places = placed.map(({ place }) => place);
+    for (const { row, place } of placed) this.placeOf.set(row, place);
   }
 
   private follow(source: ConversationList, changed: ReadonlySet<string>, query: RowQuery): void {
@@ -149,25 +173,46 @@ export class ListRows {
   /** One pass over the rows: the removed ones left out, the added ones put in their places. */
   private merge(removed: ReadonlySet<Place>, added: Placed[]): void {
     added.sort(byPlace);
+    const previous = this.shown;
     const shown: ConversationItem[] = [];
     const places: Place[] = [];
+    const removedRows = new Set<ConversationItem>();
     let next = 0;
-    this.places.forEach((place, index) => {
-      if (removed.has(place)) return;
+    for (let index = 0; index < this.places.length; index += 1) {
+      const place = this.places[index] as Place;
+      const row = previous[index] as ConversationItem;
+      if (removed.has(place)) {
+        removedRows.add(row);
+        continue;
+      }
       for (; next < added.length && before((added[next] as Placed).place, place); next += 1) {
         shown.push((added[next] as Placed).row);
         places.push((added[next] as Placed).place);
       }
-      shown.push(this.shown[index] as ConversationItem);
+      shown.push(row);
       places.push(place);
-    });
+    }
     for (const { row, place } of added.slice(next)) {
       shown.push(row);
       places.push(place);
     }
+    for (const { row, place } of added) this.placeOf.set(row, place);
     this.shown = shown;
     this.places = places;
+    // One step back at most: the rows before these keep no record, so no chain of old rows stays.
+    stepsTo.delete(previous);
+    stepsTo.set(shown, {
+      previous,
+      changes: { removed: removedRows, added: added.map(({ row }) => row), standsBefore: this.standsBefore },
+    });
   }
+
+  /** Whether row `a` comes before row `b` in these rows (both shown). */
+  private readonly standsBefore = (a: ConversationItem, b: ConversationItem): boolean => {
+    const placeOfA = this.placeOf.get(a);
+    const placeOfB = this.placeOf.get(b);
+    return placeOfA !== undefined && placeOfB !== undefined && before(placeOfA, placeOfB);
+  };
 
   private unitOf(key: string): Unit {
     let unit = this.units.get(key);
