@@ -12,32 +12,30 @@ export interface RowQuery {
 }
 
 /**
- * Where a row stands: newest representative first, then newest first entry, then the first
- * entry's place in the list (larger first). No two rows share one, as no two entries share a place.
+ * A row and where it stands: newest representative first, then newest first entry, then the
+ * first entry's place in the list (larger first). No two rows share one, as no two entries share
+ * a place.
  */
-interface Place {
+interface Placed {
+  row: ConversationItem;
   activity: number;
   headActivity: number;
   order: number;
 }
 
-const before = (a: Place, b: Place) =>
+const before = (a: Placed, b: Placed) =>
   a.activity !== b.activity
     ? a.activity > b.activity
     : a.headActivity !== b.headActivity
       ? a.headActivity > b.headActivity
       : a.order > b.order;
 
-interface Placed {
-  row: ConversationItem;
-  place: Place;
-}
+const byPlace = (a: Placed, b: Placed) => (before(a, b) ? -1 : 1);
 
-const byPlace = (a: Placed, b: Placed) => (before(a.place, b.place) ? -1 : 1);
-
-const samePlace = (a: Place | undefined, b: Place | undefined) =>
+const samePlaced = (a: Placed | undefined, b: Placed | undefined) =>
   a !== undefined &&
   b !== undefined &&
+  a.row === b.row &&
   a.activity === b.activity &&
   a.headActivity === b.headActivity &&
   a.order === b.order;
@@ -45,9 +43,10 @@ const samePlace = (a: Place | undefined, b: Place | undefined) =>
 /** The entries of one row in the tab, in list order, and the rows they give (one, or one each in 排队). */
 interface Unit {
   members: ConversationItem[];
-  rows: ConversationItem[];
-  places: Place[];
+  placed: readonly Placed[];
 }
+
+const NONE: readonly Placed[] = [];
 
 /** How rows derived by one step differ from the rows before them. */
 export interface RowChanges {
@@ -83,14 +82,15 @@ export class ListRows {
   private list: readonly ConversationItem[] | undefined;
   /** The list the rows follow, for its changes and places; none while they cannot follow one. */
   private source: ConversationList | undefined;
+  /** While rows are derived from an array they cannot follow: each entry's place by its position. */
+  private positions: Map<ConversationItem, number> | undefined;
   private readonly units = new Map<string, Unit>();
-  /** Each entry in the tab by id, with its unit. */
-  private readonly entries = new Map<string, { item: ConversationItem; unit: string }>();
-  private readonly orders = new Map<ConversationItem, number>();
-  /** The rows, each with its place, in order. */
+  /** Each entry in the tab by id, while the rows follow a list. */
+  private readonly entries = new Map<string, ConversationItem>();
+  /** The rows in order, and each with its place. */
   private shown: readonly ConversationItem[] = [];
-  private places: readonly Place[] = [];
-  private readonly placeOf = new WeakMap<ConversationItem, Place>();
+  private placed: readonly Placed[] = [];
+  private readonly placeOf = new WeakMap<ConversationItem, Placed>();
 
   derive(list: readonly ConversationItem[], query: RowQuery): readonly ConversationItem[] {
     const key = JSON.stringify([query.tab, query.agentId, query.now, query.keyword, query.unreadOnly]);
@@ -109,28 +109,26 @@ export class ListRows {
 
   private rebuild(list: readonly ConversationItem[], source: ConversationList | undefined, query: RowQuery): void {
     this.source = source;
+    this.positions = source ? undefined : new Map();
     this.units.clear();
     this.entries.clear();
-    this.orders.clear();
     list.forEach((item, index) => {
       if (!isInTab(item, query.tab, query.agentId, query.now)) return;
-      const order = (item.id && source?.orderOf(item.id)) || list.length - index;
-      const unitKey = rowKey(item, query.tab);
-      const unit = this.unitOf(unitKey);
-      unit.members.push(item);
-      this.orders.set(item, order);
-      if (source && item.id) this.entries.set(item.id, { item, unit: unitKey });
+      if (this.positions) this.positions.set(item, list.length - index);
+      else if (item.id) this.entries.set(item.id, item);
+      this.unitOf(rowKey(item, query.tab)).members.push(item);
     });
     const placed: Placed[] = [];
     for (const unit of this.units.values()) {
       unit.members.sort((a, b) => activityKey(b) - activityKey(a) || this.orderOf(b) - this.orderOf(a));
       this.place(unit, query);
-      unit.rows.forEach((row, index) => placed.push({ row, place: unit.places[index] as Place }));
+      placed.push(...unit.placed);
     }
+    this.positions = undefined;
     placed.sort(byPlace);
+    this.placed = placed;
     this.shown = placed.map(({ row }) => row);
-    this.places = placed.map(({ place }) => place);
-    for (const { row, place } of placed) this.placeOf.set(row, place);
+    for (const entry of placed) this.placeOf.set(entry.row, entry);
   }
 
   private follow(source: ConversationList, changed: ReadonlySet<string>, query: RowQuery): void {
@@ -138,70 +136,58 @@ export class ListRows {
     for (const id of changed) {
       const held = this.entries.get(id);
       if (held) {
-        const members = this.units.get(held.unit)?.members;
-        members?.splice(members.indexOf(held.item), 1);
-        this.orders.delete(held.item);
+        const unitKey = rowKey(held, query.tab);
+        const members = this.units.get(unitKey)?.members;
+        members?.splice(members.indexOf(held), 1);
         this.entries.delete(id);
-        touched.add(held.unit);
+        touched.add(unitKey);
       }
       const item = source.get(id);
       if (!item || !isInTab(item, query.tab, query.agentId, query.now)) continue;
-      const order = source.orderOf(id) ?? 0;
       const unitKey = rowKey(item, query.tab);
-      this.orders.set(item, order);
-      this.entries.set(id, { item, unit: unitKey });
+      this.entries.set(id, item);
       this.insertMember(this.unitOf(unitKey).members, item);
       touched.add(unitKey);
     }
-    const removed = new Set<Place>();
+    const removed = new Set<Placed>();
     const added: Placed[] = [];
     for (const unitKey of touched) {
       const unit = this.units.get(unitKey) as Unit;
-      const { rows, places } = unit;
+      const held = unit.placed;
       this.place(unit, query);
       if (!unit.members.length) this.units.delete(unitKey);
-      const same =
-        rows.length === unit.rows.length &&
-        rows.every((row, index) => row === unit.rows[index] && samePlace(places[index], unit.places[index]));
-      if (same) continue;
-      for (const place of places) removed.add(place);
-      unit.rows.forEach((row, index) => added.push({ row, place: unit.places[index] as Place }));
+      if (held.length === unit.placed.length && held.every((entry, index) => samePlaced(entry, unit.placed[index]))) {
+        unit.placed = held;
+        continue;
+      }
+      for (const entry of held) removed.add(entry);
+      added.push(...unit.placed);
     }
     if (removed.size || added.length) this.merge(removed, added);
   }
 
   /** One pass over the rows: the removed ones left out, the added ones put in their places. */
-  private merge(removed: ReadonlySet<Place>, added: Placed[]): void {
+  private merge(removed: ReadonlySet<Placed>, added: Placed[]): void {
     added.sort(byPlace);
     const previous = this.shown;
-    const shown: ConversationItem[] = [];
-    const places: Place[] = [];
+    const placed: Placed[] = [];
     const removedRows = new Set<ConversationItem>();
     let next = 0;
-    for (let index = 0; index < this.places.length; index += 1) {
-      const place = this.places[index] as Place;
-      const row = previous[index] as ConversationItem;
-      if (removed.has(place)) {
-        removedRows.add(row);
+    for (const entry of this.placed) {
+      if (removed.has(entry)) {
+        removedRows.add(entry.row);
         continue;
       }
-      for (; next < added.length && before((added[next] as Placed).place, place); next += 1) {
-        shown.push((added[next] as Placed).row);
-        places.push((added[next] as Placed).place);
-      }
-      shown.push(row);
-      places.push(place);
+      for (; next < added.length && before(added[next] as Placed, entry); next += 1) placed.push(added[next] as Placed);
+      placed.push(entry);
     }
-    for (const { row, place } of added.slice(next)) {
-      shown.push(row);
-      places.push(place);
-    }
-    for (const { row, place } of added) this.placeOf.set(row, place);
-    this.shown = shown;
-    this.places = places;
+    for (; next < added.length; next += 1) placed.push(added[next] as Placed);
+    for (const entry of added) this.placeOf.set(entry.row, entry);
+    this.placed = placed;
+    this.shown = placed.map(({ row }) => row);
     // One step back at most: the rows before these keep no record, so no chain of old rows stays.
     stepsTo.delete(previous);
-    stepsTo.set(shown, {
+    stepsTo.set(this.shown, {
       previous,
       changes: { removed: removedRows, added: added.map(({ row }) => row), standsBefore: this.standsBefore },
     });
@@ -217,14 +203,15 @@ export class ListRows {
   private unitOf(key: string): Unit {
     let unit = this.units.get(key);
     if (!unit) {
-      unit = { members: [], rows: [], places: [] };
+      unit = { members: [], placed: NONE };
       this.units.set(key, unit);
     }
     return unit;
   }
 
+  /** The entry's place: the followed list's, else its position in the array. */
   private orderOf(item: ConversationItem): number {
-    return this.orders.get(item) ?? 0;
+    return (this.positions ? this.positions.get(item) : this.source?.orderOf(item.id ?? '')) ?? 0;
   }
 
   /** Into the unit's entries, newest first and by place among equally new ones. */
@@ -241,7 +228,7 @@ export class ListRows {
     members.splice(index, 0, item);
   }
 
-  /** The unit's rows and places as its entries now give them: none when the search or the unread switch hides it. */
+  /** The unit's rows as its entries now give them: none when the search or the unread switch hides it. */
   private place(unit: Unit, query: RowQuery): void {
     const { members } = unit;
     const shown =
@@ -249,11 +236,10 @@ export class ListRows {
       (!query.keyword || members.some((item) => matchesKeyword(item, query.keyword))) &&
       (!query.unreadOnly || members.some(isUnreadOpen));
     if (!shown) {
-      unit.rows = [];
-      unit.places = [];
+      unit.placed = NONE;
     } else if (query.tab === 'queue') {
-      unit.rows = members.slice();
-      unit.places = members.map((item) => ({
+      unit.placed = members.map((item) => ({
+        row: item,
         activity: activityKey(item),
         headActivity: activityKey(item),
         order: this.orderOf(item),
@@ -261,8 +247,7 @@ export class ListRows {
     } else {
       const head = members[0] as ConversationItem;
       const row = groupRow(head, members.length > 1 ? members.slice() : undefined, query.tab === 'mine');
-      unit.rows = [row];
-      unit.places = [{ activity: activityKey(row), headActivity: activityKey(head), order: this.orderOf(head) }];
+      unit.placed = [{ row, activity: activityKey(row), headActivity: activityKey(head), order: this.orderOf(head) }];
     }
   }
 }
