@@ -145,7 +145,7 @@ export default function Workbench() {
         currentAgentId={agentId}
         pinStorageKey={pinStorageKey(agent?.merchantId, agent?.id)}
         chatUnreadCount={chatUnread}
-        queueCount={Math.max(0, countOf(presence.stats.queue))}
+        queueCount={presence.queueCount}
         loading={syncing && !cached && !snapshot.syncFailed}
         syncing={syncing && !snapshot.syncFailed}
         syncFailed={snapshot.syncFailed}

@@ -1,3 +1,4 @@
+import { countOf } from '../../core/presence';
 import { message } from 'antd';
 import { useEffect, useMemo, useRef, useSyncExternalStore } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
@@ -38,11 +39,13 @@ const hasAttention = () => document.visibilityState === 'visible' && document.ha
 /** The page's one workbench store, wired to the session, the router, the socket and the window. */
 export function useWorkbenchData() {
   const { agent, token } = useStore('session');
-  // Not the whole store: the connection's latency changes with every heartbeat and shows only in the top bar.
+  // Not the whole store: the connection's latency changes with every heartbeat and shows only in the
+  // top bar, and of the live figures the page shows the queue alone (a burst of "stats.update"
+  // frames leaves the page as it was while the queue stays).
   const presence = {
     agents: useStoreSelector('presence', (snapshot) => snapshot.agents),
     badges: useStoreSelector('presence', (snapshot) => snapshot.badges),
-    stats: useStoreSelector('presence', (snapshot) => snapshot.stats),
+    queueCount: useStoreSelector('presence', (snapshot) => Math.max(0, countOf(snapshot.stats.queue))),
     refresh: useStoreSelector('presence', (snapshot) => snapshot.refresh),
   };
   const location = useLocation();
