@@ -120,6 +120,20 @@ describe('the list rows derived again for what changed', () => {
       expect(rows.derive(list(), queryOf(query))).toEqual(fullRows(list(), queryOf(query)));
   });
 
+  it('follow the list made from the array they were derived from', () => {
+    const below = randomSource(5);
+    const array = Array.from({ length: 40 }, (_, index) => ({ ...drawConversation(below), id: `c${index}` }));
+    const rows = new ListRows();
+    const query = queryOf({ tab: 'mine' });
+    rows.derive(array, query);
+    const held = ConversationList.from(array);
+    for (let step = 0; step < 50; step += 1) {
+      held.upsertFirst(drawConversation(below));
+      held.update(`c${below(40)}`, (entry) => ({ ...entry, unread: below(3) }));
+      expect(rows.derive(held.items(), query)).toEqual(fullRows(held.items(), query));
+    }
+  });
+
   it('are derived anew after more changes than the list keeps', () => {
     const below = randomSource(11);
     const held = ConversationList.from(Array.from({ length: 30 }, () => drawConversation(below)));

@@ -85,7 +85,7 @@ export class ListRows {
   /** While rows are derived from an array they cannot follow: each entry's place by its position. */
   private positions: Map<ConversationItem, number> | undefined;
   private readonly units = new Map<string, Unit>();
-  /** Each entry in the tab by id, while the rows follow a list. */
+  /** Each entry in the tab by id. */
   private readonly entries = new Map<string, ConversationItem>();
   /** The rows in order, and each with its place. */
   private shown: readonly ConversationItem[] = [];
@@ -96,14 +96,18 @@ export class ListRows {
     const key = JSON.stringify([query.tab, query.agentId, query.now, query.keyword, query.unreadOnly]);
     if (list === this.list && key === this.query) return this.shown;
     const source = ConversationList.currentListOf(list);
+    // Rows derived from an array before a list held it follow that list: its places are the
+    // positions they were derived by.
     const changed =
-      key === this.query && this.list && source && source === this.source
+      key === this.query && this.list && source && (source === this.source || !this.source)
         ? ConversationList.changedBetween(this.list, list)
         : undefined;
     this.query = key;
     this.list = list;
-    if (changed && source) this.follow(source, changed, query);
-    else this.rebuild(list, source, query);
+    if (changed && source) {
+      this.source = source;
+      this.follow(source, changed, query);
+    } else this.rebuild(list, source, query);
     return this.shown;
   }
 
@@ -114,8 +118,8 @@ export class ListRows {
     this.entries.clear();
     list.forEach((item, index) => {
       if (!isInTab(item, query.tab, query.agentId, query.now)) return;
-      if (this.positions) this.positions.set(item, list.length - index);
-      else if (item.id) this.entries.set(item.id, item);
+      this.positions?.set(item, list.length - index);
+      if (item.id) this.entries.set(item.id, item);
       this.unitOf(rowKey(item, query.tab)).members.push(item);
     });
     const placed: Placed[] = [];

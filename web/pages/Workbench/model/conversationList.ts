@@ -32,7 +32,9 @@ export class ConversationList {
       held.entries.set(item.id, item);
       held.orders.set(item.id, (held.lastOrder += 1));
     }
-    held.snapshot = undefined;
+    // A list of distinct ids is its own first array: views that derived rows from it follow on.
+    if (held.entries.size === list.length) madeBy.set(list, { list: held, changes: 0 });
+    held.snapshot = held.entries.size === list.length ? list : undefined;
     return held;
   }
 
