@@ -202,15 +202,20 @@ const SIGN_IN = `(async () => {
 })()`;
 
 // Each frame a task of its own, as frames from the network arrive; ends a frame after the last.
+// Timing and long tasks count from the first frame: the task that queues the frames is the
+// benchmark's own.
 const PRESENCE_BURST = `new Promise((done) => {
   const socket = window.__benchSocket;
   const longTasks = [];
   const observer = new PerformanceObserver((list) => longTasks.push(...list.getEntries().map((entry) => entry.duration)));
-  observer.observe({ entryTypes: ['longtask'] });
   const channel = new MessageChannel();
   let sent = 0;
-  const start = performance.now();
+  let start = 0;
   channel.port1.onmessage = () => {
+    if (sent === 0) {
+      observer.observe({ entryTypes: ['longtask'] });
+      start = performance.now();
+    }
     const i = sent++;
     const frame = i % 2
       ? { type: 'stats.update', payload: { visitors: i % 50, queue: i % 7, activeConv: i % 11, onlineAgents: 3, totalAgents: 5 } }

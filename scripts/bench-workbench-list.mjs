@@ -21,7 +21,7 @@ const entry = `
   import { createElement as h, useMemo, useSyncExternalStore } from 'react';
   import { createRoot } from 'react-dom/client';
   import { ConversationList } from './web/pages/Workbench/components/ConversationList';
-  import { filterConversations, groupConversations } from './web/pages/Workbench/listView/groupConversations';
+  import { ListRows } from './web/pages/Workbench/listView/listRows';
   import { createWorkbenchStore } from './web/pages/Workbench/store/workbenchStore';
 
   const AGENT = 'agent-1';
@@ -79,11 +79,12 @@ const entry = `
   const store = createWorkbenchStore(deps, 'mine');
   store.start(); // as the page does once it commits: the store listens to the socket from here
 
+  const listRows = new ListRows();
   function Bench() {
     const snapshot = useSyncExternalStore(store.subscribe, store.getSnapshot);
     // As the page: the rows are derived once per published snapshot.
     const rows = useMemo(
-      () => groupConversations(filterConversations(snapshot.tabList, 'mine', AGENT, snapshot.presenceNow, '', false), true),
+      () => listRows.derive(snapshot.tabList, { tab: 'mine', agentId: AGENT, now: snapshot.presenceNow, keyword: '', unreadOnly: false }),
       [snapshot.tabList, snapshot.presenceNow],
     );
     return h('div', { style: { height: '860px', display: 'flex' } }, h(ConversationList, {

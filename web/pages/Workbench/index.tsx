@@ -18,7 +18,8 @@ import { useInboxEntries } from './inbox/useInboxEntries';
 import { SUPPORT_INBOX_ID, SYSTEM_INBOX_ID } from './store/inboxIds';
 import type { ConversationItem } from './model/conversationTypes';
 import { usePanelLayout } from './layout/usePanelLayout';
-import { applyPendingTagEdit, filterConversations, groupConversations } from './listView/groupConversations';
+import { applyPendingTagEdit } from './listView/groupConversations';
+import { ListRows } from './listView/listRows';
 import { chatHeaderActions } from './messages/chatHeaderActions';
 import { canReplyToConversation, replyGateInputs } from './replyGates/replyGate';
 import { findConversation } from './store/conversationLists';
@@ -74,13 +75,13 @@ export default function Workbench() {
   const cached = syncing && snapshot.loadedTabs.includes(tab);
   // Derived once per change of what they read, not on every publish (a message or a typing preview).
   const { tabList, cache, loadedTabs, keyword, unreadOnly } = snapshot;
+  // A burst's snapshot is derived again for the conversations it changed only.
+  const [listRows] = useState(() => new ListRows());
   const rows = useMemo(() => {
     if (syncing && !cached) return [];
     const base = syncing ? cachedRowsOf({ cache, loadedTabs }, tab, agentId, presenceNow) : tabList;
-    const shown = filterConversations(base, tab, agentId, presenceNow, keyword, unreadOnly);
-    if (tab === 'queue') return shown;
-    return groupConversations(shown, tab === 'mine');
-  }, [tabList, cache, loadedTabs, keyword, unreadOnly, syncing, cached, tab, agentId, presenceNow]);
+    return listRows.derive(base, { tab, agentId, now: presenceNow, keyword, unreadOnly });
+  }, [listRows, tabList, cache, loadedTabs, keyword, unreadOnly, syncing, cached, tab, agentId, presenceNow]);
 
   const chatUnread = Math.max(
     0,
@@ -142,7 +143,7 @@ export default function Workbench() {
         currentAgentId={agentId}
         pinStorageKey={pinStorageKey(agent?.merchantId, agent?.id)}
         chatUnreadCount={chatUnread}
-        queueCount={Math.max(0, countOf(presence.stats.queue))}
+        queueCount={presence.queueCount}
         loading={syncing && !cached && !snapshot.syncFailed}
         syncing={syncing && !snapshot.syncFailed}
         syncFailed={snapshot.syncFailed}

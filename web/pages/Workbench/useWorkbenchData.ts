@@ -1,3 +1,4 @@
+import { countOf } from '../../core/presence';
 import { message } from 'antd';
 import { useEffect, useMemo, useRef, useSyncExternalStore } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
@@ -39,10 +40,12 @@ const hasAttention = () => document.visibilityState === 'visible' && document.ha
 export function useWorkbenchData() {
   const { agent, token } = useStore('session');
   // Not the whole store: the connection's latency changes with every heartbeat and shows only in the
-  // top bar, and the colleagues change with every presence frame and show only in the dialogs.
+  // top bar; the colleagues change with every presence frame and show only in the dialogs; and of
+  // the live figures the page shows the queue alone (a burst of "stats.update" frames leaves the
+  // page as it was while the queue stays).
   const presence = {
     badges: useStoreSelector('presence', (snapshot) => snapshot.badges),
-    stats: useStoreSelector('presence', (snapshot) => snapshot.stats),
+    queueCount: useStoreSelector('presence', (snapshot) => Math.max(0, countOf(snapshot.stats.queue))),
     refresh: useStoreSelector('presence', (snapshot) => snapshot.refresh),
   };
   const location = useLocation();

@@ -4,11 +4,9 @@ import { Button, Dropdown, Empty, Segmented, Spin } from 'antd';
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from 'react';
 import { SearchInput } from '../../../core/widgets';
 import type { SupportInboxEntry, SystemInboxEntry } from '../inbox/inboxEntries';
-import { compareConversationRows, conversationSortTime } from '../model/conversationOrder';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
-import { visitorPresenceDisplay } from '../model/visitorPresence';
 import { badgeText } from '../../../core/text/badgeText';
-import { groupKey } from '../listView/groupConversations';
+import { ListEntries, type Entry } from '../listView/listEntries';
 import { readPins, rowIds, togglePin, unpinAll } from '../listView/pins';
 import { ConversationRow } from './ConversationRow';
 import styles from './ConversationList.module.css';
@@ -64,42 +62,6 @@ const ignore = () => undefined;
 
 const ROW_HEIGHT = 64;
 const HEADER_HEIGHT = 32;
-
-type Entry =
-  | { kind: 'row'; row: ConversationItem; key: string; online: boolean; visitorOnline: boolean; pinned: boolean }
-  | { kind: 'offline' };
-
-const listKey = (row: ConversationItem, tab: WorkbenchTab) =>
-  tab === 'queue' ? `conversation:${row.id ?? ''}` : groupKey(row);
-
-type RowEntry = Extract<Entry, { kind: 'row' }> & { sortTime: number };
-
-interface HeldEntry {
-  tab: WorkbenchTab;
-  presenceNow: number;
-  pins: readonly string[];
-  entry: RowEntry;
-}
-
-// Rows are not changed in place: after a burst only the changed rows are looked at again.
-const heldEntries = new WeakMap<ConversationItem, HeldEntry>();
-
-function rowEntry(row: ConversationItem, tab: WorkbenchTab, presenceNow: number, pins: readonly string[]): RowEntry {
-  const held = heldEntries.get(row);
-  if (held && held.tab === tab && held.presenceNow === presenceNow && held.pins === pins) return held.entry;
-  const visitorOnline = visitorPresenceDisplay(row, presenceNow).state === 'online';
-  const entry = {
-    kind: 'row' as const,
-    row,
-    key: listKey(row, tab),
-    sortTime: conversationSortTime(row),
-    online: tab === 'mine' && row.status !== 'closed' && visitorOnline,
-    visitorOnline,
-    pinned: rowIds(row).some((id) => pins.includes(id)),
-  };
-  heldEntries.set(row, { tab, presenceNow, pins, entry });
-  return entry;
-}
 
 function TabLabel({ text, count, tone }: { text: string; count?: number; tone?: 'red' | 'warning' }) {
   const shown = count === undefined ? '' : badgeText(count);
@@ -197,14 +159,11 @@ export function ConversationList(props: ConversationListProps) {
     setOfflineCollapsed(false);
   }, [pinStorageKey]);
 
-  const entries = useMemo<Entry[]>(() => {
-    const rows = conversations.map((row) => rowEntry(row, tab, presenceNow, pins)).sort(compareConversationRows);
-    if (tab !== 'mine') return rows;
-    const online = rows.filter((row) => row.online);
-    const offline = rows.filter((row) => !row.online);
-    if (!offline.length) return online;
-    return [...online, { kind: 'offline' as const }, ...(offlineCollapsed ? [] : offline)];
-  }, [conversations, tab, presenceNow, pins, offlineCollapsed]);
+  const [listEntries] = useState(() => new ListEntries());
+  const entries = useMemo<Entry[]>(
+    () => listEntries.derive(conversations, { tab, presenceNow, pins, offlineCollapsed }),
+    [listEntries, conversations, tab, presenceNow, pins, offlineCollapsed],
+  );
 
   const scrollRef = useRef<HTMLDivElement>(null);
   // Rows are placed by index, all of one height but the offline header: the places are measured

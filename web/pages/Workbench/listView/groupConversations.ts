@@ -21,10 +21,13 @@ function newGroupKey(item: ConversationItem): string {
 // Entries are never changed in place, so a key made once holds (and keeps its hash for the Maps).
 const groupKeys = new WeakMap<ConversationItem, string>();
 
-const rowKey = (item: ConversationItem, tab: WorkbenchTab) =>
+/** The entries of one row: a conversation alone in 排队, one visitor's in the other tabs. */
+export const rowKey = (item: ConversationItem, tab: WorkbenchTab) =>
   tab === 'queue' ? `conversation:${item.id ?? ''}` : groupKey(item);
 
-const matchesKeyword = (item: ConversationItem, keyword: string) =>
+export const isUnreadOpen = (item: ConversationItem) => item.status !== 'closed' && item.unread > 0;
+
+export const matchesKeyword = (item: ConversationItem, keyword: string) =>
   [item.visitor, item.lastMessage, item.source].some((text) => typeof text === 'string' && text.includes(keyword)) ||
   (item.tags ?? []).some((tag) => tag.includes(keyword));
 
@@ -38,7 +41,7 @@ interface TabMembership {
 // Entries are never changed in place: after a burst only the changed ones are looked at again.
 const memberships = new WeakMap<ConversationItem, TabMembership>();
 
-function isInTab(item: ConversationItem, tab: WorkbenchTab, agentId: string, now: number): boolean {
+export function isInTab(item: ConversationItem, tab: WorkbenchTab, agentId: string, now: number): boolean {
   const held = memberships.get(item);
   if (held && held.tab === tab && held.agentId === agentId && held.now === now) return held.inTab;
   const inTab = isConversationInTab(item, tab, agentId, item, now);
@@ -63,7 +66,7 @@ export function filterConversations(
   kept.forEach((item, index) => {
     const key = keys[index] as string;
     if (!keyword || matchesKeyword(item, keyword)) byKeyword.add(key);
-    if (!unreadOnly || (item.status !== 'closed' && item.unread > 0)) byUnread.add(key);
+    if (!unreadOnly || isUnreadOpen(item)) byUnread.add(key);
   });
   return inActivityOrder(
     sortByActivity(
@@ -119,7 +122,8 @@ const sameOthers = (held: readonly ConversationItem[], group: readonly Conversat
     ? held.length === group.length - 1 && held.every((entry, index) => entry === group[index + 1])
     : held.length === 0;
 
-function groupRow(
+/** The row of a group: `group` holds its entries in order when there is more than `first`. */
+export function groupRow(
   first: ConversationItem,
   group: readonly ConversationItem[] | undefined,
   preferActive: boolean,

@@ -12,7 +12,8 @@ export interface ConversationTimes {
 // parses the dates of the changed entries only.
 const activityKeys = new WeakMap<ConversationTimes, number>();
 
-function activityKey(item: ConversationTimes): number {
+/** The newest of the entry's times: what `sortByActivity` orders by. */
+export function activityKey(item: ConversationTimes): number {
   let key = activityKeys.get(item);
   if (key === undefined) {
     key = Math.max(
