@@ -6,6 +6,7 @@ import { SearchInput } from '../../../core/widgets';
 import type { SupportInboxEntry, SystemInboxEntry } from '../inbox/inboxEntries';
 import { compareConversationRows, conversationSortTime } from '../model/conversationOrder';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
+import type { PresenceClock } from '../store/storeTypes';
 import { visitorPresenceDisplay } from '../model/visitorPresence';
 import { badgeText } from '../../../core/text/badgeText';
 import { groupKey } from '../listView/groupConversations';
@@ -46,6 +47,8 @@ export interface ConversationListProps extends RowActions {
   loadingMore: boolean;
   systemEntries?: readonly SystemInboxEntry[];
   supportEntries?: readonly SupportInboxEntry[];
+  /** What the system entry's "5 分钟前" reads. */
+  presenceClock: PresenceClock;
   archiveSaving?: boolean;
   flagSavingVisitorId?: string;
   onTabChange(tab: WorkbenchTab): void;
@@ -421,6 +424,7 @@ export function ConversationList(props: ConversationListProps) {
               <InboxEntries
                 systemEntries={props.systemEntries ?? NO_ENTRIES}
                 supportEntries={props.supportEntries ?? NO_ENTRIES}
+                presenceClock={props.presenceClock}
                 activeId={props.activeId}
                 onSystemSelect={props.onSystemSelect ?? ignore}
                 onSystemHide={props.onSystemHide ?? ignore}

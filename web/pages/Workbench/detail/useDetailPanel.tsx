@@ -118,7 +118,7 @@ export function useDetailPanel({ store, agent, agents, onQuickReplySend }: Detai
       conversation={conversation}
       recent={snapshot.tab === 'recent'}
       vip={(conversation?.vip ?? false) === true}
-      presenceNow={snapshot.presenceNow}
+      presenceClock={store.presenceClock}
       ticketsApi={ApiClient}
       ticketsRevision={tickets.created}
       onCreateTicket={
@@ -150,7 +150,7 @@ export function useDetailPanel({ store, agent, agents, onQuickReplySend }: Detai
         events={trail.events}
         loading={trail.loading}
         hasMore={trail.hasMore}
-        presenceNow={snapshot.presenceNow}
+        presenceClock={store.presenceClock}
         onLoadMore={trail.loadMore}
         onClose={trail.close}
       />
