@@ -397,13 +397,8 @@ try {
   for (const route of ROUTES) {
     await page.evaluate(`location.hash = '#${route}'; true`);
     await sleep(SETTLE_S * 1000); // the route has loaded and its first renders are collected
-    if (route === '/workbench') {
-      await idleStates(page, program, route);
-      await composerCaret(page, program.child.pid);
-    } else {
-      await cpuPercent(program.child.pid, `${route}, shown`);
-      await whatMoves(page, route);
-    }
+    await idleStates(page, program, route);
+    if (route === '/workbench') await composerCaret(page, program.child.pid);
   }
   console.log('targets: sign-in shown <= 2 % and nothing hidden; signed in < 1 % shown, < 0.5 % hidden');
   // After the idle windows, so that the burst's garbage is not collected in them.

@@ -1,5 +1,5 @@
 import { useStore } from '../../core/stores';
-import { TopBar, type TopBarProps } from './TopBar';
+import { Figures, TopBar, type TopBarProps } from './TopBar';
 import { ownActiveConversations } from './shellHooks';
 
 export interface LiveTopBarProps extends Omit<TopBarProps, 'figures'> {
@@ -7,14 +7,13 @@ export interface LiveTopBarProps extends Omit<TopBarProps, 'figures'> {
 }
 
 /**
- * The top bar with its live figures from the presence store: the connection's latency changes
- * with every heartbeat, and only this bar renders for it, not the shell and the page around it.
+ * The figures from the presence store: the connection's latency changes with every heartbeat,
+ * and only they render for it, not the bar's buttons and the shell and page around them.
  */
-export function LiveTopBar({ agentId, ...props }: LiveTopBarProps) {
+function LiveFigures({ agentId }: { agentId: string }) {
   const presence = useStore('presence');
   return (
-    <TopBar
-      {...props}
+    <Figures
       figures={{
         connected: presence.connected,
         latencyMs: presence.latencyMs,
@@ -26,4 +25,9 @@ export function LiveTopBar({ agentId, ...props }: LiveTopBarProps) {
       }}
     />
   );
+}
+
+/** The top bar with its live figures. */
+export function LiveTopBar({ agentId, ...props }: LiveTopBarProps) {
+  return <TopBar {...props} figures={<LiveFigures agentId={agentId} />} />;
 }

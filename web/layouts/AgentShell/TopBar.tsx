@@ -17,7 +17,8 @@ export interface TopBarFigures {
 }
 
 export interface TopBarProps {
-  figures: TopBarFigures;
+  /** The live figures (`Figures`), which render on their own as they change. */
+  figures: ReactNode;
   titleBarLayout: boolean;
   systemMessageCount: number;
   onBell(): void;
@@ -71,7 +72,7 @@ function ConnectionFigure({ connected, latencyMs }: { connected: boolean; latenc
   );
 }
 
-function Figures({ figures }: { figures: TopBarFigures }) {
+export function Figures({ figures }: { figures: TopBarFigures }) {
   const parts = [
     <Figure
       key="visitors"
@@ -148,7 +149,7 @@ export function TopBar({
         </span>
       ) : null}
       <div className={styles.topBarSpacer} data-nimbrel-drag-region="" />
-      <Figures figures={figures} />
+      {figures}
       <div className={styles.topBarRight}>
         {titleBarLayout ? support : null}
         <Tooltip title="系统消息">

@@ -32,7 +32,7 @@ import { WorkbenchComposer, displayedConversation, type ComposerControls } from 
 /** "/workbench": the conversation list, the chat area and the detail panel. */
 export default function Workbench() {
   const { store, messageStore, readSync, snapshot, agent, presence, search } = useWorkbenchData();
-  const inbox = useInboxEntries(store, agent, search, snapshot.presenceNow);
+  const inbox = useInboxEntries(store, agent, search);
   const refreshPresence = () => void presence.refresh({ force: true });
   // The message view's quote, recall and retry, the close's draft and the detail panel's quick
   // replies go through the composer.
@@ -151,6 +151,7 @@ export default function Workbench() {
         loadingMore={snapshot.loadingMore}
         systemEntries={tab === 'mine' && (!syncing || cached) ? inbox.systemEntries : undefined}
         supportEntries={tab === 'mine' ? inbox.supportEntries : undefined}
+        presenceClock={store.presenceClock}
         flagSavingVisitorId={snapshot.flagSavingVisitorId}
         archiveSaving={flags.archiveSaving}
         onClose={actions.confirmClose}
@@ -215,6 +216,7 @@ export default function Workbench() {
               messages={snapshot.messages.get(selected.id ?? '')}
               messageStore={messageStore}
               presenceNow={presenceNow}
+              presenceClock={store.presenceClock}
               interactionPending={snapshot.requestedId !== '' && snapshot.requestedId !== snapshot.selectedId}
               typingPreview={snapshot.typing.get(selected.id ?? '')}
               canReplyToVisitor={canReplyToConversation(replyGateInputs(selected, agent ?? {}, presenceNow))}

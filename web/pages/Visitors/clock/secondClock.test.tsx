@@ -2,6 +2,8 @@ import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setVisibility } from '../../../core/session/testing/sessionFakes';
 import { renderInto, type Rendered } from '../../../core/widgets/testing/renderInto';
+import type { VisitorRow } from '../model/visitorRow';
+import { OnlineDuration } from './OnlineDuration';
 import { useSecondClock } from './secondClock';
 
 const START = Date.parse('2026-12-16T10:00:00.400Z');
@@ -51,5 +53,51 @@ describe('useSecondClock', () => {
     rendered.unmount();
     rendered = undefined;
     expect(vi.getTimerCount()).toBe(0);
+  });
+});
+
+describe('OnlineDuration', () => {
+  let report: ((entries: Partial<IntersectionObserverEntry>[]) => void) | undefined;
+  let watched: Element[] = [];
+
+  beforeEach(() => {
+    watched = [];
+    vi.stubGlobal(
+      'IntersectionObserver',
+      class {
+        constructor(callback: (entries: Partial<IntersectionObserverEntry>[]) => void) {
+          report = callback;
+        }
+        observe(element: Element) {
+          watched.push(element);
+        }
+        unobserve(element: Element) {
+          watched = watched.filter((entry) => entry !== element);
+        }
+      },
+    );
+  });
+  afterEach(() => vi.unstubAllGlobals());
+
+  const row = {
+    createdAt: new Date(START - 65_000).toISOString(),
+    lastSeenAt: new Date(START).toISOString(),
+    visitorStatus: 'browsing',
+    status: 'browsing',
+    duration: '',
+  } as VisitorRow;
+  const onScreen = (isIntersecting: boolean) =>
+    act(() => report?.(watched.map((target) => ({ target, isIntersecting }))));
+
+  it('holds the clock only while on screen and shows the time at once when back', () => {
+    rendered = renderInto(<OnlineDuration row={row} />);
+    expect(rendered.container.textContent).toBe('01:05');
+    onScreen(false);
+    expect(vi.getTimerCount()).toBe(0);
+    advance(30_000);
+    onScreen(true);
+    expect(rendered.container.textContent).toBe('01:35');
+    advance(1600);
+    expect(rendered.container.textContent).toBe('01:36');
   });
 });

@@ -1,8 +1,9 @@
 import { useSyncExternalStore } from 'react';
 
 /**
- * One clock for every running duration on the page: it ticks on each whole second while anything
- * reads it and the page is shown, so all labels move in the same task and nothing else renders.
+ * One clock for every running duration on the page: it ticks on each whole second while a figure
+ * on screen reads it and the page is shown, so all labels move in the same task and nothing else
+ * renders.
  * A hidden page gets no ticks; the clock catches up when it is shown again.
  */
 const listeners = new Set<() => void>();
@@ -44,7 +45,9 @@ function subscribe(listener: () => void): () => void {
 
 const read = () => now;
 
-/** The time of the clock's last tick (ms). */
-export function useSecondClock(): number {
-  return useSyncExternalStore(subscribe, read);
+const subscribeNothing = () => () => undefined;
+
+/** The time of the clock's last tick (ms); a reader that is not `running` holds the clock back no longer. */
+export function useSecondClock(running = true): number {
+  return useSyncExternalStore(running ? subscribe : subscribeNothing, read);
 }

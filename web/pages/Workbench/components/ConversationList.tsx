@@ -5,6 +5,7 @@ import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useStat
 import { SearchInput } from '../../../core/widgets';
 import type { SupportInboxEntry, SystemInboxEntry } from '../inbox/inboxEntries';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
+import type { PresenceClock } from '../store/storeTypes';
 import { badgeText } from '../../../core/text/badgeText';
 import { ListEntries, type Entry } from '../listView/listEntries';
 import { readPins, rowIds, togglePin, unpinAll } from '../listView/pins';
@@ -44,6 +45,8 @@ export interface ConversationListProps extends RowActions {
   loadingMore: boolean;
   systemEntries?: readonly SystemInboxEntry[];
   supportEntries?: readonly SupportInboxEntry[];
+  /** What the system entry's "5 分钟前" reads. */
+  presenceClock: PresenceClock;
   archiveSaving?: boolean;
   flagSavingVisitorId?: string;
   onTabChange(tab: WorkbenchTab): void;
@@ -380,6 +383,7 @@ export function ConversationList(props: ConversationListProps) {
               <InboxEntries
                 systemEntries={props.systemEntries ?? NO_ENTRIES}
                 supportEntries={props.supportEntries ?? NO_ENTRIES}
+                presenceClock={props.presenceClock}
                 activeId={props.activeId}
                 onSystemSelect={props.onSystemSelect ?? ignore}
                 onSystemHide={props.onSystemHide ?? ignore}

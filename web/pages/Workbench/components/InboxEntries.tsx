@@ -1,12 +1,16 @@
 import { BellOutlined, EyeInvisibleOutlined, SafetyCertificateFilled } from '@ant-design/icons';
 import { Badge, Button, Tooltip } from 'antd';
+import { ClockText } from '../clock/ClockText';
 import type { SupportInboxEntry, SystemInboxEntry } from '../inbox/inboxEntries';
+import { relativeTimeText } from '../model/visitorPresence';
+import type { PresenceClock } from '../store/storeTypes';
 import styles from './ConversationList.module.css';
 import supportAvatar from './supportAvatar.svg';
 
 interface InboxEntriesProps {
   systemEntries: readonly SystemInboxEntry[];
   supportEntries: readonly SupportInboxEntry[];
+  presenceClock: PresenceClock;
   activeId: string;
   onSystemSelect(id: string): void;
   onSystemHide(id: string): void;
@@ -42,7 +46,9 @@ export function InboxEntries(props: InboxEntriesProps) {
                   <span className={`${styles.convName} copyableText`}>{entry.title}</span>
                   <span className={`${styles.convChannel} copyableText`}>系统消息</span>
                 </span>
-                <span className={styles.convTime}>{entry.time}</span>
+                <span className={styles.convTime}>
+                  <ClockText clock={props.presenceClock} text={(now) => relativeTimeText(entry.receivedAt, now)} />
+                </span>
               </span>
               <span className={styles.convMessage} title={entry.description}>
                 {entry.description}

@@ -1,13 +1,12 @@
 import { Empty, Tabs } from 'antd';
 import type { ConversationItem, ConversationNote } from '../model/conversationTypes';
-import { visitorPresenceDisplay } from '../model/visitorPresence';
 import { mergeNoteLists } from '../profile/noteLists';
 import { refreshProfilePresence } from '../profile/profilePresence';
 import type { DodavaviProfile } from '../profile/profileTypes';
+import type { PresenceClock } from '../store/storeTypes';
 import { QuickReplyPanel } from '../quickReply';
 import { NotesTab } from './NotesTab';
-import { ProfileHeader } from './ProfileHeader';
-import { profileRows } from './profileRows';
+import { ProfileInfo } from './ProfileInfo';
 import { TicketsTab, type TicketCreateEntry } from './TicketsTab';
 import type { TicketsApi } from './useVisitorTickets';
 import { useState } from 'react';
@@ -18,7 +17,8 @@ export interface DetailPanelProps {
   conversation?: ConversationItem;
   recent?: boolean;
   vip: boolean;
-  presenceNow: number;
+  /** What the visitor's presence line reads. */
+  presenceClock: PresenceClock;
   ticketsApi: TicketsApi;
   /** Grows with every ticket made here: the tickets tab loads again. */
   ticketsRevision?: number;
@@ -39,8 +39,6 @@ export interface DetailPanelProps {
   onDeleteNote?(note: ConversationNote): void;
 }
 
-const LABEL_STYLE = { color: '#98a2b3', width: 78 } as const;
-
 /** The notes of the tab: profile and conversation joined, the customer's old remark when there are none. */
 export function panelNotes(profile: DodavaviProfile, conversation: ConversationItem | undefined): ConversationNote[] {
   const notes = mergeNoteLists(profile.noteTimeline, conversation?.noteTimeline);
@@ -50,38 +48,23 @@ export function panelNotes(profile: DodavaviProfile, conversation: ConversationI
 
 /** The right-hand panel: the customer's profile, quick tools, tickets and notes. */
 export function DetailPanel(props: DetailPanelProps) {
-  const { dodavavi, conversation, recent = false, presenceNow } = props;
+  const { dodavavi, conversation, recent = false } = props;
   const [tab, setTab] = useState('info');
   if (!dodavavi) {
     return <Empty className={styles.empty} image={Empty.PRESENTED_IMAGE_SIMPLE} description="暂无客户资料" />;
   }
   const profile = refreshProfilePresence(dodavavi, conversation);
-  const presence = visitorPresenceDisplay(
-    { visitorStatus: profile.status, visitorLastSeenAt: profile.lastSeenAt, ...profile },
-    presenceNow,
-  );
-  const muted = (conversation?.status === 'closed' && !recent) || presence.state !== 'online';
-  const rows = profileRows(profile, conversation, presence.label, profile.lastSeen);
   const info = (
-    <div className={styles.tabBody}>
-      <ProfileHeader
-        profile={profile}
-        vip={props.vip}
-        muted={muted}
-        presence={presence}
-        onNameChange={props.onNameChange}
-        onViewTrail={props.onViewTrail}
-        onAction={props.onAction}
-      />
-      <dl className={styles.rows}>
-        {rows.map((row) => (
-          <div key={row.label} className={styles.row}>
-            <dt style={LABEL_STYLE}>{row.label}</dt>
-            <dd>{row.value}</dd>
-          </div>
-        ))}
-      </dl>
-    </div>
+    <ProfileInfo
+      profile={profile}
+      conversation={conversation}
+      ended={conversation?.status === 'closed' && !recent}
+      vip={props.vip}
+      presenceClock={props.presenceClock}
+      onNameChange={props.onNameChange}
+      onViewTrail={props.onViewTrail}
+      onAction={props.onAction}
+    />
   );
   return (
     <Tabs

@@ -120,7 +120,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
       conversation={conversation}
       recent={snapshot.tab === 'recent'}
       vip={(conversation?.vip ?? false) === true}
-      presenceNow={snapshot.presenceNow}
+      presenceClock={store.presenceClock}
       ticketsApi={ApiClient}
       ticketsRevision={tickets.created}
       onCreateTicket={
@@ -152,7 +152,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
         events={trail.events}
         loading={trail.loading}
         hasMore={trail.hasMore}
-        presenceNow={snapshot.presenceNow}
+        presenceClock={store.presenceClock}
         onLoadMore={trail.loadMore}
         onClose={trail.close}
       />

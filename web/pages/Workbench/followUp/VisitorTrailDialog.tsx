@@ -15,10 +15,12 @@ import { Button, Modal, Spin, Timeline, Typography } from 'antd';
 import type { ReactNode, UIEvent } from 'react';
 import { resolveChannel } from '../../../core/identity/channelRules';
 import { ChannelTag, DetailList } from '../../../core/widgets';
+import { ClockText } from '../clock/ClockText';
 import type { ConversationItem } from '../model/conversationTypes';
 import { relativeTimeText } from '../model/visitorPresence';
 import type { DodavaviProfile, VisitorTimelineEvent } from '../profile/profileTypes';
 import { sourceLabel, trailEventDetail, trailEventView, type TrailIcon } from '../profile/trailEvents';
+import type { PresenceClock } from '../store/storeTypes';
 
 const ICONS: Readonly<Record<TrailIcon, ReactNode>> = {
   message: <MessageOutlined />,
@@ -43,7 +45,7 @@ interface VisitorTrailDialogProps {
   events: readonly VisitorTimelineEvent[];
   loading: boolean;
   hasMore: boolean;
-  presenceNow: number;
+  presenceClock: PresenceClock;
   onLoadMore(): void;
   onClose(): void;
 }
@@ -114,7 +116,7 @@ export function VisitorTrailDialog(props: VisitorTrailDialogProps) {
                     <div>
                       <strong>{view.label}</strong>{' '}
                       <Typography.Text type="secondary">
-                        {relativeTimeText(event.createdAt, props.presenceNow)}
+                        <ClockText clock={props.presenceClock} text={(now) => relativeTimeText(event.createdAt, now)} />
                       </Typography.Text>
                       {detail && <div style={{ wordBreak: 'break-all' }}>{detail}</div>}
                     </div>

@@ -5,7 +5,8 @@ export interface SystemInboxEntry {
   title: string;
   description: string;
   unread: number;
-  time: string;
+  /** The newest message's receipt time as the server gave it; empty without messages. */
+  receivedAt: string;
   /** The newest message's receipt time, in milliseconds; 0 without messages. */
   sortAt: number;
   tone: 'system';
@@ -23,7 +24,7 @@ export const emptySystemInboxEntry: SystemInboxEntry = {
   title: '系统消息',
   description: '系统推送的通知消息',
   unread: 0,
-  time: '',
+  receivedAt: '',
   sortAt: 0,
   tone: 'system',
 };

@@ -11,16 +11,12 @@ describe('system message page', () => {
   });
 
   it('describes the entry by the newest message and counts the unread ones', () => {
-    const now = Date.parse('2026-12-16T10:00:00Z');
-    const entry = systemEntryOf(
-      [
-        { id: '1', title: '旧', content: '<p>旧内容</p>', receivedAt: '2026-12-15T10:00:00Z', status: 'read' },
-        { id: '2', title: '新公告', content: '<p> </p>', receivedAt: '2026-12-16T09:00:00Z', unread: true },
-      ],
-      now,
-    );
+    const entry = systemEntryOf([
+      { id: '1', title: '旧', content: '<p>旧内容</p>', receivedAt: '2026-12-15T10:00:00Z', status: 'read' },
+      { id: '2', title: '新公告', content: '<p> </p>', receivedAt: '2026-12-16T09:00:00Z', unread: true },
+    ]);
     expect(entry).toMatchObject({ description: '新公告', unread: 1, sortAt: Date.parse('2026-12-16T09:00:00Z') });
-    expect(systemEntryOf([], now).description).toBe('系统推送的通知消息');
+    expect(systemEntryOf([]).description).toBe('系统推送的通知消息');
   });
 
   it.each([

@@ -1,6 +1,5 @@
 import type { SystemMessage } from '../../../core/api/client/workbench';
 import { htmlToText } from '../../../core/text/richText';
-import { relativeTimeText } from '../model/visitorPresence';
 import { emptySystemInboxEntry, type SystemInboxEntry } from './inboxEntries';
 
 export const SYSTEM_PAGE_SIZE = 30;
@@ -16,7 +15,7 @@ export const isUnread = (message: SystemMessage) => message.unread === true || m
 export const newestFirst = (messages: readonly SystemMessage[]) => [...messages].sort((a, b) => timeOf(b) - timeOf(a));
 
 /** The list entry for the loaded page: the newest message's text and time, the page's unread count. */
-export function systemEntryOf(messages: readonly SystemMessage[], now: number): SystemInboxEntry {
+export function systemEntryOf(messages: readonly SystemMessage[]): SystemInboxEntry {
   const newest = newestFirst(messages)[0];
   if (!newest) return emptySystemInboxEntry;
   const description =
@@ -25,7 +24,7 @@ export function systemEntryOf(messages: readonly SystemMessage[], now: number): 
     ...emptySystemInboxEntry,
     description,
     unread: messages.filter(isUnread).length,
-    time: relativeTimeText(newest.receivedAt, now),
+    receivedAt: newest.receivedAt ?? '',
     sortAt: timeOf(newest),
   };
 }

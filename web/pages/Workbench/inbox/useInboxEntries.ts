@@ -14,12 +14,7 @@ const hiddenKeyOf = (agent: AgentProfile | null | undefined) =>
   agent?.merchantId && agent.id ? `ondaro:system-inbox-hidden:${agent.merchantId}:${agent.id}` : '';
 
 /** The inbox entries of 聊天, their hidden flag, and the links and events that open them. */
-export function useInboxEntries(
-  store: WorkbenchStore,
-  agent: AgentProfile | null | undefined,
-  search: string,
-  presenceNow: number,
-) {
+export function useInboxEntries(store: WorkbenchStore, agent: AgentProfile | null | undefined, search: string) {
   const hiddenKey = hiddenKeyOf(agent);
   const isSystemSelected = useCallback(() => store.getSnapshot().selectedId === SYSTEM_INBOX_ID, [store]);
   const system = useSystemMessages(hiddenKey, isSystemSelected);
@@ -75,7 +70,7 @@ export function useInboxEntries(
     };
   });
 
-  const entry = useMemo(() => systemEntryOf(system.messages, presenceNow), [system.messages, presenceNow]);
+  const entry = useMemo(() => systemEntryOf(system.messages), [system.messages]);
   const systemEntries = useMemo(() => (hidden ? [] : [entry]), [hidden, entry]);
   const supportEntries = useMemo(() => (owner ? [supportInboxEntry] : []), [owner]);
   return { systemEntries, supportEntries, selectSystem, selectSupport, hideSystem, system, systemEntry: entry, owner };

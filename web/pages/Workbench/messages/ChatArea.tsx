@@ -2,9 +2,9 @@ import { Button } from 'antd';
 import { useSyncExternalStore } from 'react';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import type { ChatMessage } from '../model/messageTypes';
-import type { TypingPreview } from '../store/storeTypes';
+import type { PresenceClock, TypingPreview } from '../store/storeTypes';
 import { ChatHeader, type ChatHeaderActions } from './ChatHeader';
-import { headerFlags, slaLabel } from './chatHeaderModel';
+import { headerFlags } from './chatHeaderModel';
 import type { MessageStore } from './messageStore';
 import { MessageView } from './MessageView';
 import styles from './MessageView.module.css';
@@ -16,7 +16,10 @@ export interface ChatAreaProps {
   tab: WorkbenchTab;
   messages: readonly ChatMessage[] | undefined;
   messageStore: MessageStore;
+  /** The time the conversation's presence is judged at (the store's `presenceNow`). */
   presenceNow: number;
+  /** What the header's presence and SLA texts read. */
+  presenceClock: PresenceClock;
   interactionPending: boolean;
   typingPreview?: TypingPreview;
   /** The reply gate's answer for this conversation. */
@@ -50,7 +53,7 @@ export function ChatArea(props: ChatAreaProps) {
         {...context}
         conversation={conversation}
         messageCount={messages.length}
-        slaLabel={slaLabel(conversation, presenceNow)}
+        presenceClock={props.presenceClock}
         actions={props.header}
       />
       <MessageView

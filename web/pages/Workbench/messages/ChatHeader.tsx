@@ -10,9 +10,11 @@ import {
 } from '@ant-design/icons';
 import { Badge, Button, Dropdown, Tag, Tooltip, type MenuProps } from 'antd';
 import { ChannelTag, VisitorAvatar } from '../../../core/widgets';
+import { ClockText } from '../clock/ClockText';
 import { VisitorFlagIcon } from '../components/VisitorFlagIcon';
 import { hasRating } from '../model/conversationRating';
 import type { ConversationItem } from '../model/conversationTypes';
+import type { PresenceClock } from '../store/storeTypes';
 import { visitorFlagOptions } from '../model/visitorFlags';
 import { conversationPresenceDisplay } from '../model/visitorPresence';
 import { effectiveVisitorChannel } from '../model/visitorPresentation';
@@ -21,6 +23,7 @@ import {
   headerFlags,
   moreMenuKeys,
   ratingButton,
+  slaLabel,
   type HeaderContext,
   type HeaderFlags,
 } from './chatHeaderModel';
@@ -53,7 +56,7 @@ export interface ChatHeaderActions {
 export interface ChatHeaderProps extends HeaderContext {
   conversation: ConversationItem;
   messageCount: number;
-  slaLabel: string;
+  presenceClock: PresenceClock;
   actions: ChatHeaderActions;
 }
 
@@ -171,7 +174,7 @@ function HeaderButtons(props: ChatHeaderProps & { flags: HeaderFlags }) {
 
 /** The conversation header: who the visitor is, where from, the conversation's state and its actions. */
 export function ChatHeader(props: ChatHeaderProps) {
-  const { conversation, actions, presenceNow, interactionPending } = props;
+  const { conversation, actions, interactionPending } = props;
   const flags = headerFlags(conversation, props);
   const closed = conversation.status === 'closed';
   const channel = effectiveVisitorChannel(conversation) ?? conversation.channel;
@@ -220,10 +223,16 @@ export function ChatHeader(props: ChatHeaderProps) {
         <div className={styles.subLine}>
           <span className={styles.headerMetric}>{flags.stateLabel}</span>
           {!closed && (
-            <span className={styles.headerMetric}>{conversationPresenceDisplay(conversation, presenceNow).label}</span>
+            <span className={styles.headerMetric}>
+              <ClockText
+                clock={props.presenceClock}
+                text={(now) => conversationPresenceDisplay(conversation, now).label}
+              />
+            </span>
           )}
           <span className={styles.headerMetric}>
-            <ClockCircleOutlined /> SLA {props.slaLabel}
+            <ClockCircleOutlined /> SLA{' '}
+            <ClockText clock={props.presenceClock} text={(now) => slaLabel(conversation, now)} />
           </span>
           <span className={styles.headerMetric}>
             <MessageOutlined /> {props.messageCount} 条消息

@@ -1,6 +1,7 @@
 import type { ApiResult } from '../../../core/api/apiError';
 import type { ConversationPage, Conversation, QueryParams, Rating } from '../../../core/api/client/conversations';
 import type { RealtimeListener } from '../../../core/realtime/listeners';
+import type { ExternalStore } from '../../../core/stores/externalStore';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import type { ChatMessage } from '../model/messageTypes';
 
@@ -127,6 +128,9 @@ export interface LoadedSnapshot {
   generation: number;
 }
 
+/** The presence clock's time (ms), ticking every 30 s while the page is shown. */
+export type PresenceClock = ExternalStore<number>;
+
 /** What the views read; a new object after every applied change. */
 export interface WorkbenchSnapshot {
   scope: string;
@@ -145,6 +149,11 @@ export interface WorkbenchSnapshot {
   foregroundGeneration: number;
   keyword: string;
   unreadOnly: boolean;
+  /**
+   * The time the rows' presence is judged at (their tab, who looks online, what the agent may do):
+   * the presence clock, followed only when a tick changes such a judgement. Texts made from the
+   * clock read `PresenceClock`.
+   */
   presenceNow: number;
   attention: boolean;
   messages: ReadonlyMap<string, readonly ChatMessage[]>;

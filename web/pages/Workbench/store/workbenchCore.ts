@@ -8,7 +8,15 @@ import type { VisitorFlag } from '../model/visitorFlags';
 import { createArchiveMemory, type ArchiveMemory } from './archiveMemory';
 import { HeldConversations, type ConversationList } from './conversationLists';
 import { isInboxId } from './inboxIds';
-import type { ListPaging, LoadedSnapshot, TypingPreview, WorkbenchDeps, WorkbenchSnapshot } from './storeTypes';
+import { presenceJudgementsDiffer } from './presenceJudgement';
+import type {
+  ListPaging,
+  LoadedSnapshot,
+  PresenceClock,
+  TypingPreview,
+  WorkbenchDeps,
+  WorkbenchSnapshot,
+} from './storeTypes';
 
 export type LoadKind = 'foreground' | 'silent' | 'more';
 
@@ -22,8 +30,14 @@ export interface Capture {
  * The workbench's state: published fields that views read, bookkeeping that only the steps read.
  * Steps change fields and call `changed`; inside `batch` the views hear of it once at the end.
  */
-const sameSnapshot = (published: WorkbenchSnapshot, next: WorkbenchSnapshot) =>
-  (Object.keys(next) as (keyof WorkbenchSnapshot)[]).every((field) => Object.is(published[field], next[field]));
+const sameApartFromClock = (published: WorkbenchSnapshot, next: WorkbenchSnapshot) =>
+  (Object.keys(next) as (keyof WorkbenchSnapshot)[]).every(
+    (field) => field === 'presenceNow' || Object.is(published[field], next[field]),
+  );
+
+const judgedDifferently = (published: WorkbenchSnapshot, next: WorkbenchSnapshot) =>
+  published.presenceNow !== next.presenceNow &&
+  presenceJudgementsDiffer([next.tabList, next.cache], published.presenceNow, next.presenceNow);
 
 export class WorkbenchCore {
   // Published.
@@ -83,6 +97,7 @@ export class WorkbenchCore {
   /** The messages map made since the last publish: changed in place until then, not copied per frame. */
   private unpublishedMessages: Map<string, readonly ChatMessage[]> | undefined;
   private readonly publisher;
+  private readonly clockPublisher;
   private batchDepth = 0;
   private dirty = false;
 
@@ -94,10 +109,23 @@ export class WorkbenchCore {
     this.paging = { tab: initialTab, nextOffset: 0, total: 0, hasMore: false };
     this.presenceNow = deps.clock.now();
     this.publisher = createPublisher<WorkbenchSnapshot>(this.snapshot());
+    this.clockPublisher = createPublisher(this.presenceNow);
   }
 
   readonly subscribe = (listener: () => void) => this.publisher.subscribe(listener);
   readonly getSnapshot = () => this.publisher.getSnapshot();
+  /** The presence clock alone, for the views' texts made from it; each tick reaches only them. */
+  readonly presenceClock: PresenceClock = {
+    subscribe: (listener) => this.clockPublisher.subscribe(listener),
+    getSnapshot: () => this.clockPublisher.getSnapshot(),
+  };
+
+  /** The presence clock reads `now`; the snapshot follows only when a row is judged differently by it. */
+  movePresenceClock(now: number): void {
+    this.presenceNow = now;
+    this.clockPublisher.publish(now);
+    this.changed();
+  }
 
   get tabList(): ConversationList {
     return this.heldTab.array;
@@ -214,9 +242,12 @@ export class WorkbenchCore {
     if (!this.dirty) return;
     this.dirty = false;
     this.unpublishedMessages = undefined;
+    const published = this.publisher.getSnapshot();
     const next = this.snapshot();
-    // Changes that put back what was published (a refresh that brought the same rows) draw nothing.
-    if (!sameSnapshot(this.publisher.getSnapshot(), next)) this.publisher.publish(next);
+    // Changes that put back what was published (a refresh that brought the same rows) draw nothing,
+    // and nor does a clock tick after which every row is judged as before.
+    if (sameApartFromClock(published, next) && !judgedDifferently(published, next)) return;
+    this.publisher.publish(next);
   }
 
   private snapshot(): WorkbenchSnapshot {

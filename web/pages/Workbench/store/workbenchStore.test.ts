@@ -37,19 +37,49 @@ describe('listening', () => {
 });
 
 describe('presence clock', () => {
+  const seenAgo = (ms: number) => ({ visitorStatus: 'online', visitorLastSeenAt: new Date(NOW - ms).toISOString() });
+
+  it.each([
+    ['nothing when every row is judged as before', {}, false],
+    ['a snapshot when a visitor passes out of the shown presence window', seenAgo(9 * 60_000 + 45_000), true],
+    ['a snapshot when a visitor passes out of the acting presence window', seenAgo(75_000), true],
+  ])('a tick reaches the clock texts and publishes %s', async (_case, presence, published) => {
+    const bench = await loaded([conversation('a', presence)]);
+    const before = bench.snapshot;
+    const publishes = bench.publishes.count;
+    const ticks = vi.fn();
+    bench.store.presenceClock.subscribe(ticks);
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(ticks).toHaveBeenCalledTimes(1);
+    expect(bench.store.presenceClock.getSnapshot()).toBe(before.presenceNow + 30_000);
+    expect(bench.publishes.count - publishes).toBe(published ? 1 : 0);
+    expect(bench.snapshot.presenceNow).toBe(published ? before.presenceNow + 30_000 : before.presenceNow);
+    if (!published) expect(bench.snapshot).toBe(before);
+  });
+
+  it('takes the time of the last tick along with the next change of anything else', async () => {
+    const bench = await loaded([conversation('a')]);
+    const start = bench.snapshot.presenceNow;
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(bench.snapshot.presenceNow).toBe(start);
+    bench.store.setKeyword('访客');
+    expect(bench.snapshot.presenceNow).toBe(start + 30_000);
+  });
+
   it('stands still while the page is hidden and catches up when it is shown again', async () => {
     const bench = await loaded([conversation('a')]);
     let hidden = false;
     bench.page.isHidden = () => hidden;
-    const start = bench.snapshot.presenceNow;
+    const clock = bench.store.presenceClock;
+    const start = clock.getSnapshot();
     await vi.advanceTimersByTimeAsync(30_000);
-    expect(bench.snapshot.presenceNow).toBe(start + 30_000);
+    expect(clock.getSnapshot()).toBe(start + 30_000);
     hidden = true;
     await vi.advanceTimersByTimeAsync(60_000);
-    expect(bench.snapshot.presenceNow).toBe(start + 30_000);
+    expect(clock.getSnapshot()).toBe(start + 30_000);
     hidden = false;
     bench.store.attentionChanged('visibility');
-    expect(bench.snapshot.presenceNow).toBe(Date.now());
+    expect(clock.getSnapshot()).toBe(Date.now());
   });
 });
 

@@ -30,7 +30,7 @@ import type { ChatMessage } from '../model/messageTypes';
 import { mapConversations } from './conversationLists';
 import { removeConversation } from './removeConversation';
 import { markUnread, renameVisitor, saveFlagChoice } from './rowActions';
-import type { WorkbenchDeps, WorkbenchSnapshot } from './storeTypes';
+import type { PresenceClock, WorkbenchDeps, WorkbenchSnapshot } from './storeTypes';
 import { switchTab } from './switchTab';
 import { openConversationFromNotice, openSelection } from './upkeep';
 import { WorkbenchCore } from './workbenchCore';
@@ -39,6 +39,8 @@ import { workbenchSendTargets, type SendTargets } from '../send/workbenchSendTar
 export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
   /** The state the conversation actions and the detail panel work on. */
   readonly core: WorkbenchCore;
+  /** What texts made from the presence clock (durations, "5 分钟前") read. */
+  readonly presenceClock: PresenceClock;
   /** The page's notification scope took effect (or became empty). */
   setScope(scope: string): void;
   /** The page query changed; `pushed` when the navigation added a history entry. */
@@ -101,10 +103,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
   const buffer = createFrameBuffer(clock, (run) => core.batch(run));
   const refresh = (force: boolean, systemMessagesForce = false) =>
     void scheduleListRefresh(core, { force, systemMessagesForce });
-  const tickPresenceClock = () => {
-    core.presenceNow = clock.now();
-    core.changed();
-  };
+  const tickPresenceClock = () => core.movePresenceClock(clock.now());
 
   const presencePoll = createPresencePoll(core);
   /** After every change: the selection settles and a newly selected conversation is opened. */
@@ -206,6 +205,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
 
   const store: WorkbenchStore = {
     core,
+    presenceClock: core.presenceClock,
     subscribe: core.subscribe,
     getSnapshot: core.getSnapshot,
     setScope(scope) {
