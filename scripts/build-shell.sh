@@ -6,10 +6,12 @@
 # a build with nothing changed is quick. Prints the executable's path.
 #
 # With VELMORA_SHELL_TEST_HOOKS=1 the program carries the desktop suite's test hooks (the test
-# build only).
+# build only). VELMORA_SHELL_OPTIMIZE=1 builds at -O1 instead of -O2: a third less compile time,
+# for a build that only runs the tests. The fuzz targets always build at -O1, as libFuzzer
+# builds usually do.
 #
 # Settings (environment): VELMORA_SHELL_BUILD, VELMORA_SHELL_PROGRAM_ONLY, VELMORA_SHELL_TEST_HOOKS,
-# VELMORA_WEB_DIST, VELMORA_UPDATE_HOST, VELMORA_UPDATE_PUBKEY.
+# VELMORA_SHELL_OPTIMIZE, VELMORA_WEB_DIST, VELMORA_UPDATE_HOST, VELMORA_UPDATE_PUBKEY.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -36,8 +38,14 @@ configure() {
     fi
 }
 
+optimize="${VELMORA_SHELL_OPTIMIZE:-2}"
+if [[ "$optimize" != 1 && "$optimize" != 2 ]]; then
+    echo "build-shell: VELMORA_SHELL_OPTIMIZE is 1 or 2, not '$optimize'" >&2
+    exit 2
+fi
 settings=(
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O$optimize -g1 -DNDEBUG"
     "-DVELMORA_WEB_DIST=$web_dist"
     "-DVELMORA_WERROR=$werror"
 )
@@ -56,6 +64,7 @@ fi
 ninja -C "$build" >&2
 
 configure "$root/build/shell-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -DVELMORA_FUZZ=ON "-DVELMORA_WERROR=$werror"
 ninja -C "$root/build/shell-fuzz" >&2
 

@@ -31,13 +31,13 @@ export VELMORA_TEST_WEB_ROOT="$PWD/$VELMORA_TEST_WEB_OUT"
 node scripts/check-size-budget.mjs "$VELMORA_TEST_WEB_OUT"
 
 # The shell builds beside the browser suites at the lowest priority, on what the suites leave of
-# the machine (much of a suite waits on its page); in a process group of its own, so that a
-# failing suite ends the build with it.
+# the machine (all of it on a machine with cores to spare, little on two); in a process group of
+# its own, so that a failing suite ends the build with it.
 if has_shell; then
   export VELMORA_SHELL_BUILD="$PWD/$VELMORA_TEST_SHELL_BUILD"
   shell_log="$(mktemp)"
   set -m
-  nice -n 19 env VELMORA_SHELL_TEST_HOOKS=1 VELMORA_WEB_DIST="$VELMORA_TEST_WEB_ROOT" scripts/build-shell.sh \
+  nice -n 19 env VELMORA_SHELL_TEST_HOOKS=1 VELMORA_SHELL_OPTIMIZE=1 VELMORA_WEB_DIST="$VELMORA_TEST_WEB_ROOT" scripts/build-shell.sh \
     >"$shell_log" 2>&1 &
   shell_build=$!
   set +m
