@@ -54,9 +54,6 @@ export default defineConfig({
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**'],
     environment: 'jsdom',
-    // Each file in a fresh context of a reused worker: as isolated as a process a file, without
-    // starting one and loading jsdom again for every file.
-    pool: 'vmForks',
     // A worker a core: the files are short, and Vitest's default leaves one core to itself.
     maxWorkers: availableParallelism(),
     // The same class names as the build's, which the tests select by.

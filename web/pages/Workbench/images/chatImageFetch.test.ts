@@ -1,4 +1,3 @@
-import { ReadableStream as NodeReadableStream } from 'node:stream/web';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { checkChatImageUrl, fetchChatImage, sniffImageType } from './chatImageFetch';
 
@@ -12,14 +11,13 @@ const WEBP = [...'RIFF']
   );
 const BMP = [66, 77, 58, 0, 0, 0];
 
-// The test's context has no ReadableStream of its own; Node's is the one its Response reads.
 function bodyOf(chunks: (number[] | Uint8Array)[]): ReadableStream<Uint8Array> {
-  return new NodeReadableStream<Uint8Array>({
+  return new ReadableStream({
     start(controller) {
       for (const chunk of chunks) controller.enqueue(new Uint8Array(chunk));
       controller.close();
     },
-  }) as unknown as ReadableStream<Uint8Array>;
+  });
 }
 
 afterEach(() => {
