@@ -30,26 +30,11 @@ VITE_VELMORA_TEST_HOOKS=1 build_web "http://127.0.0.1:$port" "$VELMORA_TEST_WEB_
 export VELMORA_TEST_WEB_ROOT="$PWD/$VELMORA_TEST_WEB_OUT"
 node scripts/check-size-budget.mjs "$VELMORA_TEST_WEB_OUT"
 
-# The shell builds beside the browser suites at the lowest priority, on what the suites leave of
-# the machine (all of it on a machine with cores to spare, little on two); in a process group of
-# its own, so that a failing suite ends the build with it.
-if has_shell; then
-  export VELMORA_SHELL_BUILD="$PWD/$VELMORA_TEST_SHELL_BUILD"
-  shell_log="$(mktemp)"
-  set -m
-  nice -n 19 env VELMORA_SHELL_TEST_HOOKS=1 VELMORA_SHELL_OPTIMIZE=1 VELMORA_WEB_DIST="$VELMORA_TEST_WEB_ROOT" scripts/build-shell.sh \
-    >"$shell_log" 2>&1 &
-  shell_build=$!
-  set +m
-  trap 'kill -- -"$shell_build" 2>/dev/null' EXIT
-fi
-
 log "integration and browser suites"
 npx vitest run --config tests/vitest.config.ts
 
 if has_shell; then
-  log "the desktop shell"
-  wait "$shell_build" || { cat "$shell_log" >&2; exit 1; }
-  rm -f "$shell_log"
+  export VELMORA_SHELL_BUILD="$PWD/$VELMORA_TEST_SHELL_BUILD"
+  VELMORA_SHELL_TEST_HOOKS=1 VELMORA_SHELL_OPTIMIZE=1 VELMORA_WEB_DIST="$VELMORA_TEST_WEB_ROOT" scripts/build-shell.sh >/dev/null
   scripts/test-shell.sh
 fi
