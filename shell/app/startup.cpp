@@ -84,7 +84,11 @@ int run_shell(int argc, char** argv) {
     const images::Platform pictures{*downloader, *decoder, *clipboard, save_grant};
     const auto dispatcher = command_dispatcher(state, Platform{*caption, &notices, &pictures});
     builder.invoke_handler(command_bridge(dispatcher))
-        .on_page_load(core::log_page_load)
+        .on_page_load([](nimbrel::AppHandle& app, nimbrel::WindowHandle& window,
+                         const nimbrel::PageLoadEvent& event) {
+            core::log_page_load(app, window, event);
+            tray::open_popup_after_main_load(app, window, event);
+        })
         .on_window_event(on_window_event)
         .setup([&state](nimbrel::AppHandle& app) { return tray::setup_tray(app, state.tray); });
     auto context = build_context_on_thread(create_generated_context);

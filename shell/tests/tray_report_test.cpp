@@ -220,7 +220,7 @@ class TraySetup : public ::testing::Test {
     TrayState state_;
 };
 
-TEST_F(TraySetup, CreatesTheOfflineIconWithTheSignedOutMenuAndTheHiddenPopup) {
+TEST_F(TraySetup, CreatesTheOfflineIconWithTheSignedOutMenu) {
     ASSERT_EQ(setup_tray(app_, state_), std::nullopt);
     const auto& icon = *app_.tray_.icons.at("main");
     EXPECT_EQ(icon.spec.tooltip, "Velmora客服 · 离线");
@@ -228,7 +228,7 @@ TEST_F(TraySetup, CreatesTheOfflineIconWithTheSignedOutMenuAndTheHiddenPopup) {
     EXPECT_EQ(icon.spec.menu.size(), 7u);
     EXPECT_EQ(icon.spec.menu.at(3).text, "✓ 离线");
     EXPECT_FALSE(icon.spec.menu_on_left_click);
-    EXPECT_EQ(app_.created_windows, std::vector<std::string>{"tray-menu"});
+    EXPECT_TRUE(app_.created_windows.empty());
     EXPECT_TRUE(diagnostics().empty());
 
     // The handlers reach the tray: a left click restores the main window.
@@ -247,13 +247,11 @@ TEST_F(TraySetup, OnlyTheFirstStepsAreFatal) {
 
     app_.tray_.decode_error.reset();
     app_.tray_.decoded = Icon{0, 0, {}};
-    app_.refuse_windows = true;
     EXPECT_EQ(setup_tray(app_, state_), std::nullopt);
     EXPECT_EQ(app_.tray_.icons.at("main")->spec.icon.width, 0u);  // the plain base image
     EXPECT_EQ(diagnostics(),
               (std::vector<std::string>{
-                  R"(nimbrel.windows_tray_icon_failed {"error":"托盘图标尺寸无效"})",
-                  R"(nimbrel.tray_popup_setup_failed {"error":"no window can be created"})"}));
+                  R"(nimbrel.windows_tray_icon_failed {"error":"托盘图标尺寸无效"})"}));
     app_.tray_.decoded = opaque_base();
     EXPECT_EQ(setup_tray(app_, state_), std::optional<std::string>("tray icon main exists"));
 }
@@ -262,7 +260,6 @@ TEST_F(TraySetup, WithoutATrayHostClosingTheMainWindowMinimisesIt) {
     app_.tray_.has_tray = false;
     ASSERT_EQ(setup_tray(app_, state_), std::nullopt);
     EXPECT_TRUE(app_.tray_.icons.empty());
-    EXPECT_EQ(app_.created_windows, std::vector<std::string>{"tray-menu"});
 
     auto& main = *static_cast<testing::FakeWindow*>(app_.get_window("main"));
     nimbrel::WindowEvent close(nimbrel::WindowEvent::Kind::CloseRequested);
@@ -274,6 +271,30 @@ TEST_F(TraySetup, WithoutATrayHostClosingTheMainWindowMinimisesIt) {
     nimbrel::WindowEvent with_tray(nimbrel::WindowEvent::Kind::CloseRequested);
     EXPECT_FALSE(keep_main_reachable(app_, main, with_tray));
     EXPECT_FALSE(with_tray.close_prevented());
+}
+
+TEST_F(TraySetup, ThePopupIsMadeOnceTheMainPageHasLoaded) {
+    using nimbrel::PageLoadPhase;
+    auto& main = *static_cast<testing::FakeWindow*>(app_.get_window("main"));
+    auto& other = app_.add_window("other");
+    const auto load = [this](nimbrel::WindowHandle& window, PageLoadPhase phase) {
+        open_popup_after_main_load(app_, window, {"nimbrel://localhost/index.html", phase});
+    };
+
+    app_.refuse_windows = true;
+    load(main, PageLoadPhase::Finished);
+    EXPECT_EQ(diagnostics(),
+              (std::vector<std::string>{
+                  R"(nimbrel.tray_popup_setup_failed {"error":"no window can be created"})"}));
+
+    app_.refuse_windows = false;
+    load(main, PageLoadPhase::Started);
+    load(other, PageLoadPhase::Finished);
+    EXPECT_TRUE(app_.created_windows.empty());
+    load(main, PageLoadPhase::Finished);
+    load(main, PageLoadPhase::Finished);
+    EXPECT_EQ(app_.created_windows, std::vector<std::string>{"tray-menu"});
+    EXPECT_EQ(diagnostics().size(), 1u);
 }
 
 }  // namespace

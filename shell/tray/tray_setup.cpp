@@ -42,11 +42,19 @@ nimbrel::MaybeError setup_tray(nimbrel::AppHandle& app, TrayState& state) {
         core::write_diagnostic(app, "nimbrel.tray_unavailable");
     }
 
+    return std::nullopt;
+}
+
+void open_popup_after_main_load(nimbrel::AppHandle& app, nimbrel::WindowHandle& window,
+                                const nimbrel::PageLoadEvent& event) {
+    if (window.label() != core::kMainWindow || event.phase != nimbrel::PageLoadPhase::Finished ||
+        app.get_window(kTrayPopupWindow) != nullptr) {
+        return;
+    }
     if (auto error = app.create_window(tray_popup_window_config())) {
         core::write_diagnostic(app, "nimbrel.tray_popup_setup_failed",
                                nlohmann::json{{"error", *error}});
     }
-    return std::nullopt;
 }
 
 bool keep_main_reachable(nimbrel::AppHandle& app, nimbrel::WindowHandle& window,

@@ -8,11 +8,18 @@ namespace velmora::tray {
 
 inline constexpr const char* kOfflineTooltip = "Velmora客服 · 离线";
 
-// The tray at start: the signed-out native menu, the offline icon "main" with its handlers, and
-// the hidden popup window. Building the menu, decoding the base image and creating the icon must
-// succeed; the dot and the popup are best effort (logged). A desktop without a tray host gets
-// no icon: the main window then minimises instead of hiding (see `keep_main_reachable`).
+// The tray at start: the signed-out native menu and the offline icon "main" with its handlers.
+// Building the menu, decoding the base image and creating the icon must succeed; the dot is best
+// effort (logged). A desktop without a tray host gets no icon: the main window then minimises
+// instead of hiding (see `keep_main_reachable`).
 nimbrel::MaybeError setup_tray(nimbrel::AppHandle& app, TrayState& state);
+
+// Page-load hook part: the hidden popup window is made once the main page has finished loading,
+// so that the popup's page and its web process do not compete with the main page's start (a
+// tenth of the start-up time on two cores). Until the popup's page reports, a right click opens
+// the native menu. A popup that cannot be made is logged, and tried again at the next load.
+void open_popup_after_main_load(nimbrel::AppHandle& app, nimbrel::WindowHandle& window,
+                                const nimbrel::PageLoadEvent& event);
 
 // Window-event hook part: with no tray icon to come back through, closing "main" minimises it.
 // True when it took the event.
