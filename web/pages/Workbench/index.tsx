@@ -17,6 +17,7 @@ import { pagerTotal } from './inbox/systemMessagePage';
 import { useInboxEntries } from './inbox/useInboxEntries';
 import { SUPPORT_INBOX_ID, SYSTEM_INBOX_ID } from './store/inboxIds';
 import type { ConversationItem } from './model/conversationTypes';
+import type { ChatMessage } from './model/messageTypes';
 import { usePanelLayout } from './layout/usePanelLayout';
 import { applyPendingTagEdit } from './listView/groupConversations';
 import { ListRows } from './listView/listRows';
@@ -60,6 +61,15 @@ export default function Workbench() {
     tagSaving: flags.tagEdit?.scope === snapshot.scope,
     refreshPresence,
   });
+  // One set for the page's life (they read the composer when called), so the message rows are
+  // not drawn again whenever the page is.
+  const [messageActions] = useState(() => ({
+    canQuoteMessage: (chosen: ChatMessage) => composerControls.current?.canQuoteMessage(chosen) ?? false,
+    canRecallMessage: (chosen: ChatMessage) => composerControls.current?.canRecallMessage(chosen) ?? false,
+    onQuoteMessage: (chosen: ChatMessage) => composerControls.current?.quoteMessage(chosen),
+    onRecallMessage: (chosen: ChatMessage) => composerControls.current?.recallMessage(chosen),
+    onRetryMessage: (chosen: ChatMessage) => composerControls.current?.retryMessage(chosen),
+  }));
   const [renameTarget, setRenameTarget] = useState<ConversationItem>();
   const rootRef = useRef<HTMLDivElement>(null);
   const [collapsed, setCollapsed] = useState(() => readWorkbenchItem(DETAIL_COLLAPSED_KEY) === '1');
@@ -221,11 +231,7 @@ export default function Workbench() {
               typingPreview={snapshot.typing.get(selected.id ?? '')}
               canReplyToVisitor={canReplyToConversation(replyGateInputs(selected, agent ?? {}, presenceNow))}
               header={chatHeaderActions({ selected, tab, agentId, actions, flags, dialogs, detail, blockStatus })}
-              canQuoteMessage={(chosen) => composerControls.current?.canQuoteMessage(chosen) ?? false}
-              canRecallMessage={(chosen) => composerControls.current?.canRecallMessage(chosen) ?? false}
-              onQuoteMessage={(chosen) => composerControls.current?.quoteMessage(chosen)}
-              onRecallMessage={(chosen) => composerControls.current?.recallMessage(chosen)}
-              onRetryMessage={(chosen) => composerControls.current?.retryMessage(chosen)}
+              {...messageActions}
             />
           </>
         ) : waiting ? (

@@ -3,6 +3,7 @@ import { useVirtualizer } from '@tanstack/react-virtual';
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
 import type { ConversationItem } from '../model/conversationTypes';
 import type { ChatMessage } from '../model/messageTypes';
+import { sameApartFromPresence } from '../model/visitorPresence';
 import { MessageContextMenu, type OpenMenu } from './MessageContextMenu';
 import { messageMenuGroups, selectionInside } from './messageMenu';
 import { MessageRowView } from './MessageRow';
@@ -44,11 +45,22 @@ interface ScrollState {
 
 const distanceToBottom = (element: HTMLElement) => element.scrollHeight - element.clientHeight - element.scrollTop;
 
+/**
+ * The conversation as the rows read it: the one they were drawn with while only the visitor's
+ * presence moved (a presence poll every 15 s), which no row shows, so the rows are not drawn again.
+ */
+function useRowConversation(conversation: ConversationItem): ConversationItem {
+  const drawn = useRef(conversation);
+  if (!sameApartFromPresence(drawn.current, conversation)) drawn.current = conversation;
+  return drawn.current;
+}
+
 /** The selected conversation's messages: a virtualised list that keeps its place and follows the bottom. */
 export function MessageView(props: MessageViewProps) {
   const { conversation, messages, hasMoreMessages, loadingMoreMessages, interactionPending } = props;
   const bodyRef = useRef<HTMLDivElement>(null);
   const scroll = useRef<ScrollState>({ following: true, count: 0, totalSize: 0 });
+  const rowConversation = useRowConversation(conversation);
   const [menu, setMenu] = useState<OpenMenu>();
   const rows = useMemo(() => buildMessageRows(messages), [messages]);
   const showHistory = loadingMoreMessages || hasMoreMessages;
@@ -153,7 +165,7 @@ export function MessageView(props: MessageViewProps) {
                 {row ? (
                   <MessageRowView
                     row={row}
-                    conversation={conversation}
+                    conversation={rowConversation}
                     interactionPending={interactionPending}
                     canReplyToVisitor={props.canReplyToVisitor}
                     onRetry={props.onRetryMessage}
