@@ -1,9 +1,13 @@
-import { Button, Result, Space } from 'antd';
+import { CloseCircleFilled } from '@ant-design/icons';
+import { Button, Space } from 'antd';
 import { Component, type CSSProperties, type ErrorInfo, type ReactNode } from 'react';
 import { clearSession } from '../core/session/localSession';
 import { errorSummary } from './diagnosticDetail';
 import { logFrontendDiagnostic } from './diagnostics';
 import { reloadPage } from './reloadPage';
+// The panel is drawn here rather than with antd's Result, whose illustrations would weigh on
+// every first load for a panel that is rarely shown.
+import styles from './AppErrorBoundary.module.css';
 
 export type ErrorBoundaryMode = 'app' | 'page';
 
@@ -71,19 +75,17 @@ export class AppErrorBoundary extends Component<AppErrorBoundaryProps, State> {
     const mode = this.props.mode ?? 'app';
     return (
       <div style={panelStyle(mode)}>
-        <Result
-          status="error"
-          title="页面加载失败"
-          subTitle={errorSummary(error.value).message || FALLBACK_MESSAGE}
-          extra={
-            <Space>
-              <Button type="primary" onClick={reloadPage}>
-                重新加载
-              </Button>
-              <Button onClick={returnToSignIn}>返回登录</Button>
-            </Space>
-          }
-        />
+        <div className={styles.result} role="alert">
+          <CloseCircleFilled className={styles.icon} />
+          <h2 className={styles.title}>页面加载失败</h2>
+          <div className={styles.subtitle}>{errorSummary(error.value).message || FALLBACK_MESSAGE}</div>
+          <Space className={styles.extra}>
+            <Button type="primary" onClick={reloadPage}>
+              重新加载
+            </Button>
+            <Button onClick={returnToSignIn}>返回登录</Button>
+          </Space>
+        </div>
       </div>
     );
   }
