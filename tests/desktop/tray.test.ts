@@ -49,10 +49,11 @@ async function clickInPopup(app: DesktopApp, window: string, selector: string): 
   click(at.x + box.x, at.y + box.y, 1);
 }
 
+// The popup is made once the main page has loaded: its page may still be loading when first asked.
 const popupState = (app: DesktopApp) =>
   app.evaluateRaw(
     `({ checked: document.querySelector('[data-status][aria-checked="true"]')?.dataset.status,
-        feedback: document.getElementById('feedback').textContent,
+        feedback: document.getElementById('feedback')?.textContent,
         enabled: [...document.querySelectorAll('button[data-action]')].filter((b) => !b.disabled).length })`,
     POPUP_URL,
   ) as Promise<{ checked: string; feedback: string; enabled: number }>;
