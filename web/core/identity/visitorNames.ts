@@ -228,7 +228,8 @@ function withCityPrefix(name: string, city: string): string {
     if (cleanCityName(parts[0]) === c) base = parts[1];
     else if (cleanCityName(parts[1]) === c) base = parts[0];
   } else {
-    const lead = CITY_LEADS.find((separator) => name.startsWith(c + separator));
+    // Read in place: a joined "city + separator" text per lead costs more than the search.
+    const lead = name.startsWith(c) ? CITY_LEADS.find((separator) => name.startsWith(separator, c.length)) : undefined;
     if (lead) base = name.slice(c.length + lead.length).trim();
   }
   return base ? `${c}｜${base}` : name;
@@ -269,6 +270,8 @@ const withoutCity = (name: string) => splitAtSeparator(name)?.[1] ?? name;
 export function mergeVisitorDisplayName(current: string | undefined, incoming: string | undefined): string {
   const kept = (current ?? '').trim();
   const next = (incoming ?? '').trim();
+  // A copy mostly brings the name already held: every rule below keeps it.
+  if (next === kept) return kept;
   if (!next || isGenericVisitorWord(next)) return kept;
   if (withoutCity(kept) === withoutCity(next)) return splitAtSeparator(next) ? next : kept;
   if (isNumberedVisitorName(next) && kept && !isGenericVisitorWord(kept)) return kept;
