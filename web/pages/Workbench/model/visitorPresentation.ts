@@ -1,4 +1,4 @@
-import { resolveChannel } from '../../../core/identity/channelRules';
+import { resolveChannel, type ResolveChannelOptions } from '../../../core/identity/channelRules';
 import { isRecord, textOf, type AnyRecord } from './recordFields';
 import { fieldValue, keyNumber } from './fieldTables';
 import { isLaterTime } from './times';
@@ -107,6 +107,32 @@ const DEVICE_FIELDS = fieldNames('device', 'deviceType', 'visitorDevice');
 const USER_AGENT_FIELDS = fieldNames('userAgent', 'visitorUserAgent');
 const CHANNEL_FIELDS = fieldNames('channel');
 
+type AgentKind = 'other' | PresentationDevice | '';
+
+/**
+ * What a user agent tells: a robot or tablet ('other'), else mobile, else desktop, else nothing.
+ * The same few agents come with every record, so the answers are kept (emptied when many).
+ */
+const agentKinds = new Map<string, AgentKind>();
+
+function agentKindOnce(userAgent: string): AgentKind {
+  if (ROBOT.test(userAgent) || TABLET_AGENT.test(userAgent)) return 'other';
+  if (MOBILE_AGENT.test(userAgent)) return 'mobile';
+  return DESKTOP_AGENT.test(userAgent) ? 'desktop' : '';
+}
+
+function agentKind(userAgent: string): AgentKind {
+  // None of the patterns matches the empty text.
+  if (!userAgent) return '';
+  let kind = agentKinds.get(userAgent);
+  if (kind === undefined) {
+    if (agentKinds.size >= 500) agentKinds.clear();
+    kind = agentKindOnce(userAgent);
+    agentKinds.set(userAgent, kind);
+  }
+  return kind;
+}
+
 function deriveDevice(sources: readonly AnyRecord[]): PresentationDevice | null | undefined {
   let deviceText = '';
   search: for (const source of sources) {
@@ -120,11 +146,11 @@ function deriveDevice(sources: readonly AnyRecord[]): PresentationDevice | null 
       }
     }
   }
-  const userAgent = firstFieldText(sources, USER_AGENT_FIELDS);
-  if (ROBOT.test(userAgent) || TABLET_WORDS.has(deviceText) || TABLET_AGENT.test(userAgent)) return null;
+  const agent = agentKind(firstFieldText(sources, USER_AGENT_FIELDS));
+  if (agent === 'other' || TABLET_WORDS.has(deviceText)) return null;
   if (deviceText && !MOBILE_WORDS.has(deviceText) && !DESKTOP_WORDS.has(deviceText)) return null;
-  if (MOBILE_AGENT.test(userAgent) || MOBILE_WORDS.has(deviceText)) return 'mobile';
-  if (DESKTOP_WORDS.has(deviceText) || DESKTOP_AGENT.test(userAgent)) return 'desktop';
+  if (agent === 'mobile' || MOBILE_WORDS.has(deviceText)) return 'mobile';
+  if (DESKTOP_WORDS.has(deviceText) || agent === 'desktop') return 'desktop';
   const channel = firstFieldText(sources, CHANNEL_FIELDS).toLowerCase();
   if (MOBILE_CHANNELS.has(channel)) return 'mobile';
   if (DESKTOP_CHANNELS.has(channel)) return 'desktop';
@@ -132,12 +158,13 @@ function deriveDevice(sources: readonly AnyRecord[]): PresentationDevice | null 
 }
 
 const NEUTRAL_CHANNELS = new Set(['unknown', 'web', 'h5', 'fixed_link']);
+const AS_NAMED: ResolveChannelOptions = { fallback: 'unknown', widgetUsesDevice: false };
 
 /** A named source: a search engine of ours, null for any other known source, else undecided. */
 function judgeSourceText(value: unknown): PresentationSource | null | undefined {
   const text = textOf(value);
   if (!text) return undefined;
-  const channel = resolveChannel(text, { fallback: 'unknown', widgetUsesDevice: false });
+  const channel = resolveChannel(text, AS_NAMED);
   if (channel === 'baidu' || channel === 'search360' || channel === 'bing') return channel;
   return NEUTRAL_CHANNELS.has(channel) ? undefined : null;
 }
@@ -227,8 +254,9 @@ function deriveSourceChannel(sources: readonly AnyRecord[]): PresentationSource 
 }
 
 const CONVERSATION_FIELDS = fieldNames('lastMessage', 'lastMessageAt', 'startedAt', 'assignedAgentId');
+const CONVERSATION_STATUSES = new Set(['active', 'queue', 'closed']);
 const looksLikeConversation = (record: AnyRecord) =>
-  ['active', 'queue', 'closed'].includes(textOf(record.status).toLowerCase()) ||
+  CONVERSATION_STATUSES.has(textOf(record.status).toLowerCase()) ||
   CONVERSATION_FIELDS.some((name) => field(record, name) !== undefined);
 
 const TIME_HOLDERS = [
