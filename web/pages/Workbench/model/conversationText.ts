@@ -63,7 +63,12 @@ function parseJson(text: string): unknown {
 /** A JSON object begins with a quoted key; a brace list such as {a,"b"} does not. */
 const JSON_OBJECT_START = /^\{\s*"(?:[^"\\]|\\.)*"\s*:/;
 
-const stripOneQuotePair = (part: string) => part.trim().replace(/^"/, '').replace(/"$/, '').trim();
+function stripOneQuotePair(part: string): string {
+  let text = part.trim();
+  if (text.startsWith('"')) text = text.slice(1);
+  if (text.endsWith('"')) text = text.slice(0, -1);
+  return text.trim();
+}
 
 /** Tags in any form the server writes them: lists, JSON, brace lists, comma lists. */
 export function parseTags(value: unknown): string[] {
