@@ -191,13 +191,23 @@ const IDENTIFIER_KEYS = [
   'id',
 ].map(fieldKey);
 
+const isAsciiAlphanumeric = (code: number) =>
+  (code >= 0x30 && code <= 0x39) || (code >= 0x41 && code <= 0x5a) || (code >= 0x61 && code <= 0x7a);
+
+/** The last letters and digits of a text, at most `count`: picked from the end, not by a pattern over it all. */
+function lastAlphanumerics(text: string, count: number): string {
+  let code = '';
+  for (let at = text.length - 1; at >= 0 && code.length < count; at -= 1) {
+    if (isAsciiAlphanumeric(text.charCodeAt(at))) code = text.charAt(at) + code;
+  }
+  return code;
+}
+
 /** The last six letters and digits of an identifier, for a name like "访客 cdef12". */
 function shortCode(value: unknown): string {
   const text = textOf(value);
   if (!text || isGenericVisitorWord(text)) return '';
-  const alphanumeric = text.replace(/[^A-Za-z0-9]/g, '');
-  const code = alphanumeric || text.replace(/\s+/g, '');
-  return code.slice(-6);
+  return lastAlphanumerics(text, 6) || text.replace(/\s+/g, '').slice(-6);
 }
 
 function firstShortCode(values: Iterable<unknown>): string {
