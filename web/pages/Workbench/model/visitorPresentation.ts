@@ -238,17 +238,19 @@ function engineOfHost(address: WebAddress): PresentationSource | undefined {
 function deriveSourceChannel(sources: readonly AnyRecord[]): PresentationSource | null | undefined {
   const named = judgeSourceFields(sources, NAMED_SOURCE_FIELDS);
   if (named !== undefined) return named;
-  const addresses = [
-    parseWebAddress(firstFieldText(sources, PAGE_FIELDS)),
-    parseWebAddress(firstFieldText(sources, REFERRER_FIELDS)),
-  ].filter((address): address is WebAddress => address !== undefined);
-  for (const address of addresses) {
-    const verdict = judgeClickIds(address);
-    if (verdict.decided) return verdict.channel;
-  }
-  for (const address of addresses) {
-    const engine = engineOfHost(address);
-    if (engine) return engine;
+  const page = parseWebAddress(firstFieldText(sources, PAGE_FIELDS));
+  const referrer = parseWebAddress(firstFieldText(sources, REFERRER_FIELDS));
+  // Most visits name no address that could decide.
+  if (page || referrer) {
+    const addresses = [page, referrer].filter((address): address is WebAddress => address !== undefined);
+    for (const address of addresses) {
+      const verdict = judgeClickIds(address);
+      if (verdict.decided) return verdict.channel;
+    }
+    for (const address of addresses) {
+      const engine = engineOfHost(address);
+      if (engine) return engine;
+    }
   }
   return judgeSourceFields(sources, ORIGIN_FIELDS);
 }
