@@ -58,28 +58,39 @@ function fieldPath(record: unknown, path: readonly FieldName[]): unknown {
   return value;
 }
 
-const SOURCE_PATHS: readonly (readonly FieldName[])[] = [
-  fieldNames('visitorPresentation'),
-  fieldNames('visitor', 'pageContext'),
-  fieldNames('pageContext'),
-  fieldNames('payload', 'visitor', 'pageContext'),
-  fieldNames('payload', 'pageContext'),
-  fieldNames('visitor', 'metadata', 'visit'),
-  fieldNames('metadata', 'visit'),
-  fieldNames('visitor', 'visit'),
-  fieldNames('visit'),
-  fieldNames('visitor'),
-  fieldNames('payload', 'visitor'),
-  [],
-  fieldNames('payload'),
-];
+const VISITOR = fieldName('visitor');
+const PAYLOAD = fieldName('payload');
+const METADATA = fieldName('metadata');
+const VISIT = fieldName('visit');
+const PAGE_CONTEXT = fieldName('pageContext');
+const PRESENTATION = fieldName('visitorPresentation');
 
+/**
+ * The objects the presentation is read from, in order: the presentation, the page contexts,
+ * the visits, the visitors, the record, its payload. The few nested objects that lead to them
+ * are looked up once for all.
+ */
 function sourcesOf(record: AnyRecord): AnyRecord[] {
+  const visitor = field(record, VISITOR);
+  const payload = field(record, PAYLOAD);
+  const payloadVisitor = field(payload, VISITOR);
+  const candidates = [
+    field(record, PRESENTATION),
+    field(visitor, PAGE_CONTEXT),
+    field(record, PAGE_CONTEXT),
+    field(payloadVisitor, PAGE_CONTEXT),
+    field(payload, PAGE_CONTEXT),
+    field(field(visitor, METADATA), VISIT),
+    field(field(record, METADATA), VISIT),
+    field(visitor, VISIT),
+    field(record, VISIT),
+    visitor,
+    payloadVisitor,
+    record,
+    payload,
+  ];
   const sources: AnyRecord[] = [];
-  for (const path of SOURCE_PATHS) {
-    const source = fieldPath(record, path);
-    if (isRecord(source)) sources.push(source);
-  }
+  for (const source of candidates) if (isRecord(source)) sources.push(source);
   return sources;
 }
 
@@ -160,13 +171,24 @@ function deriveDevice(sources: readonly AnyRecord[]): PresentationDevice | null 
 const NEUTRAL_CHANNELS = new Set(['unknown', 'web', 'h5', 'fixed_link']);
 const AS_NAMED: ResolveChannelOptions = { fallback: 'unknown', widgetUsesDevice: false };
 
+function judgeSourceTextOnce(text: string): PresentationSource | null | undefined {
+  const channel = resolveChannel(text, AS_NAMED);
+  if (channel === 'baidu' || channel === 'search360' || channel === 'bing') return channel;
+  return NEUTRAL_CHANNELS.has(channel) ? undefined : null;
+}
+
+/** Every record names its channel, one of a few: the verdicts are kept (emptied when many). */
+const sourceVerdicts = new Map<string, PresentationSource | null | undefined>();
+
 /** A named source: a search engine of ours, null for any other known source, else undecided. */
 function judgeSourceText(value: unknown): PresentationSource | null | undefined {
   const text = textOf(value);
   if (!text) return undefined;
-  const channel = resolveChannel(text, AS_NAMED);
-  if (channel === 'baidu' || channel === 'search360' || channel === 'bing') return channel;
-  return NEUTRAL_CHANNELS.has(channel) ? undefined : null;
+  if (sourceVerdicts.has(text)) return sourceVerdicts.get(text);
+  if (sourceVerdicts.size >= 500) sourceVerdicts.clear();
+  const verdict = judgeSourceTextOnce(text);
+  sourceVerdicts.set(text, verdict);
+  return verdict;
 }
 
 const SOURCE_CHANNEL = fieldName('sourceChannel');
