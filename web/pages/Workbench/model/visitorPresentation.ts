@@ -158,10 +158,15 @@ function deriveDevice(sources: readonly AnyRecord[]): PresentationDevice | null 
     }
   }
   const agent = agentKind(firstFieldText(sources, USER_AGENT_FIELDS));
-  if (agent === 'other' || TABLET_WORDS.has(deviceText)) return null;
-  if (deviceText && !MOBILE_WORDS.has(deviceText) && !DESKTOP_WORDS.has(deviceText)) return null;
-  if (agent === 'mobile' || MOBILE_WORDS.has(deviceText)) return 'mobile';
-  if (DESKTOP_WORDS.has(deviceText) || agent === 'desktop') return 'desktop';
+  if (agent === 'other') return null;
+  if (deviceText) {
+    // A device in words decides: mobile or desktop as the words (or a mobile agent) say, else none.
+    if (TABLET_WORDS.has(deviceText)) return null;
+    const mobile = MOBILE_WORDS.has(deviceText);
+    if (!mobile && !DESKTOP_WORDS.has(deviceText)) return null;
+    return mobile || agent === 'mobile' ? 'mobile' : 'desktop';
+  }
+  if (agent) return agent;
   const channel = firstFieldText(sources, CHANNEL_FIELDS).toLowerCase();
   if (MOBILE_CHANNELS.has(channel)) return 'mobile';
   if (DESKTOP_CHANNELS.has(channel)) return 'desktop';
