@@ -42,16 +42,15 @@ const compareIdentityTimes = (a: unknown, b: unknown) =>
   compareExactTimes(typeof a === 'string' ? a : '', typeof b === 'string' ? b : '');
 
 export function readVisitorIdentity(record: unknown): VisitorIdentity | undefined {
-  if (!isRecord(record)) return undefined;
+  // Most records carry no identity: one field read tells, before the rest are read.
+  if (!isRecord(record) || record.visitorIdentityVersion !== 1) return undefined;
   const {
-    visitorIdentityVersion,
     visitorIdentityMode,
     visitorDisplayName,
     visitorDisplayAvatarUrl,
     visitorIdentityStyleId,
     visitorIdentityChannel,
   } = record;
-  if (visitorIdentityVersion !== 1) return undefined;
   if (visitorIdentityMode !== 'random' && visitorIdentityMode !== 'classic') return undefined;
   if (typeof visitorDisplayName !== 'string' || !visitorDisplayName.trim()) return undefined;
   if (typeof visitorDisplayAvatarUrl !== 'string' || typeof visitorIdentityStyleId !== 'string') return undefined;
@@ -128,6 +127,8 @@ function isNewerIdentity(candidate: VisitorIdentity, best: VisitorIdentity): boo
 
 /** Lays the best identity over a record that shows the visitor. */
 export function applyVisitorIdentity<T extends object>(target: T, primary: unknown, ...others: unknown[]): T {
+  // pickVisitorIdentity's own first check, without handing the others on to it.
+  if (!carriesIdentity(primary) && !others.some(carriesIdentity)) return target;
   const identity = pickVisitorIdentity(primary, ...others);
   if (!identity) return target;
   const displayName = formatVisitorDisplayName(identity);

@@ -41,6 +41,7 @@ describe('resolveVisitorDisplayName', () => {
     expect(resolveVisitorDisplayName({ id: 'conv-1' }, undefined, { identifiers: ['', '客户', 'u_00abcdef12'] })).toBe(
       '访客 cdef12',
     );
+    expect(resolveVisitorDisplayName({}, undefined, { identifiers: ['a-b.c_d e-f-g'] })).toBe('访客 bcdefg');
     expect(resolveVisitorDisplayName({ visitor: { anonymous_id: '匿 名 者' } })).toBe('访客 匿名者');
     expect(resolveVisitorDisplayName({})).toBe('访客');
   });

@@ -191,13 +191,23 @@ const IDENTIFIER_KEYS = [
   'id',
 ].map(fieldKey);
 
+const isAsciiAlphanumeric = (code: number) =>
+  (code >= 0x30 && code <= 0x39) || (code >= 0x41 && code <= 0x5a) || (code >= 0x61 && code <= 0x7a);
+
+/** The last letters and digits of a text, at most `count`: picked from the end, not by a pattern over it all. */
+function lastAlphanumerics(text: string, count: number): string {
+  let code = '';
+  for (let at = text.length - 1; at >= 0 && code.length < count; at -= 1) {
+    if (isAsciiAlphanumeric(text.charCodeAt(at))) code = text.charAt(at) + code;
+  }
+  return code;
+}
+
 /** The last six letters and digits of an identifier, for a name like "访客 cdef12". */
 function shortCode(value: unknown): string {
   const text = textOf(value);
   if (!text || isGenericVisitorWord(text)) return '';
-  const alphanumeric = text.replace(/[^A-Za-z0-9]/g, '');
-  const code = alphanumeric || text.replace(/\s+/g, '');
-  return code.slice(-6);
+  return lastAlphanumerics(text, 6) || text.replace(/\s+/g, '').slice(-6);
 }
 
 function firstShortCode(values: Iterable<unknown>): string {
@@ -228,7 +238,8 @@ function withCityPrefix(name: string, city: string): string {
     if (cleanCityName(parts[0]) === c) base = parts[1];
     else if (cleanCityName(parts[1]) === c) base = parts[0];
   } else {
-    const lead = CITY_LEADS.find((separator) => name.startsWith(c + separator));
+    // Read in place: a joined "city + separator" text per lead costs more than the search.
+    const lead = name.startsWith(c) ? CITY_LEADS.find((separator) => name.startsWith(separator, c.length)) : undefined;
     if (lead) base = name.slice(c.length + lead.length).trim();
   }
   return base ? `${c}｜${base}` : name;
@@ -269,6 +280,8 @@ const withoutCity = (name: string) => splitAtSeparator(name)?.[1] ?? name;
 export function mergeVisitorDisplayName(current: string | undefined, incoming: string | undefined): string {
   const kept = (current ?? '').trim();
   const next = (incoming ?? '').trim();
+  // A copy mostly brings the name already held: every rule below keeps it.
+  if (next === kept) return kept;
   if (!next || isGenericVisitorWord(next)) return kept;
   if (withoutCity(kept) === withoutCity(next)) return splitAtSeparator(next) ? next : kept;
   if (isNumberedVisitorName(next) && kept && !isGenericVisitorWord(kept)) return kept;

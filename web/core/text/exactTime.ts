@@ -42,7 +42,21 @@ function plainUtcSeconds(text: string): number {
     scale = Math.floor(scale / 10);
   }
   partNanos = nanos;
-  return Date.UTC(year, month - 1, day, hours, minutes, seconds) / 1000;
+  return daysSince1970(year, month, day) * 86_400 + hours * 3600 + minutes * 60 + seconds;
+}
+
+/**
+ * The days from 1970-01-01 to a date of the Gregorian calendar, as Date.UTC counts them: worked
+ * out here, since a call of Date.UTC costs several times more. Years run from March, so that a
+ * leap day ends one; a 400-year era has 146,097 days.
+ */
+function daysSince1970(year: number, month: number, day: number): number {
+  const marchYear = month <= 2 ? year - 1 : year;
+  const era = Math.floor(marchYear / 400);
+  const yearOfEra = marchYear - era * 400;
+  const dayOfYear = Math.floor((153 * (month > 2 ? month - 3 : month + 9) + 2) / 5) + day - 1;
+  const dayOfEra = yearOfEra * 365 + Math.floor(yearOfEra / 4) - Math.floor(yearOfEra / 100) + dayOfYear;
+  return era * 146_097 + dayOfEra - 719_468;
 }
 
 /** Milliseconds of a plain UTC time text as Date reads it (its fraction cut to milliseconds), or NaN. */

@@ -87,13 +87,19 @@ describe('exact times', () => {
       '2026-01-01T00:00:00.5Z',
       '2026-01-01T00:00:00Z',
       '1970-01-01T00:00:00.001Z',
+      // Around leap days and the century years, where the calendar's own count decides.
+      '2000-03-01T00:00:00Z',
+      '2024-02-28T23:59:59Z',
+      '2100-03-01T00:00:00Z',
+      '2399-12-28T12:00:00Z',
+      '9999-12-28T23:59:59.999Z',
       '2026-01-29T00:00:00Z',
       ' 2026-01-01T00:00:00Z',
       '2026-01-01T08:00:00+08:00',
       'garbage',
     ];
     const read = texts.map((text) => [text, plainUtcMillis(text)]);
-    expect(read.filter(([, millis]) => !Number.isNaN(millis)).map(([text]) => text)).toEqual(texts.slice(0, 5));
+    expect(read.filter(([, millis]) => !Number.isNaN(millis)).map(([text]) => text)).toEqual(texts.slice(0, 10));
     for (const [text, millis] of read) if (!Number.isNaN(millis)) expect(millis).toBe(Date.parse(text as string));
   });
 

@@ -155,6 +155,52 @@ describe('mergeConversation', () => {
       visitorFlagUpdatedAt: '2026-03-05T01:05:00Z',
     });
   });
+
+  const SEEN = '2026-03-05T01:00:00.000Z';
+  const LATER = '2026-03-05T01:00:01Z';
+  it.each([
+    [
+      'the newer copy, the older filling its blanks',
+      { visitorStatus: 'online', visitorLastSeenAt: SEEN, visitorPresenceSource: 'widget' },
+      { visitorStatus: 'offline', visitorPresenceUpdatedAt: LATER },
+      {
+        visitorStatus: 'offline',
+        visitorLastSeenAt: SEEN,
+        visitorPresenceSource: 'widget',
+        visitorPresenceUpdatedAt: LATER,
+      },
+    ],
+    [
+      'the incoming copy on a tie',
+      { visitorStatus: 'online', visitorLastSeenAt: SEEN },
+      { visitorStatus: ' idle ', visitorLastSeenAt: SEEN, visitorPresenceSource: 'channel' },
+      {
+        visitorStatus: 'idle',
+        visitorLastSeenAt: SEEN,
+        visitorPresenceSource: 'channel',
+        visitorPresenceUpdatedAt: undefined,
+      },
+    ],
+    [
+      'nothing when neither copy knows',
+      {},
+      {},
+      {
+        visitorStatus: '',
+        visitorLastSeenAt: undefined,
+        visitorPresenceSource: undefined,
+        visitorPresenceUpdatedAt: undefined,
+      },
+    ],
+  ])('takes the presence of %s', (_case, cachedFields, incomingFields, presence) => {
+    const merged = mergeConversation(copy(cachedFields), copy(incomingFields));
+    expect({
+      visitorStatus: merged.visitorStatus,
+      visitorLastSeenAt: merged.visitorLastSeenAt,
+      visitorPresenceSource: merged.visitorPresenceSource,
+      visitorPresenceUpdatedAt: merged.visitorPresenceUpdatedAt,
+    }).toStrictEqual(presence);
+  });
 });
 
 describe('upserts', () => {

@@ -4,7 +4,7 @@ import { filledOr, overlay } from './recordFields';
 import { millisOf } from './times';
 import { newerVisitorFlag, readVisitorFlag } from './visitorFlags';
 import { mergeVisitorDisplayName } from './visitorNames';
-import { itemPresenceTexts, mergePresenceTexts } from './visitorPresence';
+import { settleItemPresence } from './visitorPresence';
 import { mergeVisitorPresentation } from './visitorPresentation';
 
 const isClosed = (item: ConversationItem) => item.status === 'closed';
@@ -14,11 +14,7 @@ const isClosed = (item: ConversationItem) => item.status === 'closed';
  * flag and identity each take the newer side, and a conversation seen closed stays closed.
  */
 function settle(merged: ConversationItem, cached: ConversationItem, incoming: ConversationItem): ConversationItem {
-  const presence = mergePresenceTexts(itemPresenceTexts(cached), itemPresenceTexts(incoming));
-  merged.visitorStatus = presence.visitorStatus ?? '';
-  merged.visitorLastSeenAt = presence.visitorLastSeenAt;
-  merged.visitorPresenceSource = presence.visitorPresenceSource;
-  merged.visitorPresenceUpdatedAt = presence.visitorPresenceUpdatedAt;
+  settleItemPresence(merged, cached, incoming);
   const flag = newerVisitorFlag(readVisitorFlag(cached), readVisitorFlag(merged));
   if (flag) {
     merged.visitorFlagColor = flag.color;

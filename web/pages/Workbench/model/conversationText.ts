@@ -63,7 +63,12 @@ function parseJson(text: string): unknown {
 /** A JSON object begins with a quoted key; a brace list such as {a,"b"} does not. */
 const JSON_OBJECT_START = /^\{\s*"(?:[^"\\]|\\.)*"\s*:/;
 
-const stripOneQuotePair = (part: string) => part.trim().replace(/^"/, '').replace(/"$/, '').trim();
+function stripOneQuotePair(part: string): string {
+  let text = part.trim();
+  if (text.startsWith('"')) text = text.slice(1);
+  if (text.endsWith('"')) text = text.slice(0, -1);
+  return text.trim();
+}
 
 /** Tags in any form the server writes them: lists, JSON, brace lists, comma lists. */
 export function parseTags(value: unknown): string[] {
@@ -102,13 +107,17 @@ export function carriesNoteFields(record: unknown): boolean {
   return firstPresent(record, NOTE_FIELD_KEYS) !== undefined;
 }
 
+const legacyNoteId = (position: number) => `legacy-note-${position}`;
+
 function noteFromElement(element: unknown, position: number): ConversationNote | undefined {
-  const legacyId = `legacy-note-${position}`;
-  if (typeof element === 'string') return element.trim() ? { id: legacyId, content: element.trim() } : undefined;
+  if (typeof element === 'string') {
+    const content = element.trim();
+    return content ? { id: legacyNoteId(position), content } : undefined;
+  }
   if (!isRecord(element)) return undefined;
   const content = firstText(element, NOTE_CONTENT_KEYS);
   if (!content) return undefined;
-  const note: ConversationNote = { id: firstText(element, NOTE_ID_KEYS) || legacyId, content };
+  const note: ConversationNote = { id: firstText(element, NOTE_ID_KEYS) || legacyNoteId(position), content };
   const agentId = firstText(element, NOTE_AGENT_ID_KEYS);
   const agentName = firstText(element, NOTE_AGENT_NAME_KEYS);
   const createdAt = isoTimeOrUnset(firstPresent(element, NOTE_CREATED_AT_KEYS));
@@ -135,10 +144,12 @@ function noteElements(source: unknown): unknown[] {
 
 /** A conversation's internal notes, oldest first. */
 export function normalizeNoteTimeline(record: unknown): ConversationNote[] {
-  const source = firstPresent(record, NOTE_LIST_KEYS);
-  const notes = noteElements(source)
-    .map(noteFromElement)
-    .filter((note): note is ConversationNote => note !== undefined);
+  const elements = noteElements(firstPresent(record, NOTE_LIST_KEYS));
+  const notes: ConversationNote[] = [];
+  for (let position = 0; position < elements.length; position += 1) {
+    const note = noteFromElement(elements[position], position);
+    if (note) notes.push(note);
+  }
   if (notes.length === 0) {
     const direct = firstText(record, DIRECT_NOTE_KEYS);
     return direct ? [{ id: 'legacy-note-direct', content: direct }] : [];

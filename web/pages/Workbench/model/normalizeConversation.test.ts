@@ -158,6 +158,7 @@ describe('lastMessageText', () => {
 describe('parseTags', () => {
   it.each([
     ['{a,"b"}', ['a', 'b']],
+    ['{" a ",",""b,"}', ['a', '"b']],
     ['a，b', ['a', 'b']],
     ['a, ,b', ['a', 'b']],
     ['[]', []],

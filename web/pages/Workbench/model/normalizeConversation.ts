@@ -1,5 +1,5 @@
 import { resolveAssetUrl } from '../../../core/api/assetUrl';
-import { resolveChannel } from '../../../core/identity/channelRules';
+import { resolveChannel, type ResolveChannelOptions } from '../../../core/identity/channelRules';
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import { listTimeLabel, numberOrUnset } from './conversationHelpers';
 import { conversationSortTime } from './conversationOrder';
@@ -10,7 +10,6 @@ import { whileReading } from './fieldTables';
 import {
   firstPresent,
   firstText,
-  firstTextOf,
   fieldKey,
   isPresent,
   isRecord,
@@ -98,6 +97,8 @@ const TAGS = fieldKey('tags');
 const VISITOR = fieldKey('visitor');
 const DODAVAVI = fieldKey('dodavavi');
 
+const WEB_FALLBACK: ResolveChannelOptions = { fallback: 'web' };
+
 const isoOf = (record: unknown, keys: Keys) => isoTimeOrUnset(firstPresent(record, keys));
 const rawTimeOf = (record: unknown, keys: Keys) => rawTimeText(firstPresent(record, keys));
 
@@ -145,7 +146,7 @@ function readConversation(record: unknown, visitor: unknown, now: number): Conve
   const avatar = firstText(visitor, VISITOR_AVATAR_KEYS) || firstText(record, RECORD_AVATAR_KEYS);
   const item: ConversationItem = {
     id: textOrUnset(textOf(readField(record, ID))),
-    avatarChannel: textOrUnset(firstTextOf([record, visitor], CHANNEL_KEYS)),
+    avatarChannel: textOrUnset(firstText(record, CHANNEL_KEYS) || firstText(visitor, CHANNEL_KEYS)),
     visitorPresentation: deriveVisitorPresentation(visitor, record),
     widgetStyleId: textOrUnset(firstText(record, WIDGET_STYLE_ID_KEYS)),
     visitorFlagColor: flag?.color,
@@ -162,9 +163,9 @@ function readConversation(record: unknown, visitor: unknown, now: number): Conve
         readField(visitor, ID),
       ],
     }),
-    source: firstTextOf([record, visitor], SOURCE_KEYS) || '在线接入',
+    source: firstText(record, SOURCE_KEYS) || firstText(visitor, SOURCE_KEYS) || '在线接入',
     channel: resolveChannel(readField(record, CHANNEL), {
-      fallback: resolveChannel(readField(visitor, CHANNEL), { fallback: 'web' }),
+      fallback: resolveChannel(readField(visitor, CHANNEL), WEB_FALLBACK),
     }),
     channelAccountId: presentText(record, CHANNEL_ACCOUNT_ID_KEYS),
     channelAccountName: presentText(record, CHANNEL_ACCOUNT_NAME_KEYS),

@@ -71,6 +71,9 @@ describe('deriveVisitorPresentation', () => {
     ['a device word of a kiosk', { deviceType: 'kiosk' }, null],
     ['an explicit null device', { visitorPresentation: { device: null }, device: 'mobile' }, null],
     ['an h5 channel', { channel: 'H5' }, 'mobile'],
+    ['the word pc beside a phone agent', { device: 'pc', userAgent: IPHONE }, 'mobile'],
+    ['the word pad beside a desktop agent', { device: 'pad', userAgent: LINUX_DESKTOP }, null],
+    ['a desktop agent on the h5 channel', { userAgent: LINUX_DESKTOP, channel: 'h5' }, 'desktop'],
   ])('device of %s', (_case, record, device) => {
     expect(deriveVisitorPresentation(record)?.device).toBe(device);
   });

@@ -178,16 +178,8 @@ const presenceTextsOf = (record: unknown): PresenceTexts => ({
   visitorPresenceUpdatedAt: presenceUpdatedAtOf(record),
 });
 
-/** The presence fields of a conversation item (whose own status is no visitor status), as texts. */
-export const itemPresenceTexts = (item: VisitorPresenceFields): PresenceTexts => ({
-  visitorStatus: textOf(item.visitorStatus),
-  visitorLastSeenAt: textOf(item.visitorLastSeenAt),
-  visitorPresenceSource: textOf(item.visitorPresenceSource),
-  visitorPresenceUpdatedAt: textOf(item.visitorPresenceUpdatedAt),
-});
-
 /** `mergeVisitorPresence` of presences already read as texts. */
-export function mergePresenceTexts(a: PresenceTexts, b: PresenceTexts): VisitorPresenceFields {
+function mergePresenceTexts(a: PresenceTexts, b: PresenceTexts): VisitorPresenceFields {
   const aWins = isLaterTime(
     a.visitorPresenceUpdatedAt || a.visitorLastSeenAt,
     b.visitorPresenceUpdatedAt || b.visitorLastSeenAt,
@@ -200,6 +192,31 @@ export function mergePresenceTexts(a: PresenceTexts, b: PresenceTexts): VisitorP
     visitorPresenceSource: winner.visitorPresenceSource || loser.visitorPresenceSource || undefined,
     visitorPresenceUpdatedAt: winner.visitorPresenceUpdatedAt || loser.visitorPresenceUpdatedAt || undefined,
   };
+}
+
+/**
+ * `mergeVisitorPresence` of two conversation items (whose own status is no visitor status),
+ * written onto `target`; the items' fields are read as they are, without copies of them.
+ */
+export function settleItemPresence(
+  target: VisitorPresenceFields,
+  a: VisitorPresenceFields,
+  b: VisitorPresenceFields,
+): void {
+  const aWins = isLaterTime(
+    textOf(a.visitorPresenceUpdatedAt) || textOf(a.visitorLastSeenAt),
+    textOf(b.visitorPresenceUpdatedAt) || textOf(b.visitorLastSeenAt),
+  );
+  const winner = aWins ? a : b;
+  const loser = aWins ? b : a;
+  const status = textOf(winner.visitorStatus) || textOf(loser.visitorStatus);
+  const lastSeenAt = textOf(winner.visitorLastSeenAt) || textOf(loser.visitorLastSeenAt) || undefined;
+  const source = textOf(winner.visitorPresenceSource) || textOf(loser.visitorPresenceSource) || undefined;
+  const updatedAt = textOf(winner.visitorPresenceUpdatedAt) || textOf(loser.visitorPresenceUpdatedAt) || undefined;
+  target.visitorStatus = status;
+  target.visitorLastSeenAt = lastSeenAt;
+  target.visitorPresenceSource = source;
+  target.visitorPresenceUpdatedAt = updatedAt;
 }
 
 /** The presence of the record whose presence time is strictly later, the second on a tie. */

@@ -1,4 +1,4 @@
-import { resolveChannel } from '../../../core/identity/channelRules';
+import { resolveChannel, type ResolveChannelOptions } from '../../../core/identity/channelRules';
 import { isRecord, textOf, type AnyRecord } from './recordFields';
 import { fieldValue, keyNumber } from './fieldTables';
 import { isLaterTime } from './times';
@@ -58,28 +58,39 @@ function fieldPath(record: unknown, path: readonly FieldName[]): unknown {
   return value;
 }
 
-const SOURCE_PATHS: readonly (readonly FieldName[])[] = [
-  fieldNames('visitorPresentation'),
-  fieldNames('visitor', 'pageContext'),
-  fieldNames('pageContext'),
-  fieldNames('payload', 'visitor', 'pageContext'),
-  fieldNames('payload', 'pageContext'),
-  fieldNames('visitor', 'metadata', 'visit'),
-  fieldNames('metadata', 'visit'),
-  fieldNames('visitor', 'visit'),
-  fieldNames('visit'),
-  fieldNames('visitor'),
-  fieldNames('payload', 'visitor'),
-  [],
-  fieldNames('payload'),
-];
+const VISITOR = fieldName('visitor');
+const PAYLOAD = fieldName('payload');
+const METADATA = fieldName('metadata');
+const VISIT = fieldName('visit');
+const PAGE_CONTEXT = fieldName('pageContext');
+const PRESENTATION = fieldName('visitorPresentation');
 
+/**
+ * The objects the presentation is read from, in order: the presentation, the page contexts,
+ * the visits, the visitors, the record, its payload. The few nested objects that lead to them
+ * are looked up once for all.
+ */
 function sourcesOf(record: AnyRecord): AnyRecord[] {
+  const visitor = field(record, VISITOR);
+  const payload = field(record, PAYLOAD);
+  const payloadVisitor = field(payload, VISITOR);
+  const candidates = [
+    field(record, PRESENTATION),
+    field(visitor, PAGE_CONTEXT),
+    field(record, PAGE_CONTEXT),
+    field(payloadVisitor, PAGE_CONTEXT),
+    field(payload, PAGE_CONTEXT),
+    field(field(visitor, METADATA), VISIT),
+    field(field(record, METADATA), VISIT),
+    field(visitor, VISIT),
+    field(record, VISIT),
+    visitor,
+    payloadVisitor,
+    record,
+    payload,
+  ];
   const sources: AnyRecord[] = [];
-  for (const path of SOURCE_PATHS) {
-    const source = fieldPath(record, path);
-    if (isRecord(source)) sources.push(source);
-  }
+  for (const source of candidates) if (isRecord(source)) sources.push(source);
   return sources;
 }
 
@@ -107,6 +118,32 @@ const DEVICE_FIELDS = fieldNames('device', 'deviceType', 'visitorDevice');
 const USER_AGENT_FIELDS = fieldNames('userAgent', 'visitorUserAgent');
 const CHANNEL_FIELDS = fieldNames('channel');
 
+type AgentKind = 'other' | PresentationDevice | '';
+
+/**
+ * What a user agent tells: a robot or tablet ('other'), else mobile, else desktop, else nothing.
+ * The same few agents come with every record, so the answers are kept (emptied when many).
+ */
+const agentKinds = new Map<string, AgentKind>();
+
+function agentKindOnce(userAgent: string): AgentKind {
+  if (ROBOT.test(userAgent) || TABLET_AGENT.test(userAgent)) return 'other';
+  if (MOBILE_AGENT.test(userAgent)) return 'mobile';
+  return DESKTOP_AGENT.test(userAgent) ? 'desktop' : '';
+}
+
+function agentKind(userAgent: string): AgentKind {
+  // None of the patterns matches the empty text.
+  if (!userAgent) return '';
+  let kind = agentKinds.get(userAgent);
+  if (kind === undefined) {
+    if (agentKinds.size >= 500) agentKinds.clear();
+    kind = agentKindOnce(userAgent);
+    agentKinds.set(userAgent, kind);
+  }
+  return kind;
+}
+
 function deriveDevice(sources: readonly AnyRecord[]): PresentationDevice | null | undefined {
   let deviceText = '';
   search: for (const source of sources) {
@@ -120,11 +157,16 @@ function deriveDevice(sources: readonly AnyRecord[]): PresentationDevice | null 
       }
     }
   }
-  const userAgent = firstFieldText(sources, USER_AGENT_FIELDS);
-  if (ROBOT.test(userAgent) || TABLET_WORDS.has(deviceText) || TABLET_AGENT.test(userAgent)) return null;
-  if (deviceText && !MOBILE_WORDS.has(deviceText) && !DESKTOP_WORDS.has(deviceText)) return null;
-  if (MOBILE_AGENT.test(userAgent) || MOBILE_WORDS.has(deviceText)) return 'mobile';
-  if (DESKTOP_WORDS.has(deviceText) || DESKTOP_AGENT.test(userAgent)) return 'desktop';
+  const agent = agentKind(firstFieldText(sources, USER_AGENT_FIELDS));
+  if (agent === 'other') return null;
+  if (deviceText) {
+    // A device in words decides: mobile or desktop as the words (or a mobile agent) say, else none.
+    if (TABLET_WORDS.has(deviceText)) return null;
+    const mobile = MOBILE_WORDS.has(deviceText);
+    if (!mobile && !DESKTOP_WORDS.has(deviceText)) return null;
+    return mobile || agent === 'mobile' ? 'mobile' : 'desktop';
+  }
+  if (agent) return agent;
   const channel = firstFieldText(sources, CHANNEL_FIELDS).toLowerCase();
   if (MOBILE_CHANNELS.has(channel)) return 'mobile';
   if (DESKTOP_CHANNELS.has(channel)) return 'desktop';
@@ -132,14 +174,26 @@ function deriveDevice(sources: readonly AnyRecord[]): PresentationDevice | null 
 }
 
 const NEUTRAL_CHANNELS = new Set(['unknown', 'web', 'h5', 'fixed_link']);
+const AS_NAMED: ResolveChannelOptions = { fallback: 'unknown', widgetUsesDevice: false };
+
+function judgeSourceTextOnce(text: string): PresentationSource | null | undefined {
+  const channel = resolveChannel(text, AS_NAMED);
+  if (channel === 'baidu' || channel === 'search360' || channel === 'bing') return channel;
+  return NEUTRAL_CHANNELS.has(channel) ? undefined : null;
+}
+
+/** Every record names its channel, one of a few: the verdicts are kept (emptied when many). */
+const sourceVerdicts = new Map<string, PresentationSource | null | undefined>();
 
 /** A named source: a search engine of ours, null for any other known source, else undecided. */
 function judgeSourceText(value: unknown): PresentationSource | null | undefined {
   const text = textOf(value);
   if (!text) return undefined;
-  const channel = resolveChannel(text, { fallback: 'unknown', widgetUsesDevice: false });
-  if (channel === 'baidu' || channel === 'search360' || channel === 'bing') return channel;
-  return NEUTRAL_CHANNELS.has(channel) ? undefined : null;
+  if (sourceVerdicts.has(text)) return sourceVerdicts.get(text);
+  if (sourceVerdicts.size >= 500) sourceVerdicts.clear();
+  const verdict = judgeSourceTextOnce(text);
+  sourceVerdicts.set(text, verdict);
+  return verdict;
 }
 
 const SOURCE_CHANNEL = fieldName('sourceChannel');
@@ -211,24 +265,27 @@ function engineOfHost(address: WebAddress): PresentationSource | undefined {
 function deriveSourceChannel(sources: readonly AnyRecord[]): PresentationSource | null | undefined {
   const named = judgeSourceFields(sources, NAMED_SOURCE_FIELDS);
   if (named !== undefined) return named;
-  const addresses = [
-    parseWebAddress(firstFieldText(sources, PAGE_FIELDS)),
-    parseWebAddress(firstFieldText(sources, REFERRER_FIELDS)),
-  ].filter((address): address is WebAddress => address !== undefined);
-  for (const address of addresses) {
-    const verdict = judgeClickIds(address);
-    if (verdict.decided) return verdict.channel;
-  }
-  for (const address of addresses) {
-    const engine = engineOfHost(address);
-    if (engine) return engine;
+  const page = parseWebAddress(firstFieldText(sources, PAGE_FIELDS));
+  const referrer = parseWebAddress(firstFieldText(sources, REFERRER_FIELDS));
+  // Most visits name no address that could decide.
+  if (page || referrer) {
+    const addresses = [page, referrer].filter((address): address is WebAddress => address !== undefined);
+    for (const address of addresses) {
+      const verdict = judgeClickIds(address);
+      if (verdict.decided) return verdict.channel;
+    }
+    for (const address of addresses) {
+      const engine = engineOfHost(address);
+      if (engine) return engine;
+    }
   }
   return judgeSourceFields(sources, ORIGIN_FIELDS);
 }
 
 const CONVERSATION_FIELDS = fieldNames('lastMessage', 'lastMessageAt', 'startedAt', 'assignedAgentId');
+const CONVERSATION_STATUSES = new Set(['active', 'queue', 'closed']);
 const looksLikeConversation = (record: AnyRecord) =>
-  ['active', 'queue', 'closed'].includes(textOf(record.status).toLowerCase()) ||
+  CONVERSATION_STATUSES.has(textOf(record.status).toLowerCase()) ||
   CONVERSATION_FIELDS.some((name) => field(record, name) !== undefined);
 
 const TIME_HOLDERS = [

@@ -20,6 +20,9 @@ const codePattern = new RegExp(
 /** Every code starts with one of these; a text without them needs no scan. */
 const mayHoldCode = (text: string) => text.includes('[') || text.includes('/');
 
+const OPEN_BRACKET = 0x5b;
+const SLASH = 0x2f;
+
 /** The lengths of the codes starting with each first character, longest first. */
 const codeLengths = new Map<string, number[]>();
 for (const code of emojiByCode.keys()) {
@@ -54,6 +57,9 @@ export function wechatEmojiToText(text: string): string {
   let result = '';
   let copied = 0;
   for (let start = 0; start < text.length; start += 1) {
+    // Only a code's first character starts a lookup; the others are passed over.
+    const first = text.charCodeAt(start);
+    if (first !== OPEN_BRACKET && first !== SLASH) continue;
     const code = codeAt(text, start);
     if (code === undefined) continue;
     result += text.slice(copied, start) + (emojiByCode.get(code) as string);
