@@ -97,13 +97,21 @@ TEST(WebEngineEnv, AppendsOurSwitchesKeepsOthersAndDropsRemoteDebugging) {
     EXPECT_EQ(settings_of(plan).count("QTWEBENGINE_REMOTE_DEBUGGING"), 0u);
 }
 
-TEST(WebEngineEnv, JavaScriptFlagsGivenReplaceOurs) {
-    const auto flags = settings_of(
-        plan_webengine_env(lookup({{"QTWEBENGINE_CHROMIUM_FLAGS", "--js-flags=--expose-gc"}}),
-                           kRootWithGpu))["QTWEBENGINE_CHROMIUM_FLAGS"];
-    EXPECT_NE(flags->find("--js-flags=--expose-gc"), std::string::npos);
+// Two V8 flags in one switch: comma-separated, or quoted (Qt WebEngine keeps a quoted value whole).
+class JavaScriptFlagsGiven : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(JavaScriptFlagsGiven, ReplaceOursAndPassUnchanged) {
+    const auto flags =
+        settings_of(plan_webengine_env(lookup({{"QTWEBENGINE_CHROMIUM_FLAGS", GetParam()}}),
+                                       kRootWithGpu))["QTWEBENGINE_CHROMIUM_FLAGS"];
+    EXPECT_EQ(flags->rfind(GetParam(), 0), 0u);
     EXPECT_EQ(flags->find("heap-growing-percent"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, JavaScriptFlagsGiven,
+                         ::testing::Values("--js-flags=--expose-gc",
+                                           "--js-flags=--expose-gc,--max-semi-space-size=4",
+                                           "--js-flags=\"--expose-gc --max-semi-space-size=4\""));
 
 TEST(WebEngineEnv, AudioServiceJoinsFeaturesGivenDisabled) {
     const auto flags = [](const char* given) {

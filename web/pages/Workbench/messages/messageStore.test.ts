@@ -189,5 +189,17 @@ describe('message store', () => {
       expect(ids().filter((id) => id?.startsWith('m-'))).toEqual(every(40 + grown));
       expect(ids()).toContain('sys-1');
     });
+
+    it('a frame heard while that page was on its way stays', async () => {
+      const { store, ids, held, server } = await grownAfterFirstPage(25, 0);
+      store.markMissedWhileOffline(['c-1']);
+      const loading = store.loadMessagePage('c-1', 0, { silent: false });
+      // Stored after the server read the page: only its frame brings it.
+      server.unshift(record(65));
+      held.set('c-1', [...(held.get('c-1') ?? []), { ...normalizeMessage(record(65)), conversationId: 'c-1' }]);
+      await loading;
+      for (let page = 0; page < 10 && (await store.loadOlderMessages('c-1')) === 'loaded'; page += 1);
+      expect(ids()).toEqual(every(66));
+    });
   });
 });

@@ -18,7 +18,7 @@ import { createPublisher, type ExternalStore } from '../../../core/stores/extern
 import { isMissingConversationError } from '../model/conversationHelpers';
 import { localSystemMessage, markLocalRow, countServerMessages } from '../model/localRows';
 import { mergeMessages } from '../model/messageBatchMerge';
-import { isLocalEchoId } from '../model/messageIdentity';
+import { compareMessages, isLocalEchoId } from '../model/messageIdentity';
 import { mergeMessageIntoList } from '../model/messageMerge';
 import type { ChatMessage } from '../model/messageTypes';
 import { normalizeMessage } from '../model/normalizeMessage';
@@ -85,8 +85,17 @@ interface RunningLoad {
 const isEchoOf = (clientMessageId: string) => (message: ChatMessage) =>
   message.clientMessageId === clientMessageId && isLocalEchoId(message.id);
 
-const localRowsOf = (list: readonly ChatMessage[]) =>
-  list.filter((message) => message.localRow || isLocalEchoId(message.id));
+/**
+ * What a page standing alone keeps of the held list: the local rows, and the messages newer than
+ * its newest, whose frames came while the page was on its way (the page was read before them).
+ */
+const keptBesidePage = (list: readonly ChatMessage[], page: readonly ChatMessage[]) => {
+  const newest = page.at(-1);
+  return list.filter(
+    (message) =>
+      message.localRow || isLocalEchoId(message.id) || (newest !== undefined && compareMessages(message, newest) > 0),
+  );
+};
 
 /**
  * A full newest page whose oldest message is not held leaves messages between it and the held
@@ -154,7 +163,7 @@ export function createMessageStore(deps: MessageStoreDeps): MessageStore {
       const newest = offset === 0;
       const stale = newest && missedWhileOffline.delete(id);
       deps.held.write(id, (list) =>
-        mergePage(newest && startsAHole(list, page, stale) ? localRowsOf(list) : list, page),
+        mergePage(newest && startsAHole(list, page, stale) ? keptBesidePage(list, page) : list, page),
       );
       setPaging(id, () => ({ hasMore: records.length === MESSAGE_PAGE_SIZE, loadingMore: false }));
       return 'loaded';
