@@ -94,7 +94,7 @@ export const VisitorsTable = memo(function VisitorsTable({
       title: '在线时长',
       dataIndex: 'duration',
       width: 110,
-      render: (_, row) => <OnlineDuration row={row} online className="copyableText" />,
+      render: (_, row) => <OnlineDuration row={row} online className={`${styles.visitorsDuration} copyableText`} />,
     },
     {
       title: '状态',
