@@ -1,6 +1,6 @@
 import { ReloadOutlined, UsergroupAddOutlined } from '@ant-design/icons';
 import { Button, Select } from 'antd';
-import { useMemo, useRef, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import { ChannelFilterOptions } from '../../core/tables/channels';
 import { VisitorStateFilterOptions } from '../../core/tables/statusTables';
 import { PageBody, PageFrame, PageHeader, SearchInput } from '../../core/widgets';
@@ -24,55 +24,55 @@ export default function Visitors({ services }: { services: VisitorServices }) {
   detailSync.current = detail.syncFromCache;
   const actions = useVisitorActions(data);
   const [filters, setFilters] = useState<VisitorFilters>(NO_FILTERS);
-  const filter = (changes: Partial<VisitorFilters>) => setFilters((current) => ({ ...current, ...changes }));
+  const filter = useCallback(
+    (changes: Partial<VisitorFilters>) => setFilters((current) => ({ ...current, ...changes })),
+    [],
+  );
   const rows = useMemo(() => filterRows(data.onlineRows, filters, services), [data.onlineRows, filters, services]);
   const shown = detail.visitor;
+  const noneSelected = actions.selected.length === 0;
+
+  // Made again only when what they show changes: a silent refresh does not draw the selects.
+  const tools = useMemo(
+    () => (
+      <div className={styles.visitorsTools}>
+        <SearchInput
+          placeholder="搜索访客 / 页面 / 标签"
+          width={240}
+          value={filters.search}
+          onChange={(event) => filter({ search: event.target.value })}
+        />
+        <Select
+          className={styles.visitorsFilter}
+          options={[...ChannelFilterOptions]}
+          value={filters.channel}
+          onChange={(channel: string) => filter({ channel })}
+          popupMatchSelectWidth={false}
+        />
+        <Select
+          className={styles.visitorsFilter}
+          options={[...VisitorStateFilterOptions]}
+          value={filters.status}
+          onChange={(status: string) => filter({ status })}
+        />
+        <Button icon={<ReloadOutlined />} loading={data.loading} onClick={data.refresh}>
+          刷新
+        </Button>
+        <Button type="primary" icon={<UsergroupAddOutlined />} disabled={noneSelected} onClick={actions.batchInvite}>
+          批量邀请
+        </Button>
+      </div>
+    ),
+    [filters, filter, data.loading, data.refresh, noneSelected, actions.batchInvite],
+  );
 
   return (
     <div className={styles.visitorsPage}>
       <PageFrame>
-        <PageHeader
-          title="在线访客"
-          subtitle="实时监控当前访问中的客户，可主动发起邀请"
-          extra={
-            <div className={styles.visitorsTools}>
-              <SearchInput
-                placeholder="搜索访客 / 页面 / 标签"
-                width={240}
-                value={filters.search}
-                onChange={(event) => filter({ search: event.target.value })}
-              />
-              <Select
-                className={styles.visitorsFilter}
-                options={[...ChannelFilterOptions]}
-                value={filters.channel}
-                onChange={(channel: string) => filter({ channel })}
-                popupMatchSelectWidth={false}
-              />
-              <Select
-                className={styles.visitorsFilter}
-                options={[...VisitorStateFilterOptions]}
-                value={filters.status}
-                onChange={(status: string) => filter({ status })}
-              />
-              <Button icon={<ReloadOutlined />} loading={data.loading} onClick={data.refresh}>
-                刷新
-              </Button>
-              <Button
-                type="primary"
-                icon={<UsergroupAddOutlined />}
-                disabled={actions.selected.length === 0}
-                onClick={actions.batchInvite}
-              >
-                批量邀请
-              </Button>
-            </div>
-          }
-        />
+        <PageHeader title="在线访客" subtitle="实时监控当前访问中的客户，可主动发起邀请" extra={tools} />
         <PageBody className={styles.visitorsBody}>
           <VisitorsTable
             rows={rows}
-            tick={data.tick}
             loading={data.loading}
             selected={actions.selected}
             services={services}

@@ -46,7 +46,7 @@ export function useVisitorActions({ stateRef }: Pick<VisitorsData, 'stateRef'>):
     [onLine, runAction],
   );
 
-  const batchInvite = useCallback(async () => {
+  const sendBatchInvite = useCallback(async () => {
     const plan = planBatchInvite(selected, stateRef.current.list, Date.now());
     if (plan.kind === 'nothing-selected') return void message.warning(NOTHING_SELECTED);
     if (plan.kind === 'reduced') {
@@ -69,14 +69,9 @@ export function useVisitorActions({ stateRef }: Pick<VisitorsData, 'stateRef'>):
     [message, navigate, onLine, runAction],
   );
 
-  // Kept across renders: the table is drawn again only when its props change.
+  // Kept across renders: the table and the header's tools are drawn again only when their props change.
   const start = useCallback((row: VisitorRow) => void startConversation(row), [startConversation]);
+  const batchInvite = useCallback(() => void sendBatchInvite(), [sendBatchInvite]);
 
-  return {
-    selected,
-    setSelected,
-    invite,
-    batchInvite: () => void batchInvite(),
-    startConversation: start,
-  };
+  return { selected, setSelected, invite, batchInvite, startConversation: start };
 }

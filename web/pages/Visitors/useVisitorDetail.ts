@@ -78,8 +78,12 @@ export function useVisitorDetail(
     },
     [commit, services, show, stateRef],
   );
-  // Kept across renders: the table is drawn again only when its props change.
-  const openVisitor = useCallback((row: VisitorRow) => void loadVisitor(row), [loadVisitor]);
+  // Kept across renders: the table is drawn again only when its props change. The table's row
+  // may carry an older sighting than the list's own.
+  const openVisitor = useCallback(
+    (row: VisitorRow) => void loadVisitor(stateRef.current.list.find((listed) => listed.id === row.id) ?? row),
+    [loadVisitor, stateRef],
+  );
 
   const close = useCallback(() => {
     sequence.current += 1;

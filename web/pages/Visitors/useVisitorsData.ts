@@ -9,6 +9,7 @@ import {
   applySnapshot,
   applyUpdate,
   EMPTY_LIST,
+  keepShownRows,
   nextOfflineAt,
   onlineRowsAt,
   updateRecord,
@@ -27,7 +28,10 @@ export interface VisitorsData {
   state: VisitorListState;
   /** The clock of the last tick, snapshot or update (ms). */
   tick: number;
-  /** The list's rows on line at the tick. */
+  /**
+   * The list's rows on line at the tick, as the table last had them: a row whose sighting alone
+   * moved is still the one shown, so look a visitor up in the list before acting on its row.
+   */
   onlineRows: readonly VisitorRow[];
   loading: boolean;
   refresh: () => void;
@@ -137,7 +141,12 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
     return () => clearTimeout(timer);
   }, [state.list, tick]);
 
-  const onlineRows = useMemo(() => onlineRowsAt(state.list, tick), [state.list, tick]);
+  // The rows handed out last, for the next ones to keep those a new sighting alone changed.
+  const shownRows = useRef<readonly VisitorRow[]>([]);
+  const onlineRows = useMemo(() => {
+    shownRows.current = keepShownRows(shownRows.current, onlineRowsAt(state.list, tick));
+    return shownRows.current;
+  }, [state.list, tick]);
 
   // The count is withdrawn only when the page goes, not when the store's snapshot changes.
   const publishCount = useRef(setOnlineVisitorCount);

@@ -100,4 +100,14 @@ describe('OnlineDuration', () => {
     advance(1600);
     expect(rendered.container.textContent).toBe('01:36');
   });
+
+  it.each([
+    ['stops at the sighting once it is too old', false, '01:05'],
+    ['runs on for a table row, on line whatever its sighting', true, '03:05'],
+  ])('seen 2 minutes ago, it %s', (_name, online, text) => {
+    const createdAt = new Date(START - 185_000).toISOString();
+    const lastSeenAt = new Date(START - 120_000).toISOString();
+    rendered = renderInto(<OnlineDuration row={{ ...row, createdAt, lastSeenAt }} online={online} />);
+    expect(rendered.container.textContent).toBe(text);
+  });
 });

@@ -4,14 +4,13 @@ import { memo } from 'react';
 import { VisitorStateMeta } from '../../../core/tables/statusTables';
 import { ChannelTag, StatusTag, VisitorAvatar } from '../../../core/widgets';
 import { OnlineDuration } from '../clock/OnlineDuration';
-import { isOnlineAt } from '../model/presence';
 import type { VisitorRow } from '../model/visitorRow';
 import type { VisitorServices } from '../model/visitorServices';
 import styles from './VisitorsTable.module.css';
 
 export interface VisitorsTableProps {
+  /** Rows on line at the tick, as shown: a row's sighting may be older than the list's. */
   rows: VisitorRow[];
-  tick: number;
   loading: boolean;
   selected: string[];
   services: VisitorServices;
@@ -23,10 +22,9 @@ export interface VisitorsTableProps {
 
 const copyable = (text: string) => <span className="copyableText">{text}</span>;
 
-/** Drawn again only when one of its props changes: a silent refresh that changes nothing passes it by. */
+/** Drawn again only when one of its props changes: a silent refresh that brings only new sightings passes it by. */
 export const VisitorsTable = memo(function VisitorsTable({
   rows,
-  tick,
   loading,
   selected,
   services,
@@ -96,7 +94,7 @@ export const VisitorsTable = memo(function VisitorsTable({
       title: '在线时长',
       dataIndex: 'duration',
       width: 110,
-      render: (_, row) => <OnlineDuration row={row} className="copyableText" />,
+      render: (_, row) => <OnlineDuration row={row} online className={`${styles.visitorsDuration} copyableText`} />,
     },
     {
       title: '状态',
@@ -115,22 +113,20 @@ export const VisitorsTable = memo(function VisitorsTable({
       title: '操作',
       key: 'actions',
       width: 180,
-      render: (_, row) => {
-        const offline = !isOnlineAt(row, tick);
-        return (
-          <span className={styles.visitorsActions}>
-            <Button type="link" size="small" disabled={offline} onClick={() => onInvite(row)}>
-              邀请
-            </Button>
-            <Button type="link" size="small" disabled={offline} onClick={() => onStart(row)}>
-              会话
-            </Button>
-            <Button type="link" size="small" onClick={() => onDetail(row)}>
-              详情
-            </Button>
-          </span>
-        );
-      },
+      // Each action checks by id whether the visitor is still on line when it is taken.
+      render: (_, row) => (
+        <span className={styles.visitorsActions}>
+          <Button type="link" size="small" onClick={() => onInvite(row)}>
+            邀请
+          </Button>
+          <Button type="link" size="small" onClick={() => onStart(row)}>
+            会话
+          </Button>
+          <Button type="link" size="small" onClick={() => onDetail(row)}>
+            详情
+          </Button>
+        </span>
+      ),
     },
   ];
   return (
@@ -146,7 +142,6 @@ export const VisitorsTable = memo(function VisitorsTable({
         selectedRowKeys: selected,
         preserveSelectedRowKeys: true,
         onChange: (keys) => onSelect(keys.map(String)),
-        getCheckboxProps: (row) => ({ disabled: !isOnlineAt(row, tick) }),
       }}
       pagination={{
         defaultPageSize: 10,

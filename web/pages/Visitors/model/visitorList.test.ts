@@ -6,6 +6,7 @@ import {
   applyUpdate,
   EMPTY_LIST,
   filterRows,
+  keepShownRows,
   NO_FILTERS,
   nextOfflineAt,
   onlineRowsAt,
@@ -184,13 +185,16 @@ describe('a refresh keeps what did not change', () => {
   });
 
   it.each([
-    ['a new page', record('v2', { currentPage: '/cart' })],
-    ['a later sighting', record('v2', { lastSeenAt: iso(-14_000) })],
-    ['a new tag', record('v2', { tags: ['VIP'] })],
-  ])('%s for one visitor replaces only that row', (_name, changed) => {
+    ['a new page', record('v2', { currentPage: '/cart' }), false],
+    ['a later sighting', record('v2', { lastSeenAt: iso(-14_000), visitorPresenceUpdatedAt: iso(-14_000) }), true],
+    ['a new tag', record('v2', { tags: ['VIP'] }), false],
+  ])('%s for one visitor replaces only that row (the shown one too: %s)', (_name, changed, shownKept) => {
     const next = refresh([record('v1'), changed, record('v3')]);
     expect(next.list).not.toBe(first.list);
     expect(next.list.map((row, index) => row === first.list[index])).toEqual([true, false, true]);
+    const shown = keepShownRows(first.list, onlineRowsAt(next.list, later));
+    expect(shown === first.list).toBe(shownKept);
+    expect(shown[1]).toBe(shownKept ? first.list[1] : next.list[1]);
   });
 
   it('an update that changes nothing gives back the same state', () => {

@@ -1,4 +1,4 @@
-import { keepSameItems } from '../../../core/records/keepUnchanged';
+import { keepSameItems, keepUnchanged } from '../../../core/records/keepUnchanged';
 import { isRecord, type AnyRecord } from '../../../core/records/readers';
 import { isOnlineAt, isPresenceLaterThan, onlineUntil } from './presence';
 import { mergeRow, type VisitorRow } from './visitorRow';
@@ -126,6 +126,27 @@ export function onlineRowsAt(list: readonly VisitorRow[], now: number): readonly
   return keepSameItems(
     list,
     list.filter((row) => isOnlineAt(row, now)),
+  );
+}
+
+// What moves with every sighting and shows nowhere in the table (nor does the duration field:
+// each duration cell keeps its own clock).
+const SIGHTING_FIELDS = ['lastSeenAt', 'visitorPresenceSource', 'visitorPresenceUpdatedAt', 'updatedAt', 'duration'];
+
+/**
+ * The rows on line as the table shows them, given the ones it showed: a row that differs from its
+ * shown one only by a later sighting stays the shown object, and so does the list when every row
+ * does (a refresh brings new sightings of everyone, and the table need not be drawn again for
+ * them). A kept row's sighting may be old: what acts on a row looks the visitor up by id.
+ */
+export function keepShownRows(shown: readonly VisitorRow[], rows: readonly VisitorRow[]): readonly VisitorRow[] {
+  const shownById = new Map(shown.map((row) => [row.id, row]));
+  return keepSameItems(
+    shown,
+    rows.map((row) => {
+      const before = shownById.get(row.id);
+      return before ? keepUnchanged(before, row, SIGHTING_FIELDS) : row;
+    }),
   );
 }
 

@@ -140,6 +140,9 @@ export function mergeRow(
   return keepUnchanged(previous, buildRow(merged, now, services, previous, presentation), CLOCK_FIELDS);
 }
 
+/** How long a row on line at `now` has been: from its arrival, whatever its last sighting. */
+export const onlineDurationAt = (row: VisitorRow, now: number) => durationOf(row.createdAt ?? '', row.status, '', now);
+
 /** The row's time-bound fields at the tick: its status and how long it has been on line. */
 export function rowAt(row: VisitorRow, now: number): VisitorRow {
   const status = statusAt(row, now);
