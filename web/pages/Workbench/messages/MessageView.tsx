@@ -1,9 +1,9 @@
 import { EditOutlined } from '@ant-design/icons';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
+import { keepUnchanged } from '../../../core/records/keepUnchanged';
 import type { ConversationItem } from '../model/conversationTypes';
 import type { ChatMessage } from '../model/messageTypes';
-import { sameApartFromPresence } from '../model/visitorPresence';
 import { MessageContextMenu, type OpenMenu } from './MessageContextMenu';
 import { messageMenuGroups, selectionInside } from './messageMenu';
 import { MessageRowView } from './MessageRow';
@@ -45,13 +45,15 @@ interface ScrollState {
 
 const distanceToBottom = (element: HTMLElement) => element.scrollHeight - element.clientHeight - element.scrollTop;
 
+const PRESENCE_FIELDS = ['visitorStatus', 'visitorLastSeenAt', 'visitorPresenceSource', 'visitorPresenceUpdatedAt'];
+
 /**
  * The conversation as the rows read it: the one they were drawn with while only the visitor's
  * presence moved (a presence poll every 15 s), which no row shows, so the rows are not drawn again.
  */
 function useRowConversation(conversation: ConversationItem): ConversationItem {
   const drawn = useRef(conversation);
-  if (!sameApartFromPresence(drawn.current, conversation)) drawn.current = conversation;
+  drawn.current = keepUnchanged(drawn.current, conversation, PRESENCE_FIELDS);
   return drawn.current;
 }
 

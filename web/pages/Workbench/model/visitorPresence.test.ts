@@ -11,7 +11,6 @@ import {
   relativeTimeText,
   visitorPresenceDisplay,
   visitorPresenceView,
-  sameApartFromPresence,
 } from './visitorPresence';
 
 const NOW = Date.parse('2026-03-05T02:00:00Z');
@@ -131,20 +130,5 @@ describe('relativeTimeText', () => {
   it('writes the local date after a week, and nothing for no time', () => {
     expect(relativeTimeText(ago(7 * 86400), NOW)).toMatch(/^2026-02-2[56]$/);
     expect(relativeTimeText('garbage', NOW)).toBe('');
-  });
-});
-
-describe('sameApartFromPresence', () => {
-  const row = { id: 'c-1', visitor: '张三', visitorStatus: 'online', visitorLastSeenAt: ago(5), tags: ['vip'] };
-  it.each([
-    ['the same record', row, true],
-    ['a presence that moved', { ...row, visitorStatus: 'offline', visitorLastSeenAt: ago(1) }, true],
-    ['a presence field added', { ...row, visitorPresenceUpdatedAt: ago(1) }, true],
-    ['another name', { ...row, visitor: '李四' }, false],
-    ['a copied tag list', { ...row, tags: ['vip'] }, false],
-    ['a field added', { ...row, unread: 1 }, false],
-    ['a field left out', { id: 'c-1', visitorStatus: 'online', tags: row.tags }, false],
-  ])('%s: %s', (_, other, same) => {
-    expect(sameApartFromPresence<Record<string, unknown>>(row, other)).toBe(same);
   });
 });

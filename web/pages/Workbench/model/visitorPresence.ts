@@ -152,22 +152,6 @@ export interface VisitorPresenceFields {
   visitorPresenceUpdatedAt?: string;
 }
 
-const PRESENCE_FIELDS: ReadonlySet<string> = new Set<keyof VisitorPresenceFields>([
-  'visitorStatus',
-  'visitorLastSeenAt',
-  'visitorPresenceSource',
-  'visitorPresenceUpdatedAt',
-]);
-
-/** The two records hold the same values in every field but the visitor's presence. */
-export function sameApartFromPresence<T extends object>(a: T, b: T): boolean {
-  if (a === b) return true;
-  const fieldsOf = (record: T) => Object.keys(record).filter((key) => !PRESENCE_FIELDS.has(key));
-  const fields = fieldsOf(a);
-  if (fields.length !== fieldsOf(b).length) return false;
-  return fields.every((key) => Object.is(a[key as keyof T], b[key as keyof T]));
-}
-
 /** A record's presence as texts, empty where it has none. */
 type PresenceTexts = Required<VisitorPresenceFields>;
 
