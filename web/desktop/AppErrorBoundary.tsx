@@ -5,9 +5,6 @@ import { clearSession } from '../core/session/localSession';
 import { errorSummary } from './diagnosticDetail';
 import { logFrontendDiagnostic } from './diagnostics';
 import { reloadPage } from './reloadPage';
-// The panel is drawn here rather than with antd's Result, whose illustrations would weigh on
-// every first load for a panel that is rarely shown.
-import styles from './AppErrorBoundary.module.css';
 
 export type ErrorBoundaryMode = 'app' | 'page';
 
@@ -45,6 +42,13 @@ function panelStyle(mode: ErrorBoundaryMode): CSSProperties {
   };
 }
 
+// The layout of antd's Result ("error" status), drawn here: Result's illustrations would weigh on
+// every first load for a panel that is rarely shown. Inline, so the panel needs no style sheet.
+const resultStyle: CSSProperties = { maxWidth: 520, padding: '48px 32px', textAlign: 'center' };
+const iconStyle: CSSProperties = { marginBottom: 24, fontSize: 72, color: '#ff4d4f' };
+const titleStyle: CSSProperties = { margin: 0, fontSize: 24, fontWeight: 400, lineHeight: 1.33, color: 'inherit' };
+const subtitleStyle: CSSProperties = { marginTop: 8, fontSize: 14, lineHeight: 1.57, opacity: 0.65 };
+
 /** Shows an error panel instead of a blank page when rendering below it fails, and logs it. */
 export class AppErrorBoundary extends Component<AppErrorBoundaryProps, State> {
   override state: State = { error: null };
@@ -75,11 +79,11 @@ export class AppErrorBoundary extends Component<AppErrorBoundaryProps, State> {
     const mode = this.props.mode ?? 'app';
     return (
       <div style={panelStyle(mode)}>
-        <div className={styles.result} role="alert">
-          <CloseCircleFilled className={styles.icon} />
-          <h2 className={styles.title}>页面加载失败</h2>
-          <div className={styles.subtitle}>{errorSummary(error.value).message || FALLBACK_MESSAGE}</div>
-          <Space className={styles.extra}>
+        <div style={resultStyle} role="alert">
+          <CloseCircleFilled style={iconStyle} />
+          <h2 style={titleStyle}>页面加载失败</h2>
+          <div style={subtitleStyle}>{errorSummary(error.value).message || FALLBACK_MESSAGE}</div>
+          <Space style={{ marginTop: 24 }}>
             <Button type="primary" onClick={reloadPage}>
               重新加载
             </Button>
