@@ -153,8 +153,12 @@ describe('desktop self-update', () => {
     install();
     const app = await startInstalled();
     const window = await waitFor(() => managedWindow(app.pid), 'the main window to be managed');
+    // The main window's first load, started and finished (the tray popup's page follows it).
     await waitFor(
-      () => readDiagnostics(profile).filter((line) => line.event === 'nimbrel.page_load').length === 2,
+      () =>
+        readDiagnostics(profile).filter(
+          (line) => line.event === 'nimbrel.page_load' && (line.detail as { label?: string } | null)?.label === 'main',
+        ).length >= 2,
       'the first page load',
       30_000,
     );
