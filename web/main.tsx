@@ -5,12 +5,15 @@ import './global.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './app/App';
-import { installStaticHolderTheme } from './app/staticHolderTheme';
+import { prepareAntdStatics } from './core/widgets/antdStatics';
 import { installDesktopLinkOpener } from './desktop';
 import { rootContainer } from './desktop/frame';
 
 installDesktopLinkOpener();
-installStaticHolderTheme();
+// The statics' theme loads with them, not in the entry.
+prepareAntdStatics(() =>
+  import('./app/staticHolderTheme').then(({ installStaticHolderTheme }) => installStaticHolderTheme()),
+);
 
 const root = document.getElementById('root');
 if (root) {

@@ -16,6 +16,7 @@ function StaticHolderTheme({ children }: { children: ReactNode }) {
 /**
  * antd's static message, notification and modal render in a root of their own, outside the
  * page's providers; this hands them the agent's current style and colour and the Chinese texts.
+ * It runs as the statics first load (main.tsx hands it to core/widgets/antdStatics).
  */
 export function installStaticHolderTheme(): void {
   ConfigProvider.config({

@@ -1,5 +1,5 @@
-import { Modal } from 'antd';
 import { AUTH_EXPIRED_MESSAGE } from '../api/apiError';
+import { loadAntdStatics } from '../widgets/antdStatics';
 
 const SQUEEZED_OUT = ['其他设备登录', '其他地方登录', '挤下线', '当前设备已下线'];
 const ADMIN_SIGN_OUT = '账号已被管理员强制下线，请重新登录';
@@ -12,6 +12,8 @@ export function signedOutModalTitle(message: string): string {
 
 /** The one notice of a forced sign-out; the page is already on the login route. */
 export function showSignedOutModal(message: string = AUTH_EXPIRED_MESSAGE): void {
-  Modal.destroyAll();
-  Modal.warning({ title: signedOutModalTitle(message), content: message, okText: '重新登录' });
+  void loadAntdStatics().then(({ Modal }) => {
+    Modal.destroyAll();
+    Modal.warning({ title: signedOutModalTitle(message), content: message, okText: '重新登录' });
+  });
 }

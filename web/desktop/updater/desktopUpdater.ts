@@ -4,9 +4,9 @@
  * installs it and relaunches where that cannot interrupt the agent (on macOS, or while the window is
  * hidden to the tray; never under a minimised one). Progress goes to the page console only.
  */
-import { notification } from 'antd';
 import type { DesktopBridge } from '../../core/desktopPort/bridgeTypes';
 import { pageStorage } from '../../core/session/localSession';
+import { loadAntdStatics } from '../../core/widgets/antdStatics';
 import { getDesktopBridge, isDesktopShell } from '../getDesktopBridge';
 import { nimbrelUpdater, type UpdaterPlatform } from './updaterPlatform';
 
@@ -39,7 +39,10 @@ const pageEnvironment = (): UpdaterEnvironment => ({
   bridge: getDesktopBridge,
   storage: pageStorage,
   visibility: () => document.visibilityState,
-  showNotice: (notice) => notification.success({ ...notice, placement: 'topRight', duration: NOTICE_DURATION_S }),
+  showNotice: (notice) =>
+    void loadAntdStatics().then(({ notification }) =>
+      notification.success({ ...notice, placement: 'topRight', duration: NOTICE_DURATION_S }),
+    ),
   now: Date.now,
 });
 
