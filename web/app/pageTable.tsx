@@ -1,14 +1,3 @@
-import {
-  BarChartOutlined,
-  EyeOutlined,
-  FileTextOutlined,
-  FormOutlined,
-  IdcardOutlined,
-  MessageOutlined,
-  RobotOutlined,
-  TeamOutlined,
-  UserOutlined,
-} from '@ant-design/icons';
 import { lazy } from 'react';
 import type { ShellPage } from '../layouts/AgentShell/shellPages';
 
@@ -36,7 +25,7 @@ export const SHELL_PAGES: readonly ShellPage[] = [
     rail: {
       group: 1,
       label: '会话',
-      icon: <MessageOutlined />,
+      icon: 'message',
       badge: (badges) => menuOrFlat(badges.menu?.workbench, badges.conversationUnreadCount),
     },
   },
@@ -45,7 +34,7 @@ export const SHELL_PAGES: readonly ShellPage[] = [
     routeName: '访客',
     // The page takes the workbench's visitor rules from the app (./visitorsPage).
     load: () => import('./visitorsPage'),
-    rail: { group: 1, label: '访客', icon: <TeamOutlined /> },
+    rail: { group: 1, label: '访客', icon: 'team' },
   },
   {
     path: '/messages',
@@ -54,7 +43,7 @@ export const SHELL_PAGES: readonly ShellPage[] = [
     rail: {
       group: 1,
       label: '留言',
-      icon: <FormOutlined />,
+      icon: 'form',
       badge: (badges) => menuOrFlat(badges.menu?.messages, badges.offlineUnreadCount),
     },
   },
@@ -62,19 +51,19 @@ export const SHELL_PAGES: readonly ShellPage[] = [
     path: '/customers',
     routeName: '客户',
     load: () => import('../pages/Customers'),
-    rail: { group: 1, label: '客户', icon: <IdcardOutlined /> },
+    rail: { group: 1, label: '客户', icon: 'idcard' },
   },
   {
     path: '/reports',
     routeName: '报表',
     load: () => import('../pages/Reports'),
-    rail: { group: 2, label: '报表', icon: <BarChartOutlined /> },
+    rail: { group: 2, label: '报表', icon: 'barChart' },
   },
   {
     path: '/monitor',
     routeName: '监控',
     load: () => import('../pages/Monitor'),
-    rail: { group: 2, label: '监控', icon: <EyeOutlined /> },
+    rail: { group: 2, label: '监控', icon: 'eye' },
   },
   {
     path: '/tickets',
@@ -83,7 +72,7 @@ export const SHELL_PAGES: readonly ShellPage[] = [
     rail: {
       group: 2,
       label: '工单',
-      icon: <FileTextOutlined />,
+      icon: 'fileText',
       badge: (badges) => menuOrFlat(badges.menu?.tickets, badges.ticketOpenCount),
     },
   },
@@ -92,13 +81,13 @@ export const SHELL_PAGES: readonly ShellPage[] = [
     path: '/agents',
     routeName: '客服',
     load: () => import('../pages/Agents'),
-    rail: { group: 2, label: '同事', icon: <UserOutlined /> },
+    rail: { group: 2, label: '同事', icon: 'user' },
   },
   {
     path: '/robot',
     routeName: '机器人',
     load: () => import('../pages/Robot'),
-    rail: { group: 2, label: '机器人', icon: <RobotOutlined /> },
+    rail: { group: 2, label: '机器人', icon: 'robot' },
   },
   // Reached from the rail's settings tool, not from an item.
   { path: '/settings', routeName: '设置', load: loadSettings },

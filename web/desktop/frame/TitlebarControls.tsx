@@ -1,4 +1,3 @@
-import { PushpinFilled, PushpinOutlined } from '@ant-design/icons';
 import type { MouseEvent, ReactNode } from 'react';
 import type { DesktopBridge } from '../../core/desktopPort/bridgeTypes';
 import { getDesktopBridge } from '../getDesktopBridge';
@@ -22,6 +21,21 @@ const close = windowAction((bridge) => bridge.close());
 
 function Glyph({ name }: { name: string }) {
   return <span aria-hidden="true" className={`windowsDesktopTitlebarGlyph ${name}`} />;
+}
+
+// A pin leaning right (upright once pinned, by the style sheet), drawn here so the entry needs no
+// icon library; filled while pinned.
+const PIN_HEAD = 'M5.5 1.5h5V3h-.75v4.25L12 9.5v1.25H4V9.5l2.25-2.25V3H5.5z';
+
+function PinIcon({ filled }: { filled: boolean }) {
+  return (
+    <svg viewBox="0 0 16 16" aria-hidden="true" className="windowsDesktopTitlebarPinIcon">
+      <g transform="rotate(45 8 8)" stroke="currentColor" strokeWidth="1.2" strokeLinejoin="round">
+        <path d={PIN_HEAD} fill={filled ? 'currentColor' : 'none'} />
+        <path d="M8 10.75v4" strokeLinecap="round" />
+      </g>
+    </svg>
+  );
 }
 
 interface ButtonProps {
@@ -49,7 +63,6 @@ function TitlebarButton({ className, label, onClick, children }: ButtonProps) {
 export function TitlebarControls({ flags }: { flags: WindowFlags }) {
   const { maximized, pinned, pinBusy, togglePin } = flags;
   const pinLabel = pinned ? '取消固定窗口' : '固定窗口';
-  const PinIcon = pinned ? PushpinFilled : PushpinOutlined;
   return (
     <header aria-label="窗口控制" className="windowsDesktopTitlebar">
       <div className="windowsDesktopTitlebarControls">
@@ -63,7 +76,7 @@ export function TitlebarControls({ flags }: { flags: WindowFlags }) {
           onClick={() => void togglePin()}
           onDoubleClick={stopDoubleClick}
         >
-          <PinIcon style={{ fontSize: 15 }} />
+          <PinIcon filled={pinned} />
         </button>
         <TitlebarButton label="最小化" onClick={minimize}>
           <Glyph name="windowsDesktopTitlebarMinimize" />

@@ -12,6 +12,10 @@ vi.mock('../getDesktopBridge', () => ({
   getDesktopBridge: () => Promise.resolve(bridgeRef.current),
 }));
 vi.mock('../diagnostics', () => ({ logFrontendDiagnostic: vi.fn() }));
+const { showError } = vi.hoisted(() => ({ showError: vi.fn() }));
+vi.mock('../../core/widgets/antdStatics', () => ({
+  loadAntdStatics: () => Promise.resolve({ message: { error: showError } }),
+}));
 
 declare global {
   var IS_REACT_ACT_ENVIRONMENT: boolean | undefined;
@@ -114,6 +118,7 @@ describe('WindowsDesktopFrame', () => {
       '关闭',
     ]);
     expect(button('固定窗口')!.title).toBe('固定窗口（置顶）');
+    expect(button('固定窗口')!.querySelector('.windowsDesktopTitlebarPinIcon path')!.getAttribute('fill')).toBe('none');
     await flush();
   });
 
@@ -164,7 +169,7 @@ describe('WindowsDesktopFrame', () => {
     expect(pin.getAttribute('aria-pressed')).toBe('true');
     expect(pin.title).toBe('取消固定窗口');
     expect(pin.disabled).toBe(false);
-    expect(pin.querySelector('.anticon-pushpin')).not.toBeNull();
+    expect(pin.querySelector('.windowsDesktopTitlebarPinIcon path')!.getAttribute('fill')).toBe('currentColor');
   });
 
   it('keeps the pin state and tells the agent when pinning fails', async () => {
@@ -174,7 +179,7 @@ describe('WindowsDesktopFrame', () => {
     await renderFrame();
     act(() => button('固定窗口')!.click());
     await flush();
-    expect(document.body.textContent).toContain('窗口固定失败，请重试');
+    expect(showError).toHaveBeenCalledWith('窗口固定失败，请重试');
     expect(button('固定窗口')!.getAttribute('aria-pressed')).toBe('false');
     expect(button('固定窗口')!.disabled).toBe(false);
   });

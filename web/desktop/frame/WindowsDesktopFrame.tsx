@@ -1,5 +1,5 @@
-import { message } from 'antd';
-import { useCallback, useRef, type ReactNode } from 'react';
+import { useRef, type ReactNode } from 'react';
+import { loadAntdStatics } from '../../core/widgets/antdStatics';
 import { AppErrorBoundary } from '../AppErrorBoundary';
 import { useDragHeader } from './dragHeader';
 import titlebarStyles from './titlebar.css?raw';
@@ -8,6 +8,7 @@ import { useCustomTitlebar } from './titlebarMode';
 import { useWindowFlags } from './windowFlags';
 
 const PIN_FAILED = '窗口固定失败，请重试';
+const tellPinFailed = () => void loadAntdStatics().then(({ message }) => message.error(PIN_FAILED));
 
 /**
  * The outermost component of the web client. In the custom title-bar mode it draws the window
@@ -18,9 +19,7 @@ export function WindowsDesktopFrame({ children }: { children?: ReactNode }) {
   const custom = useCustomTitlebar();
   const frame = useRef<HTMLDivElement>(null);
   const dragHeader = useDragHeader(frame, custom);
-  const [messages, messageHolder] = message.useMessage();
-  const onPinFailed = useCallback(() => void messages.error(PIN_FAILED), [messages]);
-  const flags = useWindowFlags(custom, onPinFailed);
+  const flags = useWindowFlags(custom, tellPinFailed);
 
   const classes = ['windowsDesktopFrame'];
   if (custom) classes.push('windowsDesktopFrameCustom');
@@ -33,7 +32,6 @@ export function WindowsDesktopFrame({ children }: { children?: ReactNode }) {
       <div className="windowsDesktopContent">
         <AppErrorBoundary>{children}</AppErrorBoundary>
       </div>
-      {messageHolder}
     </div>
   );
 }

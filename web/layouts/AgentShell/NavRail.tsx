@@ -5,6 +5,7 @@ import type { AppearanceSnapshot } from '../../core/appearance';
 import type { WorkbenchBadges } from '../../core/presence';
 import { BrandLogo } from './BrandLogo';
 import { badgeText } from '../../core/text/badgeText';
+import { RAIL_ICONS } from './railIcons';
 import { isActivePath, railGroups, type ShellPage } from './shellPages';
 import { ThemePanel } from './ThemePanel';
 import styles from './NavRail.module.css';
@@ -87,7 +88,7 @@ export function NavRail({
                     onClick={() => navigate(item.path)}
                   >
                     <Badge count={count || undefined} size="small" className={styles.railBadge} overflowCount={999}>
-                      <span className={styles.railIcon}>{item.icon}</span>
+                      <span className={styles.railIcon}>{RAIL_ICONS[item.icon]}</span>
                     </Badge>
                     <span className={styles.railLabel}>{item.label}</span>
                   </button>

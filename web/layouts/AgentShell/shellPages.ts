@@ -1,12 +1,14 @@
-import type { ComponentType, ReactNode } from 'react';
+import type { ComponentType } from 'react';
 import type { AgentProfile } from '../../core/api/agentProfile';
 import type { WorkbenchBadges } from '../../core/presence';
+import type { RailIconName } from './railIcons';
 
 export interface RailEntry {
   /** Rail items stand in two groups with a divider between them. */
   group: 1 | 2;
   label: string;
-  icon: ReactNode;
+  /** Drawn by the rail (./railIcons). */
+  icon: RailIconName;
   badge?: (badges: WorkbenchBadges) => unknown;
 }
 
