@@ -25,8 +25,7 @@ describe.skipIf(!builtClientPort)('login page', () => {
   };
   const codeButton = (page: Page) => page.locator('.loginCodeButton');
   const submit = (page: Page) => page.locator('button[type=submit]');
-  // A message on its way out keeps its node while it fades; only the standing ones count.
-  const fieldError = (page: Page) => page.locator('.ant-form-item-explain-error:not(.ant-form-show-help-item-leave)');
+  const fieldError = (page: Page) => page.locator('.loginFieldError');
 
   it('checks the SMS fields, fills the development code, counts down and signs in', async () => {
     await client.control('sms', { devCode: true });
@@ -51,6 +50,8 @@ describe.skipIf(!builtClientPort)('login page', () => {
     expect(await codeButton(page).isDisabled()).toBe(true);
     const { code } = await client.control<{ code: string }>(`sms-codes/${OWNER_PHONE}`, undefined, 'GET');
     await expect.poll(() => page.getByPlaceholder('请输入验证码').inputValue()).toBe(code);
+    // The filled-in code clears the code field's message; nothing else is flagged.
+    expect(await fieldError(page).count()).toBe(0);
 
     await submit(page).click();
     await page.locator('.agentShell').waitFor();
@@ -91,15 +92,20 @@ describe.skipIf(!builtClientPort)('login page', () => {
     await expect.poll(() => cards.count()).toBe(2);
     await expect.poll(() => cards.nth(1).textContent()).toContain('服务受限');
     expect(await cards.first().getAttribute('aria-label')).toBe('以子账号进入Velmora演示商户');
+    // The dialog takes the focus and gives way to Escape; the next submit asks again.
+    expect(await cards.first().evaluate((card) => card === document.activeElement)).toBe(true);
+    await page.keyboard.press('Escape');
+    await expect.poll(() => dialog.count()).toBe(0);
+    await submit(page).click();
     await cards.first().click();
     await page.locator('.agentShell').waitFor();
 
     const requests = await client.control<RequestRecord[]>('requests', undefined, 'GET');
     const logins = requests.filter((request) => request.path === '/api/ondaro/auth/login');
-    expect(logins).toHaveLength(2);
+    expect(logins).toHaveLength(3);
     for (const login of logins)
       expect(JSON.parse(login.body)).toMatchObject({ account: 'wanglei', rememberLogin: true });
-    expect(JSON.parse(logins[1]!.body)).toMatchObject({ agentId: 'a-1005', merchantId: 'm-1001' });
+    expect(JSON.parse(logins[2]!.body)).toMatchObject({ agentId: 'a-1005', merchantId: 'm-1001' });
 
     // Signed out elsewhere: the remembered sign-in fills the password form, the page stays in SMS mode.
     await page.evaluate(() => {

@@ -1,4 +1,5 @@
 import { App as AntApp, ConfigProvider, message, Modal } from 'antd';
+import zhCN from 'antd/locale/zh_CN';
 import { useLocation, useNavigate, useOutlet } from 'react-router-dom';
 import { buildNotificationScope } from '../../core/notificationScope';
 import { isAgentStatus } from '../../core/session';
@@ -89,7 +90,7 @@ export default function AgentShell({ pages }: AgentShellProps) {
   const theme = appearance.currentStyle.antdTheme;
   if (!signedIn) {
     return (
-      <ConfigProvider theme={theme} button={BUTTONS}>
+      <ConfigProvider locale={zhCN} theme={theme} button={BUTTONS}>
         <SessionFallback onLogin={() => goToLogin(routerNavigate)} />
       </ConfigProvider>
     );
@@ -158,7 +159,7 @@ export default function AgentShell({ pages }: AgentShellProps) {
     .join(' ');
 
   return (
-    <ConfigProvider theme={theme} button={BUTTONS}>
+    <ConfigProvider locale={zhCN} theme={theme} button={BUTTONS}>
       {/* Pages' App.useApp() toasts and dialogs take the shell's theme from here. */}
       <AntApp component={false}>
         <div className={rootClasses} data-nimbrel-drag-region="">

@@ -1,23 +1,25 @@
-import { ArrowRightOutlined } from '@ant-design/icons';
-import { Alert, Button, ConfigProvider, Spin } from 'antd';
-import { useStore } from '../../core/stores';
 import { BrandLogo } from '../../layouts/AgentShell/BrandLogo';
 import { BrandPanel } from './components/BrandPanel';
 import { ChoiceDialog } from './components/ChoiceDialog';
+import { ArrowRightGlyph, Spinner } from './components/icons';
+import { LoginAlert } from './components/LoginAlert';
 import { LoginForm } from './components/LoginForm';
 import { useLoginFlow } from './useLoginFlow';
 import './login.css';
 
 const WAVING_HAND = '\u{1F44B}';
 
-/** "/login": SMS code or password sign-in, account choice, and the back office's ticket hand-over. */
+/**
+ * "/login": SMS code or password sign-in, account choice, and the back office's ticket hand-over.
+ * The page is the first an agent sees, so it is built from plain elements and its own style
+ * sheet: the widget library loads with the workbench, not before the card can show.
+ */
 export default function Login() {
-  const { currentStyle } = useStore('appearance');
   const flow = useLoginFlow();
   const entering = flow.ticketState === 'exchanging' || flow.ticketState === 'exchanged';
   return (
-    <ConfigProvider theme={currentStyle.antdTheme} button={{ autoInsertSpace: false }}>
-      <div className="loginPage" data-nimbrel-drag-region="">
+    <div className="loginPage" data-nimbrel-drag-region="">
+      <div className="loginPageContent">
         <BrandPanel />
         <main className="loginCardSlot">
           <div className="loginCard">
@@ -34,34 +36,34 @@ export default function Login() {
             </p>
             {entering ? (
               <div className="loginTicketProgress" role="status" aria-live="polite">
-                <Spin />
+                <Spinner className="loginTicketSpinner" />
                 <span>验证完成后将自动进入工作台</span>
               </div>
             ) : (
               <>
-                {flow.error ? <Alert className="loginError" type="error" showIcon message={flow.error} /> : null}
+                {flow.error ? <LoginAlert className="loginError" text={flow.error} /> : null}
                 <LoginForm flow={flow} />
                 <div className="loginTip">
                   <span>使用商户后台已开通的客服账号登录</span>
-                  <Button type="link" size="small" onClick={flow.openRegistration}>
+                  <button type="button" className="loginLink" onClick={flow.openRegistration}>
                     前往注册
-                    <ArrowRightOutlined />
-                  </Button>
+                    <ArrowRightGlyph />
+                  </button>
                 </div>
               </>
             )}
           </div>
         </main>
         <footer className="loginFooter">© {new Date().getFullYear()} Velmora客服</footer>
-        <ChoiceDialog
-          choices={flow.choices}
-          error={flow.error}
-          submitting={flow.submitting}
-          loadingChoiceKey={flow.loadingChoiceKey}
-          onChoose={(choice, key) => void flow.chooseAccount(choice, key)}
-          onClose={flow.closeChoices}
-        />
       </div>
-    </ConfigProvider>
+      <ChoiceDialog
+        choices={flow.choices}
+        error={flow.error}
+        submitting={flow.submitting}
+        loadingChoiceKey={flow.loadingChoiceKey}
+        onChoose={(choice, key) => void flow.chooseAccount(choice, key)}
+        onClose={flow.closeChoices}
+      />
+    </div>
   );
 }

@@ -1,4 +1,3 @@
-import { Form, message } from 'antd';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import type { LoginChoice } from '../../core/api/client';
@@ -7,28 +6,21 @@ import { clearRememberedSignIn, readRememberedSignIn, saveRememberedSignIn } fro
 import { AgentLoginChoiceRequired } from '../../core/session';
 import { useStore } from '../../core/stores';
 import { openExternal } from '../../core/text/openExternal';
+import { loadAntdStatics } from '../../core/widgets/antdStatics';
 import { failureMessage } from '../../core/widgets/failureMessage';
 import { backOfficeBaseUrl } from '../../layouts/AgentShell/deploymentSettings';
 import { preloadAgentShell } from '../../layouts/AgentShell/preload';
 import { choiceSelection, orderLoginChoices } from './model/loginChoices';
+import { MODE_FIELDS, type LoginMode } from './model/loginFields';
+import { useLoginForm, type LoginForm } from './useLoginForm';
 import { useTicketSignIn } from './useTicketSignIn';
 
-export type LoginMode = 'sms' | 'password';
-
-export interface LoginFields {
-  phone?: string;
-  code?: string;
-  account?: string;
-  password?: string;
-  remember?: boolean;
-}
-
-const MODE_FIELDS: Record<LoginMode, (keyof LoginFields)[]> = {
-  sms: ['phone', 'code'],
-  password: ['account', 'password', 'remember'],
-};
-
 const DEFAULT_RESEND_SECONDS = 60;
+
+/** A short toast at the top of the window; the toast widget loads with the first one. */
+function toast(kind: 'success' | 'warning' | 'error', text: string) {
+  void loadAntdStatics().then(({ message }) => message[kind](text));
+}
 
 /** max(1, resendAfterSeconds), with 0 or no value meaning the usual minute. */
 export function resendCountdown(resendAfterSeconds: unknown): number {
@@ -49,30 +41,31 @@ function useCountdown() {
 }
 
 /** Fills the password form from the remembered sign-in, never over what the agent has typed. */
-function useRememberedPrefill(form: ReturnType<typeof Form.useForm<LoginFields>>[0]) {
+function useRememberedPrefill(form: LoginForm) {
+  const { read, fill } = form;
   useEffect(() => {
     let mounted = true;
     void readRememberedSignIn().then((remembered) => {
       if (!mounted || !remembered) return;
-      const { account, password } = form.getFieldsValue(['account', 'password']) as LoginFields;
+      const { account, password } = read();
       if (account || password) return;
-      form.setFieldsValue({ account: remembered.account, password: remembered.password, remember: true });
+      fill({ account: remembered.account, password: remembered.password, remember: true });
     });
     return () => {
       mounted = false;
     };
-  }, [form]);
+  }, [read, fill]);
 }
 
 /** Keeps or forgets the password on this device after a password sign-in; the sign-in stands either way. */
 async function keepRememberedPassword(remember: boolean, account: string, password: string) {
   if (remember) {
     await saveRememberedSignIn({ account, password }).catch(() => {
-      void message.warning('登录成功，但本机未能安全保存密码');
+      toast('warning', '登录成功，但本机未能安全保存密码');
     });
   } else {
     await clearRememberedSignIn().catch(() => {
-      void message.warning('登录成功，但本机旧密码未能清除');
+      toast('warning', '登录成功，但本机旧密码未能清除');
     });
   }
 }
@@ -81,7 +74,6 @@ async function keepRememberedPassword(remember: boolean, account: string, passwo
 export function useLoginFlow() {
   const session = useStore('session');
   const navigate = useNavigate();
-  const [form] = Form.useForm<LoginFields>();
   const [mode, setMode] = useState<LoginMode>('sms');
   const [submitting, setSubmitting] = useState(false);
   const [codeSending, setCodeSending] = useState(false);
@@ -91,6 +83,12 @@ export function useLoginFlow() {
   const [loadingChoiceKey, setLoadingChoiceKey] = useState<string>();
   const choiceInFlight = useRef(false);
   const { ticketState, exchanged } = useTicketSignIn(session, setError);
+  // What the agent changes in the form closes the choice dialog and clears the error.
+  const onUserChange = useCallback(() => {
+    setChoices([]);
+    setError('');
+  }, []);
+  const form = useLoginForm(onUserChange);
   useRememberedPrefill(form);
 
   const { isLogged, agent } = session;
@@ -109,28 +107,19 @@ export function useLoginFlow() {
     setChoices([]);
   };
 
-  const onValuesChange = () => {
-    setChoices([]);
-    setError('');
-  };
-
   const requestCode = async () => {
     setError('');
-    try {
-      await form.validateFields(['phone']);
-    } catch {
-      return;
-    }
+    if (form.validate(['phone'])) return;
     setCodeSending(true);
     try {
-      const phone = String(form.getFieldValue('phone') ?? '').trim();
+      const phone = form.read().phone.trim();
       const { data } = await sendLoginSms(phone);
       setCountdown(resendCountdown(data?.resendAfterSeconds));
       if (typeof data?.devCode === 'string' && data.devCode) {
-        form.setFieldsValue({ code: data.devCode });
-        void message.success('本地验证码已自动填入');
+        form.fill({ code: data.devCode });
+        toast('success', '本地验证码已自动填入');
       } else {
-        void message.success('验证码已发送');
+        toast('success', '验证码已发送');
       }
     } catch (failure) {
       setError(failureMessage(failure, '验证码发送失败，请稍后重试'));
@@ -144,14 +133,14 @@ export function useLoginFlow() {
     setSubmitting(true);
     preloadAgentShell();
     try {
-      const values = form.getFieldsValue(true) as LoginFields;
+      const values = form.read();
       if (mode === 'sms') {
-        await session.loginWithSms((values.phone ?? '').trim(), (values.code ?? '').trim(), choice);
+        await session.loginWithSms(values.phone.trim(), values.code.trim(), choice);
       } else {
-        const account = (values.account ?? '').trim();
-        const password = values.password ?? '';
+        const account = values.account.trim();
+        const { password } = values;
         await session.login(account, password, true, choice);
-        await keepRememberedPassword(values.remember === true, account, password);
+        await keepRememberedPassword(values.remember, account, password);
       }
       setChoices([]);
     } catch (failure) {
@@ -172,10 +161,8 @@ export function useLoginFlow() {
     choiceInFlight.current = true;
     setLoadingChoiceKey(key);
     try {
-      await form.validateFields(MODE_FIELDS[mode]);
-      await signIn(choiceSelection(choice));
-    } catch {
-      // The form shows its own messages.
+      // An invalid field shows its own message, and the card's sign-in stops there.
+      if (!form.validate(MODE_FIELDS[mode])) await signIn(choiceSelection(choice));
     } finally {
       choiceInFlight.current = false;
       setLoadingChoiceKey(undefined);
@@ -188,7 +175,7 @@ export function useLoginFlow() {
 
   const openRegistration = () => {
     openExternal(`${backOfficeBaseUrl()}/auth/login`).catch((failure: unknown) => {
-      void message.error(failureMessage(failure, '注册页面打开失败'));
+      toast('error', failureMessage(failure, '注册页面打开失败'));
     });
   };
 
@@ -203,7 +190,6 @@ export function useLoginFlow() {
     loadingChoiceKey,
     ticketState,
     switchMode,
-    onValuesChange,
     requestCode,
     signIn: () => signIn(),
     chooseAccount,

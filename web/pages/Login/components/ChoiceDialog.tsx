@@ -1,7 +1,9 @@
-import { LoadingOutlined, RightOutlined, ShopOutlined } from '@ant-design/icons';
-import { Alert, Modal, Tag, Tooltip } from 'antd';
+import { useEffect, useId, useRef, type KeyboardEvent } from 'react';
+import { createPortal } from 'react-dom';
 import type { LoginChoice } from '../../../core/api/client';
 import { choiceKey, choiceTexts } from '../model/loginChoices';
+import { ChevronRightGlyph, CloseGlyph, ShopGlyph, Spinner } from './icons';
+import { LoginAlert } from './LoginAlert';
 
 export interface ChoiceDialogProps {
   choices: LoginChoice[];
@@ -10,16 +12,6 @@ export interface ChoiceDialogProps {
   loadingChoiceKey: string | undefined;
   onChoose(choice: LoginChoice, key: string): void;
   onClose(): void;
-}
-
-function KindTag({ kind, label }: { kind: string; label: string }) {
-  if (kind === 'owner') return <Tag color="blue">{label}</Tag>;
-  if (kind === 'member') return <Tag>{label}</Tag>;
-  return (
-    <Tooltip title="身份待同步">
-      <Tag>{label}</Tag>
-    </Tooltip>
-  );
 }
 
 function ChoiceCard({
@@ -49,15 +41,20 @@ function ChoiceCard({
       onClick={() => onChoose(choice, key)}
     >
       <span className="choiceCardIcon">
-        <ShopOutlined />
+        <ShopGlyph />
       </span>
       <span className="choiceCardMain">
         <span className="choiceCardTitle">
           <span className="choiceCardMerchant copyableText" title={texts.merchantName}>
             {texts.merchantName}
           </span>
-          <KindTag kind={texts.kind} label={texts.kindLabel} />
-          {texts.limited ? <Tag color="warning">服务受限</Tag> : null}
+          <span
+            className={texts.kind === 'owner' ? 'loginTag loginTagOwner' : 'loginTag'}
+            title={texts.kind === 'unknown' ? '身份待同步' : undefined}
+          >
+            {texts.kindLabel}
+          </span>
+          {texts.limited ? <span className="loginTag loginTagWarning">服务受限</span> : null}
         </span>
         <span className="choiceCardLine">
           <span className="copyableText">{texts.agentName}</span>
@@ -67,43 +64,98 @@ function ChoiceCard({
         </span>
         {texts.subtitle ? <span className="choiceCardSubtitle copyableText">{texts.subtitle}</span> : null}
       </span>
-      <span className="choiceCardEnd">{loading ? <LoadingOutlined /> : <RightOutlined />}</span>
+      <span className="choiceCardEnd">{loading ? <Spinner /> : <ChevronRightGlyph />}</span>
     </button>
   );
 }
 
+/** Keeps Tab and Shift+Tab inside the dialog. */
+function trapTab(event: KeyboardEvent<HTMLElement>) {
+  const focusable = [...event.currentTarget.querySelectorAll<HTMLElement>('button:not(:disabled)')];
+  if (focusable.length === 0) {
+    event.preventDefault();
+    return;
+  }
+  const first = focusable[0]!;
+  const last = focusable[focusable.length - 1]!;
+  if (event.shiftKey && document.activeElement === first) {
+    event.preventDefault();
+    last.focus();
+  } else if (!event.shiftKey && document.activeElement === last) {
+    event.preventDefault();
+    first.focus();
+  }
+}
+
 /** The accounts the credentials open; a click on a card signs in with it. */
 export function ChoiceDialog({ choices, error, submitting, loadingChoiceKey, onChoose, onClose }: ChoiceDialogProps) {
-  return (
-    <Modal
-      open={choices.length > 0}
-      title="选择登录商户"
-      width={520}
-      footer={null}
-      centered
-      closable={!submitting}
-      maskClosable={!submitting}
-      keyboard={!submitting}
-      onCancel={onClose}
-      destroyOnHidden
+  const titleId = useId();
+  const dialog = useRef<HTMLDivElement>(null);
+  const open = choices.length > 0;
+
+  // Focus moves into the dialog when it opens and back to where it was when it closes.
+  useEffect(() => {
+    if (!open) return;
+    const before = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    dialog.current?.querySelector<HTMLElement>('.choiceCard')?.focus();
+    return () => before?.focus();
+  }, [open]);
+
+  if (!open) return null;
+  const close = () => {
+    if (!submitting) onClose();
+  };
+  return createPortal(
+    <div
+      className="choiceMask"
+      onMouseDown={(event) => {
+        if (event.target === event.currentTarget) close();
+      }}
     >
-      <p className="choiceIntro">共 {choices.length} 个可登录商户，主账号已优先显示，点击卡片直接进入工作台。</p>
-      {error ? <Alert className="choiceError" type="error" showIcon message={error} /> : null}
-      <div className="choiceList">
-        {choices.map((choice, position) => {
-          const key = choiceKey(choice, position);
-          return (
-            <ChoiceCard
-              key={key}
-              choice={choice}
-              choiceKey={key}
-              submitting={submitting}
-              loading={loadingChoiceKey === key}
-              onChoose={onChoose}
-            />
-          );
-        })}
+      <div
+        ref={dialog}
+        className="choiceDialog"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        onKeyDown={(event) => {
+          if (event.key === 'Escape') {
+            event.stopPropagation();
+            close();
+          } else if (event.key === 'Tab') {
+            trapTab(event);
+          }
+        }}
+      >
+        <div className="choiceHeader">
+          <h2 className="choiceTitle" id={titleId}>
+            选择登录商户
+          </h2>
+          {submitting ? null : (
+            <button type="button" className="choiceClose" aria-label="关闭" onClick={close}>
+              <CloseGlyph />
+            </button>
+          )}
+        </div>
+        <p className="choiceIntro">共 {choices.length} 个可登录商户，主账号已优先显示，点击卡片直接进入工作台。</p>
+        {error ? <LoginAlert className="choiceError" text={error} /> : null}
+        <div className="choiceList">
+          {choices.map((choice, position) => {
+            const key = choiceKey(choice, position);
+            return (
+              <ChoiceCard
+                key={key}
+                choice={choice}
+                choiceKey={key}
+                submitting={submitting}
+                loading={loadingChoiceKey === key}
+                onChoose={onChoose}
+              />
+            );
+          })}
+        </div>
       </div>
-    </Modal>
+    </div>,
+    document.body,
   );
 }
