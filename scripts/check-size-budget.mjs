@@ -1,12 +1,13 @@
 #!/usr/bin/env node
 // The first load's budget: the JavaScript that the sign-in route needs (the page's entry, the
-// login page and everything they import statically) stays at or under 300 KiB gzip.
+// login page and everything they import statically) stays at or under 120 KiB gzip. React, the
+// router and our own start-up code weigh about 98 KiB; the widget library alone would break it.
 import { readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
-const BUDGET_KIB = 300;
+const BUDGET_KIB = 120;
 // The built client to weigh: the folder given, else web/dist.
 const dist = process.argv[2]
   ? resolve(process.argv[2])
