@@ -1,17 +1,38 @@
 import { createElement, lazy, Suspense } from 'react';
 import { Navigate, useRoutes, type RouteObject } from 'react-router-dom';
+import { useStore } from '../core/stores';
 import { loadAgentShell } from '../layouts/AgentShell/preload';
 import { SHELL_PAGES } from './pageTable';
+import { pageStoreRegistry } from './stores';
 import { TEST_ROUTES } from './testRoutes';
 
 // Every element is loaded on first use: the login route carries no page code.
 const loadLogin = () => import('../pages/Login');
 const Login = lazy(loadLogin);
-const AgentShell = lazy(loadAgentShell);
+let layoutLoaded = false;
+const loadLayout = () =>
+  loadAgentShell().then((layout) => {
+    layoutLoaded = true;
+    return layout;
+  });
+const AgentShell = lazy(loadLayout);
 
-// The code of the route the page opens on loads beside the application's own, not after it.
+// The code of the route the page opens on loads beside the application's own, not after it;
+// for an agent who is not signed in that is the login page, whatever the address says.
 if (typeof window !== 'undefined') {
-  void (window.location.hash.startsWith('#/login') ? loadLogin() : loadAgentShell()).catch(() => undefined);
+  const signedIn = pageStoreRegistry().stores.session.getSnapshot().isLogged;
+  const opensLogin = !signedIn || window.location.hash.startsWith('#/login');
+  void (opensLogin ? loadLogin() : loadLayout()).catch(() => undefined);
+}
+
+/**
+ * The signed-in layout. Signed out before its code ever loaded (the page's first start), the page
+ * goes to the login route without it; once loaded, the layout's own guard handles a sign-out.
+ */
+function SignedInLayout() {
+  const { isLogged } = useStore('session');
+  if (!isLogged && !layoutLoaded) return <Navigate to="/login" replace />;
+  return <AgentShell pages={SHELL_PAGES} />;
 }
 
 const pageRoutes: RouteObject[] = SHELL_PAGES.map((page) => ({
@@ -24,7 +45,7 @@ const routes: RouteObject[] = [
   ...TEST_ROUTES,
   {
     path: '/',
-    element: <AgentShell pages={SHELL_PAGES} />,
+    element: <SignedInLayout />,
     children: [
       { index: true, element: <Navigate to="/workbench" replace /> },
       ...pageRoutes,
