@@ -270,7 +270,8 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
     const faultsRun = (async () => {
       for (const [index, at] of faultsAt.entries()) {
         while (elapsed() < at || traffic.isPaused) {
-          if (traffic.stopped) return;
+          // Traffic that ends early (a slow machine) still gets the rest of its faults, at once.
+          if (traffic.stopped) break;
           await sleep(200);
         }
         const back = await cutAndAwaitReconnect(server, DESKTOP_AGENT, index % 3 === 2 ? 'stall' : 'drop').catch(
