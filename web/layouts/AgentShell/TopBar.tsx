@@ -1,6 +1,6 @@
 import { BellOutlined, CustomerServiceOutlined, DownloadOutlined, WifiOutlined } from '@ant-design/icons';
 import { Badge, Tooltip } from 'antd';
-import { Fragment, type ReactNode } from 'react';
+import { Fragment, memo, type ReactNode } from 'react';
 import { BrandLogo } from './BrandLogo';
 import { DISCONNECTED_COLOR, latencyDisplay } from './latency';
 import { badgeText } from '../../core/text/badgeText';
@@ -29,7 +29,8 @@ export interface TopBarProps {
   profileMenu?: ReactNode;
 }
 
-function Figure({
+// Memoised: every heartbeat brings a new latency, and only the connection figure shows it.
+const Figure = memo(function Figure({
   label,
   value,
   dot,
@@ -52,7 +53,7 @@ function Figure({
       <span className="topFigureValue copyableText">{value}</span>
     </span>
   );
-}
+});
 
 function ConnectionFigure({ connected, latencyMs }: { connected: boolean; latencyMs: number | undefined }) {
   const latency = latencyDisplay(latencyMs);

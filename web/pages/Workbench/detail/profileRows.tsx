@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { memo, type ReactNode } from 'react';
 import { Typography } from 'antd';
 import { ChannelTag } from '../../../core/widgets';
 import { resolveChannel } from '../../../core/identity/channelRules';
@@ -14,19 +14,34 @@ export interface ProfileRow {
   value: ReactNode;
 }
 
-const copyable = (value: string, rows?: number) => (
-  <Typography.Paragraph copyable={{ text: value }} ellipsis={rows ? { rows } : false} style={{ margin: 0 }}>
-    {value}
-  </Typography.Paragraph>
-);
+// The cells take plain texts and are memoised: the panel draws again on every presence clock tick
+// and poll, and a copyable, clamped paragraph (its measuring, observers and tooltip) is the
+// dearest part of it, while its text rarely changes.
+const CopyableText = memo(function CopyableText({ value, rows }: { value: string; rows?: number }) {
+  return (
+    <Typography.Paragraph copyable={{ text: value }} ellipsis={rows ? { rows } : false} style={{ margin: 0 }}>
+      {value}
+    </Typography.Paragraph>
+  );
+});
+
+const copyable = (value: string, rows?: number) => <CopyableText value={value} rows={rows} />;
+
+const Address = memo(CopyableAddress);
+
+const Channel = memo(ChannelTag);
 
 /** The search source: a channel tag when the source names a known channel, else the text alone. */
-export function SearchSourceCell({ source, sourceCode, searchEngine }: Record<string, string | undefined>) {
+export const SearchSourceCell = memo(function SearchSourceCell({
+  source,
+  sourceCode,
+  searchEngine,
+}: Record<string, string | undefined>) {
   const shown = source || searchEngine || '-';
   const channel = resolveChannel(sourceCode || source || searchEngine, { fallback: 'unknown' });
   if (channel === 'unknown') return <>{shown}</>;
   return <ChannelTag channel={channel} text={shown} />;
-}
+});
 
 /** The profile tab's rows, in their order; a row whose value is empty is left out unless always shown. */
 export function profileRows(
@@ -46,7 +61,7 @@ export function profileRows(
     text('邮箱', profile.email),
     text('手机', profile.phone),
     text('微信', profile.wechat),
-    channel ? { label: '渠道', value: <ChannelTag channel={channel} /> } : undefined,
+    channel ? { label: '渠道', value: <Channel channel={channel} /> } : undefined,
     text('来源', source),
     text('来源码', promotion.promotionSourceCode),
     text('来源类型', profile.sourceType),
@@ -57,7 +72,7 @@ export function profileRows(
     profile.totalConversations !== undefined
       ? { label: '历史会话', value: copyable(`${profile.totalConversations} 次`) }
       : undefined,
-    profile.currentPage ? { label: '当前页', value: <CopyableAddress value={profile.currentPage} /> } : undefined,
+    profile.currentPage ? { label: '当前页', value: <Address value={profile.currentPage} /> } : undefined,
     text('页面标题', profile.pageTitle, 2),
     { label: 'SEO关键词', value: copyable(profile.seoKeywords?.join('、') || '-', 2) },
     {
@@ -77,7 +92,7 @@ export function profileRows(
     ...promotionFieldLabels.map(([key, label]) => text(label, promotion[key])),
     text('点击ID', profile.clickId, 2),
     profile.referrer && !isSameAddress(profile.referrer, profile.currentPage)
-      ? { label: '来路页面', value: <CopyableAddress value={profile.referrer} /> }
+      ? { label: '来路页面', value: <Address value={profile.referrer} /> }
       : undefined,
   );
   return rows.filter((row): row is ProfileRow => Boolean(row));
