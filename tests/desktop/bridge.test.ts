@@ -376,7 +376,9 @@ describe('page trust', () => {
     await waitFor(() => wmState(mainWindow).includes('MAXIMIZED_VERT'), 'the window to maximise');
     await waitFor(async () => (await windowEvents(page)).includes('nimbrel://resize'), 'the resize event');
     const loads = readDiagnostics(profile).filter(isMainPageLoad);
-    expect(loads.map((line) => (line.detail as { url: string }).url)).toEqual([MAIN_URL, MAIN_URL]);
+    // The first load's end may carry the route the page went to on its way (signed out: "#/login").
+    const addresses = loads.map((line) => (line.detail as { url: string }).url.replace(/#.*$/, ''));
+    expect(addresses).toEqual([MAIN_URL, MAIN_URL]);
     expect(requests).toBe(0);
   });
 
