@@ -14,7 +14,7 @@ vi.mock('../getDesktopBridge', () => ({
 vi.mock('../diagnostics', () => ({ logFrontendDiagnostic: vi.fn() }));
 const { showError } = vi.hoisted(() => ({ showError: vi.fn() }));
 vi.mock('../../core/widgets/antdStatics', () => ({
-  loadAntdStatics: () => Promise.resolve({ message: { error: showError } }),
+  showMessage: (kind: string, text: string) => kind === 'error' && showError(text),
 }));
 
 declare global {

@@ -1,5 +1,5 @@
 import { useRef, type ReactNode } from 'react';
-import { loadAntdStatics } from '../../core/widgets/antdStatics';
+import { showMessage } from '../../core/widgets/antdStatics';
 import { AppErrorBoundary } from '../AppErrorBoundary';
 import { useDragHeader } from './dragHeader';
 import titlebarStyles from './titlebar.css?raw';
@@ -8,7 +8,7 @@ import { useCustomTitlebar } from './titlebarMode';
 import { useWindowFlags } from './windowFlags';
 
 const PIN_FAILED = '窗口固定失败，请重试';
-const tellPinFailed = () => void loadAntdStatics().then(({ message }) => message.error(PIN_FAILED));
+const tellPinFailed = () => showMessage('error', PIN_FAILED);
 
 /**
  * The outermost component of the web client. In the custom title-bar mode it draws the window

@@ -6,7 +6,7 @@ import { clearRememberedSignIn, readRememberedSignIn, saveRememberedSignIn } fro
 import { AgentLoginChoiceRequired } from '../../core/session';
 import { useStore } from '../../core/stores';
 import { openExternal } from '../../core/text/openExternal';
-import { loadAntdStatics } from '../../core/widgets/antdStatics';
+import { showMessage } from '../../core/widgets/antdStatics';
 import { failureMessage } from '../../core/widgets/failureMessage';
 import { backOfficeBaseUrl } from '../../layouts/AgentShell/deploymentSettings';
 import { preloadAgentShell } from '../../layouts/AgentShell/preload';
@@ -16,11 +16,6 @@ import { useLoginForm, type LoginForm } from './useLoginForm';
 import { useTicketSignIn } from './useTicketSignIn';
 
 const DEFAULT_RESEND_SECONDS = 60;
-
-/** A short toast at the top of the window; the toast widget loads with the first one. */
-function toast(kind: 'success' | 'warning' | 'error', text: string) {
-  void loadAntdStatics().then(({ message }) => message[kind](text));
-}
 
 /** max(1, resendAfterSeconds), with 0 or no value meaning the usual minute. */
 export function resendCountdown(resendAfterSeconds: unknown): number {
@@ -61,11 +56,11 @@ function useRememberedPrefill(form: LoginForm) {
 async function keepRememberedPassword(remember: boolean, account: string, password: string) {
   if (remember) {
     await saveRememberedSignIn({ account, password }).catch(() => {
-      toast('warning', '登录成功，但本机未能安全保存密码');
+      showMessage('warning', '登录成功，但本机未能安全保存密码');
     });
   } else {
     await clearRememberedSignIn().catch(() => {
-      toast('warning', '登录成功，但本机旧密码未能清除');
+      showMessage('warning', '登录成功，但本机旧密码未能清除');
     });
   }
 }
@@ -117,9 +112,9 @@ export function useLoginFlow() {
       setCountdown(resendCountdown(data?.resendAfterSeconds));
       if (typeof data?.devCode === 'string' && data.devCode) {
         form.fill({ code: data.devCode });
-        toast('success', '本地验证码已自动填入');
+        showMessage('success', '本地验证码已自动填入');
       } else {
-        toast('success', '验证码已发送');
+        showMessage('success', '验证码已发送');
       }
     } catch (failure) {
       setError(failureMessage(failure, '验证码发送失败，请稍后重试'));
@@ -175,7 +170,7 @@ export function useLoginFlow() {
 
   const openRegistration = () => {
     openExternal(`${backOfficeBaseUrl()}/auth/login`).catch((failure: unknown) => {
-      toast('error', failureMessage(failure, '注册页面打开失败'));
+      showMessage('error', failureMessage(failure, '注册页面打开失败'));
     });
   };
 

@@ -23,3 +23,8 @@ export function loadAntdStatics(): Promise<AntdStatics> {
   statics ??= Promise.all([import('./statics'), prepare()]).then(([loaded]) => loaded);
   return statics;
 }
+
+/** A short toast at the top of the window, through the statics (loaded with the first one). */
+export function showMessage(kind: 'success' | 'warning' | 'error', text: string): void {
+  void loadAntdStatics().then(({ message }) => message[kind](text));
+}
