@@ -1,6 +1,7 @@
 import { act } from 'react';
 import { message } from 'antd';
-import { afterEach, describe, expect, it } from 'vitest';
+import { actWrapper } from 'antd/lib/message';
+import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { installStaticHolderTheme } from './staticHolderTheme';
 import { pageStoreRegistry } from './stores';
 
@@ -13,7 +14,16 @@ async function until(check: () => boolean) {
 }
 
 describe('installStaticHolderTheme', () => {
-  afterEach(() => message.destroy());
+  // The static toasts render in a root of their own: through act, so that none of their work
+  // is still queued when the test's document is torn down.
+  beforeAll(() => {
+    (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+    actWrapper(act);
+  });
+  afterEach(async () => {
+    await act(async () => message.destroy());
+    await until(() => document.querySelector('.ant-message-notice') === null);
+  });
 
   it("gives a static toast the agent's theme colour, and follows a change of it", async () => {
     installStaticHolderTheme();
