@@ -7,14 +7,17 @@
  */
 type AnyRecord = Record<string, unknown>;
 
-const keyNumbers = new Map<string, number>();
+/** Numbers by key, in an object without prototype: the engine looks such a dictionary up faster than a Map. */
+const keyNumbers: Record<string, number | undefined> = Object.create(null) as Record<string, number | undefined>;
+let keyCount = 0;
 
 /** Every key a reader asks for gets a number, once. */
 export function keyNumber(key: string): number {
-  let number = keyNumbers.get(key);
+  let number = keyNumbers[key];
   if (number === undefined) {
-    number = keyNumbers.size;
-    keyNumbers.set(key, number);
+    number = keyCount;
+    keyNumbers[key] = number;
+    keyCount += 1;
   }
   return number;
 }
@@ -34,6 +37,9 @@ const MAX_TABLES = 8;
 const tables: FieldTable[] = [];
 let inUse = 0;
 let depth = 0;
+/** The record last asked for during this reading and its table: readers mostly ask for one record many times in a row. */
+let lastRecord: AnyRecord | undefined;
+let lastTable: FieldTable | undefined;
 
 /** Runs `read` as one reading: the records it reads are not changed meanwhile. */
 export function whileReading<T>(read: () => T): T {
@@ -54,13 +60,15 @@ function release(): void {
     table.record = undefined;
   }
   inUse = 0;
+  lastRecord = undefined;
+  lastTable = undefined;
 }
 
 function fill(table: FieldTable, record: AnyRecord): void {
-  const known = keyNumbers.size;
+  const known = keyCount;
   while (table.values.length < known) table.values.push(undefined);
   for (const key in record) {
-    const number = keyNumbers.get(key);
+    const number = keyNumbers[key];
     if (number === undefined) continue;
     table.values[number] = record[key];
     table.filled[table.filledCount] = number;
@@ -89,7 +97,11 @@ function tableOf(record: AnyRecord): FieldTable | undefined {
 
 /** The record's table during a reading, for a reader that looks up several keys of it. */
 export function fieldTableOf(record: AnyRecord): FieldTable | undefined {
-  return depth === 0 ? undefined : tableOf(record);
+  if (record === lastRecord) return lastTable;
+  if (depth === 0) return undefined;
+  lastTable = tableOf(record);
+  lastRecord = record;
+  return lastTable;
 }
 
 /** `record[key]`, from `table` (the record's, or none); `number` is the key's number. */

@@ -80,8 +80,9 @@ function readCompiledIn(record: AnyRecord, table: FieldTable | undefined, key: C
 
 function readPath(record: AnyRecord, path: readonly CompiledKey[]): unknown {
   let value: unknown = record;
-  for (const step of path) {
+  for (let index = 0; index < path.length; index += 1) {
     if (!isRecord(value)) return undefined;
+    const step = path[index] as CompiledKey;
     value = fieldValue(value, step.key, step.number);
   }
   return value;
@@ -119,9 +120,10 @@ export function textOf(value: unknown): string {
 export function firstPresent(record: unknown, keys: Keys): unknown {
   if (!isRecord(record)) return undefined;
   const table = fieldTableOf(record);
-  for (const key of compiledOf(keys)) {
-    const value = readCompiledIn(record, table, key);
-    if (isPresent(value)) return value;
+  const compiled = compiledOf(keys);
+  for (let index = 0; index < compiled.length; index += 1) {
+    const value = readCompiledIn(record, table, compiled[index] as CompiledKey);
+    if (value !== undefined && value !== null) return value;
   }
   return undefined;
 }
@@ -130,9 +132,14 @@ export function firstPresent(record: unknown, keys: Keys): unknown {
 export function firstText(record: unknown, keys: Keys): string {
   if (!isRecord(record)) return '';
   const table = fieldTableOf(record);
-  for (const key of compiledOf(keys)) {
-    const text = textOf(readCompiledIn(record, table, key));
-    if (text) return text;
+  const compiled = compiledOf(keys);
+  for (let index = 0; index < compiled.length; index += 1) {
+    const value = readCompiledIn(record, table, compiled[index] as CompiledKey);
+    // textOf, with only the values it keeps looked at further: most keys are missing.
+    if (typeof value === 'string') {
+      const text = value.trim();
+      if (text) return text;
+    } else if (typeof value === 'number' && Number.isFinite(value)) return String(value);
   }
   return '';
 }
@@ -141,8 +148,9 @@ export function firstText(record: unknown, keys: Keys): string {
 export function firstPicked(record: unknown, keys: Keys, pick: (value: unknown) => string): string {
   if (!isRecord(record)) return '';
   const table = fieldTableOf(record);
-  for (const key of compiledOf(keys)) {
-    const text = pick(readCompiledIn(record, table, key));
+  const compiled = compiledOf(keys);
+  for (let index = 0; index < compiled.length; index += 1) {
+    const text = pick(readCompiledIn(record, table, compiled[index] as CompiledKey));
     if (text) return text;
   }
   return '';
@@ -163,8 +171,9 @@ export const textOrUnset = (text: string): string | undefined => text || undefin
 export function firstRecord(record: unknown, keys: Keys): AnyRecord | undefined {
   if (!isRecord(record)) return undefined;
   const table = fieldTableOf(record);
-  for (const key of compiledOf(keys)) {
-    const value = readCompiledIn(record, table, key);
+  const compiled = compiledOf(keys);
+  for (let index = 0; index < compiled.length; index += 1) {
+    const value = readCompiledIn(record, table, compiled[index] as CompiledKey);
     if (isRecord(value)) return value;
   }
   return undefined;

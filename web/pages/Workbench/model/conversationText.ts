@@ -1,5 +1,5 @@
 import { previewText } from '../../../core/text/richText';
-import { fieldKey, firstPresent, firstText, isRecord, keyList, readField, textOf } from './recordFields';
+import { fieldKey, firstPresent, firstText, heldCopy, isRecord, keyList, readField, textOf } from './recordFields';
 import { isoTimeOrUnset, millisOf } from './times';
 import type { ConversationNote } from './conversationTypes';
 import { wechatEmojiToText } from './wechatEmoji';
@@ -145,15 +145,16 @@ function noteElements(source: unknown): unknown[] {
 /** A conversation's internal notes, oldest first. */
 export function normalizeNoteTimeline(record: unknown): ConversationNote[] {
   const elements = noteElements(firstPresent(record, NOTE_LIST_KEYS));
+  // Held lists keep the notes: the notes and their array are copies, allocated young (see heldCopy).
   const notes: ConversationNote[] = [];
   for (let position = 0; position < elements.length; position += 1) {
     const note = noteFromElement(elements[position], position);
-    if (note) notes.push(note);
+    if (note) notes.push(heldCopy(note));
   }
   if (notes.length === 0) {
     const direct = firstText(record, DIRECT_NOTE_KEYS);
     return direct ? [{ id: 'legacy-note-direct', content: direct }] : [];
   }
   // Array sort is stable, so notes of one time keep their source order.
-  return notes.sort((a, b) => millisOf(a.createdAt) - millisOf(b.createdAt));
+  return notes.sort((a, b) => millisOf(a.createdAt) - millisOf(b.createdAt)).slice();
 }

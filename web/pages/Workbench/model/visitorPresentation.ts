@@ -1,6 +1,6 @@
 import { resolveChannel, type ResolveChannelOptions } from '../../../core/identity/channelRules';
 import { isRecord, textOf, type AnyRecord } from './recordFields';
-import { fieldValue, keyNumber } from './fieldTables';
+import { fieldTableOf, keyNumber, tableValue, type FieldTable } from './fieldTables';
 import { isLaterTime } from './times';
 import { readWebAddress, type WebAddress } from './webAddress';
 
@@ -47,8 +47,15 @@ const fieldNames = (...camels: string[]) => camels.map(fieldName);
 /** `undefined` only when neither form is there. */
 function field(record: unknown, name: FieldName): unknown {
   if (!isRecord(record)) return undefined;
-  const value = fieldValue(record, name.camel, name.camelNumber);
-  return value === undefined && name.snake !== name.camel ? fieldValue(record, name.snake, name.snakeNumber) : value;
+  return fieldIn(record, fieldTableOf(record), name);
+}
+
+/** `field` with the record's table already looked up, for the readers that try many names. */
+function fieldIn(record: AnyRecord, table: FieldTable | undefined, name: FieldName): unknown {
+  const value = tableValue(table, record, name.camel, name.camelNumber);
+  return value === undefined && name.snake !== name.camel
+    ? tableValue(table, record, name.snake, name.snakeNumber)
+    : value;
 }
 
 /** A path whose every step reads camelCase, else snake_case. */
@@ -96,8 +103,9 @@ function sourcesOf(record: AnyRecord): AnyRecord[] {
 
 function firstFieldText(sources: readonly AnyRecord[], names: readonly FieldName[]): string {
   for (const source of sources) {
+    const table = fieldTableOf(source);
     for (const name of names) {
-      const text = textOf(field(source, name));
+      const text = textOf(fieldIn(source, table, name));
       if (text) return text;
     }
   }
@@ -147,8 +155,9 @@ function agentKind(userAgent: string): AgentKind {
 function deriveDevice(sources: readonly AnyRecord[]): PresentationDevice | null | undefined {
   let deviceText = '';
   search: for (const source of sources) {
+    const table = fieldTableOf(source);
     for (const name of DEVICE_FIELDS) {
-      const value = field(source, name);
+      const value = fieldIn(source, table, name);
       if (value === null) return null;
       const text = textOf(value).toLowerCase();
       if (text) {
@@ -210,8 +219,9 @@ function judgeSourceFields(
   names: readonly FieldName[],
 ): PresentationSource | null | undefined {
   for (const source of sources) {
+    const table = fieldTableOf(source);
     for (const name of names) {
-      const value = field(source, name);
+      const value = fieldIn(source, table, name);
       if (name === SOURCE_CHANNEL && value === null) return null;
       const judged = judgeSourceText(value);
       if (judged !== undefined) return judged;
