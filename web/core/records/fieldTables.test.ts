@@ -1,9 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import { whileReading } from './fieldTables';
-import { fieldKey, firstPresent, firstText, read, readField } from './recordFields';
+import { fieldKey, firstPresent, firstText, read, readField, textOf } from './recordFields';
+
+/** Values firstText passes over or keeps, as textOf reads them. */
+const SCORES = [0, Number.NaN, Number.POSITIVE_INFINITY, '  ', ' 4.5 ', true, null, -1.25, '', {}, [], 7];
 
 const records = Array.from({ length: 12 }, (_, index) => ({
   id: ` r-${index} `,
+  score: SCORES[index],
   visitor_name: index % 2 ? `访客${index}` : '',
   visitor: { id: index, nested: { deep: index % 3 ? 'x' : null } },
 }));
@@ -32,5 +36,12 @@ describe('field tables', () => {
     expect(inside).toEqual([outside, outside]);
     // A compiled key reads what its text reads.
     expect(outside.map((row) => row[5])).toEqual(outside.map((row) => row[2]));
+  });
+
+  it('firstText takes the first key whose value textOf makes a text of', () => {
+    const keys = ['score', 'visitor_name', 'visitor.id'];
+    const expected = records.map((record) => keys.map((key) => textOf(read(record, key))).find(Boolean) ?? '');
+    expect(whileReading(() => records.map((record) => firstText(record, keys)))).toEqual(expected);
+    expect(records.map((record) => firstText(record, keys))).toEqual(expected);
   });
 });
