@@ -175,7 +175,8 @@ export function runWorkbenchModels(models, runs, { newIds = true } = {}) {
   measure(
     models.ConversationList ? 'conversationArrays' : 'conversations',
     'conversations: normalise 5,000 and upsert each into a list array of 5,000',
-    50,
+    // The goal is the indexed list's where the tree has one: the plain array stays for comparison.
+    models.ConversationList ? undefined : 50,
     () => heldList,
     (held) => {
       let list = held;
