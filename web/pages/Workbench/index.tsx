@@ -250,6 +250,7 @@ export default function Workbench() {
         <WorkbenchComposer
           store={store}
           conversation={displayedConversation(snapshot)}
+          presenceNow={presenceNow}
           agent={agent}
           scope={snapshot.scope}
           recentTab={tab === 'recent'}

@@ -49,6 +49,8 @@ export interface ComposerControls {
 export interface WorkbenchComposerProps {
   store: WorkbenchStore;
   conversation: ConversationItem | undefined;
+  /** The time the conversation's presence is judged at (the store's `presenceNow`). */
+  presenceNow: number;
   agent: ComposerAgent | null;
   scope: string;
   recentTab: boolean;
@@ -81,6 +83,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   const conversationId = conversation?.id ?? '';
   const gate = useReplyGate(
     conversation,
+    props.presenceNow,
     props.agent ?? {},
     (id) => latest.current.store.getSnapshot().tabList.find((row) => row.id === id)?.channel,
   );

@@ -14,9 +14,13 @@ import { ReplyStateChecks } from '../replyGates/replyStateChecks';
 
 const WECOM_RECHECK_MS = 30_000;
 
-/** The displayed conversation's gate, its reply policy and the reply-state checks behind it. */
+/**
+ * The displayed conversation's gate, its reply policy and the reply-state checks behind it; the
+ * visitor's presence is judged at the store's presence clock, as everywhere on the page.
+ */
 export function useReplyGate(
   conversation: ConversationItem | undefined,
+  presenceNow: number,
   agent: CurrentAgent,
   channelOf: (id: string) => string | undefined,
 ) {
@@ -52,13 +56,13 @@ export function useReplyGate(
     };
   }, [checks, id, channel]);
 
-  const inputs = conversation ? replyGateInputs(conversation, agent) : undefined;
+  const inputs = conversation ? replyGateInputs(conversation, agent, presenceNow) : undefined;
   const allowed = inputs ? canReplyToConversation(inputs) : false;
   const reason = inputs ? (allowed ? '' : replyDisabledReason(inputs)) : '当前会话不可回复';
   const onStateChannel = REPLY_STATE_CHANNELS.has(channel);
   const entry = checks.entry(id);
   const policy = resolveReplyPolicy(onStateChannel, entry.state, channel);
   const banner = id && onStateChannel && !entry.state && (entry.checking || entry.failed) ? entry : undefined;
-  const visitorOnline = conversation ? conversationPresenceView(conversation).state === 'online' : false;
+  const visitorOnline = conversation ? conversationPresenceView(conversation, presenceNow).state === 'online' : false;
   return { allowed, reason, policy, banner, visitorOnline, checks };
 }

@@ -9,7 +9,7 @@ import styles from './SystemInboxThread.module.css';
 
 export interface SystemInboxThreadProps {
   entry: SystemInboxEntry;
-  messages: SystemMessage[];
+  messages: readonly SystemMessage[];
   loading: boolean;
   page: number;
   pageSize?: number;

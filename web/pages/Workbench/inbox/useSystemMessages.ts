@@ -1,5 +1,6 @@
 import { message } from 'antd';
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { keepSameItems, keepUnchanged } from '../../../core/records/keepUnchanged';
 import { getAuthToken } from '../../../core/session/localSession';
 import { ApiClient } from '../../../core/api/client';
 import type { SystemMessage } from '../../../core/api/client/workbench';
@@ -32,7 +33,7 @@ function readHidden(key: string): string[] | null {
  * page 1, told apart from the ids seen before, shows a hidden inbox again.
  */
 export function useSystemMessages(hiddenKey: string, isSelected: () => boolean) {
-  const [messages, setMessages] = useState<SystemMessage[]>([]);
+  const [messages, setMessages] = useState<readonly SystemMessage[]>([]);
   const [page, setPage] = useState(1);
   const [hasMore, setHasMore] = useState(false);
   const [loading, setLoading] = useState(false);
@@ -43,10 +44,16 @@ export function useSystemMessages(hiddenKey: string, isSelected: () => boolean) 
   const seen = useRef(new Set<string>());
   const seenKnown = useRef(false);
   const hiddenRef = useRef(hidden);
-  const messagesRef = useRef<SystemMessage[]>([]);
-  const showMessages = (next: SystemMessage[]) => {
-    messagesRef.current = next;
-    setMessages(next);
+  const messagesRef = useRef<readonly SystemMessage[]>([]);
+  // A silent load that brings the page as it is shown keeps the shown list: the page is not drawn again.
+  const showMessages = (next: readonly SystemMessage[]) => {
+    const shown = messagesRef.current;
+    const kept = keepSameItems(
+      shown,
+      next.map((item, index) => keepUnchanged(shown[index], item)),
+    );
+    messagesRef.current = kept;
+    setMessages(kept);
   };
   const setHiddenFlag = (value: boolean) => {
     hiddenRef.current = value;
@@ -58,7 +65,7 @@ export function useSystemMessages(hiddenKey: string, isSelected: () => boolean) 
     if (hiddenKey) removeWorkbenchItem(hiddenKey);
   }, [hiddenKey]);
 
-  const markRead = useCallback(async (shown: SystemMessage[]) => {
+  const markRead = useCallback(async (shown: readonly SystemMessage[]) => {
     const ids = shown.filter((item) => item.id && isUnread(item)).map((item) => item.id);
     if (ids.length === 0) return;
     try {

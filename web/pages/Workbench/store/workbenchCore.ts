@@ -8,7 +8,7 @@ import type { VisitorFlag } from '../model/visitorFlags';
 import { createArchiveMemory, type ArchiveMemory } from './archiveMemory';
 import { HeldConversations, type ConversationList } from './conversationLists';
 import { isInboxId } from './inboxIds';
-import { presenceJudgementsDiffer } from './presenceJudgement';
+import { listDrawnAlike } from './presenceJudgement';
 import type {
   ListPaging,
   LoadedSnapshot,
@@ -26,19 +26,21 @@ export interface Capture {
   token: string;
 }
 
+// Fields judged by what they draw rather than by identity.
+const PRESENCE_DRAWN = new Set<keyof WorkbenchSnapshot>(['presenceNow', 'tabList', 'cache']);
+
+/** Whether the views would show `next` as they show `published`. */
+const drawnAlike = (published: WorkbenchSnapshot, next: WorkbenchSnapshot) =>
+  (Object.keys(next) as (keyof WorkbenchSnapshot)[]).every(
+    (field) => PRESENCE_DRAWN.has(field) || Object.is(published[field], next[field]),
+  ) &&
+  listDrawnAlike(published.tabList, published.presenceNow, next.tabList, next.presenceNow) &&
+  listDrawnAlike(published.cache, published.presenceNow, next.cache, next.presenceNow);
+
 /**
  * The workbench's state: published fields that views read, bookkeeping that only the steps read.
  * Steps change fields and call `changed`; inside `batch` the views hear of it once at the end.
  */
-const sameApartFromClock = (published: WorkbenchSnapshot, next: WorkbenchSnapshot) =>
-  (Object.keys(next) as (keyof WorkbenchSnapshot)[]).every(
-    (field) => field === 'presenceNow' || Object.is(published[field], next[field]),
-  );
-
-const judgedDifferently = (published: WorkbenchSnapshot, next: WorkbenchSnapshot) =>
-  published.presenceNow !== next.presenceNow &&
-  presenceJudgementsDiffer([next.tabList, next.cache], published.presenceNow, next.presenceNow);
-
 export class WorkbenchCore {
   // Published.
   scope = '';
@@ -245,8 +247,10 @@ export class WorkbenchCore {
     const published = this.publisher.getSnapshot();
     const next = this.snapshot();
     // Changes that put back what was published (a refresh that brought the same rows) draw nothing,
-    // and nor does a clock tick after which every row is judged as before.
-    if (sameApartFromClock(published, next) && !judgedDifferently(published, next)) return;
+    // nor does a clock tick after which every row is judged as before, nor a presence answer that
+    // only moved a visitor's last-seen time: the rows keep their newer times here, and go out with
+    // the next change that shows (at the latest when the drawn rows would read differently).
+    if (drawnAlike(published, next)) return;
     this.publisher.publish(next);
   }
 

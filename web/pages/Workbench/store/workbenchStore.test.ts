@@ -11,6 +11,8 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
+const seen = (ago: number) => new Date(NOW - ago).toISOString();
+
 /** A workbench whose first 聊天 page holds the given records. */
 async function loaded(records: unknown[], total = records.length, tab: 'mine' | 'queue' = 'mine') {
   const bench = fakeWorkbench(tab);
@@ -150,8 +152,14 @@ describe('list loading', () => {
   it.each([
     ['the same page keeps every row and the list', {}, { a: true, b: true }],
     ['a new unread count replaces only that row', { unreadCount: 2 }, { a: false, b: true }],
+    [
+      'a later last-seen time of an online visitor keeps every row and the list',
+      { visitorLastSeenAt: seen(0) },
+      { a: true, b: true },
+    ],
   ])('a silent refresh: %s', async (_name, change, kept) => {
-    const records = [conversation('a'), conversation('b')];
+    const online = { visitorStatus: 'online', visitorLastSeenAt: seen(20_000) };
+    const records = [conversation('a', online), conversation('b', online)];
     const bench = await loaded(records);
     const before = bench.snapshot;
     const published = bench.publishes.count;
