@@ -9,9 +9,9 @@ import type { WorkbenchCore } from './workbenchCore';
 
 const isClosed = (item: ConversationItem | undefined) => item?.status === 'closed';
 
-/** The archive memory, the newest profile of the customer or visitor, then the newest flag seen for the visitor. */
+/** What was read here, the archive memory, the newest profile of the customer or visitor, then the newest flag seen for the visitor. */
 export function applyMemos(core: WorkbenchCore, item: ConversationItem): ConversationItem {
-  const archived = applyProfileMemo(core.profiles.memo, core.archive.apply(item));
+  const archived = applyProfileMemo(core.profiles.memo, core.archive.apply(core.reads.apply(item)));
   if (!archived.visitorId) return archived;
   const flag = newerVisitorFlag(core.flagMemo.get(archived.visitorId), readVisitorFlag(archived));
   if (!flag) return archived;

@@ -26,6 +26,7 @@ export async function markUnread(core: WorkbenchCore, row: ConversationItem): Pr
     if (result.message) core.deps.page.successToast(result.message);
     const count = Number(result.data?.unreadCount);
     const unread = Number.isFinite(count) && count >= 1 ? count : 1;
+    core.reads.forget(id);
     updateBoth(core, (list) => updateConversation(list, id, (entry) => ({ ...entry, unread })));
     requestBadgeRefresh();
   } catch (error) {

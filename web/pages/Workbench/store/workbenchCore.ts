@@ -8,6 +8,7 @@ import type { VisitorFlag } from '../model/visitorFlags';
 import { createArchiveMemory, type ArchiveMemory } from './archiveMemory';
 import { HeldConversations, type ConversationList } from './conversationLists';
 import { isInboxId } from './inboxIds';
+import { ReadMemo } from './readMemo';
 import { listDrawnAlike } from './presenceJudgement';
 import type {
   ListPaging,
@@ -79,6 +80,7 @@ export class WorkbenchCore {
   readonly closeTokens = new Map<string, SelectionToken>();
   readonly archive: ArchiveMemory = createArchiveMemory();
   readonly flagMemo = new Map<string, VisitorFlag>();
+  readonly reads = new ReadMemo();
   /** The profile cache and memo: empty at mount, dropped with the page. */
   readonly profiles = new KeptProfiles();
   readonly visitorActivity = new Map<string, VisitorActivity>();

@@ -188,6 +188,26 @@ describe('list loading', () => {
   });
 });
 
+describe('read marks', () => {
+  const readUpTo = seen(60_000);
+  const unreadOf = (bench: Awaited<ReturnType<typeof loaded>>) =>
+    [bench.snapshot.tabList, bench.snapshot.cache].map((list) => list.find((item) => item.id === 'a')?.unread);
+
+  it.each([
+    ['a page asked for before the read brings back no count of what was read', readUpTo, false, 0],
+    ['a page with a newer visitor message brings its count', seen(1_000), false, 3],
+    ['after 设为未读 the server count holds again', readUpTo, true, 3],
+  ])('%s', async (_, lastVisitorMessageAt, markedUnread, expected) => {
+    const bench = await loaded([conversation('a', { unreadCount: 2, lastVisitorMessageAt: readUpTo })]);
+    bench.store.clearUnread('a');
+    if (markedUnread) await bench.store.markUnread(bench.snapshot.tabList[0]!);
+    void bench.store.refreshList();
+    bench.server.answerPage([conversation('a', { unreadCount: 3, lastVisitorMessageAt })]);
+    await settle();
+    expect(unreadOf(bench)).toEqual([expected, expected]);
+  });
+});
+
 describe('realtime frames', () => {
   const visitorMessage = (id: string) => ({
     conversationId: 'b',

@@ -191,6 +191,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
     core.closeTokens.clear();
     core.archive.clear();
     core.flagMemo.clear();
+    core.reads.clear();
     core.profiles.clear();
     core.flagSavingVisitorId = '';
     core.reloads.clear();
@@ -358,6 +359,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       core.loadSystemMessages = loader;
     },
     clearUnread(id) {
+      core.reads.noteRead(id, [findConversation(core.tabList, id), findConversation(core.cache, id)]);
       const unread = (entry: ConversationItem) => entry.id === id && entry.unread > 0;
       if (!core.tabList.some(unread) && !core.cache.some(unread)) return false;
       const cleared = (entry: ConversationItem) => (unread(entry) ? { ...entry, unread: 0 } : entry);
