@@ -37,6 +37,9 @@ import { signInByPassword } from './serverSuite';
 import { startFakeNotifications, startSessionBus } from './sessionServices';
 import { isViewable, managedWindow, requestClose } from './x11';
 
+/** How long a message's notice and its sound stay due (the web client's notice lifetime). */
+const NOTICE_LIFE_MS = 60_000;
+
 export interface DayFigures {
   label: string;
   conversations: number;
@@ -370,6 +373,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
     }
     traffic.stopped = true;
     await Promise.all([trafficRun, faultsRun, memoryRun]);
+    const trafficEndedAt = Date.now();
 
     // The day's end: every listed conversation checked once more, every send against the server.
     await sleep(3000);
@@ -429,7 +433,9 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
     await app.disconnect();
     requestClose(mainWindow);
     await waitFor(() => !isViewable(mainWindow), 'the main window to hide', 30_000);
-    await sleep(10_000);
+    // The last messages' notice sounds, queued one after another, play until their notices
+    // expire a minute after the messages: idle begins when none is left.
+    await sleep(Math.max(10_000, trafficEndedAt + NOTICE_LIFE_MS - Date.now()));
     await server.control('realtime/received', undefined, 'DELETE');
     await server.control('requests', undefined, 'DELETE');
     report.idleHiddenCpu = await treeCpuPercent(app.pid, 15_000);
