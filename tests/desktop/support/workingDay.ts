@@ -270,6 +270,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
 
     // Faults on their own clock; paused with the traffic (the probes make their own).
     const faultsAt = spreadMoments(figures.faults, figures.trafficMs, random);
+    let cutRunning: Promise<boolean> = Promise.resolve(true);
     const faultsRun = (async () => {
       for (const [index, at] of faultsAt.entries()) {
         while (elapsed() < at || traffic.isPaused) {
@@ -277,9 +278,8 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
           if (traffic.stopped) break;
           await sleep(200);
         }
-        const back = await cutAndAwaitReconnect(server, DESKTOP_AGENT, index % 3 === 2 ? 'stall' : 'drop').catch(
-          () => false,
-        );
+        cutRunning = cutAndAwaitReconnect(server, DESKTOP_AGENT, index % 3 === 2 ? 'stall' : 'drop').catch(() => false);
+        const back = await cutRunning;
         if (back) report.reconnects += 1;
         else report.cutsWithoutReconnect += 1;
       }
@@ -341,6 +341,10 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
       if (round < roundsAt.length && elapsed() > roundsAt[round]!) {
         round += 1;
         await traffic.pause();
+        // A cut begun before the pause ends first: the toast summing up its reconnect
+        // ("连接已恢复：…") is none of the probes' notices.
+        await cutRunning;
+        await sleep(2000);
         await app.disconnect();
         requestClose(mainWindow);
         await waitFor(() => !isViewable(mainWindow), 'the main window to hide', 30_000);
