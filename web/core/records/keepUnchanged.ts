@@ -20,3 +20,21 @@ export function keepUnchanged<T extends object>(previous: T | undefined, next: T
 export function keepSameItems<T>(previous: readonly T[], next: readonly T[]): readonly T[] {
   return previous.length === next.length && previous.every((item, index) => item === next[index]) ? previous : next;
 }
+
+/**
+ * `next` with each item that equals the held one of its id replaced by that one, and `held` itself
+ * when that leaves the same items in the same order: a refresh that brings what is shown keeps the
+ * rows (and the list) React drew. Fields named in `ignored` do not count.
+ */
+export function keepHeldItems<T extends object>(
+  held: readonly T[],
+  next: readonly T[],
+  idOf: (item: T) => string,
+  ignored: readonly string[] = [],
+): readonly T[] {
+  const heldById = new Map(held.map((item) => [idOf(item), item]));
+  return keepSameItems(
+    held,
+    next.map((item) => keepUnchanged(heldById.get(idOf(item)), item, ignored)),
+  );
+}

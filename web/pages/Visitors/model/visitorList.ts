@@ -1,4 +1,4 @@
-import { keepSameItems, keepUnchanged } from '../../../core/records/keepUnchanged';
+import { keepHeldItems, keepSameItems } from '../../../core/records/keepUnchanged';
 import { isRecord, type AnyRecord } from '../../../core/records/readers';
 import { isOnlineAt, isPresenceLaterThan, onlineUntil } from './presence';
 import { mergeRow, type VisitorRow } from './visitorRow';
@@ -140,14 +140,7 @@ const SIGHTING_FIELDS = ['lastSeenAt', 'visitorPresenceSource', 'visitorPresence
  * them). A kept row's sighting may be old: what acts on a row looks the visitor up by id.
  */
 export function keepShownRows(shown: readonly VisitorRow[], rows: readonly VisitorRow[]): readonly VisitorRow[] {
-  const shownById = new Map(shown.map((row) => [row.id, row]));
-  return keepSameItems(
-    shown,
-    rows.map((row) => {
-      const before = shownById.get(row.id);
-      return before ? keepUnchanged(before, row, SIGHTING_FIELDS) : row;
-    }),
-  );
+  return keepHeldItems(shown, rows, (row) => row.id, SIGHTING_FIELDS);
 }
 
 export interface VisitorFilters {

@@ -1,6 +1,6 @@
 import { message } from 'antd';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { keepSameItems, keepUnchanged } from '../../../core/records/keepUnchanged';
+import { keepHeldItems } from '../../../core/records/keepUnchanged';
 import { getAuthToken } from '../../../core/session/localSession';
 import { ApiClient } from '../../../core/api/client';
 import type { SystemMessage } from '../../../core/api/client/workbench';
@@ -47,11 +47,7 @@ export function useSystemMessages(hiddenKey: string, isSelected: () => boolean) 
   const messagesRef = useRef<readonly SystemMessage[]>([]);
   // A silent load that brings the page as it is shown keeps the shown list: the page is not drawn again.
   const showMessages = (next: readonly SystemMessage[]) => {
-    const shown = messagesRef.current;
-    const kept = keepSameItems(
-      shown,
-      next.map((item, index) => keepUnchanged(shown[index], item)),
-    );
+    const kept = keepHeldItems(messagesRef.current, next, (item) => item.id);
     messagesRef.current = kept;
     setMessages(kept);
   };

@@ -12,7 +12,10 @@ export class ReadMemo {
   /** The conversation was read as its held rows show it. */
   noteRead(id: string, rows: readonly (ConversationItem | undefined)[]): void {
     let upTo = this.readUpTo.get(id) ?? '';
-    for (const row of rows) if (isLaterTime(row?.lastVisitorMessageAt, upTo)) upTo = row?.lastVisitorMessageAt ?? '';
+    for (const row of rows) {
+      const at = row?.lastVisitorMessageAt;
+      if (at && isLaterTime(at, upTo)) upTo = at;
+    }
     if (upTo) this.readUpTo.set(id, upTo);
   }
 
