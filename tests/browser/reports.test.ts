@@ -56,18 +56,29 @@ describe.skipIf(!builtClientPort)('reports', () => {
 
   it('keeps the figures of the current range when the answer for an older one comes late', async () => {
     const page = await openReports(client);
-    await client.control('overrides', {
-      path: OVERVIEW,
-      query: { range: 'week' },
-      delayMs: 1500,
-      envelope: { ok: true, data: { messagesToday: 777 } },
-    });
-    const lateWeek = page.waitForResponse((response) => response.url().includes('range=week'));
+    // The answer for 本周 is held until the one for 本月 is in, however slowly the clicks land.
+    let releaseWeek = () => {};
+    const weekHeld = new Promise<void>((release) => (releaseWeek = release));
+    await page.route(
+      (url) => url.pathname === OVERVIEW && url.searchParams.get('range') === 'week',
+      async (route) => {
+        await weekHeld;
+        await route.fulfill({ json: { ok: true, data: { messagesToday: 777 } } });
+      },
+    );
+    const monthAnswered = page.waitForResponse((response) => response.url().includes('range=month'));
+    const weekAnswered = page.waitForResponse((response) => response.url().includes('range=week'));
+    const weekAsked = page.waitForRequest((request) => request.url().includes('range=week'));
     await preset(page, '本周').click();
+    await weekAsked;
     await preset(page, '本月').click();
-    await expect.poll(() => strip(page).textContent()).toContain('当前统计范围：本月');
-    await lateWeek;
+    await (await monthAnswered).finished();
     await page.locator('.ant-card-loading').first().waitFor({ state: 'detached' });
+    releaseWeek();
+    await (await weekAnswered).finished();
+    // The page has had the late answer's body: a frame after it, the figures are still the month's.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 50))));
+    expect(await strip(page).textContent()).toContain('当前统计范围：本月');
     expect(await strip(page).textContent()).not.toContain('777');
   });
 });

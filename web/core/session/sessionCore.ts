@@ -26,6 +26,8 @@ export class SessionCore {
   agent: AgentProfile | null = withAgentAvatar(readAgentProfile());
   mobilePushSavingToken: string | null = null;
   mobilePushSaveCount = 0;
+  /** A status change began here since the last presence snapshot was asked for: that one is older. */
+  statusChangedSinceSnapshot = false;
   readonly reactions = new ReactionSet();
   private readonly publisher = createPublisher<SessionSnapshot | null>(null);
   private actions: SessionActions | null = null;

@@ -6,6 +6,7 @@ import {
   agentProfile,
   deferred,
   disposeStores,
+  fakeApi,
   ok,
   sessionHarness,
   settle,
@@ -88,6 +89,27 @@ describe('setStatus', () => {
     await Promise.all([running, queued]);
     expect(session.api.updateAgentStatus).toHaveBeenCalledTimes(1);
     expect(readAgentProfile()).toBeNull();
+  });
+
+  it('keeps a status chosen while the start-up snapshot was on its way, and reads the snapshot anew', async () => {
+    storeSession('tok-1');
+    const snapshot = deferred<ApiResult>();
+    const change = deferred<ApiResult>();
+    const api = fakeApi();
+    api.getWorkbenchBootstrap.mockReturnValueOnce(snapshot.promise);
+    api.updateAgentStatus.mockReturnValue(change.promise);
+    const session = sessionHarness({ api });
+    await settle();
+    const changing = session.state().setStatus('busy');
+    snapshot.resolve(ok({ presence: [{ id: 'a-1', status: 'away', desktopStatus: 'away', name: '新名字' }] }));
+    await settle();
+    // The snapshot is older than the change: its name applies, its status does not.
+    expect(readAgentProfile()).toMatchObject({ status: 'online', name: '新名字' });
+    change.resolve(ok({ status: 'busy', desktopStatus: 'busy' }));
+    await changing;
+    await settle();
+    expect(readAgentProfile()?.status).toBe('busy');
+    expect(api.getWorkbenchBootstrap.mock.calls).toEqual([[{ force: false }], [{ force: true }]]);
   });
 
   it('drops a reply after another agent signed in meanwhile', async () => {

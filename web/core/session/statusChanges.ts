@@ -23,6 +23,7 @@ export function createStatusActions(core: SessionCore) {
   async function runStatusChange(status: string, token: string | null, caller: AgentProfile | null): Promise<void> {
     const current = core.agent;
     if (!current || !token || !core.isCurrent(token) || !SessionCore.sameAgent(current, caller)) return;
+    core.statusChangedSinceSnapshot = true;
     const result = await api.updateAgentStatus(current.id, status, clientIdentity());
     const latest = core.agent;
     if (!latest || !core.isCurrent(token) || !SessionCore.sameAgent(latest, current)) return;
