@@ -30,9 +30,13 @@ const NAMED_REFERENCES: Readonly<Record<string, string>> = {
 
 const REFERENCE = /^&(?:([a-z]+)|#(\d{1,7})|#[xX]([0-9a-fA-F]{1,6}));/;
 const ALPHANUMERIC_OR_HASH = /[0-9A-Za-z#]/;
-const ASCII_LETTER = /[A-Za-z]/;
-const TAG_NAME = /^[a-z][a-z0-9]*$/;
 const isBlank = (char: string) => char === ' ' || char === '\n' || char === '\t' || char === '\f';
+
+/** Whether the character at `at` is an ASCII letter (none beyond the end). */
+function isAsciiLetterAt(text: string, at: number): boolean {
+  const code = text.charCodeAt(at);
+  return (code >= 0x41 && code <= 0x5a) || (code >= 0x61 && code <= 0x7a);
+}
 
 /** A code point the parser keeps as written (no replacement character, no control). */
 function isPlainCodePoint(code: number): boolean {
@@ -95,8 +99,10 @@ function readTag(source: string, start: number): Tag | undefined {
   const nameStart = at;
   while (at < source.length && !isBlank(source[at]!) && source[at] !== '/' && source[at] !== '>') at += 1;
   const name = source.slice(nameStart, at).toLowerCase();
-  if (!TAG_NAME.test(name) || !SCANNED_TAGS.has(name)) return undefined;
-  const seen = new Set<string>();
+  // Every scanned name is a valid tag name, so the set alone decides.
+  if (!SCANNED_TAGS.has(name)) return undefined;
+  // Most tags carry no attribute: the set of names seen is made at the first.
+  let seen: Set<string> | undefined;
   let src: string | undefined;
   for (;;) {
     while (at < source.length && (isBlank(source[at]!) || source[at] === '/')) at += 1;
@@ -124,6 +130,7 @@ function readTag(source: string, start: number): Tag | undefined {
         value = source.slice(valueStart, at);
       }
     }
+    seen ??= new Set();
     if (seen.has(attribute)) continue;
     seen.add(attribute);
     if (attribute === 'src' && name === 'img' && !closing) {
@@ -153,7 +160,7 @@ export function scanRichText(html: string): ScannedRichText | undefined {
       at += reference.length;
     } else if (char === '<') {
       const next = source.charAt(at + 1);
-      const startsTag = ASCII_LETTER.test(next) || (next === '/' && ASCII_LETTER.test(source.charAt(at + 2)));
+      const startsTag = isAsciiLetterAt(source, at + 1) || (next === '/' && isAsciiLetterAt(source, at + 2));
       if (!startsTag) {
         if (next === '!' || next === '?' || next === '/') return undefined;
         text += '<';
