@@ -107,9 +107,10 @@ const CHANNEL_CONTACT_HOLDERS = keyList([
   'payload.channelContact',
 ]);
 const CONTACT_NAME_KEYS = keyList(['displayName', 'display_name', 'nickname', 'nickName', 'userName', 'username']);
-const META_NAME_KEYS = ['displayName', 'display_name', 'nickname', 'nickName', 'name', 'userName', 'username'];
-const METADATA_NAME_KEYS = keyList(META_NAME_KEYS.map((key) => `metadata.${key}`));
-const PAYLOAD_NAME_KEYS = keyList(META_NAME_KEYS.map((key) => `payload.${key}`));
+/** Read in the record's metadata, then in its payload. */
+const META_NAME_KEYS = keyList(['displayName', 'display_name', 'nickname', 'nickName', 'name', 'userName', 'username']);
+const METADATA = fieldKey('metadata');
+const PAYLOAD = fieldKey('payload');
 const VISITOR = fieldKey('visitor');
 const DODAVAVI = fieldKey('dodavavi');
 const CONTACT_HOLDERS = keyList(['contact', 'metadata.contact', 'payload.contact']);
@@ -133,8 +134,8 @@ function nameOf(x: unknown): string {
     firstSpecificName(x, OWN_NAME_KEYS) ||
     firstSpecificName(firstRecord(x, PROFILE_HOLDERS), PROFILE_NAME_KEYS) ||
     firstSpecificName(firstRecord(x, CHANNEL_CONTACT_HOLDERS), CONTACT_NAME_KEYS) ||
-    firstSpecificName(x, METADATA_NAME_KEYS) ||
-    firstSpecificName(x, PAYLOAD_NAME_KEYS) ||
+    firstSpecificName(readField(x, METADATA), META_NAME_KEYS) ||
+    firstSpecificName(readField(x, PAYLOAD), META_NAME_KEYS) ||
     firstSpecificName(firstRecord(x, CONTACT_HOLDERS), CONTACT_OBJECT_NAME_KEYS) ||
     firstSpecificName(x, PLAIN_NAME_KEYS)
   );
