@@ -2,7 +2,7 @@ import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import type { ConversationItem } from './conversationTypes';
 import { filledOr, overlay } from './recordFields';
 import { millisOf } from './times';
-import { newerVisitorFlag, readVisitorFlag } from './visitorFlags';
+import { newerVisitorFlag, readItemFlag } from './visitorFlags';
 import { mergeVisitorDisplayName } from './visitorNames';
 import { settleItemPresence } from './visitorPresence';
 import { mergeVisitorPresentation } from './visitorPresentation';
@@ -15,7 +15,7 @@ const isClosed = (item: ConversationItem) => item.status === 'closed';
  */
 function settle(merged: ConversationItem, cached: ConversationItem, incoming: ConversationItem): ConversationItem {
   settleItemPresence(merged, cached, incoming);
-  const flag = newerVisitorFlag(readVisitorFlag(cached), readVisitorFlag(merged));
+  const flag = newerVisitorFlag(readItemFlag(cached), readItemFlag(merged));
   if (flag) {
     merged.visitorFlagColor = flag.color;
     merged.visitorFlagUpdatedAt = flag.updatedAt;

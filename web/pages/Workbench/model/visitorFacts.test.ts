@@ -1,6 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { readPromotionFields } from './promotionFields';
-import { applyNewerVisitorFlag, newerVisitorFlag, readVisitorFlag, toggleVisitorFlag } from './visitorFlags';
+import {
+  applyNewerVisitorFlag,
+  newerVisitorFlag,
+  readItemFlag,
+  readVisitorFlag,
+  toggleVisitorFlag,
+} from './visitorFlags';
 import {
   deriveVisitorPresentation,
   effectiveVisitorChannel,
@@ -29,6 +35,16 @@ describe('visitor flags', () => {
     [{}, undefined],
   ])('reads %o', (record, flag) => {
     expect(readVisitorFlag(record)).toEqual(flag);
+  });
+
+  it.each([
+    { visitorFlagColor: 'red', visitorFlagUpdatedAt: ' 2026-03-05T01:00:00Z ', updatedAt: 'c' },
+    { visitorFlagColor: '', updatedAt: '2026-03-05T02:00:00Z' },
+    { visitorFlagColor: 'blue' },
+    { visitorFlagColor: 'pink', visitorFlagUpdatedAt: 'x' },
+    { updatedAt: 'c', visitor: '访客' },
+  ])('reads an item flag as the record reader does: %o', (item) => {
+    expect(readItemFlag(item)).toEqual(readVisitorFlag(item));
   });
 
   it('lets the newer flag win, the second on equal times', () => {

@@ -39,13 +39,32 @@ const TIME_KEYS = keyList([
   'updated_at',
 ]);
 
+const isFlagColorText = (color: unknown): color is VisitorFlagColor | '' =>
+  typeof color === 'string' && (color === '' || isVisitorFlagColor(color));
+
 /** The record's flag, or none when it carries no usable flag information. */
 export function readVisitorFlag(record: unknown): VisitorFlag | undefined {
   if (!isRecord(record)) return undefined;
   const color = firstPresent(record, COLOR_KEYS);
-  if (typeof color !== 'string') return undefined;
-  if (color !== '' && !isVisitorFlagColor(color)) return undefined;
+  if (!isFlagColorText(color)) return undefined;
   const time = firstPresent(record, TIME_KEYS);
+  return { color, updatedAt: isPresent(time) ? textOf(time) : '' };
+}
+
+export interface FlagFields {
+  visitorFlagColor?: string;
+  visitorFlagUpdatedAt?: string;
+}
+
+/**
+ * `readVisitorFlag` of a conversation item, read from the fields an item has: its own two, the
+ * time else the item's `updatedAt`. Items carry none of the other spellings, so nothing else is
+ * looked up (a merge reads two items, outside a reading).
+ */
+export function readItemFlag(item: FlagFields & { updatedAt?: string }): VisitorFlag | undefined {
+  const color = item.visitorFlagColor;
+  if (!isFlagColorText(color)) return undefined;
+  const time = item.visitorFlagUpdatedAt ?? item.updatedAt;
   return { color, updatedAt: isPresent(time) ? textOf(time) : '' };
 }
 
@@ -54,11 +73,6 @@ export function newerVisitorFlag(a: VisitorFlag | undefined, b: VisitorFlag | un
   if (!b) return a;
   if (!a) return b;
   return isLaterTime(a.updatedAt, b.updatedAt) ? a : b;
-}
-
-export interface FlagFields {
-  visitorFlagColor?: string;
-  visitorFlagUpdatedAt?: string;
 }
 
 /** The target carrying the newer of the two records' flags (the target's on a tie). */
