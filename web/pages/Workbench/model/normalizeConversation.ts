@@ -116,6 +116,11 @@ function firstResponseSeconds(record: unknown): number | undefined {
   return undefined;
 }
 
+function ratingInvited(record: unknown): boolean {
+  for (const key of RATING_INVITED_KEYS) if (readField(record, key)) return true;
+  return false;
+}
+
 function ratingScore(record: unknown): number | undefined {
   const value = firstPresent(record, RATING_SCORE_KEYS);
   return numberOrUnset(value);
@@ -207,7 +212,7 @@ function readConversation(record: unknown, visitor: unknown, now: number): Conve
     ratingScore: ratingScore(record),
     ratingComment: textOrUnset(firstText(record, RATING_COMMENT_KEYS)),
     ratingCreatedAt: isoTimeOrUnset(firstPresent(record, RATING_CREATED_AT_KEYS)),
-    ratingInvited: RATING_INVITED_KEYS.some((key) => Boolean(readField(record, key))),
+    ratingInvited: ratingInvited(record),
     ratingInvitedAt: isoOf(record, RATING_INVITED_AT_KEYS),
   };
   return applyVisitorIdentity(heldCopy(item), record, visitor, readField(record, VISITOR), readField(record, DODAVAVI));
