@@ -83,6 +83,7 @@ function engineEnvironment(profile, debugPort, exposeGc) {
   // The program's own choice on a machine without a GPU device.
   if (!existsSync('/dev/dri')) {
     env.QT_QUICK_BACKEND = 'software';
+    env.QT_XCB_GL_INTEGRATION = 'none';
     flags.push('--disable-gpu');
   }
   env.QTWEBENGINE_CHROMIUM_FLAGS = flags.join(' ');

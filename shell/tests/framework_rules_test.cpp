@@ -58,15 +58,22 @@ constexpr Machine kUserWithGpu{false, true};
 TEST(WebEngineEnv, RendersInSoftwareWithoutAGpuDevice) {
     auto plain = settings_of(plan_webengine_env(lookup({}), {true, false}));
     EXPECT_EQ(plain["QT_QUICK_BACKEND"], "software");
+    EXPECT_EQ(plain["QT_XCB_GL_INTEGRATION"], "none");
     EXPECT_NE(plain["QTWEBENGINE_CHROMIUM_FLAGS"]->find("--disable-gpu"), std::string::npos);
+
+    auto own_integration = settings_of(
+        plan_webengine_env(lookup({{"QT_XCB_GL_INTEGRATION", "xcb_egl"}}), {true, false}));
+    EXPECT_EQ(own_integration.count("QT_XCB_GL_INTEGRATION"), 0u);
 
     auto chosen =
         settings_of(plan_webengine_env(lookup({{"QT_QUICK_BACKEND", "opengl"}}), {true, false}));
     EXPECT_EQ(chosen.count("QT_QUICK_BACKEND"), 0u);
+    EXPECT_EQ(chosen.count("QT_XCB_GL_INTEGRATION"), 0u);
     EXPECT_EQ(chosen["QTWEBENGINE_CHROMIUM_FLAGS"]->find("--disable-gpu"), std::string::npos);
 
     auto gpu = settings_of(plan_webengine_env(lookup({}), kRootWithGpu));
     EXPECT_EQ(gpu.count("QT_QUICK_BACKEND"), 0u);
+    EXPECT_EQ(gpu.count("QT_XCB_GL_INTEGRATION"), 0u);
     EXPECT_EQ(gpu["QTWEBENGINE_CHROMIUM_FLAGS"]->find("--disable-gpu"), std::string::npos);
 }
 

@@ -106,7 +106,14 @@ Machine this_machine() {
 WebEngineEnvPlan plan_webengine_env(const EnvLookup& env, const Machine& machine) {
     WebEngineEnvPlan plan;
     const bool software_rendering = !machine.has_gpu_device && !env("QT_QUICK_BACKEND");
-    if (software_rendering) plan.settings.push_back({"QT_QUICK_BACKEND", "software"});
+    if (software_rendering) {
+        plan.settings.push_back({"QT_QUICK_BACKEND", "software"});
+        // Nothing draws with OpenGL then, yet the engine would still make its shared context at
+        // start, loading Mesa's emulation with LLVM: 35-40 MB of the program's memory and part
+        // of its start. Without an OpenGL integration that context is never made.
+        if (!env("QT_XCB_GL_INTEGRATION"))
+            plan.settings.push_back({"QT_XCB_GL_INTEGRATION", "none"});
+    }
     if (machine.running_as_root) {
         plan.settings.push_back({"QTWEBENGINE_DISABLE_SANDBOX", "1"});
     } else {
