@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up benchmark of the desktop shell (a script, not a test). For each of BENCH_RUNS runs
 # (default 5), interleaved: the desktop program, a bare Qt WebEngine window loading the same web
-# client, and the bare window loading a trivial page. The bare window gets the program's own
+# client, the bare window loading React and the router alone (scripts/bench/reactFloor.jsx, the
+# floor under any client on this stack), and the bare window loading a trivial page. The bare window gets the program's own
 # engine switches (software rendering without a GPU device, no background throttling), so only
 # the program and its page differ. Measures the time from process start to the main page's load
 # finished, and the RSS and PSS summed over the process tree BENCH_MEMORY_WAIT seconds (default
@@ -80,6 +81,12 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/trivial"
 echo '<!doctype html><html lang="zh-CN"><meta charset="utf-8"><title>Velmora</title><p>Velmora</p></html>' \
     >"$work/trivial/index.html"
+mkdir -p "$work/react"
+"$root/node_modules/.bin/esbuild" "$root/scripts/bench/reactFloor.jsx" --bundle --minify --format=esm \
+    --jsx=automatic --define:process.env.NODE_ENV='"production"' --target=chrome102 \
+    --outfile="$work/react/floor.js" --log-level=warning
+echo '<!doctype html><html lang="zh-CN"><meta charset="utf-8"><title>Velmora</title><div id="root"></div><script type="module" src="/floor.js"></script></html>' \
+    >"$work/react/index.html"
 
 # One run: "<load ms> <rss kB> <pss kB>".
 measure() {
@@ -96,7 +103,7 @@ measure() {
         loaded=$(grep -m1 '"event":"Finished","label":"main"' "$log" | sed 's/.*"ts":\([0-9]*\).*/\1/')
     else
         local folder=$web_dist
-        [[ $kind == trivial ]] && folder="$work/trivial"
+        [[ $kind == trivial || $kind == react ]] && folder="$work/$kind"
         env HOME="$run_dir/home" XDG_RUNTIME_DIR="$run_dir/runtime" "${bare_env[@]}" \
             QTWEBENGINE_CHROMIUM_FLAGS="$bare_flags" "${cores[@]}" "$bare_exe" "$folder" >"$run_dir/out" 2>&1 &
         pid=$!
@@ -113,7 +120,7 @@ measure() {
 
 echo "bench: $runs runs each, memory read ${memory_wait}s after start, cores: ${cores[*]:-all}" >&2
 for i in $(seq "$runs"); do
-    for kind in shell bare trivial; do
+    for kind in shell bare react trivial; do
         result=$(measure "$kind" "$i")
         echo "$kind $result" | tee -a "$work/results" >&2
     done
@@ -129,14 +136,17 @@ report() {
         "$(awk -v v="$rss" 'BEGIN{print v/1024}')" "$(awk -v v="$pss" 'BEGIN{print v/1024}')"
     echo "$load" >"$work/$kind.load"
 }
-# The median over the runs of the program's time over the other side's time in the same run.
+# The median over the runs of the first side's time over the second side's time in the same run.
 pair_ratio() {
-    paste <(awk '$1=="shell"{print $2}' "$work/results") <(awk -v k="$1" '$1==k{print $2}' "$work/results") |
+    paste <(awk -v k="$1" '$1==k{print $2}' "$work/results") <(awk -v k="$2" '$1==k{print $2}' "$work/results") |
         awk '{print $1/$2}' | sort -n | awk '{v[NR]=$1} END{m=(NR%2)?v[(NR+1)/2]:(v[NR/2]+v[NR/2+1])/2; printf "%.3f (%.2f to %.2f)", m, v[1], v[NR]}'
 }
 echo "medians of $runs runs:"
 report shell "velmora-desk"
 report bare "bare window, same client"
+report react "bare window, React alone"
 report trivial "bare window, trivial page"
-echo "start-up ratio program / trivial page: $(pair_ratio trivial) (target <= 1.10)"
-echo "start-up ratio program / same client in a bare window: $(pair_ratio bare)"
+echo "start-up ratio program / trivial page: $(pair_ratio shell trivial) (target <= 1.10)"
+echo "start-up ratio program / same client in a bare window: $(pair_ratio shell bare)"
+echo "start-up ratio program / React alone in a bare window: $(pair_ratio shell react)"
+echo "start-up ratio React alone / trivial page (the stack's floor): $(pair_ratio react trivial)"
