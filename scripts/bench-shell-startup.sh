@@ -2,9 +2,9 @@
 # Start-up benchmark of the desktop shell (a script, not a test). For each of BENCH_RUNS runs
 # (default 5), interleaved: the desktop program, a bare Qt WebEngine window loading the same web
 # client, the bare window loading React and the router alone (scripts/bench/reactFloor.jsx, the
-# floor under any client on this stack), and the bare window loading a trivial page. The bare window gets the program's own
-# engine switches (software rendering without a GPU device, no background throttling), so only
-# the program and its page differ. Measures the time from process start to the main page's load
+# floor under any client on this stack), and the bare window loading a trivial page. The bare
+# window gets the program's own engine switches (software rendering without a GPU device, no
+# background throttling), so only the program and its page differ. Measures the time from process start to the main page's load
 # finished, and the RSS and PSS summed over the process tree BENCH_MEMORY_WAIT seconds (default
 # 60) after start. Runs on the cores BENCH_CORES (taskset list, default "0,1"; taken only when
 # the machine has more than two) under its own Xvfb (1920 × 1080) with openbox; prints the
@@ -78,15 +78,17 @@ median() { sort -n | awk '{v[NR]=$1} END{print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/trivial"
-echo '<!doctype html><html lang="zh-CN"><meta charset="utf-8"><title>Velmora</title><p>Velmora</p></html>' \
-    >"$work/trivial/index.html"
-mkdir -p "$work/react"
+# The bare window's own pages: $work/$1/index.html with the body $2.
+write_page() {
+    mkdir -p "$work/$1"
+    echo "<!doctype html><html lang=\"zh-CN\"><meta charset=\"utf-8\"><title>Velmora</title>$2</html>" \
+        >"$work/$1/index.html"
+}
+write_page trivial '<p>Velmora</p>'
+write_page react '<div id="root"></div><script type="module" src="/floor.js"></script>'
 "$root/node_modules/.bin/esbuild" "$root/scripts/bench/reactFloor.jsx" --bundle --minify --format=esm \
     --jsx=automatic --define:process.env.NODE_ENV='"production"' --target=chrome102 \
     --outfile="$work/react/floor.js" --log-level=warning
-echo '<!doctype html><html lang="zh-CN"><meta charset="utf-8"><title>Velmora</title><div id="root"></div><script type="module" src="/floor.js"></script></html>' \
-    >"$work/react/index.html"
 
 # One run: "<load ms> <rss kB> <pss kB>".
 measure() {
@@ -134,7 +136,6 @@ report() {
     pss=$(awk -v k="$kind" '$1==k{print $4}' "$work/results" | median)
     printf '%-28s load finished %6s ms   RSS %6.1f MB   PSS %6.1f MB\n' "$label" "$load" \
         "$(awk -v v="$rss" 'BEGIN{print v/1024}')" "$(awk -v v="$pss" 'BEGIN{print v/1024}')"
-    echo "$load" >"$work/$kind.load"
 }
 # The median over the runs of the first side's time over the second side's time in the same run.
 pair_ratio() {
