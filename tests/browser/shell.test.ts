@@ -12,6 +12,7 @@ interface ReceivedFrame {
   type: string;
   requestId?: string;
   agentId: string;
+  payload?: { clientSentAt?: number };
 }
 
 const hashOf = (page: Page) => page.evaluate(() => window.location.hash);
@@ -92,17 +93,15 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
   it('colours the latency by its level and reads 离线 when the socket drops', async () => {
     const page = await client.newPage();
     // The test answers the heartbeat itself, on a page clock that moves only when told: each latency is exact.
-    const pings: string[] = [];
-    // Page-clock time that has passed since the last ping went out.
-    let sincePing = 0;
+    // Each ping with the page-clock time it went out at.
+    const pings: Array<{ requestId: string; sentAt: number }> = [];
     let toPage: ((frame: object) => void) | undefined;
     await page.routeWebSocket(/\/ws\/agent/, (socket) => {
       const server = socket.connectToServer();
       socket.onMessage((message) => {
         const frame = JSON.parse(String(message)) as ReceivedFrame;
         if (frame.type === 'latency.ping') {
-          pings.push(frame.requestId!);
-          sincePing = 0;
+          pings.push({ requestId: frame.requestId!, sentAt: Number(frame.payload?.clientSentAt) });
         } else server.send(message);
       });
       toPage = (frame) => socket.send(JSON.stringify(frame));
@@ -119,10 +118,14 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
     const connection = page.locator('.topFigureConnection');
     const latency = () =>
       connection.locator('.topLatency').evaluate((element) => [element.textContent, getComputedStyle(element).color]);
+    // The time since the ping is read on the page's clock: a frame's wait in flight when the ping
+    // went out has moved it by part of a frame only.
     const answerPing = async (afterMs: number) => {
       await expect.poll(() => pings.length).toBe(1);
+      const ping = pings.pop()!;
+      const sincePing = (await page.evaluate(() => Date.now())) - ping.sentAt;
       await page.clock.fastForward(afterMs - sincePing);
-      toPage!({ type: 'latency.pong', requestId: pings.pop(), data: {} });
+      toPage!({ type: 'latency.pong', requestId: ping.requestId, data: {} });
     };
 
     // The shell renders a store's change on the next frame, and the page's clock stands still:
@@ -131,7 +134,6 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
       <T>(read: () => Promise<T>) =>
       async () => {
         await page.clock.runFor(20);
-        sincePing += 20;
         return read();
       };
 
