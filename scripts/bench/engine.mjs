@@ -71,6 +71,8 @@ function engineEnvironment(profile, debugPort, exposeGc) {
     XDG_CONFIG_HOME: join(profile, 'config'),
     XDG_CACHE_HOME: join(profile, 'cache'),
     QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
+    // The program's own choice for its web processes.
+    MALLOC_ARENA_MAX: '2',
   };
   if (process.env.DISPLAY) env.DISPLAY = process.env.DISPLAY;
   if (process.env.XAUTHORITY) env.XAUTHORITY = process.env.XAUTHORITY;
@@ -78,8 +80,11 @@ function engineEnvironment(profile, debugPort, exposeGc) {
   // benchmark's heap before and after would read the same; it changes what is reported, not the heap.
   // (A forced collection before a reading is left out: it drops compiled code and slows what follows.)
   const flags = ['--enable-precise-memory-info'];
-  // A page that reads what its heap keeps collects the garbage first (gc() adds no other change).
-  if (exposeGc) flags.push('--js-flags=--expose-gc');
+  // The program's own V8 flags (shell/nimbrel/base/webengine_env.cpp). A page that reads what its
+  // heap keeps collects the garbage first (gc() adds no other change).
+  const jsFlags = ['--heap-growing-percent=50', '--max-semi-space-size=2'];
+  if (exposeGc) jsFlags.push('--expose-gc');
+  flags.push(`--js-flags="${jsFlags.join(' ')}"`);
   // The program's own choice on a machine without a GPU device.
   if (!existsSync('/dev/dri')) {
     env.QT_QUICK_BACKEND = 'software';

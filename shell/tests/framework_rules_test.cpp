@@ -77,6 +77,13 @@ TEST(WebEngineEnv, RendersInSoftwareWithoutAGpuDevice) {
     EXPECT_EQ(gpu["QTWEBENGINE_CHROMIUM_FLAGS"]->find("--disable-gpu"), std::string::npos);
 }
 
+TEST(WebEngineEnv, WebProcessesShareTwoMallocArenasUnlessChosen) {
+    EXPECT_EQ(settings_of(plan_webengine_env(lookup({}), kRootWithGpu))["MALLOC_ARENA_MAX"], "2");
+    EXPECT_EQ(settings_of(plan_webengine_env(lookup({{"MALLOC_ARENA_MAX", "8"}}), kRootWithGpu))
+                  .count("MALLOC_ARENA_MAX"),
+              0u);
+}
+
 TEST(WebEngineEnv, SandboxIsOffOnlyForRoot) {
     EXPECT_EQ(
         settings_of(plan_webengine_env(lookup({}), kRootWithGpu))["QTWEBENGINE_DISABLE_SANDBOX"],
@@ -99,7 +106,8 @@ TEST(WebEngineEnv, AppendsOurSwitchesKeepsOthersAndDropsRemoteDebugging) {
     EXPECT_EQ(settings_of(plan)["QTWEBENGINE_CHROMIUM_FLAGS"],
               "--enable-logging --disable-renderer-backgrounding "
               "--disable-background-timer-throttling --disable-backgrounding-occluded-windows "
-              "--js-flags=--heap-growing-percent=50 --disable-features=AudioServiceOutOfProcess");
+              "--js-flags=\"--heap-growing-percent=50 --max-semi-space-size=2\" "
+              "--disable-features=AudioServiceOutOfProcess");
     EXPECT_EQ(plan.warnings.size(), 2u);
     EXPECT_EQ(settings_of(plan).count("QTWEBENGINE_REMOTE_DEBUGGING"), 0u);
 }
