@@ -82,7 +82,7 @@ function engineEnvironment(profile, debugPort, exposeGc) {
   const flags = ['--enable-precise-memory-info'];
   // The program's own V8 flags (shell/nimbrel/base/webengine_env.cpp). A page that reads what its
   // heap keeps collects the garbage first (gc() adds no other change).
-  const jsFlags = ['--heap-growing-percent=50', '--max-semi-space-size=2'];
+  const jsFlags = ['--heap-growing-percent=50'];
   if (exposeGc) jsFlags.push('--expose-gc');
   flags.push(`--js-flags="${jsFlags.join(' ')}"`);
   // The program's own choice on a machine without a GPU device.

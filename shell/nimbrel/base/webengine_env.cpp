@@ -20,11 +20,9 @@ const std::vector<std::string> kOwnSwitches = {
 
 // The page's JavaScript heap collects once it grew by half over what the last collection kept,
 // instead of letting it grow up to fourfold first: under a day's message traffic the engine's
-// own choice held 50-100 MB of garbage in the web process. Its young generation stays within
-// two 2 MB halves (the engine lets them grow to 16 MB each), 13-16 MB less under that traffic
-// for no more long tasks. Chromium takes one --js-flags switch only, so one given in
-// QTWEBENGINE_CHROMIUM_FLAGS replaces ours; Qt WebEngine keeps the quoted value whole.
-const std::string kJsFlags = "--js-flags=\"--heap-growing-percent=50 --max-semi-space-size=2\"";
+// own choice held 50-100 MB of garbage in the web process. Chromium takes one --js-flags switch
+// only, so one given in QTWEBENGINE_CHROMIUM_FLAGS replaces ours.
+const std::string kJsFlags = "--js-flags=--heap-growing-percent=50";
 
 // The audio service (the page's voice messages and videos) runs in the program instead of a
 // process of its own, which held 13-18 MB over a working day for what it does.
