@@ -109,7 +109,7 @@ const entry = `
     const selected = snapshot.tabList.find((row) => row.id === snapshot.selectedId);
     return h('div', { style: { height: '860px', width: '760px', display: 'flex', flexDirection: 'column' } },
       selected ? h(ChatArea, { key: selected.id, conversation: selected, tab: 'mine', messages: snapshot.messages.get(selected.id),
-        messageStore, presenceNow: snapshot.presenceNow, interactionPending: false, canReplyToVisitor: true,
+        messageStore, presenceNow: snapshot.presenceNow, presenceClock: store.presenceClock, interactionPending: false, canReplyToVisitor: true,
         header: chatHeaderActions({ ...headerInput, selected }) }) : null);
   }
 
