@@ -3,10 +3,10 @@
 # (default 5), interleaved: the desktop program, a bare Qt WebEngine window loading the same web
 # client, the bare window loading React and the router alone (scripts/bench/reactFloor.jsx, the
 # floor under any client on this stack), and the bare window loading a trivial page. The bare
-# window gets the program's own engine switches (software rendering without a GPU device, no
-# background throttling), so only the program and its page differ. Measures the time from process start to the main page's load
-# finished, and the RSS and PSS summed over the process tree BENCH_MEMORY_WAIT seconds (default
-# 60) after start. Runs on the cores BENCH_CORES (taskset list, default "0,1"; taken only when
+# window gets the program's own engine switches and settings (software rendering without a GPU
+# device, no background throttling, two malloc arenas), so only the program and its page differ.
+# Measures the time from process start to the main page's load finished, and the RSS and PSS
+# summed over the process tree BENCH_MEMORY_WAIT seconds (default 60) after start. Runs on the cores BENCH_CORES (taskset list, default "0,1"; taken only when
 # the machine has more than two) under its own Xvfb (1920 × 1080) with openbox; prints the
 # medians and the median of the per-run ratios.
 set -euo pipefail
