@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "command_bridge.h"
@@ -8,6 +9,7 @@
 #include "context_thread.h"
 #include "core/lifecycle.h"
 #include "core/linux/caption_colorizer.h"
+#include "core/page_recovery.h"
 #include "images/qt/image_codec.h"
 #include "images/qt/network_downloader.h"
 #include "nimbrel/qt/builder.h"
@@ -17,6 +19,7 @@
 #include "notify/linux/sound_player.h"
 #include "notify/linux/speaker.h"
 #include "shared_state.h"
+#include "tray/native_menu.h"
 #include "tray/tray_popup.h"
 #include "tray/tray_setup.h"
 
@@ -42,6 +45,12 @@ void on_window_event(nimbrel::AppHandle& app, nimbrel::WindowHandle& window,
     if (tray::keep_main_reachable(app, window, event)) return;
     tray::tray_popup_window_event_handler(window, event);
     core::hide_main_on_close(app, window, event);
+}
+
+uint64_t steady_now_ms() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
 }
 
 }  // namespace
@@ -82,6 +91,7 @@ int run_shell(int argc, char** argv) {
     const auto decoder = images::qt::make_image_decoder();
     const auto clipboard = images::qt::make_image_clipboard();
     const images::Platform pictures{*downloader, *decoder, *clipboard, save_grant};
+    core::PageRecovery recovery(steady_now_ms);
     const auto dispatcher = command_dispatcher(state, Platform{*caption, &notices, &pictures});
     builder.invoke_handler(command_bridge(dispatcher))
         .on_page_load([](nimbrel::AppHandle& app, nimbrel::WindowHandle& window,
@@ -90,6 +100,12 @@ int run_shell(int argc, char** argv) {
             tray::open_popup_after_main_load(app, window, event);
         })
         .on_window_event(on_window_event)
+        .on_page_process_end([&state, &recovery](nimbrel::AppHandle& app,
+                                                 nimbrel::WindowHandle& window,
+                                                 const nimbrel::PageProcessEnd& end) {
+            tray::on_popup_page_process_end(app, state.tray, window);
+            recovery.on_page_process_end(app, window, end);
+        })
         .setup([&state](nimbrel::AppHandle& app) { return tray::setup_tray(app, state.tray); });
     auto context = build_context_on_thread(create_generated_context);
     auto app = builder.build(std::move(context));

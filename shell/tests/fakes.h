@@ -49,6 +49,7 @@ class FakeWindow : public nimbrel::WindowHandle {
         if (!error) decorated = on;
         return error;
     }
+    nimbrel::MaybeError reload() override { return record("reload"); }
 
     std::vector<std::string> calls;
     bool fail_everything = false;
@@ -193,6 +194,7 @@ class FakeApp : public nimbrel::AppHandle {
                                 const nlohmann::ordered_json& payload) override;
     nimbrel::MaybeError eval(std::string_view label, const std::string& script) override;
     void exit(int code) override { exit_codes.push_back(code); }
+    void offer_restart(const std::string& text) override { restart_offers.push_back(text); }
     // Pool tasks wait in `pool` until the test runs them.
     void spawn(std::function<void()> task) override { pool.push_back(std::move(task)); }
     void spawn_blocking(std::function<void()> task) override { pool.push_back(std::move(task)); }
@@ -206,6 +208,7 @@ class FakeApp : public nimbrel::AppHandle {
     std::vector<Emitted> emitted;
     std::vector<Evaluated> evaluated;
     std::vector<int> exit_codes;
+    std::vector<std::string> restart_offers;
     mutable int data_dir_reads = 0;  // one for every diagnostic written
     std::vector<std::string> created_windows;
     std::vector<std::string> unreachable;  // windows whose page takes no event

@@ -127,6 +127,30 @@ TEST_F(TrayEvents, TheFallbackMenuIsOnlyAttachedWithoutAMainWindow) {
     EXPECT_EQ(icon.menu_popups, 0);
 }
 
+// After the popup's page process ended, right clicks are the native menu's until the page is back.
+TEST_F(TrayEvents, TheEndOfThePopupsPageGivesRightClicksToTheNativeMenu) {
+    sign_in(false);
+    set_popup_ready(true);
+    ASSERT_EQ(icon_.remove_menu(), std::nullopt);
+    on_popup_page_process_end(app_, state_, main_);
+    EXPECT_TRUE(popup_ready());
+    EXPECT_FALSE(icon_.has_menu);
+
+    on_popup_page_process_end(app_, state_, popup_);
+    EXPECT_FALSE(popup_ready());
+    EXPECT_TRUE(icon_.has_menu);
+    EXPECT_EQ(menu_text(icon_.spec.menu),
+              "status-online:在线+|status-busy:✓ 忙碌-|status-away:离开+|status-offline:离线+|"
+              "mobile-notify:手机通知+|---|quit:退出程序+|");
+    EXPECT_EQ(popup_.calls, std::vector<std::string>{"hide"});
+    EXPECT_EQ(icon_.menu_popups, 0);
+
+    popup_.calls.clear();
+    on_tray_icon_event(app_, state_,
+                       {TrayIconEvent::Kind::Click, 5, 5, TrayButton::Right, TrayButtonState::Up});
+    EXPECT_TRUE(popup_.calls.empty());
+}
+
 TEST_F(TrayEvents, MenuItemsBecomeRequestsAndQuitIsLogged) {
     sign_in(true);
     on_tray_menu_event(app_, state_, "mobile-notify");

@@ -79,17 +79,27 @@ void on_tray_icon_event(nimbrel::AppHandle& app, TrayState& state,
     }
 }
 
-void show_native_tray_menu(nimbrel::AppHandle& app, TrayState& state) {
+nimbrel::TrayIconHandle* return_to_native_tray_menu(nimbrel::AppHandle& app, TrayState& state) {
     const auto [status, logged_in, mobile] = state.locked([](TrayFields& fields) {
         fields.popup_ready = false;
         return std::tuple{parse_agent_status(fields.status), fields.logged_in,
                           fields.mobile_push_with_desktop};
     });
-    const auto menu = build_tray_menu(status, logged_in, mobile);
     auto* icon = app.tray_by_id(kTrayIconId);
-    if (icon == nullptr) return;
-    (void)icon->set_menu(menu);
-    if (app.get_window(core::kMainWindow) != nullptr) (void)icon->popup_menu();
+    if (icon != nullptr) (void)icon->set_menu(build_tray_menu(status, logged_in, mobile));
+    return icon;
+}
+
+void show_native_tray_menu(nimbrel::AppHandle& app, TrayState& state) {
+    auto* icon = return_to_native_tray_menu(app, state);
+    if (icon != nullptr && app.get_window(core::kMainWindow) != nullptr) (void)icon->popup_menu();
+}
+
+void on_popup_page_process_end(nimbrel::AppHandle& app, TrayState& state,
+                               nimbrel::WindowHandle& window) {
+    if (window.label() != kTrayPopupWindow) return;
+    (void)window.hide();
+    (void)return_to_native_tray_menu(app, state);
 }
 
 }  // namespace velmora::tray

@@ -29,7 +29,16 @@ void on_native_tray_menu_item(nimbrel::AppHandle& app, TrayState& state,
 void on_tray_icon_event(nimbrel::AppHandle& app, TrayState& state,
                         const nimbrel::TrayIconEvent& event);
 
+// The popup gives way: it counts as not ready and the native menu is attached again (the icon,
+// or nullptr when there is none), until the popup's page reports anew.
+nimbrel::TrayIconHandle* return_to_native_tray_menu(nimbrel::AppHandle& app, TrayState& state);
+
 // The popup gave way: the native menu is attached again and opened at the pointer.
 void show_native_tray_menu(nimbrel::AppHandle& app, TrayState& state);
+
+// Page-process-end hook part: the popup's page is gone (an empty box until it is loaded again),
+// so the popup hides and right clicks open the native menu until the reloaded page reports.
+void on_popup_page_process_end(nimbrel::AppHandle& app, TrayState& state,
+                               nimbrel::WindowHandle& window);
 
 }  // namespace velmora::tray

@@ -64,6 +64,9 @@ class AppHandle {
     virtual MaybeError eval(std::string_view label, const std::string& script) = 0;
     // Asks the event loop to end with this code.
     virtual void exit(int code) = 0;
+    // A native message with the text that offers to restart the program (restarts it when the
+    // agent agrees); it does not wait for the answer.
+    virtual void offer_restart(const std::string& text) = 0;
 
     // A task on the asynchronous pool, and one on the blocking pool (waits as long as a sound
     // plays). Any thread may hand them over.

@@ -11,6 +11,14 @@ struct PageLoadEvent {
     PageLoadPhase phase;
 };
 
+// The end of a page's web process (a crash, the out-of-memory killer): the engine's reason
+// ("normal", "abnormal", "crashed" or "killed") and the process's exit code. The window keeps
+// its last frame and its page does nothing until it is loaded again.
+struct PageProcessEnd {
+    std::string reason;
+    int exit_code = 0;
+};
+
 // An event of a window, handed to the window-event hook. A close request can be prevented.
 class WindowEvent {
   public:

@@ -31,6 +31,9 @@ class WindowHandle {
     // Whether the window has its system frame.
     virtual MaybeBool is_decorated() = 0;
     virtual MaybeError set_decorations(bool on) = 0;
+    // Loads the window's page again (its current address on the embedded origin, else the
+    // configured page).
+    virtual MaybeError reload() = 0;
 };
 
 }  // namespace nimbrel

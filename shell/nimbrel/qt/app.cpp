@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyleHints>
 #include <QTimer>
@@ -285,6 +287,25 @@ void App::spawn_blocking(std::function<void()> task) {
 
 void App::exit(int code) {
     QCoreApplication::exit(code);
+}
+
+// One message at a time: a later one takes the place of the text shown.
+void App::offer_restart(const std::string& text) {
+    if (restart_offer_ == nullptr) {
+        restart_offer_ = new QMessageBox(QMessageBox::Warning,
+                                         QString::fromStdString(context_.config.product_name),
+                                         QString(), QMessageBox::NoButton);
+        restart_offer_->setAttribute(Qt::WA_DeleteOnClose);
+        QPushButton* again =
+            restart_offer_->addButton(QStringLiteral("重新启动"), QMessageBox::AcceptRole);
+        restart_offer_->addButton(QStringLiteral("稍后"), QMessageBox::RejectRole);
+        restart_offer_->setDefaultButton(again);
+        QObject::connect(again, &QPushButton::clicked, this, [this] { restart(); });
+    }
+    restart_offer_->setText(QString::fromStdString(text));
+    restart_offer_->show();
+    restart_offer_->raise();
+    restart_offer_->activateWindow();
 }
 
 void App::restart() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 #include "tray_facility.h"
 
 class QApplication;
+class QMessageBox;
 class QWebEngineProfile;
 
 namespace nimbrel {
@@ -34,6 +36,7 @@ class App : public QObject, public AppHandle {
         PageLoadHook page_load;
         WindowEventHook window_event;
         SetupHook setup;
+        PageProcessEndHook page_process_end;
     };
 
     App(std::vector<std::string> arguments, AppContext context,
@@ -58,6 +61,7 @@ class App : public QObject, public AppHandle {
     MaybeError eval(std::string_view label, const std::string& script) override;
     // Ends the event loop with this code.
     void exit(int code) override;
+    void offer_restart(const std::string& text) override;
     MainThread& main_thread() override { return *main_thread_; }
     // The hand-off, for answers that may outlive the application object.
     std::shared_ptr<ClosableMainThread> main_thread_gate() const { return main_thread_; }
@@ -107,6 +111,7 @@ class App : public QObject, public AppHandle {
     std::shared_ptr<ClosableMainThread> main_thread_;
     std::unique_ptr<QtTrayFacility> tray_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
+    QPointer<QMessageBox> restart_offer_;
     TaskPools pools_;
 };
 

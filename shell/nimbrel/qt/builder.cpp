@@ -40,10 +40,16 @@ Builder& Builder::setup(SetupHook hook) {
     return *this;
 }
 
+Builder& Builder::on_page_process_end(PageProcessEndHook hook) {
+    page_process_end_hook_ = std::move(hook);
+    return *this;
+}
+
 Application Builder::build(AppContext context) {
     std::vector<std::string> arguments(argv_, argv_ + argc_);
     App::Hooks hooks{std::move(invoke_handler_), std::move(page_load_hook_),
-                     std::move(window_event_hook_), std::move(setup_hook_)};
+                     std::move(window_event_hook_), std::move(setup_hook_),
+                     std::move(page_process_end_hook_)};
     auto app = std::make_unique<App>(std::move(arguments), std::move(context), std::move(plugins_),
                                      std::move(hooks));
     app->initialize();

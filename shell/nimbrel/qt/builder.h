@@ -13,6 +13,7 @@ namespace nimbrel {
 using PageLoadHook = std::function<void(AppHandle&, WindowHandle&, const PageLoadEvent&)>;
 using WindowEventHook = std::function<void(AppHandle&, WindowHandle&, WindowEvent&)>;
 using SetupHook = std::function<MaybeError(AppHandle&)>;
+using PageProcessEndHook = std::function<void(AppHandle&, WindowHandle&, const PageProcessEnd&)>;
 
 // The built application; run() hands the main thread to the event loop.
 class Application {
@@ -38,6 +39,8 @@ class Builder {
     Builder& on_page_load(PageLoadHook hook);
     Builder& on_window_event(WindowEventHook hook);
     Builder& setup(SetupHook hook);
+    // Called on the main thread after a window's web process ended.
+    Builder& on_page_process_end(PageProcessEndHook hook);
 
     // Prepares Qt WebEngine, starts Qt and initialises the plug-ins (a second start of the
     // program ends here). A failure ends the process with the fatal exit code.
@@ -51,6 +54,7 @@ class Builder {
     PageLoadHook page_load_hook_;
     WindowEventHook window_event_hook_;
     SetupHook setup_hook_;
+    PageProcessEndHook page_process_end_hook_;
 };
 
 }  // namespace nimbrel

@@ -8,8 +8,12 @@ bool grants_feature(const QUrl& security_origin, QWebEnginePage::Feature feature
     return feature == QWebEnginePage::MediaAudioCapture && is_embedded_origin(security_origin);
 }
 
-EmbeddedPage::EmbeddedPage(QWebEngineProfile* profile, QObject* parent,
-                           std::function<bool(const std::string& url)> filter)
+bool admits_main_frame(const QUrl& url, const NavigationFilter& filter) {
+    if (!is_embedded_origin(url)) return false;
+    return !filter || filter(url.toString(QUrl::FullyEncoded).toStdString());
+}
+
+EmbeddedPage::EmbeddedPage(QWebEngineProfile* profile, QObject* parent, NavigationFilter filter)
     : QWebEnginePage(profile, parent), filter_(std::move(filter)) {
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl& origin, Feature feature) {
@@ -21,9 +25,7 @@ EmbeddedPage::EmbeddedPage(QWebEngineProfile* profile, QObject* parent,
 
 bool EmbeddedPage::acceptNavigationRequest(const QUrl& url, NavigationType /*type*/,
                                            bool main_frame) {
-    if (!main_frame) return true;
-    if (!is_embedded_origin(url)) return false;
-    return !filter_ || filter_(url.toString(QUrl::FullyEncoded).toStdString());
+    return !main_frame || admits_main_frame(url, filter_);
 }
 
 QWebEnginePage* EmbeddedPage::createWindow(WebWindowType /*type*/) {

@@ -36,6 +36,20 @@ QUrl embedded_url(const std::string& page) {
 
 }  // namespace
 
+std::string termination_reason(QWebEnginePage::RenderProcessTerminationStatus status) {
+    switch (status) {
+        case QWebEnginePage::NormalTerminationStatus:
+            return "normal";
+        case QWebEnginePage::AbnormalTerminationStatus:
+            return "abnormal";
+        case QWebEnginePage::CrashedTerminationStatus:
+            return "crashed";
+        case QWebEnginePage::KilledTerminationStatus:
+            return "killed";
+    }
+    return "abnormal";
+}
+
 QImage icon_image(const Icon& icon) {
     const QImage image(icon.rgba.data(), static_cast<int>(icon.width),
                        static_cast<int>(icon.height), static_cast<qsizetype>(icon.width * 4),
@@ -126,7 +140,10 @@ Window::Window(App& app, const WindowConfig& config, QWebEngineProfile* profile,
     apply_geometry(config);
 }
 
-Window::~Window() = default;
+// The page's process ends with it: that is no end to report.
+Window::~Window() {
+    QObject::disconnect(page_, &QWebEnginePage::renderProcessTerminated, nullptr, nullptr);
+}
 
 void Window::apply_geometry(const WindowConfig& config) {
     widget_->setMinimumSize(config.min_width, config.min_height);
@@ -165,14 +182,26 @@ void Window::install_page_scripts(const std::vector<std::string>& scripts) {
 void Window::connect_page_load() {
     QObject::connect(page_, &QWebEnginePage::loadingChanged, widget_.get(),
                      [this](const QWebEngineLoadingInfo& info) { loading_changed(info); });
+    // Once Qt is done with the process's end, never inside its signal.
+    QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, widget_.get(),
+                     [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                         const PageProcessEnd end{termination_reason(status), code};
+                         QTimer::singleShot(0, widget_.get(),
+                                            [this, end] { page_process_ended(end); });
+                     });
 }
 
-// Qt reports a start and an end for a navigation that the page refused as well; a load off the
-// embedded origin is refused or undone, so it is no page load of the application. The bridge
-// follows the documents themselves (PageBridge::follow_document).
+void Window::page_process_ended(const PageProcessEnd& end) {
+    if (app_.hooks().page_process_end) app_.hooks().page_process_end(app_, *this, end);
+}
+
+// Qt reports a start (before the page is asked) and an end for a navigation that the page
+// refused as well; an address the page refuses (off the embedded origin, or not let through by
+// the window's filter) is no page load of the application. The bridge follows the documents
+// themselves (PageBridge::follow_document).
 void Window::loading_changed(const QWebEngineLoadingInfo& info) {
     const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
-    if (is_embedded_origin(info.url()) && app_.hooks().page_load) {
+    if (admits_main_frame(info.url(), config_.navigation_filter) && app_.hooks().page_load) {
         const PageLoadEvent event{info.url().toString().toStdString(),
                                   started ? PageLoadPhase::Started : PageLoadPhase::Finished};
         app_.hooks().page_load(app_, *this, event);
@@ -187,6 +216,12 @@ void Window::keep_on_origin() {
     const QUrl url = page_->url();
     if (url.isEmpty() || is_embedded_origin(url)) return;
     page_->load(embedded_url(config_.url));
+}
+
+MaybeError Window::reload() {
+    const QUrl current = page_->url();
+    page_->load(is_embedded_origin(current) ? current : embedded_url(config_.url));
+    return std::nullopt;
 }
 
 void Window::open() {

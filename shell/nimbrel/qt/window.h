@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QPointer>
+#include <QWebEnginePage>
 #include <QWidget>
 #include <memory>
 #include <string>
 
 #include "nimbrel/base/app_config.h"
+#include "nimbrel/base/events.h"
 #include "nimbrel/base/window_handle.h"
 
 class QWebEngineLoadingInfo;
-class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 class QWebChannel;
@@ -24,6 +25,9 @@ class Window;
 // Events the framework sends to the page of the window they concern.
 inline constexpr const char* kResizedEvent = "nimbrel://resize";
 inline constexpr const char* kCloseRequestedEvent = "nimbrel://close-requested";
+
+// The engine's reason for a page process's end, as the page-process-end hook gets it.
+std::string termination_reason(QWebEnginePage::RenderProcessTerminationStatus status);
 
 // The RGBA pixels of a configured icon as an image.
 QImage icon_image(const Icon& icon);
@@ -66,6 +70,7 @@ class Window : public WindowHandle {
                                     uint8_t alpha) override;
     MaybeBool is_decorated() override;
     MaybeError set_decorations(bool on) override;
+    MaybeError reload() override;
 
     QWidget* widget() const { return widget_.get(); }
     const WindowConfig& config() const { return config_; }
@@ -85,6 +90,7 @@ class Window : public WindowHandle {
     void install_page_scripts(const std::vector<std::string>& scripts);
     void connect_page_load();
     void loading_changed(const QWebEngineLoadingInfo& info);
+    void page_process_ended(const PageProcessEnd& end);
     void keep_on_origin();
     void paint_background(const QColor& color);
 
