@@ -6,12 +6,13 @@
 # a build with nothing changed is quick. Prints the executable's path.
 #
 # With VELMORA_SHELL_TEST_HOOKS=1 the program carries the desktop suite's test hooks (the test
-# build only). VELMORA_SHELL_OPTIMIZE=1 builds at -O1 instead of -O2: a third less compile time,
+# build only). VELMORA_SHELL_RELEASE=1 builds a release: configuring fails unless
+# VELMORA_UPDATE_PUBKEY holds a valid key (and the test hooks are off). VELMORA_SHELL_OPTIMIZE=1 builds at -O1 instead of -O2: a third less compile time,
 # for a build that only runs the tests. The fuzz targets always build at -O1, as libFuzzer
 # builds usually do.
 #
 # Settings (environment): VELMORA_SHELL_BUILD, VELMORA_SHELL_PROGRAM_ONLY, VELMORA_SHELL_TEST_HOOKS,
-# VELMORA_SHELL_OPTIMIZE, VELMORA_WEB_DIST, VELMORA_UPDATE_HOST, VELMORA_UPDATE_PUBKEY.
+# VELMORA_SHELL_RELEASE, VELMORA_SHELL_OPTIMIZE, VELMORA_WEB_DIST, VELMORA_UPDATE_HOST, VELMORA_UPDATE_PUBKEY.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -53,6 +54,9 @@ settings=(
 test_hooks=OFF
 [[ "${VELMORA_SHELL_TEST_HOOKS:-}" == "1" ]] && test_hooks=ON
 settings+=("-DVELMORA_TEST_HOOKS=$test_hooks")
+release=OFF
+[[ "${VELMORA_SHELL_RELEASE:-}" == "1" ]] && release=ON
+settings+=("-DVELMORA_RELEASE=$release")
 [[ -n "${VELMORA_UPDATE_HOST:-}" ]] && settings+=("-DVELMORA_UPDATE_HOST=$VELMORA_UPDATE_HOST")
 [[ -n "${VELMORA_UPDATE_PUBKEY:-}" ]] && settings+=("-DVELMORA_UPDATE_PUBKEY=$VELMORA_UPDATE_PUBKEY")
 configure "$build" "${settings[@]}"

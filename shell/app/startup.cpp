@@ -6,7 +6,9 @@
 #include "command_bridge.h"
 #include "command_table.h"
 #include "config/generated_context.h"
+#include "config/updater_settings.h"
 #include "context_thread.h"
+#include "core/diagnostics.h"
 #include "core/lifecycle.h"
 #include "core/linux/caption_colorizer.h"
 #include "core/page_recovery.h"
@@ -105,9 +107,17 @@ int run_shell(int argc, char** argv) {
                                                  const nimbrel::PageProcessEnd& end) {
             tray::on_popup_page_process_end(app, state.tray, window);
             recovery.on_page_process_end(app, window, end);
-        })
-        .setup([&state](nimbrel::AppHandle& app) { return tray::setup_tray(app, state.tray); });
+        });
     auto context = build_context_on_thread(create_generated_context);
+    const bool updates_off =
+        !config::has_update_key(context.config.plugins.value("updater", nlohmann::json::object()));
+    builder.setup([&state, updates_off](nimbrel::AppHandle& app) {
+        if (updates_off) {
+            core::write_diagnostic(app, "nimbrel.updater_disabled",
+                                   nlohmann::json{{"reason", "no update key was built in"}});
+        }
+        return tray::setup_tray(app, state.tray);
+    });
     auto app = builder.build(std::move(context));
     return app.run();
 }

@@ -52,7 +52,7 @@ nimbrel::WindowConfig main_window() {
 }
 
 nlohmann::json plugin_settings() {
-    return {{"shell", {{"open", true}}}, {"updater", updater_settings()}};
+    return {{"shell", {{"open", true}}}, {"updater", build_updater_settings()}};
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #ifndef VELMORA_UPDATE_PUBKEY
 #error "VELMORA_UPDATE_PUBKEY must be set by the build"
 #endif
+#ifndef VELMORA_TEST_HOOKS
+#error "VELMORA_TEST_HOOKS must be set by the build"
+#endif
 
 namespace velmora::config {
 
@@ -17,13 +20,25 @@ std::optional<std::string> process_environment(const char* name) {
     return std::string(value);
 }
 
-nlohmann::json updater_settings(const EnvironmentReader& environment) {
-    const auto endpoint = environment("VELMORA_UPDATE_ENDPOINT")
+nlohmann::json updater_settings(bool honour_environment, const EnvironmentReader& environment) {
+    const auto setting = [&](const char* name) {
+        return honour_environment ? environment(name) : std::nullopt;
+    };
+    const auto endpoint = setting("VELMORA_UPDATE_ENDPOINT")
                               .value_or(std::string("https://") + VELMORA_UPDATE_HOST +
                                         "/uploads/install/latest.json");
     return {{"endpoints", {endpoint}},
-            {"pubkey", environment("VELMORA_UPDATE_PUBKEY").value_or(VELMORA_UPDATE_PUBKEY)},
+            {"pubkey", setting("VELMORA_UPDATE_PUBKEY").value_or(VELMORA_UPDATE_PUBKEY)},
             {"windows", {{"installMode", "passive"}}}};
+}
+
+nlohmann::json build_updater_settings() {
+    return updater_settings(VELMORA_TEST_HOOKS != 0);
+}
+
+bool has_update_key(const nlohmann::json& settings) {
+    const auto key = settings.find("pubkey");
+    return key != settings.end() && key->is_string() && !key->get<std::string>().empty();
 }
 
 }  // namespace velmora::config

@@ -117,14 +117,17 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 }  // namespace velmora::config
 
-TEST(UpdaterSettings, TheEnvironmentReplacesTheConfiguredEndpointAndKey) {
-    const auto configured =
-        velmora::config::updater_settings([](const char*) { return std::optional<std::string>(); });
-    const auto replaced = velmora::config::updater_settings([](const char* name) {
+// Only a build with the test hooks lets the environment swap the update source and its key.
+TEST(UpdaterSettings, TheEnvironmentCountsOnlyInATestBuild) {
+    const auto environment = [](const char* name) {
         return std::optional<std::string>(std::string(name) == "VELMORA_UPDATE_ENDPOINT"
                                               ? "http://127.0.0.1:9/uploads/install/latest.json"
                                               : "a2V5");
-    });
+    };
+    const auto unset = [](const char*) { return std::optional<std::string>(); };
+    const auto configured = velmora::config::updater_settings(true, unset);
+    const auto replaced = velmora::config::updater_settings(true, environment);
+    const auto release = velmora::config::updater_settings(false, environment);
     EXPECT_EQ(configured.at("endpoints").size(), 1u);
     EXPECT_EQ(configured.at("endpoints").at(0),
               "https://" VELMORA_TEST_UPDATE_HOST "/uploads/install/latest.json");
@@ -133,4 +136,13 @@ TEST(UpdaterSettings, TheEnvironmentReplacesTheConfiguredEndpointAndKey) {
               nlohmann::json::array({"http://127.0.0.1:9/uploads/install/latest.json"}));
     EXPECT_EQ(replaced.at("pubkey"), "a2V5");
     EXPECT_EQ(replaced.at("windows"), configured.at("windows"));
+    EXPECT_EQ(release, configured);
+}
+
+TEST(UpdaterSettings, UpdatesAreOffWithoutAKey) {
+    using velmora::config::has_update_key;
+    EXPECT_TRUE(has_update_key({{"pubkey", "a2V5"}}));
+    EXPECT_FALSE(has_update_key({{"pubkey", ""}}));
+    EXPECT_FALSE(has_update_key({{"pubkey", nullptr}}));
+    EXPECT_FALSE(has_update_key(nlohmann::json::object()));
 }

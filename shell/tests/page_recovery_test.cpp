@@ -51,9 +51,9 @@ TEST_F(Recovery, BacksOffAfterThreeReloadsInAMinute) {
         size_t main_reloads;
         size_t offers;
     } steps[] = {
-        {0, &main, 1, 0},       {20'000, &main, 2, 0},  {30'000, &popup, 2, 0},
-        {59'999, &main, 3, 0},  {60'000, &main, 4, 0},  // the first reload left the minute
-        {65'000, &main, 4, 1},  {70'000, &main, 4, 1},  // given up: offered once
+        {0, &main, 1, 0},      {20'000, &main, 2, 0}, {30'000, &popup, 2, 0},
+        {59'999, &main, 3, 0}, {60'000, &main, 4, 0},  // the first reload left the minute
+        {65'000, &main, 4, 1}, {70'000, &main, 4, 1},  // given up: offered once
     };
     const uint64_t start = now_;
     for (const auto& step : steps) {
@@ -69,9 +69,8 @@ TEST_F(Recovery, BacksOffAfterThreeReloadsInAMinute) {
     std::vector<std::string> events;
     for (const auto& line : lines()) events.push_back(line["event"].get<std::string>());
     const std::vector<std::string> expected = {
-        "nimbrel.page_process_ended", "nimbrel.page_process_ended",
-        "nimbrel.page_process_ended", "nimbrel.page_process_ended",
-        "nimbrel.page_process_ended", "nimbrel.page_process_ended",
+        "nimbrel.page_process_ended",   "nimbrel.page_process_ended", "nimbrel.page_process_ended",
+        "nimbrel.page_process_ended",   "nimbrel.page_process_ended", "nimbrel.page_process_ended",
         "nimbrel.page_reload_given_up", "nimbrel.page_process_ended"};
     EXPECT_EQ(events, expected);
     EXPECT_EQ(lines()[6]["detail"], json({{"label", "main"}, {"reloads", 3}}));

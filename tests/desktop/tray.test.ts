@@ -1,62 +1,23 @@
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { DesktopApp, waitFor } from './support/desktopApp';
 import { serverSuite, signInByPassword } from './support/serverSuite';
-import { geometry, isViewable, managedWindow, requestClose, type Geometry } from './support/x11';
+import {
+  click,
+  clickInPopup,
+  hasTrayHost,
+  POPUP_URL,
+  popupState,
+  popupWindow,
+  TOOLTIP,
+  trayIcon,
+} from './support/trayHost';
+import { geometry, isViewable, managedWindow, requestClose } from './support/x11';
 
 // The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
-// scripts/test-shell.sh runs a tray host (trayer) beside the window manager.
 const port = process.env.VELMORA_TEST_API_PORT;
 const SCREENSHOTS = process.env.VELMORA_SCREENSHOT_DIR;
-const POPUP_URL = 'nimbrel://localhost/tray-menu.html';
-const TOOLTIP = 'Velmora客服 · ';
-
-function run(program: string, args: string[]): string {
-  try {
-    return execFileSync(program, args, { encoding: 'utf8', timeout: 10_000 }).trim();
-  } catch {
-    return '';
-  }
-}
-
-const hasTrayHost = () => run('xdotool', ['search', '--class', 'trayer']) !== '';
-
-/** The tray icon's window carries the tooltip as its name. */
-function trayIcon(): { window: string; tooltip: string; at: Geometry } | undefined {
-  const window = run('xdotool', ['search', '--name', `^${TOOLTIP}`]).split('\n')[0];
-  if (!window) return undefined;
-  return { window, tooltip: run('xdotool', ['getwindowname', window]), at: geometry(window) };
-}
-
-function popupWindow(): string | undefined {
-  return run('xdotool', ['search', '--name', '^Velmora客服状态$']).split('\n')[0] || undefined;
-}
-
-function click(x: number, y: number, button: 1 | 3): void {
-  run('xdotool', ['mousemove', String(Math.round(x)), String(Math.round(y)), 'click', String(button)]);
-}
-
-/** Clicks a popup button where the screen shows it. */
-async function clickInPopup(app: DesktopApp, window: string, selector: string): Promise<void> {
-  const box = (await app.evaluateRaw(
-    `(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
-      return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`,
-    POPUP_URL,
-  )) as { x: number; y: number };
-  const at = geometry(window);
-  click(at.x + box.x, at.y + box.y, 1);
-}
-
-// The popup is made once the main page has loaded: its page may still be loading when first asked.
-const popupState = (app: DesktopApp) =>
-  app.evaluateRaw(
-    `({ checked: document.querySelector('[data-status][aria-checked="true"]')?.dataset.status,
-        feedback: document.getElementById('feedback')?.textContent,
-        enabled: [...document.querySelectorAll('button[data-action]')].filter((b) => !b.disabled).length })`,
-    POPUP_URL,
-  ) as Promise<{ checked: string; feedback: string; enabled: number }>;
 
 describe.skipIf(!port || !hasTrayHost())('the tray of the desktop program', () => {
   const suite = serverSuite(port!);

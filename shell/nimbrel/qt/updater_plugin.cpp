@@ -135,6 +135,11 @@ class Updater : public Plugin {
 
     void check(Invoke& call) {
         const int timeout = timeout_of(call);
+        // Without a key no package could be trusted: updates are off, so there is none to offer.
+        if (pubkey_.empty()) {
+            call.responder->resolve(nullptr);
+            return;
+        }
         if (endpoint_.isEmpty()) {
             call.responder->reject("no update endpoint is configured");
             return;

@@ -222,6 +222,33 @@ export class DesktopApp {
     return this.rawCall(url, method, params);
   }
 
+  /** Ends the web process of the page at this address (the protocol's Page.crash never answers). */
+  async crashPage(url: string): Promise<void> {
+    const target = await waitFor(
+      async () => (await this.listedPages()).find((page) => page.url.startsWith(url)),
+      `the page ${url} on port ${this.debugPort}\n${this.output}`,
+      START_TIMEOUT_MS,
+    );
+    const socket = new WebSocket(target.webSocketDebuggerUrl, { perMessageDeflate: false });
+    await new Promise<void>((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`the page ${url} did not end`)), START_TIMEOUT_MS);
+      const ended = () => {
+        clearTimeout(timer);
+        resolve();
+      };
+      socket.on('error', ended);
+      socket.on('close', ended);
+      socket.on('message', (data) => {
+        const message = JSON.parse(data.toString()) as { method?: string };
+        if (message.method === 'Inspector.targetCrashed') ended();
+      });
+      socket.on('open', () => {
+        socket.send(JSON.stringify({ id: 1, method: 'Inspector.enable', params: {} }));
+        socket.send(JSON.stringify({ id: 2, method: 'Page.crash', params: {} }));
+      });
+    }).finally(() => socket.close());
+  }
+
   private async rawCall(url: string, method: string, params: Record<string, unknown>): Promise<unknown> {
     // One probe finds the page and its address, so a page that navigates meanwhile is waited for.
     const target = await waitFor(

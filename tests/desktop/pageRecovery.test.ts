@@ -1,0 +1,85 @@
+import { describe, expect, it } from 'vitest';
+import { DesktopApp, MAIN_URL, readDiagnostics, waitFor, type Profile } from './support/desktopApp';
+import { serverSuite, signInByPassword } from './support/serverSuite';
+import { click, clickInPopup, hasTrayHost, POPUP_URL, popupState, popupWindow, trayIcon } from './support/trayHost';
+import { isViewable } from './support/x11';
+
+// The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
+const port = process.env.VELMORA_TEST_API_PORT;
+
+interface ProcessEnd {
+  label: string;
+  reason: string;
+  exitCode: number;
+  reload: boolean;
+}
+
+const processEnds = (profile: Profile, label: string) =>
+  readDiagnostics(profile)
+    .filter((line) => line.event === 'nimbrel.page_process_ended')
+    .map((line) => line.detail as ProcessEnd)
+    .filter((detail) => detail.label === label);
+
+const pageLoads = (profile: Profile, label: string, event: string) =>
+  readDiagnostics(profile).filter((line) => {
+    const detail = line.detail as { label?: string; event?: string };
+    return line.event === 'nimbrel.page_load' && detail.label === label && detail.event === event;
+  }).length;
+
+/** The page's answer, or nothing while it is gone or loading again. */
+const evaluate = (app: DesktopApp, expression: string, url: string) =>
+  app.evaluateRaw(expression, url).catch(() => undefined);
+
+describe.skipIf(!port || !hasTrayHost())('the desktop program when a page’s web process ends', () => {
+  const suite = serverSuite(port!);
+
+  it('loads the main page and the tray popup again, and both work', async () => {
+    const app = await DesktopApp.start(suite.profile);
+    const page = await app.mainPage();
+    await signInByPassword(page, 'agent03');
+    await waitFor(async () => (await popupState(app).catch(() => undefined))?.checked === 'away', 'the popup', 30_000);
+    // Playwright's page ends with its process; the checks below use plain connections.
+    await app.disconnect();
+
+    // The main page: logged with its reason, loaded again, and its bridge answers again.
+    const mainLoads = pageLoads(suite.profile, 'main', 'Finished');
+    await app.crashPage(MAIN_URL);
+    const mainEnd = await waitFor(() => processEnds(suite.profile, 'main')[0], 'the end of the main page logged');
+    expect(mainEnd).toMatchObject({ reason: 'crashed', reload: true });
+    expect(typeof mainEnd.exitCode).toBe('number');
+    await waitFor(() => pageLoads(suite.profile, 'main', 'Finished') > mainLoads, 'the main page loaded again', 60_000);
+    await waitFor(
+      async () =>
+        (await evaluate(app, `window.__NIMBREL_INTERNALS__.invoke('plugin:app|version')`, MAIN_URL)) === '0.1.47',
+      'the main page’s bridge',
+      60_000,
+    );
+    // The popup: loaded again; until then a right click is the native menu's, after it the popup's.
+    await app.crashPage(POPUP_URL);
+    const popupEnd = await waitFor(
+      () => processEnds(suite.profile, 'tray-menu')[0],
+      'the end of the popup page logged',
+    );
+    expect(popupEnd).toMatchObject({ reason: 'crashed', reload: true });
+    await waitFor(
+      async () => {
+        const state = await popupState(app).catch(() => undefined);
+        return state?.checked === 'away' && state.enabled > 1;
+      },
+      'the popup page back and signed in',
+      60_000,
+    );
+
+    const icon = trayIcon()!.at;
+    click(icon.x + icon.width / 2, icon.y + icon.height / 2, 3);
+    const popup = await waitFor(() => {
+      const window = popupWindow();
+      return window && isViewable(window) && window;
+    }, 'the popup to show');
+    await clickInPopup(app, popup, 'button[data-status="busy"]');
+    await waitFor(async () => (await popupState(app)).checked === 'busy', 'the popup to show 忙碌');
+    await waitFor(() => trayIcon()?.tooltip.endsWith('忙碌'), 'the busy tooltip');
+
+    expect(readDiagnostics(suite.profile).some((line) => line.event === 'nimbrel.page_reload_given_up')).toBe(false);
+  });
+});
