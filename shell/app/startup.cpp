@@ -78,7 +78,9 @@ int run_shell(int argc, char** argv) {
     // outlive the application, whose pool tasks may still answer through them.
     SharedState state;
     const auto caption = core::linux_desktop::make_caption_colorizer();
-    const auto toaster = notify::linux_desktop::make_toaster("Velmora客服");
+    auto context = build_context_on_thread(create_generated_context);
+    const auto toaster = notify::linux_desktop::make_toaster(
+        {context.config.product_name, context.config.identifier, context.default_window_icon});
     const auto player = notify::linux_desktop::make_sound_player();
     const auto speaker = notify::linux_desktop::make_speaker();
     const notify::Platform notices{*toaster, *player, *speaker,
@@ -108,7 +110,6 @@ int run_shell(int argc, char** argv) {
             tray::on_popup_page_process_end(app, state.tray, window);
             recovery.on_page_process_end(app, window, end);
         });
-    auto context = build_context_on_thread(create_generated_context);
     const bool updates_off =
         !config::has_update_key(context.config.plugins.value("updater", nlohmann::json::object()));
     builder.setup([&state, updates_off](nimbrel::AppHandle& app) {

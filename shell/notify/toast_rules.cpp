@@ -49,6 +49,10 @@ std::string escape_toast_xml(std::string_view text) {
     return escaped;
 }
 
+std::string toast_body_for_server(std::string_view body, bool server_reads_markup) {
+    return server_reads_markup ? escape_toast_xml(body) : std::string(body);
+}
+
 std::optional<uint64_t> toast_expiry(uint64_t now_ms, std::optional<uint64_t> expires_at_ms) {
     constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
     const uint64_t latest = now_ms > kMax - kToastLifetimeMs ? kMax : now_ms + kToastLifetimeMs;

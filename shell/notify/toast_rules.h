@@ -18,6 +18,10 @@ std::string conversation_toast_tag(std::string_view trimmed_conversation_id);
 // &, <, >, " and ' replaced by their entities; nothing else changed.
 std::string escape_toast_xml(std::string_view text);
 
+// The body as a notification server is sent it: escaped for a server that reads markup in
+// bodies (it advertises "body-markup"), as it is for one that shows the text as sent.
+std::string toast_body_for_server(std::string_view body, bool server_reads_markup);
+
 // When a toast submitted at `now_ms` expires: 60 s later, or the page's own expiry when that is
 // earlier. Nothing when that moment is not after now.
 std::optional<uint64_t> toast_expiry(uint64_t now_ms, std::optional<uint64_t> expires_at_ms);

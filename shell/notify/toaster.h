@@ -14,7 +14,7 @@ struct ToastRequest {
     std::string tag;    // the conversation's identity, shared by all its toasts
     std::string group;  // the same for every conversation toast
     std::string title;  // plain text
-    std::string body;   // markup-escaped text
+    std::string body;   // plain text (see toast_body_for_server)
     uint64_t expires_at_ms = 0;
     // Called, on whatever thread delivers it, when the agent clicks the toast.
     std::function<void()> on_activated;

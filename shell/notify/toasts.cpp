@@ -33,7 +33,7 @@ nimbrel::MaybeError notify_conversation(const ToastContext& context, Conversatio
     request.tag = conversation_toast_tag(conversation);
     request.group = kToastGroup;
     request.title = notice.title;
-    request.body = escape_toast_xml(notice.body);
+    request.body = notice.body;
     request.expires_at_ms = *expiry;
     request.on_activated = [&app = context.app, &state = context.open_state,
                             conversation_id = notice.conversation_id,

@@ -2,9 +2,11 @@
 
 #include <fstream>
 
+#include "fakes.h"
 #include "notify/linux/process.h"
 #include "notify/linux/sound_player.h"
 #include "notify/sound_files.h"
+#include "notify/sound_playback.h"
 
 namespace velmora::notify::linux_desktop {
 namespace {
@@ -24,6 +26,17 @@ TEST(NoticeProcess, ExitCodesInputAsDataAndStartErrors) {
     // A program that outlives its limit is ended.
     EXPECT_EQ(run_process({"sleep", "30"}, std::nullopt, milliseconds(50)),
               ProcessOutcome(kTimedOutExitCode));
+}
+
+// The build keeps the built-in sounds in the folder above bin/ (and tests/): the one place
+// looked at, so a built-in sound plays without a failure line first.
+TEST(NoticeSoundLocations, TheBuiltInSoundsAreWhereTheProgramLooks) {
+    testing::FakeApp app{std::nullopt};
+    const SoundChoice preset{SoundMode::Preset, NoticeSoundKind::Message, "default"};
+    const auto candidates =
+        sound_candidates(app, preset, std::string("message-bell.wav"), program_sound_locations());
+    ASSERT_EQ(candidates.size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(candidates[0])) << candidates[0];
 }
 
 TEST(NoticeSoundLength, ReadFromTheBytes) {

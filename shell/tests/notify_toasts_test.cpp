@@ -31,6 +31,13 @@ TEST(ToastRules, EscapesTheFiveXmlCharactersOnce) {
     EXPECT_EQ(escape_toast_xml("\x01 会话"), "\x01 会话");
 }
 
+// Only a server that reads markup in bodies gets the body escaped; the toast itself keeps the text.
+TEST(ToastRules, TheBodyIsEscapedOnlyForAServerThatReadsMarkup) {
+    EXPECT_EQ(toast_body_for_server("<b>你好</b> & 再见", true),
+              "&lt;b&gt;你好&lt;/b&gt; &amp; 再见");
+    EXPECT_EQ(toast_body_for_server("<b>你好</b> & 再见", false), "<b>你好</b> & 再见");
+}
+
 TEST(ToastRules, ExpiryIsAtMostSixtySecondsAndNeverPastThePagesOwn) {
     constexpr uint64_t kNow = 1000;
     constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();

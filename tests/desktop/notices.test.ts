@@ -3,7 +3,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { afterEach, describe, expect, it } from 'vitest';
-import { DesktopApp, executablePath, readDiagnostics, useFreshProfile, waitFor } from './support/desktopApp';
+import { DesktopApp, readDiagnostics, useFreshProfile, waitFor } from './support/desktopApp';
 import './support/pageGlobal';
 import { startFakeNotifications, startNullSink, startSessionBus, stopSessionServices } from './support/sessionServices';
 import { isViewable, managedWindow, requestClose } from './support/x11';
@@ -63,6 +63,13 @@ describe('desktop notices', () => {
       { summary: '旧的', body: '', actions: ['default', '打开'] },
       { summary: '新消息', body: '&lt;b&gt;你好&lt;/b&gt; &amp; 再见', actions: ['default', '打开'] },
     ]);
+    // Whose toast it is, and silence: the notice sounds play apart from the toasts.
+    expect(fresh.hints).toEqual({
+      category: 'im.received',
+      'suppress-sound': true,
+      'desktop-entry': 'com.Velmora.sefaro.agent',
+      'image-data': { width: 32, height: 32, rowstride: 128, alpha: true, bits: 8, channels: 4, bytes: 4096 },
+    });
     expect(fresh.timeout).toBeGreaterThan(25_000);
     expect(fresh.timeout).toBeLessThanOrEqual(30_000);
     const submitted = events('notification.windows_native_submitted').map((line) => line.detail);
@@ -117,6 +124,18 @@ describe('desktop notices', () => {
     expect((await app.stop()).code).toBe(0);
   });
 
+  it('sends the body as it is to a server that reads no markup', async () => {
+    await startSessionBus(profile);
+    const server = await startFakeNotifications(profile, { markup: false });
+    const app = await DesktopApp.start(profile);
+    const page = await app.mainPage();
+    expect(await call(page, 'set_notification_open_scope', { notificationScope: SCOPE })).toBeNull();
+    const notice = { title: '新消息', body: '<b>你好</b> & 再见', conversationId: 'c-1', notificationScope: SCOPE };
+    expect(await call(page, 'notify', notice)).toBeNull();
+    const [toast] = server.calls().filter((entry) => entry.method === 'Notify');
+    expect(toast?.body).toBe('<b>你好</b> & 再见');
+  });
+
   it('plays notice sounds into a null sink for their whole length and keeps custom sounds', async () => {
     await startNullSink(profile);
     const app = await DesktopApp.start(profile);
@@ -150,16 +169,9 @@ describe('desktop notices', () => {
     expect(await call(page, 'reset_notice_sound', { kind: 'queue' })).toBeNull();
     expect(fs.readdirSync(path.join(profile.dataDir, 'sounds'))).toEqual([]);
     // Preset and custom modes answer null only when the player ended with success: every play
-    // went through the null sink. The resource folder beside the program comes first and holds
-    // no sounds here; the folder above bin/ does.
-    expect(events('notice_sound.').map((line) => line.detail)).toEqual([
-      {
-        exists: false,
-        kind: 'newVisitor',
-        path: path.join(path.dirname(executablePath()), 'resources/sounds/new-visitor.wav'),
-        preset: 'default',
-      },
-    ]);
+    // went through the null sink. The built-in sounds lie where the program looks (the folder
+    // above bin/), so nothing failed on the way.
+    expect(events('notice_sound.')).toEqual([]);
   });
 
   it('answers the bus error for a toast without a session bus, and speaks notice texts', async () => {

@@ -62,12 +62,6 @@ describe.skipIf(!port)('web notices in the desktop program', () => {
       body: '桌面访客：桌面上 能看到吗？',
       actions: ['default', '打开'],
     });
-    // The page asked the shell for the message sound: the folder beside the program holds none,
-    // so the shell notes it and plays the copy above bin/ (into the null sink).
-    await waitFor(() => events('notice_sound.').length > 0, 'the notice sound');
-    expect(events('notice_sound.').map((line) => line.detail)).toEqual([
-      expect.objectContaining({ kind: 'message', preset: 'auto', exists: false }),
-    ]);
 
     // The same frame again is a duplicate: no second toast.
     await control('realtime/push', {
@@ -95,5 +89,8 @@ describe.skipIf(!port)('web notices in the desktop program', () => {
       'the toast to close',
     );
     expect(toasts()).toHaveLength(2);
+    // The page asked the shell for each message's sound: the built-in one played (into the null
+    // sink) from where it is installed, with no failure on the way.
+    expect(events('notice_sound.')).toEqual([]);
   });
 });

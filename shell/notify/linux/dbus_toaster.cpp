@@ -1,5 +1,6 @@
 #include "dbus_toaster.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
@@ -40,14 +41,34 @@ struct Shown {
     QTimer* expiry = nullptr;  // our own timer: servers may ignore an expiry
 };
 
+// The "image-data" hint's (iiibiiay): width, height, row length, alpha, bits a sample,
+// channels, pixels.
+QDBusArgument image_data(const nimbrel::Icon& icon) {
+    QDBusArgument image;
+    image.beginStructure();
+    image << static_cast<int>(icon.width) << static_cast<int>(icon.height)
+          << static_cast<int>(icon.width * 4) << true << 8 << 4
+          << QByteArray(reinterpret_cast<const char*>(icon.rgba.data()),
+                        static_cast<qsizetype>(icon.rgba.size()));
+    image.endStructure();
+    return image;
+}
+
 }  // namespace
 
 class DbusToaster : public QObject, public QDBusContext, public Toaster {
     Q_OBJECT
 
   public:
-    explicit DbusToaster(const std::string& application_name)
-        : application_name_(QString::fromStdString(application_name)) {}
+    explicit DbusToaster(const ToastSender& sender)
+        : application_name_(QString::fromStdString(sender.application_name)) {
+        hints_ = {{"category", "im.received"},
+                  {"suppress-sound", true},
+                  {"desktop-entry", QString::fromStdString(sender.desktop_entry)}};
+        if (!sender.icon.rgba.empty()) {
+            hints_.insert("image-data", QVariant::fromValue(image_data(sender.icon)));
+        }
+    }
 
     nimbrel::MaybeError show(ToastRequest request) override {
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -59,9 +80,10 @@ class DbusToaster : public QObject, public QDBusContext, public Toaster {
         const int timeout =
             static_cast<int>(std::min<uint64_t>(left, std::numeric_limits<int>::max()));
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
+        const std::string body = toast_body_for_server(request.body, reads_markup(bus));
         call << application_name_ << replaced << QString() << QString::fromStdString(request.title)
-             << QString::fromStdString(request.body) << QStringList{kDefaultAction, "打开"}
-             << QVariantMap{{"category", "im.received"}} << timeout;
+             << QString::fromStdString(body) << QStringList{kDefaultAction, "打开"} << hints_
+             << timeout;
         const QDBusReply<uint32_t> reply = bus.call(call);
         if (!reply.isValid()) return error_text(reply.error());
         server_owner_ = bus.interface()->serviceOwner(kService).value();
@@ -135,6 +157,21 @@ class DbusToaster : public QObject, public QDBusContext, public Toaster {
                     SLOT(on_closed(uint, uint)));
     }
 
+    // Whether the server reads markup in bodies; asked again when another process serves the
+    // name (a server that was restarted or replaced). Asking starts a server that is activated
+    // on demand.
+    bool reads_markup(const QDBusConnection& bus) {
+        const QString owner = bus.interface()->serviceOwner(kService).value();
+        if (owner.isEmpty() || owner != capabilities_owner_) {
+            const QDBusReply<QStringList> capabilities = bus.call(
+                QDBusMessage::createMethodCall(kService, kPath, kInterface, "GetCapabilities"));
+            reads_markup_ = capabilities.isValid() &&
+                            capabilities.value().contains(QStringLiteral("body-markup"));
+            capabilities_owner_ = bus.interface()->serviceOwner(kService).value();
+        }
+        return reads_markup_;
+    }
+
     // Signals count only from the unique name that owned the service when we last called it.
     bool from_server() const {
         return calledFromDBus() && !server_owner_.isEmpty() && message().service() == server_owner_;
@@ -179,14 +216,17 @@ class DbusToaster : public QObject, public QDBusContext, public Toaster {
     }
 
     QString application_name_;
+    QVariantMap hints_;
     QString server_owner_;
+    QString capabilities_owner_;
+    bool reads_markup_ = false;
     bool listening_ = false;
     std::mutex mutex_;
     std::map<uint32_t, Shown> shown_;
 };
 
-std::unique_ptr<Toaster> make_toaster(std::string application_name) {
-    return std::make_unique<DbusToaster>(std::move(application_name));
+std::unique_ptr<Toaster> make_toaster(ToastSender sender) {
+    return std::make_unique<DbusToaster>(sender);
 }
 
 }  // namespace velmora::notify::linux_desktop

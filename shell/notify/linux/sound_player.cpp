@@ -142,7 +142,8 @@ SoundLocations program_sound_locations() {
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
     if (error) return {};
-    return {executable.parent_path(), executable};
+    // The build and an installed copy keep resources/sounds/ in the folder above bin/.
+    return {executable.parent_path().parent_path(), executable};
 }
 
 }  // namespace velmora::notify::linux_desktop

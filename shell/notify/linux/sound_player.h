@@ -24,7 +24,8 @@ std::chrono::milliseconds play_limit(std::optional<std::chrono::milliseconds> le
 // the system sound, canberra-gtk-play as its second way.
 std::unique_ptr<SoundPlayer> make_sound_player();
 
-// The running program and its folder as the built-in sounds' resource folder.
+// The running program, and the folder above its bin/ as the resource folder: the build and an
+// installed copy keep the built-in sounds in its resources/sounds/.
 SoundLocations program_sound_locations();
 
 }  // namespace velmora::notify::linux_desktop

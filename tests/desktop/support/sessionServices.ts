@@ -53,6 +53,8 @@ export interface NotificationCall {
   body?: string;
   actions?: string[];
   timeout?: number;
+  appIcon?: string;
+  hints?: Record<string, unknown>;
 }
 
 export interface FakeNotifications {
@@ -61,11 +63,18 @@ export interface FakeNotifications {
   invokeAction(id: number, key: string): void;
 }
 
-/** Our fake org.freedesktop.Notifications on the profile's session bus. */
-export async function startFakeNotifications(profile: Profile): Promise<FakeNotifications> {
+/**
+ * Our fake org.freedesktop.Notifications on the profile's session bus; with `markup: false` it
+ * advertises no "body-markup".
+ */
+export async function startFakeNotifications(
+  profile: Profile,
+  options: { markup?: boolean } = {},
+): Promise<FakeNotifications> {
   const log = path.join(profile.root, 'notifications.jsonl');
+  const args = [path.join(here, 'fake_notifications.py'), log, ...(options.markup === false ? ['plain'] : [])];
   const child = track(
-    spawn('/usr/bin/python3', [path.join(here, 'fake_notifications.py'), log], {
+    spawn('/usr/bin/python3', args, {
       env: profile.env,
       stdio: ['ignore', 'pipe', 'inherit'],
     }),
