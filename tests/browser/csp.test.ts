@@ -42,8 +42,11 @@ describe.skipIf(!builtClientPort)('content security policy of the built pages', 
     await foreign?.close();
   });
 
-  it.each(['index.html', 'tray-menu.html'])('%s carries the policy that the shell embeds', async (file) => {
-    const policy = readFileSync(resolve(client.webRoot, 'content-security-policy.txt'), 'utf8');
+  it.each([
+    ['index.html', 'content-security-policy.txt'],
+    ['tray-menu.html', 'tray-menu.content-security-policy.txt'],
+  ])('%s carries the policy that the shell embeds (%s)', async (file, policyFile) => {
+    const policy = readFileSync(resolve(client.webRoot, policyFile), 'utf8');
     const page = await client.newPage();
     await page.goto(`${client.url}/${file}`);
     const elements = await page.evaluate(() =>
@@ -53,7 +56,9 @@ describe.skipIf(!builtClientPort)('content security policy of the built pages', 
     );
     expect(elements).toEqual([policy]);
     const { host } = new URL(client.url);
-    expect(policy).toContain(`connect-src 'self' http://${host} ws://${host}`);
+    // Only the main page talks to the API; the popup's page reaches nothing but its own files.
+    if (file === 'index.html') expect(policy).toContain(`connect-src 'self' http://${host} ws://${host}`);
+    else expect(policy).toContain("connect-src 'none'");
   });
 
   it.each(INJECTIONS)('does not run $name, and the page reports it', async ({ name, blocked, marker }) => {

@@ -14,6 +14,7 @@ import {
   type Diagnostic,
 } from './support/desktopApp';
 import './support/pageGlobal';
+import { POPUP_URL } from './support/trayHost';
 import {
   activate,
   clipboardText,
@@ -380,6 +381,30 @@ describe('page trust', () => {
     const addresses = loads.map((line) => (line.detail as { url: string }).url.replace(/#.*$/, ''));
     expect(addresses).toEqual([MAIN_URL, MAIN_URL]);
     expect(requests).toBe(0);
+  });
+
+  it('keeps the tray popup on its own page and logs no load for a navigation it refused', async () => {
+    const app = await DesktopApp.start(profile);
+    await app.mainPage();
+    const popupLoads = () =>
+      readDiagnostics(profile)
+        .filter(
+          (line) => line.event === 'nimbrel.page_load' && (line.detail as { label?: string }).label === 'tray-menu',
+        )
+        .map((line) => line.detail as { url: string; event: string });
+    await waitFor(() => popupLoads().length === 2, 'the popup page loaded', 30_000);
+    // The main window's page on the same origin is no page of the popup.
+    await app.evaluateRaw(`window.location.href = ${JSON.stringify(MAIN_URL)}`, POPUP_URL).catch(() => undefined);
+    // A reload of its own page afterwards: its lines come after any of the refused navigation.
+    await app.evaluateRaw('window.location.reload()', POPUP_URL).catch(() => undefined);
+    await waitFor(() => popupLoads().length >= 4, 'the popup page loaded again');
+    expect(popupLoads()).toEqual([
+      { label: 'tray-menu', url: POPUP_URL, event: 'Started' },
+      { label: 'tray-menu', url: POPUP_URL, event: 'Finished' },
+      { label: 'tray-menu', url: POPUP_URL, event: 'Started' },
+      { label: 'tray-menu', url: POPUP_URL, event: 'Finished' },
+    ]);
+    expect(await app.evaluateRaw('window.location.href', POPUP_URL)).toBe(POPUP_URL);
   });
 
   it('brings the main frame back from about:blank to the application page', async () => {

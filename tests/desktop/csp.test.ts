@@ -46,12 +46,22 @@ describe.skipIf(!port)('content security policy in the desktop program', () => {
     await fetch(`${server.url}/__control/reset`, { method: 'POST' });
   });
 
-  it('serves both pages with the embedded policy, the seam still in place', async () => {
+  it('serves each page with its embedded policy, the seam still in place', async () => {
     const policy = fs.readFileSync(path.join(WEB_ROOT, 'content-security-policy.txt'), 'utf8');
+    const popupPolicy = fs.readFileSync(path.join(WEB_ROOT, 'tray-menu.content-security-policy.txt'), 'utf8');
+    expect(popupPolicy).not.toBe(policy);
     const app = await DesktopApp.start(profile);
     const main = await app.mainPage();
     expect(await servedPolicies(main, 'index.html')).toEqual([policy]);
-    expect(await servedPolicies(main, 'tray-menu.html')).toEqual([policy]);
+    expect(await servedPolicies(main, 'tray-menu.html')).toEqual([popupPolicy]);
+    // The popup's page works under its own: its script ran and its style sheet applies.
+    const popupWorks = `typeof window.renderTrayState === 'function' &&
+      getComputedStyle(document.querySelector('.tray-menu')).borderTopLeftRadius === '12px'`;
+    await waitFor(
+      async () => (await app.evaluateRaw(popupWorks, 'nimbrel://localhost/tray-menu.html').catch(() => false)) === true,
+      'the popup page with its script and style',
+      30_000,
+    );
     // The seam is the shell's own script, not the page's: the policy leaves it working.
     expect(await main.evaluate(() => window.__NIMBREL_INTERNALS__!.invoke('plugin:app|version'))).toBe('0.1.47');
   });

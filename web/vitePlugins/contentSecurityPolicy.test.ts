@@ -1,5 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { configuredApiBase, contentSecurityPolicy } from './contentSecurityPolicy';
+import {
+  configuredApiBase,
+  contentSecurityPolicy,
+  pagePolicyFile,
+  trayMenuContentSecurityPolicy,
+} from './contentSecurityPolicy';
 
 const directive = (policy: string, name: string) =>
   policy
@@ -35,6 +40,16 @@ describe('contentSecurityPolicy', () => {
     for (const name of ['object-src', 'frame-src', 'worker-src', 'base-uri', 'form-action']) {
       expect(directive(policy, name), name).toBe("'none'");
     }
+  });
+});
+
+describe('trayMenuContentSecurityPolicy', () => {
+  it('allows the popup its own files and nothing else: no API, no images, nothing inline', () => {
+    expect(trayMenuContentSecurityPolicy()).toBe(
+      "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'none'; base-uri 'none'; " +
+        "form-action 'none'; frame-src 'none'",
+    );
+    expect(pagePolicyFile('tray-menu.html')).toBe('tray-menu.content-security-policy.txt');
   });
 });
 

@@ -3,6 +3,9 @@ import type { Plugin } from 'vite';
 /** The file beside the pages that the desktop shell embeds and serves the pages with. */
 export const POLICY_FILE = 'content-security-policy.txt';
 
+/** A page's own policy file, for a page that has one: `<page name>.content-security-policy.txt`. */
+export const pagePolicyFile = (page: string) => `${page.replace(/\.html$/, '')}.${POLICY_FILE}`;
+
 /** The API base as the client reads it (core/api/apiBase.ts): the first setting that is not blank. */
 export function configuredApiBase(env: Record<string, string | undefined>): string {
   const candidates = [env.VITE_ONDARO_API_BASE_URL, env.VITE_API_BASE_URL, env.VITE_ONDARO_PRODUCTION_API_BASE_URL];
@@ -51,16 +54,42 @@ export function contentSecurityPolicy(apiBase: string): string {
   return directives.map(([name, sources]) => `${name} ${sources.join(' ')}`).join('; ');
 }
 
+/**
+ * The tray popup's page: its own script and style files and nothing else. It reads no web
+ * storage and opens no connection of its own; it reaches the shell through the command bridge,
+ * whose transport (Qt WebChannel over the engine's own messaging) is no connection a policy
+ * governs, so connect-src stays 'none'. Nothing inline: the page has no inline script or style.
+ */
+export function trayMenuContentSecurityPolicy(): string {
+  const directives: Array<[string, string[]]> = [
+    ['default-src', ["'none'"]],
+    ['script-src', ["'self'"]],
+    ['style-src', ["'self'"]],
+    ['connect-src', ["'none'"]],
+    ['base-uri', ["'none'"]],
+    ['form-action', ["'none'"]],
+    ['frame-src', ["'none'"]],
+  ];
+  return directives.map(([name, sources]) => `${name} ${sources.join(' ')}`).join('; ');
+}
+
+/** Pages with a policy of their own, by file name; every other page takes the main one. */
+const PAGE_POLICIES: Record<string, () => string> = { 'tray-menu.html': trayMenuContentSecurityPolicy };
+
+const pageName = (filename: string) => filename.split(/[\\/]/).pop() ?? filename;
+
 /** Where each page's head takes the policy; a page without it fails the build. */
 const PLACEHOLDER = /<meta http-equiv="Content-Security-Policy" content="%VELMORA_CONTENT_SECURITY_POLICY%" \/>/;
 
 /**
- * Writes the policy of the build's API base into every built page and into POLICY_FILE, so the
- * pages in a browser and the desktop shell's copy agree. The development server's pages go
- * without one: its module reloading needs a socket and code of its own.
+ * Writes the policy of the build's API base into every built page (a page of PAGE_POLICIES gets
+ * its own) and into POLICY_FILE (the others into their pagePolicyFile), so the pages in a browser
+ * and the desktop shell's copy agree. The development server's pages go without one: its module
+ * reloading needs a socket and code of its own.
  */
 export function contentSecurityPolicyPlugin(): Plugin {
   let policy = '';
+  const policyOf = (filename: string) => PAGE_POLICIES[pageName(filename)]?.() ?? policy;
   return {
     name: 'velmora-content-security-policy',
     configResolved(config) {
@@ -70,12 +99,17 @@ export function contentSecurityPolicyPlugin(): Plugin {
       order: 'pre',
       handler(html, context) {
         if (!PLACEHOLDER.test(html)) throw new Error(`${context.filename} has no content security policy element`);
-        const element = context.server ? '' : `<meta http-equiv="Content-Security-Policy" content="${policy}" />`;
+        const element = context.server
+          ? ''
+          : `<meta http-equiv="Content-Security-Policy" content="${policyOf(context.filename)}" />`;
         return html.replace(PLACEHOLDER, element);
       },
     },
     generateBundle() {
       this.emitFile({ type: 'asset', fileName: POLICY_FILE, source: policy });
+      for (const [page, own] of Object.entries(PAGE_POLICIES)) {
+        this.emitFile({ type: 'asset', fileName: pagePolicyFile(page), source: own() });
+      }
     },
   };
 }

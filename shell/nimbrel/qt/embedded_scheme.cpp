@@ -56,8 +56,8 @@ namespace {
 
 constexpr char kPolicyElementStart[] = R"(<meta http-equiv="Content-Security-Policy" content=")";
 
-std::optional<QByteArray> read_policy() {
-    QFile file(QString::fromLatin1(kPolicyResource));
+std::optional<QByteArray> read_policy(const QString& resource) {
+    QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     QByteArray policy = file.readAll().trimmed();
     if (!is_usable_policy(policy)) return std::nullopt;
@@ -69,6 +69,14 @@ bool is_page(const QString& path) {
 }
 
 }  // namespace
+
+QString policy_resource_for(const QString& page_path) {
+    const QString name = page_path.mid(page_path.lastIndexOf('/') + 1);
+    const QString own = QStringLiteral(":/web-policy/") +
+                        name.left(name.size() - qsizetype(sizeof(".html") - 1)) +
+                        QStringLiteral(".content-security-policy.txt");
+    return QFile::exists(own) ? own : QString::fromLatin1(kPolicyResource);
+}
 
 bool is_usable_policy(const QByteArray& policy) {
     if (policy.trimmed().isEmpty()) return false;
@@ -95,8 +103,12 @@ std::optional<QByteArray> with_content_security_policy(const QByteArray& html,
     return html.left(inside) + element + html.mid(inside);
 }
 
-EmbeddedScheme::EmbeddedScheme(const std::vector<std::string>& paths) : policy_(read_policy()) {
-    for (const auto& path : paths) paths_.insert(QString::fromStdString(path));
+EmbeddedScheme::EmbeddedScheme(const std::vector<std::string>& paths) {
+    for (const auto& path : paths) {
+        const QString page = QString::fromStdString(path);
+        paths_.insert(page);
+        if (is_page(page)) policies_[page] = read_policy(policy_resource_for(page));
+    }
 }
 
 void EmbeddedScheme::requestStarted(QWebEngineUrlRequestJob* job) {
@@ -124,7 +136,10 @@ void EmbeddedScheme::requestStarted(QWebEngineUrlRequestJob* job) {
     QByteArray body = file.readAll();
     if (is_page(path)) {
         std::optional<QByteArray> guarded;
-        if (policy_) guarded = with_content_security_policy(body, *policy_);
+        const auto policy = policies_.find(path);
+        if (policy != policies_.end() && policy->second) {
+            guarded = with_content_security_policy(body, *policy->second);
+        }
         if (!guarded) {
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,8 +13,12 @@ namespace nimbrel {
 
 inline constexpr const char* kScheme = "nimbrel";
 inline constexpr const char* kHost = "localhost";
-// The pages' content security policy, which the web build writes beside them.
+// The pages' content security policy, which the web build writes beside them; a page with one of
+// its own has it in "<page name>.content-security-policy.txt" there.
 inline constexpr const char* kPolicyResource = ":/web-policy/content-security-policy.txt";
+
+// The policy resource a page goes out with: its own when the build wrote one, else the pages'.
+QString policy_resource_for(const QString& page_path);
 
 // Registers the scheme of the embedded pages; must run before QApplication exists.
 void register_embedded_scheme();
@@ -36,8 +41,8 @@ std::optional<QByteArray> with_content_security_policy(const QByteArray& html,
                                                        const QByteArray& policy);
 
 // Serves the embedded web client (Qt resources under ":/web") on nimbrel://localhost, and only
-// the entries of the embedded-files table. Every page goes out with the embedded policy
-// (kPolicyResource): Qt 6.4's scheme handlers cannot send response headers, so the policy rides
+// the entries of the embedded-files table. Every page goes out with its embedded policy
+// (policy_resource_for): Qt 6.4's scheme handlers cannot send response headers, so the policy rides
 // in the page's head; a page it cannot be put into is not served.
 class EmbeddedScheme : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
@@ -48,7 +53,7 @@ class EmbeddedScheme : public QWebEngineUrlSchemeHandler {
 
   private:
     std::set<QString> paths_;
-    std::optional<QByteArray> policy_;
+    std::map<QString, std::optional<QByteArray>> policies_;  // by page path
 };
 
 }  // namespace nimbrel
