@@ -72,10 +72,20 @@ timeout 1800 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c '
     openbox >/dev/null 2>&1 &
     wm=$!
     # A tray host (XEmbed), so the program has its tray icon as on a desktop with a panel;
-    # started again should it end (trayer does not survive every embedded icon going away).
-    while :; do trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1; sleep 0.2; done &
+    # started again should it end (trayer does not survive every embedded icon going away). The
+    # suite stops it for a while through VELMORA_TRAY_HOST_CONTROL: no new one while the file
+    # "paused" exists there, the running one by the id in "pid".
+    export VELMORA_TRAY_HOST_CONTROL="$(mktemp -d)"
+    while :; do
+        if [[ ! -e "$VELMORA_TRAY_HOST_CONTROL/paused" ]]; then
+            trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+            echo $! >"$VELMORA_TRAY_HOST_CONTROL/pid"
+            wait $!
+        fi
+        sleep 0.2
+    done &
     tray=$!
-    trap "kill $wm $tray 2>/dev/null; wait $wm $tray 2>/dev/null" EXIT
+    trap "kill $wm $tray 2>/dev/null; wait $wm $tray 2>/dev/null; rm -rf \"\$VELMORA_TRAY_HOST_CONTROL\"" EXIT
     for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
     npx vitest run --config tests/desktop/vitest.config.ts
 ' || status=1

@@ -115,11 +115,20 @@ class FakeTrayFacility : public nimbrel::TrayFacility {
     nimbrel::MaybeError create_icon(nimbrel::TrayIconSpec spec) override;
     nimbrel::TrayIconHandle* icon(std::string_view id) override;
     bool available() const override { return has_tray; }
+    void on_availability_changed(std::function<void(bool)> handler) override {
+        availability_handler = std::move(handler);
+    }
+    // A tray host appears or goes away.
+    void set_available(bool available) {
+        has_tray = available;
+        if (availability_handler) availability_handler(available);
+    }
     // A PNG signature gives `decoded` (or `decode_error`); anything else the decoder's error.
     nimbrel::DecodedImage decode_png(const std::vector<uint8_t>& bytes) const override;
 
     std::map<std::string, std::unique_ptr<FakeTrayIcon>, std::less<>> icons;
     bool has_tray = true;
+    std::function<void(bool)> availability_handler;
     nimbrel::Icon decoded;
     std::optional<std::string> decode_error;
 };

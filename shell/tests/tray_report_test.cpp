@@ -267,10 +267,60 @@ TEST_F(TraySetup, WithoutATrayHostClosingTheMainWindowMinimisesIt) {
     EXPECT_TRUE(close.close_prevented());
     EXPECT_EQ(main.calls, std::vector<std::string>{"minimize"});
 
+    app_.tray_.has_tray = true;
     app_.add_tray_icon();
     nimbrel::WindowEvent with_tray(nimbrel::WindowEvent::Kind::CloseRequested);
     EXPECT_FALSE(keep_main_reachable(app_, main, with_tray));
     EXPECT_FALSE(with_tray.close_prevented());
+}
+
+// A tray host that starts after the program gets the icon as the tray's state stands then.
+TEST_F(TraySetup, AHostThatAppearsLaterGetsTheIconOfTheCurrentState) {
+    app_.tray_.has_tray = false;
+    ASSERT_EQ(setup_tray(app_, state_), std::nullopt);
+    apply_reported_status(app_, state_, AgentStatus::Busy, true, {"S", true});
+    state_.locked([](TrayFields& fields) { fields.popup_ready = true; });
+
+    app_.tray_.set_available(true);
+    ASSERT_EQ(app_.tray_.icons.count("main"), 1u);
+    const auto& icon = *app_.tray_.icons.at("main");
+    EXPECT_EQ(icon.spec.tooltip, "Velmora客服 · 忙碌");
+    EXPECT_EQ(icon.spec.menu.at(1).text, "✓ 忙碌");
+    EXPECT_EQ(icon.spec.menu.at(4).text, "✓ 手机通知");
+    EXPECT_FALSE(icon.has_menu);  // the popup serves right clicks
+    EXPECT_EQ(diagnostics(), (std::vector<std::string>{"nimbrel.tray_unavailable {}",
+                                                       "nimbrel.tray_available {}"}));
+}
+
+// While the host is gone closing the main window minimises it; back, it hides again, and the
+// icon made before is the one that shows (Qt docks it again).
+TEST_F(TraySetup, WhileTheHostIsGoneClosingMinimises) {
+    ASSERT_EQ(setup_tray(app_, state_), std::nullopt);
+    auto& main = *static_cast<testing::FakeWindow*>(app_.get_window("main"));
+    const auto close = [&] {
+        nimbrel::WindowEvent event(nimbrel::WindowEvent::Kind::CloseRequested);
+        return keep_main_reachable(app_, main, event) && event.close_prevented();
+    };
+    EXPECT_FALSE(close());
+    app_.tray_.set_available(false);
+    EXPECT_TRUE(close());
+    EXPECT_EQ(main.calls, std::vector<std::string>{"minimize"});
+    app_.tray_.set_available(true);
+    EXPECT_FALSE(close());
+    EXPECT_EQ(app_.tray_.icons.size(), 1u);
+    EXPECT_EQ(diagnostics(),
+              (std::vector<std::string>{"nimbrel.tray_unavailable {}", "nimbrel.close_requested {}",
+                                        "nimbrel.tray_available {}"}));
+}
+
+TEST_F(TraySetup, AnIconThatCannotBeMadeForANewHostIsLogged) {
+    app_.tray_.has_tray = false;
+    ASSERT_EQ(setup_tray(app_, state_), std::nullopt);
+    app_.tray_.decode_error = "crc mismatch";
+    app_.tray_.set_available(true);
+    EXPECT_TRUE(app_.tray_.icons.empty());
+    EXPECT_EQ(diagnostics().back(),
+              R"(nimbrel.tray_icon_failed {"error":"读取 Windows 托盘图标失败：crc mismatch"})");
 }
 
 TEST_F(TraySetup, ThePopupIsMadeOnceTheMainPageHasLoaded) {

@@ -70,6 +70,9 @@ class TrayFacility {
     virtual TrayIconHandle* icon(std::string_view id) = 0;
     // Whether the desktop has a tray host to show icons in.
     virtual bool available() const = 0;
+    // On the main thread, each time a tray host appears or goes away (a panel restarted, or one
+    // that starts after the program). An icon already made comes back by itself with a host.
+    virtual void on_availability_changed(std::function<void(bool available)> handler) = 0;
     // PNG bytes as straight-alpha RGBA.
     virtual DecodedImage decode_png(const std::vector<uint8_t>& bytes) const = 0;
 };

@@ -47,6 +47,40 @@ std::optional<TrayIconEvent> event_of(QSystemTrayIcon::ActivationReason reason) 
     return std::nullopt;
 }
 
+// Qt's X11 tray icon is a window of its own, made anew whenever a tray host appears; carrying
+// the tooltip as its name lets tray hosts and desktop tools read it.
+class IconWindowNamer : public QObject {
+  public:
+    explicit IconWindowNamer(const QSystemTrayIcon& icon) : icon_(icon) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && is_icon_window(watched)) {
+            static_cast<QWidget*>(watched)->setWindowTitle(icon_.toolTip());
+        }
+        return false;
+    }
+
+    void name_shown() const {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (is_icon_window(widget)) widget->setWindowTitle(icon_.toolTip());
+        }
+    }
+
+  private:
+    static bool is_icon_window(const QObject* object) {
+        return object->isWidgetType() &&
+               object->objectName() == QLatin1String("QSystemTrayIconSys");
+    }
+
+    const QSystemTrayIcon& icon_;
+};
+
+// How often a tray host's coming and going is looked for: Qt asks the X server only while
+// there is none (it keeps the host's window once found and learns of its end).
+constexpr int kTrayHostCheckMs = 2000;
+
 }  // namespace
 
 class QtTrayFacility::Icon : public TrayIconHandle {
@@ -62,7 +96,7 @@ class QtTrayFacility::Icon : public TrayIconHandle {
 
     MaybeError set_tooltip(const std::string& text) override {
         icon_.setToolTip(QString::fromStdString(text));
-        name_icon_window();
+        namer_.name_shown();
         return std::nullopt;
     }
 
@@ -113,21 +147,9 @@ class QtTrayFacility::Icon : public TrayIconHandle {
         if (const auto event = event_of(reason)) spec_.on_event(*event);
     }
 
-    // Qt's X11 tray icon is a window of its own; carrying the tooltip as its name lets tray
-    // hosts and desktop tools read it.
-    void name_icon_window() {
-        const QString tooltip = icon_.toolTip();
-        QTimer::singleShot(0, &icon_, [tooltip] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (widget->objectName() == QLatin1String("QSystemTrayIconSys")) {
-                    widget->setWindowTitle(tooltip);
-                }
-            }
-        });
-    }
-
     TrayIconSpec spec_;
     QSystemTrayIcon icon_;
+    IconWindowNamer namer_{icon_};
     std::unique_ptr<QMenu> menu_;
 };
 
@@ -149,6 +171,22 @@ TrayIconHandle* QtTrayFacility::icon(std::string_view id) {
 
 bool QtTrayFacility::available() const {
     return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void QtTrayFacility::on_availability_changed(std::function<void(bool available)> handler) {
+    availability_handler_ = std::move(handler);
+    was_available_ = available();
+    if (availability_timer_) return;
+    availability_timer_ = std::make_unique<QTimer>();
+    QObject::connect(availability_timer_.get(), &QTimer::timeout, [this] { check_availability(); });
+    availability_timer_->start(kTrayHostCheckMs);
+}
+
+void QtTrayFacility::check_availability() {
+    const bool now = available();
+    if (now == was_available_) return;
+    was_available_ = now;
+    if (availability_handler_) availability_handler_(now);
 }
 
 DecodedImage QtTrayFacility::decode_png(const std::vector<uint8_t>& bytes) const {
