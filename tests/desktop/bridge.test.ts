@@ -2,11 +2,11 @@ import http from 'node:http';
 import type { AddressInfo } from 'node:net';
 import type { Page } from 'playwright-core';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import fs from 'node:fs';
 import path from 'node:path';
 import {
   DesktopApp,
   MAIN_URL,
+  processEnded,
   readDiagnostics,
   runToExit,
   useFreshProfile,
@@ -161,15 +161,6 @@ describe('command bridge', () => {
     });
   });
 });
-
-/** Gone, or a zombie nobody reaps. */
-function processEnded(pid: number): boolean {
-  try {
-    return fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]?.startsWith('Z') ?? true;
-  } catch {
-    return true;
-  }
-}
 
 describe('save dialog', () => {
   it('answers the chosen path, or null when cancelled, while the page goes on', async () => {

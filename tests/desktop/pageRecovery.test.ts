@@ -1,8 +1,17 @@
 import { describe, expect, it } from 'vitest';
-import { DesktopApp, MAIN_URL, readDiagnostics, waitFor, type Profile } from './support/desktopApp';
+import {
+  DesktopApp,
+  executablePath,
+  MAIN_URL,
+  processEnded,
+  programPid,
+  readDiagnostics,
+  waitFor,
+  type Profile,
+} from './support/desktopApp';
 import { serverSuite, signInByPassword } from './support/serverSuite';
-import { click, clickInPopup, hasTrayHost, POPUP_URL, popupState, popupWindow, trayIcon } from './support/trayHost';
-import { isViewable } from './support/x11';
+import { click, hasTrayHost, POPUP_URL, popupState, popupWindow, trayIcon } from './support/trayHost';
+import { activate, isActive, isViewable, pressKey, windowTitled } from './support/x11';
 
 // The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
 const port = process.env.VELMORA_TEST_API_PORT;
@@ -76,10 +85,43 @@ describe.skipIf(!port || !hasTrayHost())('the desktop program when a page’s we
       const window = popupWindow();
       return window && isViewable(window) && window;
     }, 'the popup to show');
-    await clickInPopup(app, popup, 'button[data-status="busy"]');
+    expect(popup).toBeTruthy();
+    // Its page works: a status chosen there reaches the main page and comes back to the tray.
+    await app.evaluateRaw(`document.querySelector('button[data-status="busy"]').click()`, POPUP_URL);
     await waitFor(async () => (await popupState(app)).checked === 'busy', 'the popup to show 忙碌');
     await waitFor(() => trayIcon()?.tooltip.endsWith('忙碌'), 'the busy tooltip');
 
     expect(readDiagnostics(suite.profile).some((line) => line.event === 'nimbrel.page_reload_given_up')).toBe(false);
+  });
+
+  it('stops reloading a page that keeps ending and offers to restart the program', async () => {
+    const app = await DesktopApp.start(suite.profile);
+    await app.mainPage();
+    await app.disconnect();
+    // Three reloads a minute; the fourth end is left alone.
+    for (let ended = 1; ended <= 4; ended++) {
+      const loads = pageLoads(suite.profile, 'main', 'Finished');
+      await app.crashPage(MAIN_URL);
+      await waitFor(() => processEnds(suite.profile, 'main').length === ended, `end ${ended} logged`);
+      if (ended < 4)
+        await waitFor(() => pageLoads(suite.profile, 'main', 'Finished') > loads, `reload ${ended}`, 60_000);
+    }
+    expect(processEnds(suite.profile, 'main').map((end) => end.reload)).toEqual([true, true, true, false]);
+    expect(readDiagnostics(suite.profile).filter((line) => line.event === 'nimbrel.page_reload_given_up')).toEqual([
+      expect.objectContaining({ detail: { label: 'main', reloads: 3 } }),
+    ]);
+    const message = await waitFor(() => windowTitled('Velmora客服'), 'the restart offer', 30_000);
+    // Its default answer restarts the program, which comes back with its page.
+    await waitFor(() => {
+      activate(message);
+      return isActive(message);
+    }, 'the restart offer to take the focus');
+    const loads = pageLoads(suite.profile, 'main', 'Finished');
+    pressKey('Return');
+    expect(await app.exited).toEqual({ code: 0, signal: null });
+    const pid = await waitFor(() => programPid(executablePath(), app.pid), 'the new program', 30_000);
+    await waitFor(() => pageLoads(suite.profile, 'main', 'Finished') > loads, 'the new program’s page', 60_000);
+    process.kill(pid, 'SIGTERM');
+    await waitFor(() => processEnded(pid), 'the new program to end', 20_000);
   });
 });

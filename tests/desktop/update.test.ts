@@ -7,6 +7,7 @@ import {
   DesktopApp,
   evaluateOnPort,
   executablePath,
+  programPid,
   readDiagnostics,
   useFreshProfile,
   waitFor,
@@ -65,20 +66,6 @@ const lineOf = (lines: Array<[string, unknown]>, event: string) => lines.find(([
 
 const pageText = (page: Page) => page.evaluate(() => document.body.innerText);
 const readyRecord = (page: Page) => page.evaluate((name) => localStorage.getItem(name), READY_KEY);
-
-/** The program now running from the installed path, started by another process. */
-function relaunchedPid(exclude: number): number | undefined {
-  for (const entry of fs.readdirSync('/proc')) {
-    const pid = Number(entry);
-    if (!Number.isInteger(pid) || pid === exclude) continue;
-    try {
-      if (fs.readlinkSync(`/proc/${entry}/exe`) === installedProgram()) return pid;
-    } catch {
-      // gone, or not ours to read
-    }
-  }
-  return undefined;
-}
 
 async function stopPid(pid: number): Promise<void> {
   process.kill(pid, 'SIGTERM');
@@ -166,7 +153,7 @@ describe('desktop self-update', () => {
     await waitFor(async () => (await app.evaluateRaw('document.visibilityState')) === 'hidden', 'a hidden page');
 
     expect((await app.exited).code).toBe(0);
-    const pid = await waitFor(() => relaunchedPid(app.pid), 'the relaunched program', 30_000);
+    const pid = await waitFor(() => programPid(installedProgram(), app.pid), 'the relaunched program', 30_000);
     try {
       const evaluate = (expression: string) => evaluateOnPort(app.debugPort, expression);
       await waitFor(
@@ -187,6 +174,17 @@ describe('desktop self-update', () => {
       await stopPid(pid);
     }
   }, 180_000);
+
+  it('says at start that updates are off in a build without a key, and offers none', async () => {
+    // The test build carries no key; only the environment's (honoured in this build alone) gives one.
+    offer('whole');
+    const app = await DesktopApp.start(profile, { env: { VELMORA_UPDATE_ENDPOINT: host.manifestUrl } });
+    const page = await app.mainPage();
+    expect(await page.evaluate(() => window.__NIMBREL_INTERNALS__!.invoke('plugin:updater|check', {}))).toBeNull();
+    expect(readDiagnostics(profile).filter((line) => line.event === 'nimbrel.updater_disabled')).toEqual([
+      expect.objectContaining({ detail: { reason: 'no update key was built in' } }),
+    ]);
+  });
 
   it.each([
     ['a signature that does not fit the package', 'whole', 'update signature: the signature does not match the file'],

@@ -101,6 +101,29 @@ export async function waitFor<T>(
   }
 }
 
+/** A process running this executable other than `exclude` (a program started again by another). */
+export function programPid(executable: string, exclude: number): number | undefined {
+  for (const entry of fs.readdirSync('/proc')) {
+    const pid = Number(entry);
+    if (!Number.isInteger(pid) || pid === exclude) continue;
+    try {
+      if (fs.readlinkSync(`/proc/${entry}/exe`) === executable) return pid;
+    } catch {
+      // gone, or not ours to read
+    }
+  }
+  return undefined;
+}
+
+/** Gone, or a zombie nobody reaps. */
+export function processEnded(pid: number): boolean {
+  try {
+    return fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]?.startsWith('Z') ?? true;
+  } catch {
+    return true;
+  }
+}
+
 export async function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
