@@ -1,6 +1,6 @@
 import { DesktopOutlined, MobileOutlined, PushpinFilled } from '@ant-design/icons';
 import { memo, useRef } from 'react';
-import { ChannelTag, VisitorAvatar } from '../../../core/widgets';
+import { ChannelTag, NameText, VisitorAvatar } from '../../../core/widgets';
 import { badgeText } from '../../../core/text/badgeText';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import { visitorFlagOptions } from '../model/visitorFlags';
@@ -127,7 +127,7 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
                 title={row.visitor}
                 style={muted ? { color: '#808080' } : undefined}
               >
-                {row.visitor}
+                <NameText text={row.visitor} />
               </span>
               {props.pinned && <PushpinFilled className={styles.convPinnedIcon} />}
               <span className={styles.convChannel}>

@@ -9,7 +9,7 @@ import {
   TagOutlined,
 } from '@ant-design/icons';
 import { Badge, Button, Dropdown, Tag, Tooltip, type MenuProps } from 'antd';
-import { ChannelTag, VisitorAvatar } from '../../../core/widgets';
+import { ChannelTag, NameText, VisitorAvatar } from '../../../core/widgets';
 import { ClockText } from '../clock/ClockText';
 import { VisitorFlagIcon } from '../components/VisitorFlagIcon';
 import { hasRating } from '../model/conversationRating';
@@ -203,7 +203,7 @@ export function ChatHeader(props: ChatHeaderProps) {
             title={conversation.visitor}
             style={flags.muted ? { color: '#808080' } : undefined}
           >
-            {conversation.visitor}
+            <NameText text={conversation.visitor} />
           </span>
           <span className={styles.titleChannel}>
             <ChannelTag channel={channel} iconOnly />
