@@ -55,7 +55,8 @@ export interface ChatHeaderActions {
 
 export interface ChatHeaderProps extends HeaderContext {
   conversation: ConversationItem;
-  messageCount: number;
+  /** None while the conversation's messages failed to load. */
+  messageCount?: number;
   presenceClock: PresenceClock;
   actions: ChatHeaderActions;
 }
@@ -234,9 +235,11 @@ export function ChatHeader(props: ChatHeaderProps) {
             <ClockCircleOutlined /> SLA{' '}
             <ClockText clock={props.presenceClock} text={(now) => slaLabel(conversation, now)} />
           </span>
-          <span className={styles.headerMetric}>
-            <MessageOutlined /> {props.messageCount} 条消息
-          </span>
+          {props.messageCount !== undefined && (
+            <span className={styles.headerMetric}>
+              <MessageOutlined /> {props.messageCount} 条消息
+            </span>
+          )}
           {hasRating(conversation) && (
             <span className={styles.headerMetric}>
               <StarFilled className={styles.ratingStar} />{' '}
