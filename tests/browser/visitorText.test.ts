@@ -29,7 +29,9 @@ describe.skipIf(!builtClientPort)('what visitors write', () => {
     await say(client, id, { contentHtml: '<i>斜体</i> &lt;u&gt;' });
     await say(client, id, {
       messageType: 'file',
-      attachments: [{ id: 'f-1', name: '照片\u202egpj.exe', mimeType: 'application/octet-stream', size: 10, url: '/f' }],
+      attachments: [
+        { id: 'f-1', name: '照片\u202egpj.exe', mimeType: 'application/octet-stream', size: 10, url: '/f' },
+      ],
     });
     await say(client, id, {
       messageType: 'image',
@@ -52,6 +54,8 @@ describe.skipIf(!builtClientPort)('what visitors write', () => {
   });
 
   it('says nothing of a count or of older pages while the messages failed to load', async () => {
+    // Over REST, where the answer can be made to fail.
+    await client.control('realtime/capabilities', { capabilities: [] });
     const { id, visitorId } = await visitor(client, '加载失败的访客');
     await say(client, id, { content: '在吗' });
     await client.control('overrides', {
@@ -60,7 +64,6 @@ describe.skipIf(!builtClientPort)('what visitors write', () => {
       query: { conversationId: id },
       status: 500,
       envelope: { ok: false, message: '消息服务暂不可用' },
-      times: 1,
     });
     const page = await client.newPage();
     await signIn(client, page, 'agent02', '/workbench');
@@ -68,6 +71,7 @@ describe.skipIf(!builtClientPort)('what visitors write', () => {
     await page.getByText('消息加载失败').waitFor(WAIT);
     expect(await page.locator('.chatHeader').getByText('条消息').count()).toBe(0);
     expect(await page.getByText('上滑加载更多').count()).toBe(0);
+    await client.control('overrides', undefined, 'DELETE');
     await page.getByRole('button', { name: '重新加载消息' }).click();
     await page.locator('.chatBody .bubble').getByText('在吗', { exact: true }).waitFor(WAIT);
     await page.locator('.chatHeader').getByText('1 条消息').waitFor(WAIT);
