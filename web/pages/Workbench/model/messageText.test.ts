@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 // The sanitiser takes its parser path here, as in the browser.
 import { describe, expect, it } from 'vitest';
+import { sentRowText } from '../send/sentRowText';
 import { messageNoticeText } from '../store/messageFrames';
 import { lastMessageText } from './conversationText';
 import { messageHtml } from './messageHtml';
@@ -63,6 +64,15 @@ describe('what a message says', () => {
     ['a server summary', { summary: '<p>摘要</p>' }, '摘要'],
   ])('a conversation row reads its last message as a message: %s', (_case, lastMessage, text) => {
     expect(lastMessageText({ lastMessage })).toBe(text);
+  });
+
+  it.each([
+    ['typed comparisons', undefined, '价格 a<b 且 c>d 对吗', '价格 a<b 且 c>d 对吗'],
+    ['rich text', '<p><b>加粗</b> &lt;u&gt;</p>', '加粗 <u>', '加粗 <u>'],
+    ['a picture alone', '<p><img src="https://cdn.example/a.png"></p>', '', '[图片]'],
+    ['rich text with nothing to show', '<p> </p>', '', '[富文本]'],
+  ])("the row text of the agent's own send: %s", (_case, html, text, shown) => {
+    expect(sentRowText(html, text)).toBe(shown);
   });
 
   it.each([
