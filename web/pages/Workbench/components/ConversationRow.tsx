@@ -9,6 +9,7 @@ import styles from './ConversationList.module.css';
 import { HoverTooltip, RowMenuTrigger, useLazyContextMenu, type PendingPoint } from './lazyRowMenu';
 import { rowMenuItems, runRowMenuItem, type RowActions } from './rowMenu';
 import { VisitorFlagIcon } from './VisitorFlagIcon';
+import { shownName } from '../../../core/text/bidi';
 
 /** The list's callbacks, one stable object for every row. */
 export interface RowHandlers extends RowActions {
@@ -124,7 +125,7 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
             <span className={styles.convIdentity}>
               <span
                 className={`${styles.convName} copyableText`}
-                title={row.visitor}
+                title={shownName(row.visitor)}
                 style={muted ? { color: '#808080' } : undefined}
               >
                 <NameText text={row.visitor} />

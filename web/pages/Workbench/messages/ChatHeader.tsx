@@ -28,6 +28,7 @@ import {
   type HeaderFlags,
 } from './chatHeaderModel';
 import styles from './ChatHeader.module.css';
+import { shownName } from '../../../core/text/bidi';
 
 /** The header's permissions and the actions behind its buttons and menu. */
 export interface ChatHeaderActions {
@@ -201,7 +202,7 @@ export function ChatHeader(props: ChatHeaderProps) {
         <div className={styles.titleLine}>
           <span
             className={`${styles.chatTitle} copyableText`}
-            title={conversation.visitor}
+            title={shownName(conversation.visitor)}
             style={flags.muted ? { color: '#808080' } : undefined}
           >
             <NameText text={conversation.visitor} />
