@@ -87,7 +87,9 @@ export class SendConfirmations {
         { limit: CONFIRMATION_LIMIT, offset: 0 },
         { timeoutMs: CONFIRMATION_TIMEOUT_MS },
       );
-      const records = Array.isArray(answer.data) ? answer.data.filter((record) => isRecord(record) && !isRecalledRecord(record)) : [];
+      const records = Array.isArray(answer.data)
+        ? answer.data.filter((record) => isRecord(record) && !isRecalledRecord(record))
+        : [];
       return records
         .map(normalizeMessage)
         .filter(
