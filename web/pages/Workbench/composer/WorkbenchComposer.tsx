@@ -37,6 +37,8 @@ export interface ComposerControls {
   retryMessage(message: ChatMessage): void;
   canRecallMessage(message: ChatMessage): boolean;
   recallMessage(message: ChatMessage): void;
+  /** Removes a send that failed or stayed unconfirmed from the thread and the device. */
+  discardSend(message: ChatMessage): void;
   canQuoteMessage(message: ChatMessage): boolean;
   quoteMessage(message: ChatMessage): void;
   insertQuickResource(html: string): void;
@@ -248,6 +250,10 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
           });
         },
       });
+    },
+    discardSend(chosen) {
+      const id = latest.current.conversation?.id;
+      if (id) pipeline.discardSend(id, chosen);
     },
     canQuoteMessage: (chosen) =>
       canQuoteMessage(

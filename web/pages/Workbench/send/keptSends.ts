@@ -11,11 +11,17 @@ type SendKeeper = Pick<UnsentWork, 'sends' | 'keepSends'>;
 /** Echo states of a send the server may not hold yet. */
 const UNSENT = new Set(['queued', 'sending', 'failed', 'unknown']);
 
+const isUnsentEcho = (message: ChatMessage) =>
+  isLocalEchoId(message.id) && Boolean(message.clientMessageId) && UNSENT.has(message.sendStatus ?? '');
+
 /** The local echoes of a list whose send has not reached the server for sure. */
 export function unsentEchoes(list: readonly ChatMessage[]): ChatMessage[] {
-  return list.filter(
-    (message) => isLocalEchoId(message.id) && Boolean(message.clientMessageId) && UNSENT.has(message.sendStatus ?? ''),
-  );
+  return list.filter(isUnsentEcho);
+}
+
+/** A send that failed or stayed unconfirmed, which the agent may remove instead of retrying. */
+export function isDiscardableSend(message: ChatMessage): boolean {
+  return isUnsentEcho(message) && (message.sendStatus === 'failed' || message.sendStatus === 'unknown');
 }
 
 /** The echo as plain JSON: the file itself and its page-only address stay behind. */
