@@ -12,6 +12,8 @@ import {
   openRow,
   railButton,
   retryAndCount,
+  sendMark,
+  type SendFault,
 } from '../support/unsentWork';
 
 const WAIT = { timeout: 15_000 };
@@ -19,28 +21,34 @@ const WAIT = { timeout: 15_000 };
 describe.skipIf(!builtClientPort)('nothing the agent writes is lost', () => {
   const client = useBuiltClient();
 
-  it('keeps a draft and a failed send across leaving the workbench and a reload; the retry stores the text once', async () => {
-    const page = await client.newPage();
-    await signIn(client, page, OWNER.account, '/workbench');
-    const left = await leaveWorkUnsent(page, client.url);
+  it.each<[string, SendFault]>([
+    ['failed', 'failed'],
+    ['unconfirmed', 'unknown'],
+  ])(
+    'keeps a draft and a %s send across leaving the workbench and a reload; the retry stores the text once',
+    async (_name, fault) => {
+      const page = await client.newPage();
+      await signIn(client, page, OWNER.account, '/workbench');
+      const left = await leaveWorkUnsent(page, client.url, fault);
 
-    await railButton(page, '访客').click();
-    await page.locator('.sidePanel').waitFor({ state: 'detached', ...WAIT });
-    await railButton(page, '会话').click();
-    await expectWorkKept(page, left);
+      await railButton(page, '访客').click();
+      await page.locator('.sidePanel').waitFor({ state: 'detached', ...WAIT });
+      await railButton(page, '会话').click();
+      await expectWorkKept(page, left);
 
-    await page.reload();
-    await expectWorkKept(page, left);
+      await page.reload();
+      await expectWorkKept(page, left);
 
-    await retryAndCount(page, client.url, left.failed);
-    // Sent: the next load shows the server's copy alone, and the draft is still there.
-    await page.reload();
-    await openByName(page, left.failed);
-    await expect.poll(() => page.locator('.chatBodyFrame').getByText(FAILED).count(), WAIT).toBe(1);
-    expect(await page.locator('.msgRetry').count()).toBe(0);
-    await openByName(page, left.drafted);
-    await expect.poll(() => editor(page).textContent(), WAIT).toBe(DRAFT);
-  });
+      await retryAndCount(page, client.url, left);
+      // Sent: the next load shows the server's copy alone, and the draft is still there.
+      await page.reload();
+      await openByName(page, left.failed);
+      await expect.poll(() => page.locator('.chatBodyFrame').getByText(FAILED).count(), WAIT).toBe(1);
+      expect(await sendMark(page, fault).count()).toBe(0);
+      await openByName(page, left.drafted);
+      await expect.poll(() => editor(page).textContent(), WAIT).toBe(DRAFT);
+    },
+  );
 
   it('forgets every draft and unsent send at sign-out', async () => {
     const page = await client.newPage();

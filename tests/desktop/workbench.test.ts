@@ -64,6 +64,6 @@ describe.skipIf(!port)('the workbench in the desktop program', () => {
     page = await second.mainPage();
     await page.locator('.agentShell').waitFor({ timeout: 15_000 });
     await expectWorkKept(page, left);
-    await retryAndCount(page, suite.server.url, left.failed);
+    await retryAndCount(page, suite.server.url, left);
   });
 });

@@ -30,39 +30,55 @@ export async function openByName(page: Page, name: string): Promise<void> {
   await composerReady(page);
 }
 
-/** Types the draft in the first row and sends FAILED in the second while the server refuses it; answers both visitors. */
-export async function leaveWorkUnsent(page: Page, serverUrl: string): Promise<{ drafted: string; failed: string }> {
+/** How the send goes wrong: refused (the retry mark), or with a result the client never learns. */
+export type SendFault = 'failed' | 'unknown';
+
+const FAULTS: Record<SendFault, { code: string; message: string }> = {
+  failed: { code: 'CHANNEL_BUSY', message: '渠道繁忙，请重试' },
+  unknown: { code: 'WS_RESULT_UNKNOWN', message: '结果未知' },
+};
+
+/** The send's mark in the thread: the retry button of a failed send, or the unconfirmed one. */
+export const sendMark = (page: Page, fault: SendFault) =>
+  fault === 'failed'
+    ? page.locator('.chatBodyFrame .msgRetry')
+    : page.locator('.chatBodyFrame').getByRole('button', { name: '发送结果未确认' });
+
+export interface UnsentWork {
+  drafted: string;
+  failed: string;
+  fault: SendFault;
+}
+
+/** Types the draft in the first row and sends FAILED in the second while the server fails it; answers both visitors. */
+export async function leaveWorkUnsent(page: Page, serverUrl: string, fault: SendFault = 'failed'): Promise<UnsentWork> {
   const drafted = await openRow(page, 0);
   await editor(page).click();
   await page.keyboard.type(DRAFT);
   const failed = await openRow(page, 1);
-  await callControl(serverUrl, 'realtime/command-errors', {
-    command: 'message.send',
-    times: 1,
-    code: 'CHANNEL_BUSY',
-    message: '渠道繁忙，请重试',
-  });
+  // Refused before it runs: the server holds nothing of it.
+  await callControl(serverUrl, 'realtime/command-errors', { command: 'message.send', times: 1, ...FAULTS[fault] });
   await editor(page).click();
   await page.keyboard.type(FAILED);
   await page.keyboard.press('Enter');
-  await page.locator('.msgRetry').waitFor(WAIT);
-  return { drafted, failed };
+  await sendMark(page, fault).waitFor(WAIT);
+  return { drafted, failed, fault };
 }
 
 /** The draft and the failed send with its retry mark are where the agent left them. */
-export async function expectWorkKept(page: Page, { drafted, failed }: { drafted: string; failed: string }) {
+export async function expectWorkKept(page: Page, { drafted, failed, fault }: UnsentWork) {
   await openByName(page, failed);
-  await page.locator('.msgRetry').waitFor(WAIT);
+  await sendMark(page, fault).waitFor(WAIT);
   await page.locator('.chatBodyFrame').getByText(FAILED).waitFor(WAIT);
   await openByName(page, drafted);
   await expect.poll(() => editor(page).textContent(), WAIT).toBe(DRAFT);
 }
 
 /** Retries the failed send; the server then holds its text once. */
-export async function retryAndCount(page: Page, serverUrl: string, failed: string): Promise<void> {
+export async function retryAndCount(page: Page, serverUrl: string, { failed, fault }: UnsentWork): Promise<void> {
   await openByName(page, failed);
-  await page.locator('.msgRetry').click();
-  await page.locator('.msgRetry').waitFor({ state: 'detached', ...WAIT });
+  await sendMark(page, fault).click();
+  await sendMark(page, fault).waitFor({ state: 'detached', ...WAIT });
   await expect.poll(() => serverCopies(serverUrl, FAILED), WAIT).toBe(1);
 }
 
