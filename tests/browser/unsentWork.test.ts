@@ -23,9 +23,9 @@ describe.skipIf(!builtClientPort)('nothing the agent writes is lost', () => {
 
   it.each<[string, SendFault]>([
     ['failed', 'failed'],
-    ['unconfirmed', 'unknown'],
+    ['stayed unconfirmed', 'unknown'],
   ])(
-    'keeps a draft and a %s send across leaving the workbench and a reload; the retry stores the text once',
+    'keeps a draft and a send that %s across leaving the workbench and a reload; the retry stores the text once',
     async (_name, fault) => {
       const page = await client.newPage();
       await signIn(client, page, OWNER.account, '/workbench');
