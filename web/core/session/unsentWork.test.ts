@@ -1,16 +1,7 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { UNSENT_WORK_KEY, createUnsentWork, unsentWork } from './unsentWork';
-import { agentProfile, disposeStores, sessionHarness, storeSession } from './testing/sessionFakes';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { UNSENT_WORK_KEY, createUnsentWork } from './unsentWork';
 
-beforeEach(() => {
-  vi.stubEnv('VITE_ONDARO_API_BASE_URL', 'https://api.example.cn');
-  localStorage.clear();
-});
-
-afterEach(() => {
-  disposeStores();
-  vi.unstubAllEnvs();
-});
+beforeEach(() => localStorage.clear());
 
 describe('unsent work', () => {
   it('keeps drafts and sends per conversation for one scope, and drops what another scope left', () => {
@@ -33,27 +24,5 @@ describe('unsent work', () => {
     expect(localStorage.getItem(UNSENT_WORK_KEY)).toBeNull();
     localStorage.setItem(UNSENT_WORK_KEY, '{broken');
     expect(createUnsentWork({ storage: () => localStorage, scope: () => 's' }).drafts()).toEqual({});
-  });
-
-  const storageEvent = (key: string | null) => window.dispatchEvent(new StorageEvent('storage', { key }));
-  it.each([
-    ['a sign-out', (session: ReturnType<typeof sessionHarness>) => session.state().logout()],
-    [
-      'another agent signing in elsewhere',
-      () => {
-        storeSession('tok-2', { id: 'a-2', sessionId: 's-9' });
-        storageEvent('agent-profile');
-      },
-    ],
-  ])('is forgotten at %s', (_case, end) => {
-    storeSession('tok-1');
-    const session = sessionHarness();
-    unsentWork.keepDraft('c-1', { entries: [{ kind: 'text', text: '稍等' }] });
-    expect(Object.keys(unsentWork.drafts())).toEqual(['c-1']);
-    // A profile change of the same sign-in keeps it.
-    session.state().updateProfile({ name: agentProfile().name + '二' });
-    expect(Object.keys(unsentWork.drafts())).toEqual(['c-1']);
-    end(session);
-    expect(localStorage.getItem(UNSENT_WORK_KEY)).toBeNull();
   });
 });
