@@ -50,6 +50,24 @@ describe.skipIf(!builtClientPort)('nothing the agent writes is lost', () => {
     },
   );
 
+  it('lets the agent remove a failed send instead, for good', async () => {
+    const page = await client.newPage();
+    await signIn(client, page, OWNER.account, '/workbench');
+    const left = await leaveWorkUnsent(page, client.url);
+    await page.locator('.chatBodyFrame .bubble', { hasText: FAILED }).click({ button: 'right' });
+    await page.getByRole('menuitem', { name: '删除消息' }).click(WAIT);
+    await page
+      .locator('.chatBodyFrame')
+      .getByText(FAILED)
+      .waitFor({ state: 'detached', ...WAIT });
+    await page.reload();
+    await openByName(page, left.failed);
+    await page.locator('.chatBodyFrame .bubble').first().waitFor(WAIT);
+    expect(await page.locator('.chatBodyFrame').getByText(FAILED).count()).toBe(0);
+    await openByName(page, left.drafted);
+    await expect.poll(() => editor(page).textContent(), WAIT).toBe(DRAFT);
+  });
+
   it('forgets every draft and unsent send at sign-out', async () => {
     const page = await client.newPage();
     await signIn(client, page, OWNER.account, '/workbench');
