@@ -10,8 +10,8 @@ import {
   type Profile,
 } from './support/desktopApp';
 import { serverSuite, signInByPassword } from './support/serverSuite';
-import { click, hasTrayHost, POPUP_URL, popupState, popupWindow, trayIcon } from './support/trayHost';
-import { activate, isActive, isViewable, pressKey, windowTitled } from './support/x11';
+import { hasTrayHost, openPopup, POPUP_URL, popupState, trayIcon } from './support/trayHost';
+import { activate, isActive, pressKey, windowTitled } from './support/x11';
 
 // The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
 const port = process.env.VELMORA_TEST_API_PORT;
@@ -79,13 +79,7 @@ describe.skipIf(!port || !hasTrayHost())('the desktop program when a page’s we
       60_000,
     );
 
-    const icon = trayIcon()!.at;
-    click(icon.x + icon.width / 2, icon.y + icon.height / 2, 3);
-    const popup = await waitFor(() => {
-      const window = popupWindow();
-      return window && isViewable(window) && window;
-    }, 'the popup to show');
-    expect(popup).toBeTruthy();
+    await openPopup(trayIcon()!.at);
     // Its page works: a status chosen there reaches the main page and comes back to the tray.
     await app.evaluateRaw(`document.querySelector('button[data-status="busy"]').click()`, POPUP_URL);
     await waitFor(async () => (await popupState(app)).checked === 'busy', 'the popup to show 忙碌');

@@ -6,10 +6,11 @@ import { serverSuite, signInByPassword } from './support/serverSuite';
 import {
   click,
   clickInPopup,
+  clickTrayIcon,
   hasTrayHost,
+  openPopup,
   POPUP_URL,
   popupState,
-  popupWindow,
   TOOLTIP,
   trayIcon,
 } from './support/trayHost';
@@ -35,11 +36,7 @@ describe.skipIf(!port || !hasTrayHost())('the tray of the desktop program', () =
 
     // A right click opens the popup beside the icon, inside the screen.
     const icon = trayIcon()!.at;
-    click(icon.x + icon.width / 2, icon.y + icon.height / 2, 3);
-    const popup = await waitFor(() => {
-      const window = popupWindow();
-      return window && isViewable(window) && window;
-    }, 'the popup to show');
+    const popup = await openPopup(icon);
     const placed = geometry(popup);
     expect(placed.width).toBe(250);
     expect(placed.height).toBe(294);
@@ -85,7 +82,7 @@ describe.skipIf(!port || !hasTrayHost())('the tray of the desktop program', () =
     await devtools.detach();
 
     // 退出程序 in the popup ends the program with 0.
-    click(icon.x + icon.width / 2, icon.y + icon.height / 2, 3);
+    clickTrayIcon(icon, 3);
     await waitFor(() => isViewable(popup), 'the popup to show again');
     await clickInPopup(app, popup, 'button[data-action="quit"]');
     expect(await app.exited).toEqual({ code: 0, signal: null });
@@ -96,11 +93,7 @@ describe.skipIf(!port || !hasTrayHost())('the tray of the desktop program', () =
     await app.mainPage();
     const icon = (await waitFor(trayIcon, 'the tray icon', 30_000)).at;
     await waitFor(async () => (await popupState(app)).enabled === 1, 'the popup page');
-    click(icon.x + icon.width / 2, icon.y + icon.height / 2, 3);
-    const popup = await waitFor(() => {
-      const window = popupWindow();
-      return window && isViewable(window) && window;
-    }, 'the popup to show');
+    const popup = await openPopup(icon);
     click(200, 600, 1);
     await waitFor(() => !isViewable(popup), 'the popup to hide');
 
@@ -108,7 +101,7 @@ describe.skipIf(!port || !hasTrayHost())('the tray of the desktop program', () =
     const main = await waitFor(() => managedWindow(app.pid), 'the main window');
     requestClose(main);
     await waitFor(() => !isViewable(main), 'the main window to hide');
-    click(icon.x + icon.width / 2, icon.y + icon.height / 2, 1);
+    clickTrayIcon(icon, 1);
     await waitFor(() => isViewable(main), 'the main window back');
   }, 90_000);
 });

@@ -3,7 +3,7 @@ import path from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
 import { DesktopApp, readDiagnostics, waitFor } from './support/desktopApp';
 import { serverSuite } from './support/serverSuite';
-import { click, hasTrayHost, TOOLTIP, trayIcon } from './support/trayHost';
+import { clickTrayIcon, hasTrayHost, TOOLTIP, trayIcon } from './support/trayHost';
 import { activate, isViewable, managedWindow, requestClose, wmState } from './support/x11';
 
 // The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
@@ -53,7 +53,7 @@ describe.skipIf(!port || !control || !hasTrayHost())('the desktop program while 
     // With the icon, closing hides the window and a left click on the icon brings it back.
     requestClose(window);
     await waitFor(() => !isViewable(window), 'the window to hide');
-    click(icon.at.x + icon.at.width / 2, icon.at.y + icon.at.height / 2, 1);
+    clickTrayIcon(icon.at, 1);
     await waitFor(() => isViewable(window), 'the window back through the icon');
 
     // The panel goes away: nothing would lead back to a hidden window, so closing minimises.

@@ -27,6 +27,12 @@ function apiOrigins(apiBase: string): { http: string; socket: string } | null {
   return { http: url.origin, socket: `${url.protocol === 'https:' ? 'wss' : 'ws'}://${url.host}` };
 }
 
+type Directives = Array<[name: string, sources: string[]]>;
+
+/** The directives in their order, as a policy's text. */
+const policyText = (directives: Directives) =>
+  directives.map(([name, sources]) => `${name} ${sources.join(' ')}`).join('; ');
+
 /**
  * The pages' policy: scripts and workers only from the application itself (no inline script, no
  * eval, no worker made from a blob: or data: address; the spreadsheet import parses in one of its
@@ -38,7 +44,7 @@ function apiOrigins(apiBase: string): { http: string; socket: string } | null {
  */
 export function contentSecurityPolicy(apiBase: string): string {
   const api = apiOrigins(apiBase);
-  const directives: Array<[string, string[]]> = [
+  const directives: Directives = [
     ['default-src', ["'none'"]],
     ['script-src', ["'self'"]],
     ['style-src', ["'self'", "'unsafe-inline'"]],
@@ -52,7 +58,7 @@ export function contentSecurityPolicy(apiBase: string): string {
     ['base-uri', ["'none'"]],
     ['form-action', ["'none'"]],
   ];
-  return directives.map(([name, sources]) => `${name} ${sources.join(' ')}`).join('; ');
+  return policyText(directives);
 }
 
 /**
@@ -62,7 +68,7 @@ export function contentSecurityPolicy(apiBase: string): string {
  * governs, so connect-src stays 'none'. Nothing inline: the page has no inline script or style.
  */
 export function trayMenuContentSecurityPolicy(): string {
-  const directives: Array<[string, string[]]> = [
+  const directives: Directives = [
     ['default-src', ["'none'"]],
     ['script-src', ["'self'"]],
     ['style-src', ["'self'"]],
@@ -71,7 +77,7 @@ export function trayMenuContentSecurityPolicy(): string {
     ['form-action', ["'none'"]],
     ['frame-src', ["'none'"]],
   ];
-  return directives.map(([name, sources]) => `${name} ${sources.join(' ')}`).join('; ');
+  return policyText(directives);
 }
 
 /** Pages with a policy of their own, by file name; every other page takes the main one. */

@@ -1,6 +1,6 @@
 import { execFileSync } from 'node:child_process';
-import type { DesktopApp } from './desktopApp';
-import { geometry, type Geometry } from './x11';
+import { waitFor, type DesktopApp } from './desktopApp';
+import { geometry, isViewable, type Geometry } from './x11';
 
 // The tray icon and the tray popup as the screen shows them (scripts/test-shell.sh runs a tray
 // host, trayer, beside the window manager).
@@ -52,3 +52,17 @@ export const popupState = (app: DesktopApp) =>
         enabled: [...document.querySelectorAll('button[data-action]')].filter((b) => !b.disabled).length })`,
     POPUP_URL,
   ) as Promise<{ checked: string; feedback: string; enabled: number }>;
+
+/** Clicks the middle of the tray icon with this button. */
+export function clickTrayIcon(icon: Geometry, button: 1 | 3): void {
+  click(icon.x + icon.width / 2, icon.y + icon.height / 2, button);
+}
+
+/** A right click on the tray icon, and the popup's window once it shows. */
+export async function openPopup(icon: Geometry): Promise<string> {
+  clickTrayIcon(icon, 3);
+  return waitFor(() => {
+    const window = popupWindow();
+    return window && isViewable(window) && window;
+  }, 'the popup to show');
+}
