@@ -3,6 +3,7 @@
 #include "config/generated_context.h"
 #include "config/main_window_operations.h"
 #include "config/updater_settings.h"
+#include "nimbrel/base/minisign.h"
 
 namespace velmora::config {
 namespace {
@@ -145,4 +146,14 @@ TEST(UpdaterSettings, UpdatesAreOffWithoutAKey) {
     EXPECT_FALSE(has_update_key({{"pubkey", ""}}));
     EXPECT_FALSE(has_update_key({{"pubkey", nullptr}}));
     EXPECT_FALSE(has_update_key(nlohmann::json::object()));
+}
+
+// Configuring checks a release key's length and alphabet; its tests check that the updater can
+// read it as a minisign key.
+TEST(UpdaterSettings, AKeyBuiltInIsAMinisignKey) {
+    const std::string key = VELMORA_TEST_UPDATE_PUBKEY;
+    if (key.empty()) GTEST_SKIP() << "a development build without an update key";
+    const auto parsed = nimbrel::minisign::parse_public_key_setting(key);
+    EXPECT_TRUE(std::holds_alternative<nimbrel::minisign::PublicKey>(parsed))
+        << std::get<std::string>(parsed);
 }
