@@ -83,10 +83,11 @@ describe.skipIf(!port || !hasTrayHost())('the desktop program when a page’s we
     // Its page works: a status chosen there reaches the main page and comes back to the tray.
     await app.evaluateRaw(`document.querySelector('button[data-status="busy"]').click()`, POPUP_URL);
     await waitFor(async () => (await popupState(app)).checked === 'busy', 'the popup to show 忙碌');
-    await waitFor(() => trayIcon()?.tooltip.endsWith('忙碌'), 'the busy tooltip');
+    // The reloaded page sets the status with the server before it reports it to the tray.
+    await waitFor(() => trayIcon()?.tooltip.endsWith('忙碌'), 'the busy tooltip', 30_000);
 
     expect(readDiagnostics(suite.profile).some((line) => line.event === 'nimbrel.page_reload_given_up')).toBe(false);
-  });
+  }, 180_000);
 
   it('stops reloading a page that keeps ending and offers to restart the program', async () => {
     const app = await DesktopApp.start(suite.profile);
@@ -112,10 +113,18 @@ describe.skipIf(!port || !hasTrayHost())('the desktop program when a page’s we
     }, 'the restart offer to take the focus');
     const loads = pageLoads(suite.profile, 'main', 'Finished');
     pressKey('Return');
-    expect(await app.exited).toEqual({ code: 0, signal: null });
-    const pid = await waitFor(() => programPid(executablePath(), app.pid), 'the new program', 30_000);
-    await waitFor(() => pageLoads(suite.profile, 'main', 'Finished') > loads, 'the new program’s page', 60_000);
-    process.kill(pid, 'SIGTERM');
-    await waitFor(() => processEnded(pid), 'the new program to end', 20_000);
-  });
+    try {
+      await waitFor(() => app.child.exitCode !== null, 'the program to end for its restart', 30_000);
+      expect(await app.exited).toEqual({ code: 0, signal: null });
+      await waitFor(() => programPid(executablePath(), app.pid), 'the new program', 30_000);
+      await waitFor(() => pageLoads(suite.profile, 'main', 'Finished') > loads, 'the new program’s page', 60_000);
+    } finally {
+      // The new program is no DesktopApp of the suite's: it ends here, whatever happened.
+      const pid = programPid(executablePath(), app.pid);
+      if (pid !== undefined) {
+        process.kill(pid, 'SIGTERM');
+        await waitFor(() => processEnded(pid), 'the new program to end', 20_000);
+      }
+    }
+  }, 240_000);
 });

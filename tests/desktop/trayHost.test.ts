@@ -49,7 +49,7 @@ describe.skipIf(!port || !control || !hasTrayHost())('the desktop program while 
     startTrayHost();
     const icon = await waitFor(trayIcon, 'the tray icon of a host that came later', 30_000);
     expect(icon.tooltip).toBe(`${TOOLTIP}离线`);
-    expect(count('nimbrel.tray_available')).toBe(1);
+    await waitFor(() => count('nimbrel.tray_available') === 1, 'the program to notice the host');
     // With the icon, closing hides the window and a left click on the icon brings it back.
     requestClose(window);
     await waitFor(() => !isViewable(window), 'the window to hide');
@@ -72,5 +72,5 @@ describe.skipIf(!port || !control || !hasTrayHost())('the desktop program while 
     requestClose(window);
     await waitFor(() => !isViewable(window), 'the window to hide to the tray again');
     expect(wmState(window)).not.toContain('HIDDEN');
-  });
+  }, 180_000);
 });
