@@ -103,11 +103,11 @@ export function clipboardContent(type: string): Buffer {
   return execFileSync('xclip', ['-selection', 'clipboard', '-t', type, '-o'], { timeout: 10_000 });
 }
 
-/** A managed window whose title is exactly this text. */
-export function windowTitled(title: string): string | undefined {
+/** A managed window whose title is exactly this text (other than the window `except`). */
+export function windowTitled(title: string, except?: string): string | undefined {
   const line = run('wmctrl', ['-l'])
     .split('\n')
-    .find((entry) => entry.split(/\s+/).slice(3).join(' ') === title);
+    .find((entry) => entry.split(/\s+/).slice(3).join(' ') === title && entry.split(/\s+/)[0] !== except);
   return line?.split(/\s+/)[0];
 }
 
