@@ -106,14 +106,31 @@ describe.skipIf(!port || !hasTrayHost())('the desktop program when a page’s we
     // Qt names the untitled main window after the program too.
     const message = await waitFor(() => windowTitled('Velmora客服', mainWindow), 'the restart offer', 30_000);
     // Its default answer restarts the program, which comes back with its page.
-    await waitFor(() => {
-      activate(message);
-      return isActive(message);
-    }, 'the restart offer to take the focus');
     const loads = pageLoads(suite.profile, 'main', 'Finished');
-    pressKey('Return');
+    // A key press can reach the box before the focus does: pressed again until the program ends.
+    let pressed = 0;
+    const answer = () => {
+      if (Date.now() - pressed < 2000) return;
+      try {
+        activate(message);
+        if (isActive(message)) {
+          pressKey('Return');
+          pressed = Date.now();
+        }
+      } catch {
+        // the box went with the program
+      }
+    };
     try {
-      await waitFor(() => app.child.exitCode !== null, 'the program to end for its restart', 30_000);
+      await waitFor(
+        () => {
+          if (app.child.exitCode !== null) return true;
+          answer();
+          return false;
+        },
+        'the program to end for its restart',
+        30_000,
+      );
       expect(await app.exited).toEqual({ code: 0, signal: null });
       await waitFor(() => programPid(executablePath(), app.pid), 'the new program', 30_000);
       await waitFor(() => pageLoads(suite.profile, 'main', 'Finished') > loads, 'the new program’s page', 60_000);

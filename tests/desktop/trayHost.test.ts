@@ -3,7 +3,7 @@ import path from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
 import { DesktopApp, readDiagnostics, waitFor } from './support/desktopApp';
 import { serverSuite } from './support/serverSuite';
-import { clickTrayIcon, hasTrayHost, TOOLTIP, trayIcon } from './support/trayHost';
+import { clickTrayIcon, hasTrayHost, placedTrayIcon, TOOLTIP, trayIcon } from './support/trayHost';
 import { activate, isViewable, managedWindow, requestClose, wmState } from './support/x11';
 
 // The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
@@ -47,7 +47,7 @@ describe.skipIf(!port || !control || !hasTrayHost())('the desktop program while 
     expect(trayIcon()).toBeUndefined();
 
     startTrayHost();
-    const icon = await waitFor(trayIcon, 'the tray icon of a host that came later', 30_000);
+    const icon = await placedTrayIcon('the tray icon of a host that came later');
     expect(icon.tooltip).toBe(`${TOOLTIP}离线`);
     await waitFor(() => count('nimbrel.tray_available') === 1, 'the program to notice the host');
     // With the icon, closing hides the window and a left click on the icon brings it back.
@@ -66,7 +66,7 @@ describe.skipIf(!port || !control || !hasTrayHost())('the desktop program while 
 
     // The panel is back: the same icon shows again, and closing hides to it.
     startTrayHost();
-    const back = await waitFor(trayIcon, 'the tray icon again', 30_000);
+    const back = await placedTrayIcon('the tray icon again');
     expect(back.tooltip).toBe(`${TOOLTIP}离线`);
     await waitFor(() => count('nimbrel.tray_available') === 2, 'the program to notice the host back', 15_000);
     requestClose(window);

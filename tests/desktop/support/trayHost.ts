@@ -66,3 +66,21 @@ export async function openPopup(icon: Geometry): Promise<string> {
     return window && isViewable(window) && window;
   }, 'the popup to show');
 }
+
+/**
+ * The tray icon once its host has placed it (the same place in three looks in a row): a host
+ * that just started still moves the icons it docks, and a click at the old place would miss.
+ */
+export async function placedTrayIcon(what: string): Promise<NonNullable<ReturnType<typeof trayIcon>>> {
+  const seen: string[] = [];
+  return waitFor(
+    () => {
+      const icon = trayIcon();
+      seen.push(icon ? JSON.stringify(icon.at) : '');
+      const last = seen.slice(-3);
+      return icon && icon.at.width > 0 && last.length === 3 && last.every((at) => at === last[0]) && icon;
+    },
+    what,
+    30_000,
+  );
+}
