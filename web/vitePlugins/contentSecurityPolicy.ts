@@ -26,10 +26,12 @@ function apiOrigins(apiBase: string): { http: string; socket: string } | null {
 
 /**
  * The pages' policy: scripts only from the application itself (no inline script, no eval), no
- * plug-ins, frames, workers, base element or form targets; connections only to the API and its
- * socket; images and media from the pages, data:/blob: (channel marks, previews of picked files)
- * and any web address: chat images, voice and video come from the API host but also from the
- * channels' own hosts, which no build can list. antd writes its styles at run time into
+ * plug-ins, frames, workers, base element or form targets; images and media from the pages,
+ * data:/blob: (channel marks, previews of picked files) and any web address: chat images, voice
+ * and video come from the API host but also from the channels' own hosts, which no build can
+ * list. Connections go to the API and its socket, and to https and this page's blobs for the
+ * chat image copy and save, which reads a picture's bytes by a cors fetch from whichever host
+ * serves it (the host's own cors answer still decides). antd writes its styles at run time into
  * style elements and style attributes, so styles need 'unsafe-inline'.
  */
 export function contentSecurityPolicy(apiBase: string): string {
@@ -41,7 +43,7 @@ export function contentSecurityPolicy(apiBase: string): string {
     ['img-src', ["'self'", 'data:', 'blob:', 'http:', 'https:']],
     ['media-src', ["'self'", 'data:', 'blob:', 'http:', 'https:']],
     ['font-src', ["'self'", 'data:']],
-    ['connect-src', ["'self'", ...(api ? [api.http, api.socket] : [])]],
+    ['connect-src', ["'self'", ...(api ? [api.http, api.socket] : []), 'https:', 'blob:']],
     ['object-src', ["'none'"]],
     ['frame-src', ["'none'"]],
     ['worker-src', ["'none'"]],
