@@ -1,9 +1,9 @@
 import { SoundOutlined } from '@ant-design/icons';
 import { Button, message } from 'antd';
 import { useEffect, useState } from 'react';
-import { openExternal } from '../../../core/text/openExternal';
-import { failureMessage } from '../../../core/widgets';
-import styles from './MessageView.module.css';
+import { openExternal } from '../../text/openExternal';
+import { failureMessage } from '../failureMessage';
+import styles from './VoiceMessagePlayer.module.css';
 
 export interface VoiceMessagePlayerProps {
   src?: string;
@@ -13,7 +13,7 @@ export interface VoiceMessagePlayerProps {
   onLayoutSettled?: () => void;
 }
 
-/** A voice message: its header, the player, and the original file for formats the engine cannot play. */
+/** A voice message (the message view's and the chat history's): its header, the player, and the original file for formats the engine cannot play. */
 export function VoiceMessagePlayer({ src, name, size, compact, onLayoutSettled }: VoiceMessagePlayerProps) {
   const [failed, setFailed] = useState(false);
   useEffect(() => setFailed(false), [src]);
@@ -22,7 +22,7 @@ export function VoiceMessagePlayer({ src, name, size, compact, onLayoutSettled }
     <div className={[styles.voiceMessage, compact && styles.voiceMessageCompact].filter(Boolean).join(' ')}>
       <div className={styles.voiceHeader} title={label}>
         <SoundOutlined /> <span>语音消息</span>
-        {size && <span className={styles.mediaSize}>{size}</span>}
+        {size && <span className={styles.voiceSize}>{size}</span>}
       </div>
       {src ? (
         <audio
@@ -38,10 +38,10 @@ export function VoiceMessagePlayer({ src, name, size, compact, onLayoutSettled }
           }}
         />
       ) : (
-        <div className={styles.mediaHint}>语音正在同步或已失效</div>
+        <div className={styles.voiceHint}>语音正在同步或已失效</div>
       )}
       {failed && (
-        <div role="status" className={styles.mediaHint}>
+        <div role="status" className={styles.voiceHint}>
           当前语音格式无法直接播放
         </div>
       )}
