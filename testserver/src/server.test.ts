@@ -158,6 +158,21 @@ describe('profile save', () => {
     expect(me).toMatchObject({ name: '周宁宁', avatar: '/uploads/files/abc/a.png', account: 'agent02' });
   });
 
+  it("gives the agent's messages, old and new, the agent's current avatar", async () => {
+    const { token } = await openSession('a-1002');
+    const avatarUrl = '/uploads/files/abc/a.png';
+    await call('PATCH', '/api/ondaro/settings/profile', { avatarUrl, name: '周宁', lang: 'zh-CN' }, token);
+    const conversations = (await call('GET', '/api/ondaro/conversations?view=chat&limit=50', undefined, token)).body
+      .data as AnyData[];
+    const own: AnyData[] = [];
+    for (const { id } of conversations) {
+      const listed = await call('GET', `/api/ondaro/messages?conversationId=${id}&limit=200`, undefined, token);
+      own.push(...(listed.body.data as AnyData[]).filter((message: AnyData) => message.senderId === 'a-1002'));
+    }
+    expect(own.length).toBeGreaterThan(0);
+    expect(new Set(own.map((message: AnyData) => message.senderAvatarUrl))).toEqual(new Set([avatarUrl]));
+  });
+
   it.each([
     ['an unknown field', { name: '周宁', theme: 'dark' }],
     ['an unknown language', { name: '周宁', lang: 'fr-FR' }],
