@@ -24,6 +24,7 @@ import {
   EXAMPLE_URL,
   type UploadedImage,
 } from './richTextEditing';
+import { resolveMediaPaths, restoreWrittenMedia } from '../richText/mediaAddresses';
 import styles from './RichTextEditor.module.css';
 
 export interface RichTextEditorProps {
@@ -77,6 +78,7 @@ export function RichTextEditor({
     const clean = sanitizeEditorHtml(value);
     if (clean === lastHtml.current || document.activeElement === element) return;
     element.innerHTML = clean;
+    resolveMediaPaths(element, true);
     lastHtml.current = clean;
     setEmpty(isEmptyEditorHtml(clean));
   }, [value]);
@@ -84,7 +86,12 @@ export function RichTextEditor({
   const emit = () => {
     const element = editable.current;
     if (!element) return;
-    const clean = sanitizeEditorHtml(element.innerHTML);
+    // What is edited shows pictures by their resolved address (pasted ones too); what is handed
+    // out keeps the written one.
+    resolveMediaPaths(element, true);
+    const written = element.cloneNode(true) as HTMLElement;
+    restoreWrittenMedia(written);
+    const clean = sanitizeEditorHtml(written.innerHTML);
     lastHtml.current = clean;
     setEmpty(isEmptyEditorHtml(clean));
     onChange?.(clean);
