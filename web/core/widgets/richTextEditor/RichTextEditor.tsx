@@ -31,6 +31,8 @@ export interface RichTextEditorProps {
   value?: string;
   onChange?: (html: string) => void;
   placeholder?: string;
+  /** The editing area's accessible name, where no visible label names it. */
+  ariaLabel?: string;
   minHeight?: number;
   onImageUpload?: (file: File) => Promise<string | UploadedImage>;
   imageAccept?: string;
@@ -52,6 +54,7 @@ export function RichTextEditor({
   value = '',
   onChange,
   placeholder = '输入工单内容',
+  ariaLabel,
   minHeight = 150,
   onImageUpload,
   imageAccept = 'image/*',
@@ -262,6 +265,7 @@ export function RichTextEditor({
         suppressContentEditableWarning
         role="textbox"
         aria-multiline="true"
+        aria-label={ariaLabel}
         data-empty={String(empty)}
         data-placeholder={placeholder}
         onInput={emit}
