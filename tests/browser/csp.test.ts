@@ -79,7 +79,7 @@ describe.skipIf(!builtClientPort)('content security policy of the built pages', 
     ['a picture on another https host', 'https://images.example.invalid/a.png', false],
     ["a blob of the page's own", 'blob', false],
     ['a plain http host', 'http://images.example.invalid/a.png', true],
-  ])('the chat image fetch of %s is blocked by the policy: %s', async (_case, address, blocked) => {
+  ])('the chat image fetch of %s (%s) is refused by the policy: %s', async (_case, address, blocked) => {
     const page = await client.newPage();
     await recordViolations(page);
     await page.goto(`${client.url}/#/login`);

@@ -178,11 +178,13 @@ describe.skipIf(!builtClientPort)('workbench actions and detail panel', () => {
     expect(await create.getByRole('button', { name: '创建工单' }).isDisabled()).toBe(true);
     // The content is rich text: a bold word and a list item.
     await content.fill('报价单');
-    await content.press('End');
+    await page.keyboard.press('End');
     await create.getByRole('button', { name: '加粗' }).click();
-    await content.pressSequentially('加急');
+    await page.keyboard.type('加急');
+    await create.getByRole('button', { name: '加粗' }).click();
+    await page.keyboard.press('Enter');
     await create.getByRole('button', { name: '无序列表' }).click();
-    await content.pressSequentially('五十台');
+    await page.keyboard.type('五十台');
     await create.getByRole('combobox', { name: '负责人' }).fill('售后');
     await page.locator('.ant-select-item-option', { hasText: '陈默' }).click();
     await create.getByRole('button', { name: '创建工单' }).click();
@@ -196,7 +198,7 @@ describe.skipIf(!builtClientPort)('workbench actions and detail panel', () => {
     );
     expect(ticket).toMatchObject({
       title: '访客丙 的会话跟进',
-      content: expect.stringMatching(/^(<p>)?报价单<(b|strong)>加急<\/\2>.*<ul><li>.*五十台.*<\/li><\/ul>/),
+      content: expect.stringMatching(/报价单<b>加急<\/b>.*<ul><li>五十台<\/li><\/ul>/),
       priority: 'normal',
       assignedAgentId: 'a-1003',
       conversationId: arrived.id,
