@@ -2,6 +2,7 @@ import type { Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { DesktopApp, waitFor } from './support/desktopApp';
 import { serverSuite, signInByPassword } from './support/serverSuite';
+import { showSettingsTab } from '../support/settingsPage';
 import { geometry, managedWindow, moveResize } from './support/x11';
 
 // The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
@@ -30,6 +31,44 @@ async function detailPanel(page: Page): Promise<Locator> {
   await panel.waitFor({ timeout: 15_000 });
   return panel;
 }
+
+describe.skipIf(!port)('rich text in the desktop program', () => {
+  const suite = serverSuite(port!);
+
+  it('draws a picture whose address is a server path from the API, in the welcome editor and its preview', async () => {
+    const { token } = await suite.control<{ token: string }>('sessions', { agentId: 'a-1001' });
+    const content = '<p>欢迎光临</p><img src="/uploads/demo/filter.png" alt="滤网">';
+    const saved = await fetch(`${suite.server.url}/api/ondaro/settings/welcome-messages`, {
+      method: 'PUT',
+      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+      body: JSON.stringify({
+        styleId: 'style-default',
+        messages: [{ id: '', messageType: 'message', content, delaySeconds: 0 }],
+      }),
+    });
+    expect(saved.status).toBe(200);
+
+    const app = await DesktopApp.start(suite.profile);
+    const page = await app.mainPage();
+    await signInByPassword(page, 'owner01');
+    await showSettingsTab(page, '欢迎语');
+    const loaded = (picture: Locator) =>
+      picture.evaluate((image) => ({
+        src: (image as HTMLImageElement).src,
+        drawn: (image as HTMLImageElement).naturalWidth > 0,
+      }));
+    const served = { src: `${suite.server.url}/uploads/demo/filter.png`, drawn: true };
+    const inEditor = page.getByRole('textbox', { name: '欢迎语内容' }).locator('img[alt="滤网"]');
+    await inEditor.waitFor({ timeout: 15_000 });
+    await expect.poll(() => loaded(inEditor), { timeout: 15_000 }).toEqual(served);
+    if (SCREENSHOTS) await page.screenshot({ path: `${SCREENSHOTS}/desktop-welcome-picture.png` });
+
+    await page.getByRole('button', { name: '预览' }).click();
+    const inPreview = page.getByRole('dialog').locator('img[alt="滤网"]');
+    await inPreview.waitFor({ timeout: 15_000 });
+    await expect.poll(() => loaded(inPreview), { timeout: 15_000 }).toEqual(served);
+  });
+});
 
 describe.skipIf(!port)('the detail panel in the desktop program', () => {
   const suite = serverSuite(port!);
