@@ -14,7 +14,10 @@ export interface VoiceMessagePlayerProps {
   onLayoutSettled?: () => void;
 }
 
-/** A voice message (the message view's and the chat history's): its header, the player, and the original file for formats the engine cannot play. */
+/**
+ * A voice message, in the message view and the chat history: its header, the player, and the
+ * original file for formats the engine cannot play.
+ */
 export function VoiceMessagePlayer({ src, name, size, compact, onLayoutSettled }: VoiceMessagePlayerProps) {
   const [failed, setFailed] = useState(false);
   useEffect(() => setFailed(false), [src]);
