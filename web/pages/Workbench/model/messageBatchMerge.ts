@@ -2,6 +2,7 @@ import {
   compareKeyTimes,
   compareOrderKeys,
   computeOrderKey,
+  isLocalEchoId,
   messageOrderKey,
   partOf,
   type MessageOrderKey,
@@ -21,75 +22,28 @@ import type { ChatMessage } from './messageTypes';
  * instead of a scan and one sort at the end. One at a time, a message takes the first entry of
  * the list that matches it, and between steps the list is sorted: every comparison compares
  * times first, so of two entries of different times the earlier one is first (before the first
- * step, the list's own order decides). Of two that share a time, the display order decides when
- * it orders the entries of that time strictly (no ties, no cycles): any sort puts them so. The
- * one-at-a-time result depends on the order between steps in other ways only where the entries
- * of such a time are not strictly ordered, where a part could take its place from two different
- * anchors, or where the final order has ties or cycles; in each of those cases the batch gives up
- * (`Unordered`) and the messages are merged one at a time.
+ * step, the list's own order decides). Of two that share a time, the display order decides:
+ * at one time it is the order of the text keys wherever send orders are whole numbers, no echo
+ * is a part and no two parts of one send share the time, so any sort puts the two as it says.
+ * The one-at-a-time result depends on the order between steps in other ways only where two
+ * matching entries share a time otherwise, or their keys too, where a part could take its place
+ * from two different anchors, or where the final order has ties or cycles; in each of those
+ * cases the batch gives up (`Unordered`) and the messages are merged one at a time.
  */
 class Unordered extends Error {}
+
+const isValidClientOrder = (order: number | undefined) =>
+  order === undefined || (Number.isSafeInteger(order) && order >= 0);
+
+/** An entry the display order may set against the order of text keys: see `compareAtOneTime`. */
+const ordersAgainstText = (message: ChatMessage) =>
+  !isValidClientOrder(message.clientOrder) ||
+  (isLocalEchoId(message.id) && partOf(message.clientMessageId) !== undefined);
 
 function addTo(slotsByKey: Map<string, Set<number>>, key: string, slot: number): void {
   const slots = slotsByKey.get(key) ?? new Set<number>();
   slots.add(slot);
   slotsByKey.set(key, slots);
-}
-
-interface Keyed {
-  message: ChatMessage;
-  key: MessageOrderKey;
-}
-
-/**
- * Order keys of the entries, and the entries of each time: a chain of slots per whole second
- * (counted from the first entry's, so that the keys stay small integers).
- */
-class TimeIndex {
-  private readonly keys: (MessageOrderKey | undefined)[] = [];
-  private readonly next: number[] = [];
-  private readonly firstBySecond = new Map<number, number>();
-  private origin: number | undefined;
-
-  private bucketOf(key: MessageOrderKey): number {
-    this.origin ??= key.seconds;
-    return (key.seconds - this.origin) | 0;
-  }
-
-  add(slot: number, message: ChatMessage): void {
-    const key = computeOrderKey(message);
-    const bucket = this.bucketOf(key);
-    this.keys[slot] = key;
-    this.next[slot] = this.firstBySecond.get(bucket) ?? -1;
-    this.firstBySecond.set(bucket, slot);
-  }
-
-  remove(slot: number): void {
-    const key = this.keys[slot];
-    if (!key) return;
-    this.keys[slot] = undefined;
-    const bucket = this.bucketOf(key);
-    let at = this.firstBySecond.get(bucket) as number;
-    if (at === slot) {
-      this.firstBySecond.set(bucket, this.next[slot] as number);
-      return;
-    }
-    while (this.next[at] !== slot) at = this.next[at] as number;
-    this.next[at] = this.next[slot] as number;
-  }
-
-  keyOf(slot: number): MessageOrderKey | undefined {
-    return this.keys[slot];
-  }
-
-  /** The slots whose time is the key's. */
-  sameTime(key: MessageOrderKey): number[] {
-    const slots: number[] = [];
-    for (let at = this.firstBySecond.get(this.bucketOf(key)) ?? -1; at >= 0; at = this.next[at] as number) {
-      if (compareKeyTimes(this.keys[at] as MessageOrderKey, key) === 0) slots.push(at);
-    }
-    return slots;
-  }
 }
 
 class MessageIndex {
@@ -100,10 +54,10 @@ class MessageIndex {
   private readonly partsByBase = new Map<string, Set<number>>();
   /** Whether a message was merged yet: until then the list's own order is the order. */
   private sorted = false;
-  /** Kept from the first step that needs the entries of one time. */
-  private times: TimeIndex | undefined;
+  /** How many entries `ordersAgainstText`. */
+  private againstText = 0;
   /** The echoes this step removed: the list between steps still held them. */
-  private removedInStep: Keyed[] = [];
+  private removedInStep: ChatMessage[] = [];
 
   constructor(list: readonly ChatMessage[]) {
     for (const message of list) this.add(message);
@@ -117,7 +71,7 @@ class MessageIndex {
   private place(slot: number, message: ChatMessage): void {
     const { id, clientMessageId } = message;
     this.slots[slot] = message;
-    this.times?.add(slot, message);
+    if (ordersAgainstText(message)) this.againstText += 1;
     if (id) addTo(this.byId, id, slot);
     if (!clientMessageId) return;
     addTo(this.byClientId, clientMessageId, slot);
@@ -129,7 +83,7 @@ class MessageIndex {
     const message = this.slots[slot];
     if (!message) return;
     this.slots[slot] = undefined;
-    this.times?.remove(slot);
+    if (ordersAgainstText(message)) this.againstText -= 1;
     if (message.id) this.byId.get(message.id)?.delete(slot);
     const { clientMessageId } = message;
     if (!clientMessageId) return;
@@ -138,30 +92,33 @@ class MessageIndex {
     if (base !== undefined) this.partsByBase.get(base)?.delete(slot);
   }
 
-  private timeIndex(): TimeIndex {
-    if (!this.times) {
-      const times = new TimeIndex();
-      this.slots.forEach((message, slot) => message && times.add(slot, message));
-      this.times = times;
+  /**
+   * The order of two entries of one time, as the list between steps has them. The display
+   * order sets a pair against the order of their text keys only where a send order is not a
+   * whole number (then the order key does not write it faithfully), where an echo is also a part
+   * (its send order and its part number may disagree) or between two parts of one send (their
+   * part numbers). Without those at this time, the order is that of the text keys, a consistent
+   * one; two equal keys stand as earlier sorts left them, which the batch does not follow.
+   */
+  private compareAtOneTime(a: ChatMessage, b: ChatMessage): number {
+    const key = messageOrderKey(a);
+    if (this.againstText > 0 || this.removedInStep.some(ordersAgainstText)) throw new Unordered();
+    for (const slots of this.partsByBase.values()) {
+      let partAtThisTime = false;
+      for (const slot of slots) {
+        if (compareKeyTimes(messageOrderKey(this.entry(slot)), key) !== 0) continue;
+        if (partAtThisTime) throw new Unordered();
+        partAtThisTime = true;
+      }
     }
-    return this.times;
-  }
-
-  /** The order of two entries of one time, when the display order orders that time's entries strictly. */
-  private compareAtOneTime(a: number, b: number): number {
-    const times = this.timeIndex();
-    const key = times.keyOf(a) as MessageOrderKey;
-    const keyed = times
-      .sameTime(key)
-      .map((slot) => ({ message: this.entry(slot), key: times.keyOf(slot) as MessageOrderKey }));
-    for (const removed of this.removedInStep) if (compareKeyTimes(removed.key, key) === 0) keyed.push(removed);
-    if (!inStrictOrder(keyed)) throw new Unordered();
-    return compareOrderKeys(key, times.keyOf(b) as MessageOrderKey);
+    const order = compareOrderKeys(key, messageOrderKey(b));
+    if (order === 0) throw new Unordered();
+    return order;
   }
 
   /** Of several entries, the one first in the list between steps. */
-  private firstOf(slots: Iterable<number>): number | undefined {
-    let first: number | undefined;
+  private firstOf(slots: Iterable<number>, firstSoFar?: number): number | undefined {
+    let first = firstSoFar;
     for (const slot of slots) {
       if (first === undefined || slot === first) {
         first = slot;
@@ -171,8 +128,9 @@ class MessageIndex {
         first = Math.min(first, slot);
         continue;
       }
-      const byTime = compareKeyTimes(messageOrderKey(this.entry(slot)), messageOrderKey(this.entry(first)));
-      if ((byTime === 0 ? this.compareAtOneTime(slot, first) : byTime) < 0) first = slot;
+      const [entry, firstEntry] = [this.entry(slot), this.entry(first)];
+      const byTime = compareKeyTimes(messageOrderKey(entry), messageOrderKey(firstEntry));
+      if ((byTime === 0 ? this.compareAtOneTime(entry, firstEntry) : byTime) < 0) first = slot;
     }
     return first;
   }
@@ -198,16 +156,17 @@ class MessageIndex {
     for (const slot of [...(this.byClientId.get(base) ?? [])]) {
       const entry = this.entry(slot);
       if (!isEchoOf(entry, base)) continue;
-      this.removedInStep.push({ message: entry, key: computeOrderKey(entry) });
+      this.removedInStep.push(entry);
       this.clear(slot);
     }
   }
 
   /** The first entry that is the same message, if any. */
   matchOf(message: ChatMessage): number | undefined {
-    const byId = message.id ? (this.byId.get(message.id) ?? []) : [];
-    const byClientId = message.clientMessageId ? (this.byClientId.get(message.clientMessageId) ?? []) : [];
-    return this.firstOf([...byId, ...byClientId]);
+    const byId = message.id ? this.byId.get(message.id) : undefined;
+    const byClientId = message.clientMessageId ? this.byClientId.get(message.clientMessageId) : undefined;
+    const first = byId ? this.firstOf(byId) : undefined;
+    return byClientId ? this.firstOf(byClientId, first) : first;
   }
 
   replace(slot: number, message: ChatMessage): void {
@@ -225,13 +184,8 @@ class MessageIndex {
     return this.slots[slot] as ChatMessage;
   }
 
-  /** The entries with their order keys (worked out here for entries that have none yet). */
-  keyed(): Keyed[] {
-    const keyed: Keyed[] = [];
-    this.slots.forEach((message, slot) => {
-      if (message) keyed.push({ message, key: this.times?.keyOf(slot) ?? computeOrderKey(message) });
-    });
-    return keyed;
+  messages(): ChatMessage[] {
+    return this.slots.filter((message): message is ChatMessage => message !== undefined);
   }
 }
 
@@ -249,37 +203,28 @@ function mergeInto(index: MessageIndex, message: ChatMessage): void {
   index.stepDone();
 }
 
-const isValidClientOrder = (order: number | undefined) =>
-  order === undefined || (Number.isSafeInteger(order) && order >= 0);
-
 /**
- * Sorts in display order when that order is strict: no ties, no part of a send ordered against
- * its own key, and send orders that the order key writes faithfully; none otherwise.
+ * Sorts and proves the order unique: no ties, no part of a send ordered against its own key,
+ * and send orders that the order key writes faithfully.
  */
-function inStrictOrder(keyed: Keyed[]): Keyed[] | undefined {
+function sortedWithUniqueOrder(messages: ChatMessage[]): ChatMessage[] {
+  // Batch messages are mostly new objects: their order facts are worked out once, here.
+  const keyed = messages.map((message) => ({ message, key: computeOrderKey(message) }));
   const keyOfPartsAt = new Map<string, string>();
   for (const { message, key } of keyed) {
-    if (!isValidClientOrder(message.clientOrder)) return undefined;
+    if (!isValidClientOrder(message.clientOrder)) throw new Unordered();
     if (!key.part) continue;
-    if (key.localEcho) return undefined;
+    if (key.localEcho) throw new Unordered();
     const at = `${key.part.base}\u0000${key.seconds}.${key.nanos}`;
     const held = keyOfPartsAt.get(at);
-    if (held !== undefined && held !== key.text) return undefined;
+    if (held !== undefined && held !== key.text) throw new Unordered();
     keyOfPartsAt.set(at, key.text);
   }
   keyed.sort((a, b) => compareOrderKeys(a.key, b.key));
   for (let i = 1; i < keyed.length; i += 1) {
     const previous = keyed[i - 1]?.key as MessageOrderKey;
-    if (compareOrderKeys(previous, keyed[i]?.key as MessageOrderKey) >= 0) return undefined;
+    if (compareOrderKeys(previous, keyed[i]?.key as MessageOrderKey) >= 0) throw new Unordered();
   }
-  return keyed;
-}
-
-/** The merged entries sorted, their order proven unique. */
-function sortedWithUniqueOrder(index: MessageIndex): ChatMessage[] {
-  // Batch messages are mostly new objects: their order facts are worked out once, here.
-  const keyed = inStrictOrder(index.keyed());
-  if (!keyed) throw new Unordered();
   // Every neighbour is strictly before the next: later merges may place into this list.
   const sorted = keyed.map(({ message }) => message);
   rememberOrdered(sorted);
@@ -292,7 +237,7 @@ export function mergeMessages(list: readonly ChatMessage[], messages: readonly C
   try {
     const index = new MessageIndex(list);
     for (const message of messages) mergeInto(index, message);
-    return sortedWithUniqueOrder(index);
+    return sortedWithUniqueOrder(index.messages());
   } catch (error) {
     if (!(error instanceof Unordered)) throw error;
     return messages.reduce<ChatMessage[]>(mergeMessageIntoList, list.slice());
