@@ -276,6 +276,14 @@ export function runWorkbenchModels(models, runs, { newIds = true } = {}) {
     },
   );
 
+  const medianOf = (key) => rows.find((row) => row.key === key).median;
+  rows.push({
+    key: 'ambiguousRatio',
+    label: '  against the batch merge without them',
+    ratio: medianOf('ambiguousMerge') / medianOf('mergeOnly'),
+    limit: 1.5,
+  });
+
   const reloadHeld = models.mergeMessages([], pageMessages);
   measure(
     'fullReload',
