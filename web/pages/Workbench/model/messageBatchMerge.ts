@@ -40,18 +40,39 @@ const ordersAgainstText = (message: ChatMessage) =>
   !isValidClientOrder(message.clientOrder) ||
   (isLocalEchoId(message.id) && partOf(message.clientMessageId) !== undefined);
 
-function addTo(slotsByKey: Map<string, Set<number>>, key: string, slot: number): void {
-  const slots = slotsByKey.get(key) ?? new Set<number>();
-  slots.add(slot);
-  slotsByKey.set(key, slots);
+/** Slots by key. Most keys name one entry: a lone slot is held as a number, not in a set. */
+class SlotsByKey {
+  private readonly slots = new Map<string, number | Set<number>>();
+
+  add(key: string, slot: number): void {
+    const held = this.slots.get(key);
+    if (held === undefined) this.slots.set(key, slot);
+    else if (typeof held !== 'number') held.add(slot);
+    else if (held !== slot) this.slots.set(key, new Set([held, slot]));
+  }
+
+  delete(key: string, slot: number): void {
+    const held = this.slots.get(key);
+    if (held === slot) this.slots.delete(key);
+    else if (typeof held === 'object') held.delete(slot);
+  }
+
+  get(key: string): readonly number[] {
+    const held = this.slots.get(key);
+    return held === undefined ? [] : typeof held === 'number' ? [held] : [...held];
+  }
+
+  values(): readonly number[][] {
+    return [...this.slots.values()].map((held) => (typeof held === 'number' ? [held] : [...held]));
+  }
 }
 
 class MessageIndex {
   private readonly slots: (ChatMessage | undefined)[] = [];
-  private readonly byId = new Map<string, Set<number>>();
-  private readonly byClientId = new Map<string, Set<number>>();
+  private readonly byId = new SlotsByKey();
+  private readonly byClientId = new SlotsByKey();
   /** Entries whose client id is a part of a send, by the send's base id. */
-  private readonly partsByBase = new Map<string, Set<number>>();
+  private readonly partsByBase = new SlotsByKey();
   /** Whether a message was merged yet: until then the list's own order is the order. */
   private sorted = false;
   /** How many entries `ordersAgainstText`. */
@@ -72,11 +93,11 @@ class MessageIndex {
     const { id, clientMessageId } = message;
     this.slots[slot] = message;
     if (ordersAgainstText(message)) this.againstText += 1;
-    if (id) addTo(this.byId, id, slot);
+    if (id) this.byId.add(id, slot);
     if (!clientMessageId) return;
-    addTo(this.byClientId, clientMessageId, slot);
+    this.byClientId.add(clientMessageId, slot);
     const base = partOf(clientMessageId)?.base;
-    if (base !== undefined) addTo(this.partsByBase, base, slot);
+    if (base !== undefined) this.partsByBase.add(base, slot);
   }
 
   private clear(slot: number): void {
@@ -84,12 +105,12 @@ class MessageIndex {
     if (!message) return;
     this.slots[slot] = undefined;
     if (ordersAgainstText(message)) this.againstText -= 1;
-    if (message.id) this.byId.get(message.id)?.delete(slot);
+    if (message.id) this.byId.delete(message.id, slot);
     const { clientMessageId } = message;
     if (!clientMessageId) return;
-    this.byClientId.get(clientMessageId)?.delete(slot);
+    this.byClientId.delete(clientMessageId, slot);
     const base = partOf(clientMessageId)?.base;
-    if (base !== undefined) this.partsByBase.get(base)?.delete(slot);
+    if (base !== undefined) this.partsByBase.delete(base, slot);
   }
 
   /**
@@ -138,7 +159,7 @@ class MessageIndex {
   /** The entry a part takes its place from (its echo, or a part of its send); only an unambiguous one will do. */
   anchorOf(base: string): ChatMessage | undefined {
     let anchor: ChatMessage | undefined;
-    const slots = [...(this.byClientId.get(base) ?? []), ...(this.partsByBase.get(base) ?? [])];
+    const slots = [...this.byClientId.get(base), ...this.partsByBase.get(base)];
     for (const slot of slots) {
       const entry = this.entry(slot);
       if (!anchor) anchor = entry;
@@ -153,7 +174,7 @@ class MessageIndex {
   }
 
   removeEchoOf(base: string): void {
-    for (const slot of [...(this.byClientId.get(base) ?? [])]) {
+    for (const slot of this.byClientId.get(base)) {
       const entry = this.entry(slot);
       if (!isEchoOf(entry, base)) continue;
       this.removedInStep.push(entry);
@@ -163,10 +184,8 @@ class MessageIndex {
 
   /** The first entry that is the same message, if any. */
   matchOf(message: ChatMessage): number | undefined {
-    const byId = message.id ? this.byId.get(message.id) : undefined;
-    const byClientId = message.clientMessageId ? this.byClientId.get(message.clientMessageId) : undefined;
-    const first = byId ? this.firstOf(byId) : undefined;
-    return byClientId ? this.firstOf(byClientId, first) : first;
+    const first = message.id ? this.firstOf(this.byId.get(message.id)) : undefined;
+    return message.clientMessageId ? this.firstOf(this.byClientId.get(message.clientMessageId), first) : first;
   }
 
   replace(slot: number, message: ChatMessage): void {
