@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { mergeMessages } from './messageBatchMerge';
 import * as messageMerge from './messageMerge';
+import { chatMessage } from './fixtures';
 import type { ChatMessage } from './messageTypes';
 
 vi.mock('./messageMerge', async (original) => {
@@ -9,14 +10,7 @@ vi.mock('./messageMerge', async (original) => {
 });
 
 const at = (n: number) => `2026-03-05T01:00:${String(n).padStart(2, '0')}.000Z`;
-const message = (fields: Partial<ChatMessage>): ChatMessage => ({
-  from: 'agent',
-  content: 'x',
-  welcomeFormatting: false,
-  time: '09:00',
-  type: 'text',
-  ...fields,
-});
+const message = chatMessage;
 
 describe('the batch merge', () => {
   it('resolves a message naming an echo and a server copy held apart at one time, without merging one at a time', () => {

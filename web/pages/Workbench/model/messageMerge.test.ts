@@ -3,6 +3,7 @@ import { countServerMessages, localSystemMessage, markLocalRow } from './localRo
 import { mergeMessages } from './messageBatchMerge';
 import { compareMessages, sameMessage } from './messageIdentity';
 import { mergeMessage, mergeMessageIntoList } from './messageMerge';
+import { chatMessage } from './fixtures';
 import type { ChatMessage } from './messageTypes';
 
 const T1 = '2026-03-05T01:00:00.000000001Z';
@@ -10,14 +11,7 @@ const T2 = '2026-03-05T01:00:00.000000002Z';
 const T3 = '2026-03-05T01:05:00.000Z';
 const T4 = '2026-03-05T01:09:00.000Z';
 
-const message = (fields: Partial<ChatMessage>): ChatMessage => ({
-  from: 'agent',
-  content: 'x',
-  welcomeFormatting: false,
-  time: '09:00',
-  type: 'text',
-  ...fields,
-});
+const message = chatMessage;
 const echo = (clientMessageId: string, clientOrder: number, sortTimestamp: string) =>
   message({
     id: `local-${clientMessageId}`,
