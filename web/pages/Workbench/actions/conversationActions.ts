@@ -165,6 +165,7 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
       content: '将此访客在你名下已结束的会话从聊天移到最近，聊天记录保留。',
       okText: '删除',
       danger: true,
+      lockedWhileRunning: true,
       onOk: async () => {
         if (archiving) return Promise.reject(new Error('busy'));
         if (!core.isCurrent(capture)) return undefined;
@@ -208,12 +209,11 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
       danger: true,
       onOk: async () => {
         const capture = core.capture();
-        const result = await env.api.hideRecentConversations(ids).catch((error: unknown) => {
-          page.errorToast(failureText(error, '操作失败，请稍后重试'));
-          throw error;
+        const result = await env.run(env.api.hideRecentConversations(ids), {
+          loading: '正在删除...',
+          throwOnError: true,
         });
-        if (!core.isCurrent(capture)) return;
-        if (result.message) page.successToast(result.message);
+        if (!result || !core.isCurrent(capture)) return;
         const extra = (result.data?.hiddenConversationIds ?? []).filter(
           (entry): entry is string => typeof entry === 'string' && entry.trim() !== '',
         );

@@ -118,7 +118,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
         }
       },
       stopTyping: (id) => typing.stop(id),
-      dismissConversationNotices: () => undefined,
+      dismissConversationNotices: (id) => latest.current.store.core.dismissNotices(id),
       checkReplyState: (id) => void gateRef.current.checks.check(id),
       reloadTab: () => void latest.current.store.refreshList(),
       warn: (text) => void message.warning(text),
