@@ -1,0 +1,102 @@
+// @vitest-environment node
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
+
+interface RequestRecord {
+  method: string;
+  path: string;
+  query: Record<string, string>;
+  auth: { scheme: string; agentId: string | null } | null;
+}
+
+interface ReceivedFrame {
+  type: string;
+  conversationId?: string;
+}
+
+const row = (page: Page, key: string) => page.locator(`.sidePanel [data-list-key="${key}"]`);
+const tab = (page: Page, label: string) =>
+  page.locator('.agent-filter-segmented .ant-segmented-item', { hasText: label });
+const chatHeader = (page: Page) => page.locator('.chatHeader');
+
+/** A new visitor whose conversation is already agent02's. */
+async function conversationOfAgent02(client: BuiltClient, name: string) {
+  const arrived = await client.control<{ id: string; visitorId: string }>('visitors/arrive', { name });
+  await client.control(`conversations/${arrived.id}/assign`, { agentId: 'a-1002' });
+  return arrived;
+}
+
+async function openWorkbench(client: BuiltClient, path = '/workbench') {
+  const page = await client.newPage();
+  await signIn(client, page, 'agent02', path);
+  await expect.poll(() => page.locator('.topFigureConnection').textContent(), { timeout: 15_000 }).toMatch(/^已连接/);
+  await page.locator('.sidePanel .convItem').first().waitFor({ timeout: 15_000 });
+  await page.bringToFront();
+  return page;
+}
+
+const requests = (client: BuiltClient) => client.control<RequestRecord[]>('requests', undefined, 'GET');
+const frames = (client: BuiltClient) => client.control<ReceivedFrame[]>('realtime/received', undefined, 'GET');
+
+/** Whether the server heard that the conversation was read, over the socket or over HTTP. */
+async function heardRead(client: BuiltClient, id: string) {
+  const overSocket = (await frames(client)).some(
+    (frame) => frame.type === 'conversation.read' && frame.conversationId === id,
+  );
+  const overHttp = (await requests(client)).some(
+    (request) => request.method === 'POST' && request.path === `/api/ondaro/conversations/${id}/read`,
+  );
+  return overSocket || overHttp;
+}
+
+describe.skipIf(!builtClientPort)('the view the agent chose', () => {
+  const client = useBuiltClient();
+
+  it('reads the open conversation again after a reconnect that brought a missed visitor message', async () => {
+    const { id, visitorId } = await conversationOfAgent02(client, '重连访客');
+    const page = await openWorkbench(client, `/workbench?tab=mine&conversationId=${id}`);
+    await chatHeader(page).getByText('重连访客').first().waitFor({ timeout: 15_000 });
+    await client.control('requests', undefined, 'DELETE');
+    await client.control('realtime/received', undefined, 'DELETE');
+    // The message arrives while the agent's socket is down; it reaches them with the reconnect's reload.
+    await client.control('realtime/drop', {});
+    await client.control(`conversations/${id}/visitor-message`, { content: '断线时发来的消息' });
+    await expect
+      .poll(() => row(page, `visitor:${visitorId}`).textContent(), { timeout: 20_000 })
+      .toContain('断线时发来的消息');
+    await expect.poll(() => heardRead(client, id), { timeout: 15_000 }).toBe(true);
+    expect(await row(page, `visitor:${visitorId}`).locator('.convUnread').count()).toBe(0);
+  });
+
+  it.each([
+    ['排队', 'queue', { status: 'queue' }],
+    ['最近', 'recent', { view: 'recent' }],
+  ])(
+    'keeps %s chosen after its list failed to load, shows no conversation of 聊天, and the retry loads it',
+    async (label, name, query) => {
+      // Lists over HTTP, where the server can be told to fail one.
+      await client.control('realtime/capabilities', { capabilities: [] });
+      const page = await openWorkbench(client);
+      await chatHeader(page).waitFor({ timeout: 15_000 });
+      await client.control('overrides', {
+        method: 'GET',
+        path: '/api/ondaro/conversations',
+        query,
+        status: 500,
+        envelope: { ok: false, message: '服务暂不可用' },
+        times: 1,
+      });
+      await tab(page, label).click();
+      const retry = page.getByRole('button', { name: '同步失败，重试' });
+      await retry.waitFor({ timeout: 15_000 });
+      expect(await chatHeader(page).count()).toBe(0);
+      await client.control('requests', undefined, 'DELETE');
+      await retry.click();
+      await retry.waitFor({ state: 'detached', timeout: 15_000 });
+      const loads = (await requests(client)).filter((request) => request.path === '/api/ondaro/conversations');
+      expect(loads.map((request) => request.query)).toEqual([expect.objectContaining(query)]);
+      expect(await page.evaluate(() => window.location.hash)).toContain(`tab=${name}`);
+    },
+  );
+});
