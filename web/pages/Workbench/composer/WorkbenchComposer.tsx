@@ -104,9 +104,8 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   const targets = useMemo(() => props.store.sendTargets(), []);
   const pipeline = useMemo(() => {
     return createSendPipeline({
+      ...targets,
       api: ApiClient,
-      list: targets.list,
-      rows: targets.rows,
       drafts,
       agent: () => ({ name: latest.current.agent?.name, avatarUrl: latest.current.agent?.avatar }),
       isScopeCurrent: () => Boolean(latest.current.scope),
@@ -118,9 +117,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
         }
       },
       stopTyping: (id) => typing.stop(id),
-      dismissConversationNotices: (id) => latest.current.store.core.dismissNotices(id),
       checkReplyState: (id) => void gateRef.current.checks.check(id),
-      reloadTab: () => void latest.current.store.refreshList(),
       warn: (text) => void message.warning(text),
     });
     // One pipeline for the page's life.
@@ -237,11 +234,9 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
             throw error;
           }
           if (latest.current.scope !== scope) return;
-          latest.current.store.sendTargets().dropRecalled(id, chosen.id ?? '', chosen.clientMessageId ?? '');
+          targets.dropRecalled(id, chosen.id ?? '', chosen.clientMessageId ?? '');
           void message.success(RECALL_DIALOG.done);
-          latest.current.store.refreshList().catch((error: unknown) => {
-            console.error('[Workbench] post-recall conversation refresh failed', error);
-          });
+          targets.reloadTab();
         },
       });
     },
