@@ -2,6 +2,7 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { conversationOfAgent02 } from '../support/agentConversations';
 
 interface RequestRecord {
   method: string;
@@ -19,13 +20,6 @@ const row = (page: Page, key: string) => page.locator(`.sidePanel [data-list-key
 const tab = (page: Page, label: string) =>
   page.locator('.agent-filter-segmented .ant-segmented-item', { hasText: label });
 const chatHeader = (page: Page) => page.locator('.chatHeader');
-
-/** A new visitor whose conversation is already agent02's. */
-async function conversationOfAgent02(client: BuiltClient, name: string) {
-  const arrived = await client.control<{ id: string; visitorId: string }>('visitors/arrive', { name });
-  await client.control(`conversations/${arrived.id}/assign`, { agentId: 'a-1002' });
-  return arrived;
-}
 
 async function openWorkbench(client: BuiltClient, path = '/workbench') {
   const page = await client.newPage();
