@@ -298,6 +298,9 @@ describe('what the workbench sends', () => {
     expect((await rename('名'.repeat(101))).status).toBe(400);
     expect((await rename('名'.repeat(100))).status).toBe(200);
     const renamed = (await call('GET', '/api/ondaro/conversations/c-2006', undefined, token)).body.data;
-    expect(renamed.visitorDisplayName).toBe('名'.repeat(100));
+    expect(renamed).toMatchObject({
+      visitorDisplayName: '名'.repeat(100),
+      visitor: { visitorDisplayName: '名'.repeat(100) },
+    });
   });
 });

@@ -154,6 +154,7 @@ export function conversationView(state: ServerState, conversation: Conversation)
     view.visitor = {
       id: visitor.id,
       name: visitor.name,
+      ...(visitor.displayName ? { visitorDisplayName: visitor.displayName } : {}),
       city: visitor.city,
       device: visitor.device,
       channel: visitor.channel,
