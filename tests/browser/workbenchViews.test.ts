@@ -93,4 +93,27 @@ describe.skipIf(!builtClientPort)('the view the agent chose', () => {
       expect(await page.evaluate(() => window.location.hash)).toContain(`tab=${name}`);
     },
   );
+
+  it('asks nothing of a conversation it handed to a colleague, which leaves the list', async () => {
+    // Over HTTP, where every read shows among the server's requests.
+    await client.control('realtime/capabilities', { capabilities: [] });
+    const { id, visitorId } = await conversationOfAgent02(client, '转走的访客');
+    const page = await openWorkbench(client, `/workbench?tab=mine&conversationId=${id}`);
+    await chatHeader(page).getByText('转走的访客').first().waitFor({ timeout: 15_000 });
+    await client.control('requests', undefined, 'DELETE');
+    await chatHeader(page).getByRole('button', { name: '转接' }).click();
+    const dialog = page.getByRole('dialog', { name: '转接会话' });
+    await dialog.locator('.ant-select').click();
+    await page.locator('.ant-select-item-option').first().click();
+    await dialog.getByRole('button', { name: '确认转接' }).click();
+    await row(page, `visitor:${visitorId}`).waitFor({ state: 'detached', timeout: 15_000 });
+    await expect.poll(() => page.evaluate(() => window.location.hash)).not.toContain(id);
+    const reads = (await requests(client)).filter(
+      (request) =>
+        request.method === 'GET' &&
+        (request.path === `/api/ondaro/conversations/${id}` || request.query.conversationId === id),
+    );
+    expect(reads).toEqual([]);
+    expect(await page.evaluate(() => window.location.hash)).toContain('tab=mine');
+  });
 });

@@ -9,11 +9,12 @@ import { closedIdsOfRow, type PendingTagEdit } from '../listView/groupConversati
 import { applyClosedConversation } from '../store/closingPath';
 import { findConversation } from '../store/conversationLists';
 import { failureText } from '../store/failureText';
+import { removeConversation } from '../store/removeConversation';
 import { archiveConversationsLocally, switchTab } from '../store/switchTab';
 import { loadTab } from '../store/loadTab';
 import type { WorkbenchCore } from '../store/workbenchCore';
 import type { ActionsEnv } from './actionEnv';
-import { applyActionConversation, changeCopies } from './applyResult';
+import { answerConversation, applyActionConversation, changeCopies } from './applyResult';
 import { confirmClose } from './closeActions';
 import { actRefusal, claimRefusal, isAssignedTo, ratingRefusal } from './guards';
 import { hideFromRecent, withVisitorStatus } from './rowChanges';
@@ -98,7 +99,10 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
       .run(env.api.transferConversation(conversation.id ?? '', { toAgentId }), { success: false })
       .then((result) => {
         if (!result || !core.isCurrent(capture)) return;
-        applyActionConversation(core, conversation, result.data);
+        // Handed to the colleague: it leaves this agent's lists, with nothing more to ask of it.
+        const handed = answerConversation(core, conversation, result.data);
+        if (handed && !isAssignedTo(handed, core.agentId)) core.batch(() => removeConversation(core, handed.id ?? ''));
+        else applyActionConversation(core, conversation, result.data);
         page.successToast('转接成功');
       });
     return true;
