@@ -116,4 +116,30 @@ describe.skipIf(!builtClientPort)('the view the agent chose', () => {
     expect(reads).toEqual([]);
     expect(await page.evaluate(() => window.location.hash)).toContain('tab=mine');
   });
+
+  it('keeps the open conversation unread after 设为未读, as the agent chose', async () => {
+    const { id, visitorId } = await conversationOfAgent02(client, '留作未读的访客');
+    const page = await openWorkbench(client, `/workbench?tab=mine&conversationId=${id}`);
+    await chatHeader(page).getByText('留作未读的访客').first().waitFor({ timeout: 15_000 });
+    await row(page, `visitor:${visitorId}`).click({ button: 'right' });
+    await page.getByRole('menuitem', { name: '设为未读', exact: true }).click();
+    const unread = row(page, `visitor:${visitorId}`).locator('.convUnread');
+    await unread.waitFor({ timeout: 15_000 });
+    // A later visitor message in another conversation makes the list draw again: the mark stays.
+    const other = await conversationOfAgent02(client, '另一位访客');
+    await client.control(`conversations/${other.id}/visitor-message`, { content: '你好' });
+    await row(page, `visitor:${other.visitorId}`).waitFor({ timeout: 15_000 });
+    expect(await unread.count()).toBe(1);
+  });
+
+  it('sends an emptied 邀评 text, and the thread shows the default invitation', async () => {
+    const { id } = await conversationOfAgent02(client, '邀评访客');
+    const page = await openWorkbench(client, `/workbench?tab=mine&conversationId=${id}`);
+    await chatHeader(page).getByRole('button', { name: '邀评' }).click();
+    const dialog = page.getByRole('dialog', { name: '发送邀评' });
+    await dialog.locator('.ratingInviteTextarea').fill('');
+    await dialog.getByRole('button', { name: '发送邀评' }).click();
+    await page.locator('.ant-message-notice', { hasText: '邀评已发送' }).waitFor({ timeout: 15_000 });
+    await page.getByText('客服邀请您对本次服务进行评价。').first().waitFor({ timeout: 15_000 });
+  });
 });
