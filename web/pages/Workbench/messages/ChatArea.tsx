@@ -29,6 +29,7 @@ export interface ChatAreaProps {
   canRecallMessage?: (message: ChatMessage) => boolean;
   onQuoteMessage?: (message: ChatMessage) => void;
   onRecallMessage?: (message: ChatMessage) => void;
+  onDiscardMessage?: (message: ChatMessage) => void;
   onRetryMessage?: (message: ChatMessage) => void;
 }
 
@@ -69,6 +70,7 @@ export function ChatArea(props: ChatAreaProps) {
         canRecallMessage={props.canRecallMessage}
         onQuoteMessage={props.onQuoteMessage}
         onRecallMessage={props.onRecallMessage}
+        onDiscardMessage={props.onDiscardMessage}
         onRetryMessage={props.onRetryMessage}
         onLoadMoreMessages={() => void messageStore.loadOlderMessages(id)}
       />

@@ -17,6 +17,7 @@ import {
   sendErrorText,
 } from './sendErrors';
 import type { ConversationRowPort, MessageListPort, SendIds } from './sendPort';
+import { isDiscardableSend } from './keptSends';
 import { createConversationSendQueue } from './sendQueue';
 import { applySendResult, type SentContent } from './sendResult';
 import { uploadResultToAttachment } from './uploadResult';
@@ -306,9 +307,17 @@ export function createSendPipeline(deps: SendPipelineDeps) {
     );
   }
 
+  /** The agent gives up a send that failed or stayed unconfirmed: its echo and its confirmation end. */
+  function discardSend(conversationId: string, message: ChatMessage): void {
+    if (!isDiscardableSend(message)) return;
+    confirmations.end(sendKey(conversationId, message.clientMessageId ?? ''));
+    deps.list.removeMessages(conversationId, [message.id ?? '']);
+  }
+
   return {
     sendDraftSnapshot,
     retryMessage,
+    discardSend,
     /** The confirmation of a send, by conversation and client id; removed once taken. */
     takeConfirmation: (conversationId: string, clientMessageId: string) =>
       confirmations.take(sendKey(conversationId, clientMessageId)),
