@@ -21,6 +21,7 @@ import { insertQuickResource } from './insertQuickResource';
 import { MessageComposer } from './MessageComposer';
 import { useReplyGate } from './useReplyGate';
 import styles from './WorkbenchComposer.module.css';
+import { isolatedName } from '../../../core/text/bidi';
 
 const TYPING_REPEAT_MS = 1500;
 const QUICK_WARNING_KEY = 'workbench-quick-reply-warning';
@@ -343,7 +344,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
         quotedMessage={quote}
         focusRequest={props.focusRequest}
         disabled={!gate.allowed}
-        disabledReason={props.settling ? `回复 ${visitorName}...` : gate.reason}
+        disabledReason={props.settling ? `回复 ${isolatedName(visitorName)}...` : gate.reason}
         onChange={(id) => {
           memory.save(id);
           bump();
