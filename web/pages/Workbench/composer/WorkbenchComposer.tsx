@@ -110,9 +110,8 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   const targets = useMemo(() => props.store.sendTargets(), []);
   const pipeline = useMemo(() => {
     return createSendPipeline({
+      ...targets,
       api: ApiClient,
-      list: targets.list,
-      rows: targets.rows,
       drafts: {
         claim: (snapshot) => memoryRef.current.drafts.claim(snapshot),
         consume: (snapshot) => memoryRef.current.drafts.consume(snapshot),
@@ -128,9 +127,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
         }
       },
       stopTyping: (id) => typing.stop(id),
-      dismissConversationNotices: () => undefined,
       checkReplyState: (id) => void gateRef.current.checks.check(id),
-      reloadTab: () => void latest.current.store.refreshList(),
       warn: (text) => void message.warning(text),
     });
     // One pipeline for the page's life.
@@ -245,11 +242,9 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
             throw error;
           }
           if (latest.current.scope !== scope) return;
-          latest.current.store.sendTargets().dropRecalled(id, chosen.id ?? '', chosen.clientMessageId ?? '');
+          targets.dropRecalled(id, chosen.id ?? '', chosen.clientMessageId ?? '');
           void message.success(RECALL_DIALOG.done);
-          latest.current.store.refreshList().catch((error: unknown) => {
-            console.error('[Workbench] post-recall conversation refresh failed', error);
-          });
+          targets.reloadTab();
         },
       });
     },

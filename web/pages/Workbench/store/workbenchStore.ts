@@ -49,6 +49,7 @@ export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
   changeTab(tab: WorkbenchTab): void;
   setKeyword(keyword: string): void;
   setUnreadOnly(unreadOnly: boolean): void;
+  /** The current tab reloaded silently (after a recall, say); the manual refresh is the actions'. */
   refreshList(): Promise<boolean>;
   loadMore(): Promise<LoadMoreResult>;
   openFromNotice(conversationId: string): void;
@@ -298,11 +299,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       core.unreadOnly = unreadOnly;
       core.changed();
     },
-    async refreshList() {
-      const applied = await loadTab(core, core.tab, { silent: true });
-      if (applied) page.successToast('列表已刷新');
-      return applied;
-    },
+    refreshList: () => loadTab(core, core.tab, { silent: true }),
     loadMore: () => loadMoreConversations(core),
     openFromNotice: (id) => void openConversationFromNotice(core, id),
     selectInbox(id) {
