@@ -15,7 +15,7 @@ const SIZES = [
 ];
 
 /**
- * The header controls of the open layer that a click at their centre or near their corners does
+ * The header controls of the open layer that a click at their centre or near their edges does
  * not reach (the title bar's strip lies above every layer of the page).
  */
 async function coveredControls(layer: Locator, controls = 'button, .ant-tag, a'): Promise<string[]> {
@@ -41,12 +41,14 @@ async function coveredControls(layer: Locator, controls = 'button, .ant-tag, a')
     for (const control of element.querySelectorAll(selector)) {
       const box = control.getBoundingClientRect();
       if (box.width === 0 || box.height === 0) continue;
+      // The centre and the middle of each edge, a little inside (rounded corners take no clicks).
+      const [midX, midY] = [box.left + box.width / 2, box.top + box.height / 2];
       const points = [
-        [box.left + box.width / 2, box.top + box.height / 2],
-        [box.left + 2, box.top + 2],
-        [box.right - 2, box.top + 2],
-        [box.left + 2, box.bottom - 2],
-        [box.right - 2, box.bottom - 2],
+        [midX, midY],
+        [midX, box.top + 3],
+        [midX, box.bottom - 3],
+        [box.left + 3, midY],
+        [box.right - 3, midY],
       ];
       for (const [x, y] of points) {
         const hit = document.elementFromPoint(x, y);
