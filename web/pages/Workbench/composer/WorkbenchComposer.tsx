@@ -15,6 +15,7 @@ import type { WorkbenchSnapshot } from '../store/storeTypes';
 import type { WorkbenchStore } from '../store/workbenchStore';
 import { attachFileToComposer, type ComposerTarget } from './attachFileToComposer';
 import { ComposerEmojis } from './composerEmojis';
+import { sharedColumnHeight } from './composerHeight';
 import type { ComposerEditorHandle } from './ComposerEditor';
 import { ComposerDraftStore } from './draftStore';
 import { insertQuickResource } from './insertQuickResource';
@@ -77,6 +78,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   const latest = useRef(props);
   latest.current = props;
   const editorRef = useRef<ComposerEditorHandle>(null);
+  const areaRef = useRef<HTMLDivElement>(null);
   const quotes = useMemo(() => new Map<string, QuotedMessage>(), []);
   const drafts = useMemo(() => new ComposerDraftStore(), []);
   const conversation = props.conversation;
@@ -301,7 +303,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   const quote = gate.allowed ? quotes.get(conversationId) : undefined;
   const sendCloseDisabled = conversation.status !== 'active' || props.recentTab;
   return (
-    <div className={styles.composerArea} id="workbench-composer">
+    <div ref={areaRef} className={styles.composerArea} id="workbench-composer">
       {gate.banner ? (
         <div className={styles.replyStateBanner}>
           {gate.banner.checking ? (
@@ -356,6 +358,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
         }}
         onOpenHistory={props.onOpenHistory}
         detailPanelControl={props.detailPanelControl}
+        boundsHeight={() => sharedColumnHeight(areaRef.current)}
       />
     </div>
   );
