@@ -73,9 +73,9 @@ export function SupportInboxThread({ detailPanelControl }: { detailPanelControl?
     <section className={styles.supportThread}>
       <header className="chatHeader">
         <img className="VelmoraSupportThreadIcon" src={supportAvatar} alt="" />
-        <span className="copyableText">Velmora客服</span>
+        <span className={`${styles.threadTitle} copyableText`}>Velmora客服</span>
         <VerifiedMark />
-        <Badge status="processing" text="固定在线咨询" />
+        <Badge className={styles.threadBadge} status="processing" text="固定在线咨询" />
         <span className={styles.headerEnd}>
           <Button size="small" icon={<ExportOutlined />} onClick={openConsult}>
             外部打开
