@@ -43,7 +43,7 @@ async function coveredControls(layer: Locator, controls = 'button, .ant-tag, a')
       if (box.width === 0 || box.height === 0) continue;
       // The centre and the middle of each edge, a little inside (rounded corners take no clicks).
       const [midX, midY] = [box.left + box.width / 2, box.top + box.height / 2];
-      const points = [
+      const points: Array<[number, number]> = [
         [midX, midY],
         [midX, box.top + 3],
         [midX, box.bottom - 3],
