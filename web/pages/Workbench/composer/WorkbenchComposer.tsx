@@ -197,7 +197,8 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
     if (!current?.id || refuse()) return;
     const snapshot = drafts.snapshot(current.id);
     if (snapshot.entries.length === 0) return;
-    pipeline.sendDraftSnapshot(snapshot, quotes.get(current.id));
+    // Each send shows its own outcome on its echo; the composer waits for none of them.
+    void Promise.all(pipeline.sendDraftSnapshot(snapshot, quotes.get(current.id)));
   };
 
   useImperativeHandle(props.controlsRef, () => ({

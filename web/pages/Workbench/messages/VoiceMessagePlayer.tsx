@@ -49,9 +49,9 @@ export function VoiceMessagePlayer({ src, name, size, compact, onLayoutSettled }
         <Button
           size="small"
           type="link"
-          onClick={() =>
-            openExternal(src).catch((error: unknown) => void message.error(failureMessage(error, '语音文件打开失败')))
-          }
+          onClick={() => {
+            openExternal(src).catch((error: unknown) => void message.error(failureMessage(error, '语音文件打开失败')));
+          }}
         >
           打开原文件
         </Button>
