@@ -112,12 +112,11 @@ describe.skipIf(!port)('layers of the page under the title bar', () => {
 
       await page.evaluate(() => (window.location.hash = '#/customers'));
       await page.getByText('详情', { exact: true }).first().click({ timeout: 15_000 });
-      await check(
-        'customer',
-        page.locator('.ant-modal-wrap:visible .ant-modal-content').last(),
-        at,
-        '.ant-modal-close',
-      );
+      const dialog = page.locator('.ant-modal-wrap:visible .ant-modal-content').last();
+      for (const entry of await coveredControls(dialog, '.ant-modal-close')) covered.push(`${at} customer: ${entry}`);
+      // The customer's chat history opens over the dialog.
+      await dialog.getByRole('button', { name: '聊天记录' }).first().click({ timeout: 15_000 });
+      await check('customer-history', drawerHeader(page, '聊天记录'), at);
     }
     expect(covered).toEqual([]);
   }, 180_000);
