@@ -38,13 +38,14 @@ export function configuredConsultOrigin(env: Record<string, string | undefined>)
 }
 
 /**
- * The pages' policy: scripts only from the application itself (no inline script, no eval), no
- * plug-ins, workers, base element or form targets, frames only of the vendor's consult page (when
- * one is set up); connections only to the API and its
- * socket; images and media from the pages, data:/blob: (channel marks, previews of picked files)
- * and any web address: chat images, voice and video come from the API host but also from the
- * channels' own hosts, which no build can list. antd writes its styles at run time into
- * style elements and style attributes, so styles need 'unsafe-inline'.
+ * The pages' policy: scripts and workers only from the application itself (no inline script, no
+ * eval, no worker made from a blob: or data: address; the spreadsheet import parses in one of its
+ * own), no plug-ins, base element or form targets, frames only of the vendor's consult page (when
+ * one is set up); connections only to the API and its socket; images and media from the pages,
+ * data:/blob: (channel marks, previews of picked files) and any web address: chat images, voice
+ * and video come from the API host but also from the channels' own hosts, which no build can
+ * list. antd writes its styles at run time into style elements and style attributes, so styles
+ * need 'unsafe-inline'.
  */
 export function contentSecurityPolicy(apiBase: string, consultOrigin = ''): string {
   const api = apiOrigins(apiBase);
@@ -58,7 +59,7 @@ export function contentSecurityPolicy(apiBase: string, consultOrigin = ''): stri
     ['connect-src', ["'self'", ...(api ? [api.http, api.socket] : [])]],
     ['object-src', ["'none'"]],
     ['frame-src', consultOrigin ? [consultOrigin] : ["'none'"]],
-    ['worker-src', ["'none'"]],
+    ['worker-src', ["'self'"]],
     ['base-uri', ["'none'"]],
     ['form-action', ["'none'"]],
   ];

@@ -20,7 +20,7 @@ export const conversationCamel = {
   visitorName: '张三',
   visitorCity: '上海市',
   visitorAvatarUrl: '/uploads/v-1.png',
-  lastMessage: { content: '<p>你好[微笑]</p>', messageType: 'text' },
+  lastMessage: { contentHtml: '<p>你好[微笑]</p>', messageType: 'text' },
   unreadCount: 2,
   startedAt: '2026-03-05T01:00:00Z',
   createdAt: '2026-03-05T00:59:00Z',
