@@ -100,7 +100,7 @@ export default function Workbench() {
   );
   const expanded = panel.drawerMode ? drawerOpen : !collapsed;
   const toggle = (
-    <Tooltip title={expanded ? '收起右侧面板' : '展开右侧面板'}>
+    <Tooltip title={expanded ? '收起右侧面板' : '展开右侧面板'} placement="left">
       <Button
         size="small"
         type="text"

@@ -15,6 +15,7 @@ import type { WorkbenchSnapshot } from '../store/storeTypes';
 import type { WorkbenchStore } from '../store/workbenchStore';
 import { attachFileToComposer, type ComposerTarget } from './attachFileToComposer';
 import { ComposerEmojis } from './composerEmojis';
+import { sharedColumnHeight } from './composerHeight';
 import type { ComposerEditorHandle } from './ComposerEditor';
 import { composerMemoryFor } from './composerMemory';
 import { insertQuickResource } from './insertQuickResource';
@@ -80,6 +81,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   const latest = useRef(props);
   latest.current = props;
   const editorRef = useRef<ComposerEditorHandle>(null);
+  const areaRef = useRef<HTMLDivElement>(null);
   // Drafts and quotes outlive the page, and the device keeps a copy, until the scope changes.
   const memory = useMemo(() => composerMemoryFor(props.scope), [props.scope]);
   const memoryRef = useRef(memory);
@@ -310,7 +312,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   const quote = gate.allowed ? quotes.get(conversationId) : undefined;
   const sendCloseDisabled = conversation.status !== 'active' || props.recentTab;
   return (
-    <div className={styles.composerArea} id="workbench-composer">
+    <div ref={areaRef} className={styles.composerArea} id="workbench-composer">
       {gate.banner ? (
         <div className={styles.replyStateBanner}>
           {gate.banner.checking ? (
@@ -367,6 +369,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
         }}
         onOpenHistory={props.onOpenHistory}
         detailPanelControl={props.detailPanelControl}
+        boundsHeight={() => sharedColumnHeight(areaRef.current)}
       />
     </div>
   );

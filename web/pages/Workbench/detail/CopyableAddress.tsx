@@ -36,7 +36,8 @@ export function CopyableAddress({ value }: { value?: string }) {
   const label = state === 'copied' ? '地址已复制' : '复制完整地址';
   return (
     <span style={{ display: 'flex', alignItems: 'flex-start', gap: 4, minWidth: 0 }}>
-      <Typography.Paragraph title={full} ellipsis={{ rows: 2 }} style={{ margin: 0, flex: 1, minWidth: 0 }}>
+      {/* As wide as the address, so the button stays beside it. */}
+      <Typography.Paragraph title={full} ellipsis={{ rows: 2 }} style={{ margin: 0, flex: '0 1 auto', minWidth: 0 }}>
         {displayAddress(full)}
       </Typography.Paragraph>
       <Button
