@@ -101,6 +101,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
   const keys = createNoticeKeys();
   const { clock, page } = deps;
   const buffer = createFrameBuffer(clock, (run) => core.batch(run));
+  // The refresh keeps its own failures; the frames and clocks that call it wait for nothing.
   const refresh = (force: boolean, systemMessagesForce = false) =>
     void scheduleListRefresh(core, { force, systemMessagesForce });
   const tickPresenceClock = () => core.movePresenceClock(clock.now());
@@ -116,12 +117,14 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
   core.subscribe(settle);
 
   const startTabLoad = () => {
+    // The tab's load applies its own result and failure.
     if (core.requestedSystemInbox || core.requestedSupportInbox) {
       core.endForeground();
       void loadTab(core, core.tab, { silent: true });
     } else void loadTab(core, core.tab);
   };
   core.onTabChanged = startTabLoad;
+  // The silent load applies its own result and failure.
   core.loadSilently = () => void loadTab(core, core.tab, { silent: true });
 
   /** A conversation that changed tab under the agent's eyes takes the view along. */
@@ -158,6 +161,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       on('visitor.identity.settings.updated', (payload) => {
         if (typeof payload.styleId !== 'string' || !payload.styleId) return;
         clock.clearTimeout(identityTimer);
+        // The silent load applies its own result and failure.
         identityTimer = clock.setTimeout(() => void loadTab(core, core.tab, { silent: true }), IDENTITY_REFRESH_MS);
       }),
     ];
@@ -273,6 +277,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
         const item = findConversation(filtered, id) ?? findConversation(core.tabList, id);
         const rowTab = item ? tabOfConversation(item, core.agentId, core.presenceNow) : core.tab;
         const already = core.selectedId === id;
+        // The load applies its own page and failure.
         if (already && !core.messages.has(id)) void deps.messages.loadMessagePage(id, 0, { silent: false });
         if (already && core.tab === rowTab && core.requestedId === id) return;
         if (!already) core.joinedId = '';
@@ -304,6 +309,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       return applied;
     },
     loadMore: () => loadMoreConversations(core),
+    // The opening applies its own result and failure.
     openFromNotice: (id) => void openConversationFromNotice(core, id),
     selectInbox(id) {
       core.openSequence.invalidate();
