@@ -38,6 +38,7 @@ function TransferDialog({ open, actions, agentId, onClose }: TransferDialogProps
       cancelText="取消"
       okButtonProps={{ disabled: targets.length === 0 }}
       onCancel={onClose}
+      // The transfer shows its own outcome; the dialog closes once it is sent.
       onOk={() => {
         void actions
           .submitTransfer(
@@ -87,6 +88,7 @@ export function useActionDialogs(input: DialogsInput) {
   const openTag = () => {
     if (actions.canTag()) setTagOpen(true);
   };
+  // The tag and rating actions show their own outcomes: the handlers here drop them.
   const removeTag = (tag: string) => void actions.saveConversationTag(tag, true);
 
   const submitTag = async () => {

@@ -36,6 +36,7 @@ import { openConversationFromNotice, openSelection } from './upkeep';
 import { WorkbenchCore } from './workbenchCore';
 import { workbenchSendTargets, type SendTargets } from '../send/workbenchSendTargets';
 
+/** Its promises never reject: each load and row action shows its own result and failure, so views may drop them. */
 export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
   /** The state the conversation actions and the detail panel work on. */
   readonly core: WorkbenchCore;
