@@ -16,6 +16,7 @@ export const VerifiedMark = () => (
   </Tooltip>
 );
 
+/** Opens the address in the system browser. Never rejects: a failure shows as a toast. */
 export async function openOutside(url: string, fallback: string): Promise<void> {
   try {
     await openExternal(url);
@@ -33,6 +34,7 @@ export function SupportInboxThread({ detailPanelControl }: { detailPanelControl?
     const timer = window.setTimeout(() => setState((now) => (now === 'loading' ? 'failed' : now)), LOAD_LIMIT_MS);
     return () => window.clearTimeout(timer);
   }, [frameKey]);
+  // The opening shows its own failure.
   const openConsult = () => void openOutside(consultUrl, '在线咨询打开失败');
   return (
     <section className={styles.supportThread}>
