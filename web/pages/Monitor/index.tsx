@@ -21,6 +21,7 @@ export default function Monitor() {
   const alerts = monitorAlerts(stats, agents, connected);
   const highLoad = agents.filter(isHighLoad).length;
 
+  // Never rejects: the runner shows a failure, so the button drops it.
   const refreshNow = async () => {
     setRefreshing(true);
     try {
