@@ -40,6 +40,7 @@ export default function Monitor() {
         extra={
           <div className={styles.monitorControls}>
             <Tag color={connected ? 'green' : 'red'}>{connected ? '实时连接' : '连接中...'}</Tag>
+            {/* The refresh shows its own failure. */}
             <Button icon={<ReloadOutlined />} loading={refreshing} onClick={() => void refreshNow()}>
               刷新
             </Button>

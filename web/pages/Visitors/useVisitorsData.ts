@@ -120,6 +120,7 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
       const styleId = (payload as { styleId?: unknown } | null)?.styleId;
       if (typeof styleId !== 'string' || !styleId.trim()) return;
       clearTimeout(identityTimer);
+      // The load applies its own result and failure.
       identityTimer = setTimeout(() => void load(true), IDENTITY_SETTINGS_DELAY_MS);
     });
     return () => {

@@ -88,7 +88,7 @@ export function useActionDialogs(input: DialogsInput) {
   const openTag = () => {
     if (actions.canTag()) setTagOpen(true);
   };
-  // The tag and rating actions show their own outcomes: the handlers here drop them.
+  // The removal shows its own outcome.
   const removeTag = (tag: string) => void actions.saveConversationTag(tag, true);
 
   const submitTag = async () => {
@@ -117,6 +117,7 @@ export function useActionDialogs(input: DialogsInput) {
           if (check === 'close') setRatingOpen(false);
           if (check !== 'ok') return;
           setRatingOpen(false);
+          // The invitation shows its own outcome.
           void actions.submitRatingInvite(ratingText);
         }}
       >
@@ -136,6 +137,7 @@ export function useActionDialogs(input: DialogsInput) {
         cancelText="取消"
         okButtonProps={{ disabled: !canTag || tagSaving || (!customTag.trim() && !preset), loading: tagSaving }}
         onCancel={() => setTagOpen(false)}
+        // The save shows its own outcome; a refused one opens the dialog again.
         onOk={() => void submitTag()}
       >
         <Space direction="vertical" style={{ width: '100%' }}>
