@@ -21,6 +21,7 @@ import { insertQuickResource } from './insertQuickResource';
 import { MessageComposer } from './MessageComposer';
 import { useReplyGate } from './useReplyGate';
 import styles from './WorkbenchComposer.module.css';
+import { isolatedName } from '../../../core/text/bidi';
 
 const TYPING_REPEAT_MS = 1500;
 const QUICK_WARNING_KEY = 'workbench-quick-reply-warning';
@@ -109,9 +110,8 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   const targets = useMemo(() => props.store.sendTargets(), []);
   const pipeline = useMemo(() => {
     return createSendPipeline({
+      ...targets,
       api: ApiClient,
-      list: targets.list,
-      rows: targets.rows,
       drafts: {
         claim: (snapshot) => memoryRef.current.drafts.claim(snapshot),
         consume: (snapshot) => memoryRef.current.drafts.consume(snapshot),
@@ -127,10 +127,8 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
         }
       },
       stopTyping: (id) => typing.stop(id),
-      dismissConversationNotices: () => undefined,
-      // The check shows its outcome on the banner; the list's refresh applies its own result.
+      // The check shows its outcome on the banner.
       checkReplyState: (id) => void gateRef.current.checks.check(id),
-      reloadTab: () => void latest.current.store.refreshList(),
       warn: (text) => void message.warning(text),
     });
     // One pipeline for the page's life.
@@ -246,11 +244,9 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
             throw error;
           }
           if (latest.current.scope !== scope) return;
-          latest.current.store.sendTargets().dropRecalled(id, chosen.id ?? '', chosen.clientMessageId ?? '');
+          targets.dropRecalled(id, chosen.id ?? '', chosen.clientMessageId ?? '');
           void message.success(RECALL_DIALOG.done);
-          latest.current.store.refreshList().catch((error: unknown) => {
-            console.error('[Workbench] post-recall conversation refresh failed', error);
-          });
+          targets.reloadTab();
         },
       });
     },
@@ -351,7 +347,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
         quotedMessage={quote}
         focusRequest={props.focusRequest}
         disabled={!gate.allowed}
-        disabledReason={props.settling ? `回复 ${visitorName}...` : gate.reason}
+        disabledReason={props.settling ? `回复 ${isolatedName(visitorName)}...` : gate.reason}
         onChange={(id) => {
           memory.save(id);
           bump();

@@ -103,17 +103,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
     });
   };
 
-  const renameVisitor = async (name: string) => {
-    if (!conversation) return false;
-    const saved = await store.renameVisitor(name, conversation);
-    if (saved) {
-      const renamed = findConversation(store.core.tabList, conversation.id ?? '')?.visitor ?? name.trim();
-      profiles.updateProfiles((profile) =>
-        profile.visitorId === conversation.visitorId ? { ...profile, name: renamed } : undefined,
-      );
-    }
-    return saved;
-  };
+  const renameVisitor = async (name: string) => (conversation ? store.renameVisitor(name, conversation) : false);
 
   const panel = () => (
     <DetailPanel

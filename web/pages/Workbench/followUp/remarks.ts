@@ -30,7 +30,7 @@ export function createRemarkActions(core: WorkbenchCore, profiles: ProfileLoader
 
   /** `removedId`: a deleted note, which the profile's own lists must not bring back. */
   function applyRemarkResult(conversation: ConversationItem, answer: unknown, removedId?: string) {
-    const item = answerConversation(conversation, answer, core.now());
+    const item = answerConversation(core, conversation, answer);
     if (!item?.id) return;
     core.tabList = upsert(core.tabList, item);
     core.cache = upsert(core.cache, item);

@@ -81,6 +81,8 @@ export function useSystemMessages(hiddenKey: string, isSelected: () => boolean) 
     async ({ page: asked, silent = false, force = false }: LoadOptions = {}) => {
       const target = Math.max(1, asked ?? pageRef.current);
       const token = getAuthToken();
+      // Signed out (a 401 ended the session, say): the answer could not be used.
+      if (!token) return;
       const key = JSON.stringify([token, target]);
       if (silent && !force && lastFetch.current.key === key && Date.now() - lastFetch.current.at < SILENT_REPEAT_MS) {
         return;

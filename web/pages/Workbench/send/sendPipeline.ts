@@ -20,6 +20,7 @@ import type { ConversationRowPort, MessageListPort, SendIds } from './sendPort';
 import { isDiscardableSend } from './keptSends';
 import { createConversationSendQueue } from './sendQueue';
 import { applySendResult, type SentContent } from './sendResult';
+import { sentRowText } from './sentRowText';
 import { uploadResultToAttachment } from './uploadResult';
 
 export interface SendApi {
@@ -111,7 +112,7 @@ export function createSendPipeline(deps: SendPipelineDeps) {
     sent.agentAvatarUrl = agent.avatarUrl;
     const echo = clock.create(conversationId, deps.list.messages(conversationId), sent);
     deps.list.insertEcho(conversationId, echo);
-    deps.rows.setRowLastMessage(conversationId, sent.contentHtml || sent.content);
+    deps.rows.setRowLastMessage(conversationId, sentRowText(sent.contentHtml, sent.content));
     return { conversationId, ids: { localId: echo.id ?? '', clientMessageId: echo.clientMessageId ?? '' }, sent };
   }
 

@@ -1,4 +1,3 @@
-import { previewText } from '../../../core/text/richText';
 import { dropRecalledMessage } from '../store/messageFrames';
 import type { WorkbenchCore } from '../store/workbenchCore';
 import { heldMessageLists } from './heldMessageLists';
@@ -9,6 +8,10 @@ export interface SendTargets {
   rows: ConversationRowPort;
   /** Removes a recalled message everywhere and marks quotes of it recalled. */
   dropRecalled(conversationId: string, messageId: string, clientMessageId: string): void;
+  /** A send makes the conversation's notices and toasts obsolete. */
+  dismissConversationNotices(conversationId: string): void;
+  /** The current tab reloaded without a message (after a recall). */
+  reloadTab(): void;
 }
 
 /** The workbench's held messages and rows as the send pipeline writes them. */
@@ -21,8 +24,7 @@ export function workbenchSendTargets(core: WorkbenchCore): SendTargets {
     },
   });
   const rows: ConversationRowPort = {
-    setRowLastMessage(id, content, time = '刚刚', timestamp = new Date().toISOString()) {
-      const text = previewText(content, '') || (content.trim() ? '[富文本]' : '');
+    setRowLastMessage(id, text, time = '刚刚', timestamp = new Date().toISOString()) {
       const change = (entry: Parameters<Parameters<typeof core.heldTab.update>[1]>[0]) => ({
         ...entry,
         lastMessage: text,
@@ -38,5 +40,11 @@ export function workbenchSendTargets(core: WorkbenchCore): SendTargets {
     dropRecalledMessage(core, id, messageId, clientMessageId);
     core.changed();
   };
-  return { list, rows, dropRecalled };
+  return {
+    list,
+    rows,
+    dropRecalled,
+    dismissConversationNotices: (id) => core.dismissNotices(id),
+    reloadTab: () => core.loadSilently?.(),
+  };
 }

@@ -154,6 +154,10 @@ export function handleTransfer(core: WorkbenchCore, keys: NoticeKeys, payload: F
       if (keys.transferMarkers.get(id) === marker) keys.transferMarkers.delete(id);
     }, TRANSFER_MARK_MS);
   }
+  // Handed from this agent to a colleague: it is theirs now, and reading it again earns a refusal.
+  const away =
+    Boolean(agentId) && source === agentId && !toMe && item !== undefined && isActiveElsewhere(item, agentId);
+  if (away && id) return removeConversation(core, id);
   upsertFromRealtime(core, keys, payload, { suppressNotice: toMe });
   if (!item || !id) return;
   const concerned =

@@ -1,3 +1,4 @@
+import { isInboxId } from './inboxIds';
 import { loadTab } from './loadTab';
 import type { WorkbenchCore } from './workbenchCore';
 
@@ -46,7 +47,8 @@ async function loadSystemMessages(core: WorkbenchCore, force: boolean): Promise<
 
 function loadSelectedMessages(core: WorkbenchCore): void {
   const id = core.selectedId;
-  if (!id || !core.scope || !core.deps.page.hasAttention() || core.messages.has(id)) return;
+  // An inbox has no messages of a conversation: asking for them would drop the selection as missing.
+  if (!id || isInboxId(id) || !core.scope || !core.deps.page.hasAttention() || core.messages.has(id)) return;
   // The load applies its own page and failure.
   void core.deps.messages.loadMessagePage(id, 0, { silent: false });
 }

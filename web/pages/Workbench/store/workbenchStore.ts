@@ -50,6 +50,7 @@ export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
   changeTab(tab: WorkbenchTab): void;
   setKeyword(keyword: string): void;
   setUnreadOnly(unreadOnly: boolean): void;
+  /** The current tab reloaded silently (after a recall, say); the manual refresh is the actions'. */
   refreshList(): Promise<boolean>;
   loadMore(): Promise<LoadMoreResult>;
   openFromNotice(conversationId: string): void;
@@ -304,11 +305,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       core.unreadOnly = unreadOnly;
       core.changed();
     },
-    async refreshList() {
-      const applied = await loadTab(core, core.tab, { silent: true });
-      if (applied) page.successToast('列表已刷新');
-      return applied;
-    },
+    refreshList: () => loadTab(core, core.tab, { silent: true }),
     loadMore: () => loadMoreConversations(core),
     // The opening applies its own result and failure.
     openFromNotice: (id) => void openConversationFromNotice(core, id),
