@@ -31,7 +31,10 @@ export interface ActionFlags {
 
 const textOf = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
 
-/** The conversation actions of the workbench, bound to its state and to the page's dialogs. */
+/**
+ * The conversation actions of the workbench, bound to its state and to the page's dialogs. Their
+ * promises never reject: each shows its own outcome, so a view's handler may drop them.
+ */
 export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) {
   const { page } = core.deps;
   let flags: ActionFlags = { archiveSaving: false };
@@ -95,6 +98,7 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
       return false;
     }
     const capture = core.capture();
+    // The dialog closes at once; the runner shows the transfer's outcome and never rejects.
     void env
       .run(env.api.transferConversation(conversation.id ?? '', { toAgentId }), { success: false })
       .then((result) => {
@@ -223,6 +227,7 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
         );
         afterSuccess?.();
         core.batch(() => hideFromRecent(core, new Set([...ids, ...extra])));
+        // The silent load applies its own result and failure.
         void loadTab(core, 'recent', { silent: true });
       },
     });

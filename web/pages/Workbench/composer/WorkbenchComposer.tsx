@@ -129,6 +129,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
         }
       },
       stopTyping: (id) => typing.stop(id),
+      // The check shows its outcome on the banner.
       checkReplyState: (id) => void gateRef.current.checks.check(id),
       warn: (text) => void message.warning(text),
     });
@@ -209,6 +210,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
     retryMessage(chosen) {
       const id = latest.current.conversation?.id;
       if (!id || refuse()) return;
+      // The send shows its outcome on its echo.
       void pipeline.retryMessage(id, chosen);
     },
     canRecallMessage: (chosen) =>
@@ -328,6 +330,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
               <Button
                 type="link"
                 size="small"
+                // The check shows its outcome on this banner.
                 onClick={() => void gate.checks.check(conversationId, undefined, { force: true })}
               >
                 重新检测

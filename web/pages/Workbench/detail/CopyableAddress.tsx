@@ -48,6 +48,7 @@ export function CopyableAddress({ value }: { value?: string }) {
         style={{ width: 24, height: 24, flex: 'none' }}
         loading={state === 'copying'}
         icon={state === 'copied' ? <CheckOutlined /> : <CopyOutlined />}
+        // The copy shows its own outcome on the button or in a toast.
         onClick={() => void copy()}
       />
     </span>

@@ -70,6 +70,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
   };
   const closeRemark = () => setRemark({ open: false, text: '' });
 
+  // Never rejects: the runner shows a failed read.
   const showContactCard = async (kind: ContactKind) => {
     const profile = shown.profile;
     if (!profile) return;
@@ -121,6 +122,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
       onAddNote={remarks.mayWrite(conversation) ? () => openRemarkEditor() : undefined}
       currentAgentId={agentId}
       agentNameById={agentNameById}
+      // The card and the remarks show their own failures.
       onAction={(kind) => void showContactCard(kind)}
       onViewTrail={trail.openTrail}
       replyDisabled={!conversation || !canReplyToConversation(replyGateInputs(conversation, agent ?? {}))}
@@ -153,6 +155,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
         onTextChange={(text) => setRemark((current) => ({ ...current, text }))}
         onCancel={closeRemark}
         onSave={() => {
+          // The save shows its own failure; the editor closes once it is saved.
           void remarks.saveRemark(conversation, remark.text, remark.note).then((saved) => saved && closeRemark());
         }}
       />

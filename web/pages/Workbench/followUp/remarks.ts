@@ -20,7 +20,10 @@ export const REMARK_LIMIT = 300;
 
 type Runner = <T>(action: Promise<ApiResult<T>>) => Promise<ApiResult<T> | undefined>;
 
-/** Remarks are the internal notes of a conversation, written by the agent it is assigned to. */
+/**
+ * Remarks are the internal notes of a conversation, written by the agent it is assigned to. Their
+ * saves never reject: the runner shows a failure, so handlers may drop them.
+ */
 export function createRemarkActions(core: WorkbenchCore, profiles: ProfileLoader, api: RemarksApi, run: Runner) {
   const mayWrite = (conversation: ConversationItem | undefined): conversation is ConversationItem =>
     Boolean(conversation?.id) && Boolean(core.agentId) && conversation?.assignedAgentId === core.agentId;

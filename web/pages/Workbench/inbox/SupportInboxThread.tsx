@@ -16,6 +16,7 @@ export const VerifiedMark = () => (
   </Tooltip>
 );
 
+/** Opens the address in the system browser. Never rejects: a failure shows as a toast. */
 export async function openOutside(url: string, fallback: string): Promise<void> {
   try {
     await openExternal(url);
@@ -68,6 +69,7 @@ export function SupportInboxThread({ detailPanelControl }: { detailPanelControl?
     document.addEventListener('securitypolicyviolation', refused);
     return () => document.removeEventListener('securitypolicyviolation', refused);
   }, [consultUrl, frameKey]);
+  // The opening shows its own failure.
   const openConsult = () => void openOutside(consultUrl, '在线咨询打开失败');
   return (
     <section className={styles.supportThread}>
