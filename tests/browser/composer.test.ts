@@ -134,4 +134,37 @@ describe.skipIf(!builtClientPort)('composer and send pipeline', () => {
       )
       .toEqual(['第一行\n第二行\u{1F600}', '[file]', '结尾']);
   });
+
+  it('takes its stored or default height, follows the handle and the arrow keys, and gives way in a small window', async () => {
+    const page = await client.newPage();
+    await page.setViewportSize({ width: 1440, height: 820 });
+    await openConversation(client, page);
+    const composer = page.getByTestId('message-composer');
+    const handle = page.getByRole('separator', { name: '调整输入区高度' });
+    const height = () => composer.evaluate((element) => element.getBoundingClientRect().height);
+    const stored = () => page.evaluate(() => localStorage.getItem('ondaro:composer-height'));
+    await expect.poll(height, { timeout: 15_000 }).toBe(230);
+
+    await handle.focus();
+    await page.keyboard.press('ArrowUp');
+    await expect.poll(height, { timeout: 15_000 }).toBe(250);
+    expect(await stored()).toBe('250');
+    await page.keyboard.press('ArrowDown');
+    await expect.poll(height, { timeout: 15_000 }).toBe(230);
+    expect(await stored()).toBe('230');
+
+    const box = (await handle.boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 - 60, { steps: 5 });
+    await page.mouse.up();
+    await expect.poll(height, { timeout: 15_000 }).toBe(290);
+    expect(await stored()).toBe('290');
+
+    // The smallest window: the composer shrinks to its minimum and the messages keep more room.
+    await page.setViewportSize({ width: 680, height: 484 });
+    await expect.poll(height, { timeout: 15_000 }).toBe(168);
+    const list = await page.locator('.chatBody').evaluate((element) => element.getBoundingClientRect().height);
+    expect(list).toBeGreaterThan(168);
+  });
 });

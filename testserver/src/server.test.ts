@@ -341,3 +341,22 @@ describe('quick-reply limits', () => {
     expect((await call('POST', `${Q}/import`, { rows }, token)).body.data).toMatchObject(answer);
   });
 });
+
+describe('what the workbench sends', () => {
+  it('takes an empty rating invitation and visitor names as long as the rename dialog allows', async () => {
+    const { token } = await openSession('a-1002');
+    const invited = await call('POST', '/api/ondaro/conversations/c-2006/rating', { content: '' }, token);
+    expect(invited.status).toBe(200);
+    expect(invited.body.data).toMatchObject({ conversationId: 'c-2006', messageType: 'rating_invite' });
+    expect(invited.body.data.content ?? '').toBe('');
+    const { visitorId } = (await call('GET', '/api/ondaro/conversations/c-2006', undefined, token)).body.data;
+    const rename = (name: string) => call('PATCH', `/api/ondaro/visitors/${visitorId}/name`, { name }, token);
+    expect((await rename('名'.repeat(101))).status).toBe(400);
+    expect((await rename('名'.repeat(100))).status).toBe(200);
+    const renamed = (await call('GET', '/api/ondaro/conversations/c-2006', undefined, token)).body.data;
+    expect(renamed).toMatchObject({
+      visitorDisplayName: '名'.repeat(100),
+      visitor: { visitorDisplayName: '名'.repeat(100) },
+    });
+  });
+});

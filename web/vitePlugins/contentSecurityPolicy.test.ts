@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { configuredApiBase, contentSecurityPolicy } from './contentSecurityPolicy';
+import { configuredApiBase, configuredConsultOrigin, contentSecurityPolicy } from './contentSecurityPolicy';
 
 const directive = (policy: string, name: string) =>
   policy
@@ -36,6 +36,26 @@ describe('contentSecurityPolicy', () => {
     for (const name of ['object-src', 'frame-src', 'base-uri', 'form-action']) {
       expect(directive(policy, name), name).toBe("'none'");
     }
+  });
+
+  it('frames the consult page of its origin only', () => {
+    const policy = contentSecurityPolicy('https://api.example.com', 'https://support.example.com');
+    expect(directive(policy, 'frame-src')).toBe('https://support.example.com');
+    for (const name of ['object-src', 'worker-src', 'script-src']) {
+      expect(directive(policy, name), name).not.toContain('support.example.com');
+    }
+  });
+});
+
+describe('configuredConsultOrigin', () => {
+  it.each([
+    [{ VITE_ONDARO_VENDOR_CONSULT_URL: ' https://Support.example.com/help/ ' }, 'https://support.example.com'],
+    [{ VITE_ONDARO_VENDOR_CONSULT_URL: 'http://127.0.0.1:9000' }, 'http://127.0.0.1:9000'],
+    [{ VITE_ONDARO_VENDOR_CONSULT_URL: 'javascript:alert(1)' }, ''],
+    [{ VITE_ONDARO_VENDOR_CONSULT_URL: '/consult' }, ''],
+    [{}, ''],
+  ])('reads %j as the frame source', (env, origin) => {
+    expect(configuredConsultOrigin(env)).toBe(origin);
   });
 });
 

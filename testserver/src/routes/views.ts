@@ -136,6 +136,8 @@ export function conversationView(state: ServerState, conversation: Conversation)
     workbenchArchivedAt: conversation.workbenchArchivedAt,
     widgetStyleId: conversation.widgetStyleId,
     visitorName: visitor?.name,
+    // A name an agent gave the visitor; it outranks the name the visitor came with.
+    visitorDisplayName: visitor?.displayName,
     visitorStatus: conversation.blocked ? 'blocked' : presence?.status,
     visitorLastSeenAt: presence?.lastSeenAt,
     visitorPresenceSource: presence?.source,
@@ -157,6 +159,7 @@ export function conversationView(state: ServerState, conversation: Conversation)
     view.visitor = {
       id: visitor.id,
       name: visitor.name,
+      ...(visitor.displayName ? { visitorDisplayName: visitor.displayName } : {}),
       city: visitor.city,
       device: visitor.device,
       channel: visitor.channel,

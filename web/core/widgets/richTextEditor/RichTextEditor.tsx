@@ -253,6 +253,7 @@ export function RichTextEditor({
           onChange={(event) => {
             const file = event.target.files?.[0];
             event.target.value = '';
+            // The upload shows its own failure.
             if (file) void insertImage(file);
           }}
         />

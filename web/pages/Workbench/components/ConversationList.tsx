@@ -63,6 +63,7 @@ export interface ConversationListProps extends RowActions {
   onKeywordChange(keyword: string): void;
   onUnreadOnlyChange(unreadOnly: boolean): void;
   onRefresh(): void;
+  /** Never rejects: the next page shows its own failure. */
   onLoadMore(): Promise<{ advanced: boolean }>;
   onSelect(id: string, groupIds: readonly string[]): void;
   onSystemSelect?(id: string): void;
@@ -254,6 +255,7 @@ export function ConversationList(props: ConversationListProps) {
     const element = scrollRef.current;
     if (!element || !props.hasMore || offlineCollapsed || props.syncing || props.syncFailed || props.loadingMore)
       return;
+    // The page shows its own result and failure.
     if (element.scrollHeight - element.scrollTop - element.clientHeight < 80) void props.onLoadMore();
   };
   useEffect(() => {
@@ -262,6 +264,7 @@ export function ConversationList(props: ConversationListProps) {
     if (!element || !props.hasMore || busy || offlineCollapsed || document.hidden || autoLoads.current >= 5) return;
     if (element.scrollHeight - element.clientHeight > 120) return;
     autoLoads.current += 1;
+    // The page shows its own result and failure; one that brings nothing stops the automatic loads.
     void props.onLoadMore().then((result) => {
       if (!result.advanced) autoLoads.current = 5;
     });
@@ -404,6 +407,7 @@ export function ConversationList(props: ConversationListProps) {
             )}
             {props.hasMore && (
               <div className={styles.conversationLoadMore}>
+                {/* The page shows its own result and failure. */}
                 <Button size="small" type="text" onClick={() => void props.onLoadMore()} loading={props.loadingMore}>
                   {props.loadingMore ? '正在加载' : '加载更多'}
                 </Button>
