@@ -46,7 +46,7 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
 
 }  // namespace
 
-App::App(std::vector<std::string> arguments, AppContext context,
+App::App(const std::vector<std::string>& arguments, AppContext context,
          std::vector<std::unique_ptr<Plugin>> plugins, Hooks hooks)
     : arguments_(sanitize_arguments(arguments)),
       context_(std::move(context)),
@@ -100,6 +100,8 @@ bool App::initialize() {
 
 int App::run() {
     if (early_exit_) return *early_exit_;
+    // Qt's library frees the slot object after the call; the analyzer cannot see that.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
     QTimer::singleShot(0, this, [this] { start(); });
     const int code = qt_->exec();
     for (auto& plugin : plugins_) plugin->on_exit(*this);
@@ -297,6 +299,7 @@ void App::restart() {
 void App::start_again() const {
     std::vector<char*> argv;
     std::vector<std::string> arguments = arguments_;
+    argv.reserve(arguments.size() + 1);
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t pid = 0;

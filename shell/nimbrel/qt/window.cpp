@@ -26,12 +26,12 @@ namespace nimbrel {
 namespace {
 
 QColor to_qcolor(const Rgba& rgba) {
-    return QColor(rgba.red, rgba.green, rgba.blue, rgba.alpha);
+    return {rgba.red, rgba.green, rgba.blue, rgba.alpha};
 }
 
 // Pages of the embedded web client live on one fixed origin.
 QUrl embedded_url(const std::string& page) {
-    return QUrl(QStringLiteral("nimbrel://localhost/") + QString::fromStdString(page));
+    return {QStringLiteral("nimbrel://localhost/") + QString::fromStdString(page)};
 }
 
 }  // namespace
@@ -178,6 +178,8 @@ void Window::loading_changed(const QWebEngineLoadingInfo& info) {
         app_.hooks().page_load(app_, *this, event);
     }
     // Once Qt is done with this load, never inside its signal.
+    // Qt's library frees the slot object after the call; the analyzer cannot see that.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
     if (!started) QTimer::singleShot(0, widget_.get(), [this] { keep_on_origin(); });
 }
 
