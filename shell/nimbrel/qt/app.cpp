@@ -98,10 +98,11 @@ bool App::initialize() {
     return true;
 }
 
+// Qt's library frees the slot object of a queued call; the analyzer cannot see that, and puts
+// its leak report where the path to the call starts.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
 int App::run() {
     if (early_exit_) return *early_exit_;
-    // Qt's library frees the slot object after the call; the analyzer cannot see that.
-    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
     QTimer::singleShot(0, this, [this] { start(); });
     const int code = qt_->exec();
     for (auto& plugin : plugins_) plugin->on_exit(*this);
@@ -112,6 +113,7 @@ int App::run() {
     }
     return code;
 }
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 void App::start() {
     // Qt WebEngine 6.4 writes a new profile's preferences at once under QStandardPaths'

@@ -162,6 +162,9 @@ void Window::install_page_scripts(const std::vector<std::string>& scripts) {
     }
 }
 
+// Qt's library frees the slot object of a queued call; the analyzer cannot see that, and puts
+// its leak report where the path to the call starts.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
 void Window::connect_page_load() {
     QObject::connect(page_, &QWebEnginePage::loadingChanged, widget_.get(),
                      [this](const QWebEngineLoadingInfo& info) { loading_changed(info); });
@@ -178,10 +181,9 @@ void Window::loading_changed(const QWebEngineLoadingInfo& info) {
         app_.hooks().page_load(app_, *this, event);
     }
     // Once Qt is done with this load, never inside its signal.
-    // Qt's library frees the slot object after the call; the analyzer cannot see that.
-    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
     if (!started) QTimer::singleShot(0, widget_.get(), [this] { keep_on_origin(); });
 }
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 // Whatever the scheme, the main frame ends up on the embedded origin: a document elsewhere
 // (about:blank takes no navigation request) is replaced by the application's page.
