@@ -45,6 +45,23 @@ export default tseslint.config(
     },
   },
   {
+    // Promises are awaited, handled, or dropped on purpose with `void` and a reason beside it.
+    files: ['**/*.{ts,tsx}'],
+    languageOptions: {
+      parserOptions: {
+        projectService: {
+          // Built by their own configurations (the Vite config; the browser suites' test pages).
+          allowDefaultProject: ['web/vite.config.ts', 'tests/browser/*.tsx'],
+        },
+        tsconfigRootDir: import.meta.dirname,
+      },
+    },
+    rules: {
+      '@typescript-eslint/no-floating-promises': 'error',
+      '@typescript-eslint/no-misused-promises': 'error',
+    },
+  },
+  {
     files: ['web/**/*.{ts,tsx}'],
     ignores: [
       'web/core/session/**',

@@ -1,24 +1,11 @@
 #!/usr/bin/env bash
-# Every test: static checks, unit tests, the suites against the test server and the browser,
-# then the desktop shell's tests.
+# Every test: the quick checks (static checks and unit tests) first, then the suites against the
+# test server and the browser, then the desktop shell's tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
-log "type checks"
-npx tsc --noEmit -p web
-npx tsc --noEmit -p web/tsconfig.node.json
-npx tsc --noEmit -p testserver
-npx tsc --noEmit -p tests
-log "lint and format"
-npx eslint --max-warnings=0 .
-# Style sheets may use nothing that the shell's Chromium 102 lacks.
-npx stylelint "web/**/*.css" --ignore-pattern "web/dist/**"
-npx prettier --check . >/dev/null || { npx prettier --check .; exit 1; }
-
-log "unit tests"
-npx vitest run --root web
-npx vitest run --root testserver
+scripts/check.sh
 
 # The browser suites load the built web client, built against the port the suites then serve on.
 port=$(free_port)

@@ -12,8 +12,9 @@ export default defineConfig({
     environment: 'jsdom',
     testTimeout: 60000,
     hookTimeout: 60000,
-    // A poll waits out the page's own animations on a loaded machine, not only a quiet one.
-    expect: { poll: { timeout: 5000 } },
+    // A poll's budget holds on a busy two-core machine (pages render and animate slowly there);
+    // it costs a quiet machine nothing, as a poll ends when its assertion holds.
+    expect: { poll: { timeout: 15_000 } },
     maxWorkers: Math.min(4, Math.max(2, availableParallelism())),
     minWorkers: 1,
   },

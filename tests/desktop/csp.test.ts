@@ -56,6 +56,27 @@ describe.skipIf(!port)('content security policy in the desktop program', () => {
     expect(await main.evaluate(() => window.__NIMBREL_INTERNALS__!.invoke('plugin:app|version'))).toBe('0.1.47');
   });
 
+  it("runs the application's own worker: the spreadsheet import parses in it", async () => {
+    const worker = fs.readdirSync(path.join(WEB_ROOT, 'assets')).find((name) => /^importRowsWorker-.*\.js$/.test(name));
+    expect(worker).toBeDefined();
+    const app = await DesktopApp.start(profile);
+    const page = await app.mainPage();
+    await page.locator('.loginCard').waitFor();
+    const answer = await page.evaluate(
+      (file) =>
+        new Promise<unknown>((resolve, reject) => {
+          const parser = new Worker(new URL(`/assets/${file}`, location.href), { type: 'module' });
+          parser.onmessage = (event: MessageEvent) => resolve(event.data);
+          parser.onerror = (event) => reject(new Error(event.message || 'the worker did not start'));
+          const csv = new TextEncoder().encode('分类名称,分类类别,标题,内容,排序\r\n售后,个人,退款,请稍候,7\r\n');
+          parser.postMessage(csv.buffer, [csv.buffer]);
+        }),
+      worker!,
+    );
+    expect(answer).toEqual({ rows: [expect.objectContaining({ title: '退款', content: '请稍候', sortOrder: 7 })] });
+    expect(violationLines()).toEqual([]);
+  });
+
   it('runs no injected script and logs each violation once, the page address redacted', async () => {
     const app = await DesktopApp.start(profile);
     const page = await app.mainPage();

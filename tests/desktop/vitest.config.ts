@@ -10,6 +10,9 @@ export default defineConfig({
     include: ['desktop/**/*.test.ts'],
     testTimeout: 90_000,
     hookTimeout: 60_000,
+    // The program's page answers slowly on a busy two-core machine: a poll waits as long as the
+    // suite's own waitFor does, not the default second.
+    expect: { poll: { timeout: 15_000 } },
     fileParallelism: false,
     pool: 'forks',
     poolOptions: { forks: { singleFork: true } },

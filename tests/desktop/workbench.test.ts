@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { DesktopApp } from './support/desktopApp';
 import { DEMO_PASSWORD, serverSuite, signInByPassword } from './support/serverSuite';
+import { OWNER, expectWorkKept, leaveWorkUnsent, railButton, retryAndCount } from '../support/unsentWork';
 
 // The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
 const port = process.env.VELMORA_TEST_API_PORT;
@@ -43,5 +44,26 @@ describe.skipIf(!port)('the workbench in the desktop program', () => {
       page.locator('.chatBody').evaluate((body) => body.scrollHeight - body.clientHeight - body.scrollTop);
     await expect.poll(distance).toBeLessThanOrEqual(80);
     if (SCREENSHOTS) await page.screenshot({ path: `${SCREENSHOTS}/desktop-message-view.png` });
+  });
+
+  it('keeps a draft and a failed send across leaving the workbench, a reload and a restart; the retry stores the text once', async () => {
+    const first = await DesktopApp.start(suite.profile);
+    let page = await first.mainPage();
+    await signInByPassword(page, OWNER.account);
+    const left = await leaveWorkUnsent(page, suite.server.url);
+
+    await railButton(page, '访客').click();
+    await page.locator('.sidePanel').waitFor({ state: 'detached', timeout: 15_000 });
+    await railButton(page, '会话').click();
+    await expectWorkKept(page, left);
+    await page.reload();
+    await expectWorkKept(page, left);
+
+    expect(await first.stop()).toEqual({ code: 0, signal: null });
+    const second = await DesktopApp.start(suite.profile);
+    page = await second.mainPage();
+    await page.locator('.agentShell').waitFor({ timeout: 15_000 });
+    await expectWorkKept(page, left);
+    await retryAndCount(page, suite.server.url, left);
   });
 });

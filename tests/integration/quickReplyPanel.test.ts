@@ -72,7 +72,9 @@ function sheetFile(rows: unknown[][]): File {
 function chooseFile(file: File) {
   const input = body().querySelector<HTMLInputElement>('[data-testid="quick-reply-import"]')!;
   Object.defineProperty(input, 'files', { value: [file], configurable: true });
-  act(() => input.dispatchEvent(new Event('change', { bubbles: true })));
+  act(() => {
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  });
 }
 
 beforeEach(async () => {
@@ -140,7 +142,9 @@ describe('quick-reply panel against the test server', () => {
     await click((await row('报价')).querySelector('button[title="编辑或移动"]')!);
     modal = await openModal();
     const clear = await found('.ant-select-clear', modal);
-    act(() => clear.dispatchEvent(new MouseEvent('mousedown', { bubbles: true })));
+    act(() => {
+      clear.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    });
     await click(buttonNamed('保存', modal));
     await shown('快捷资源已更新');
     expect(await personalTitles()).toContainEqual(['报价', '未分类']);

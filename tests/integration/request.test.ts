@@ -50,10 +50,11 @@ describe('request against the test server', () => {
     });
     const expired = vi.fn();
     window.addEventListener(AUTH_EXPIRED_EVENT, expired);
-    const first = request('/api/ondaro/auth/me');
-    const second = request('/api/ondaro/auth/me');
-    await expect(first).rejects.toMatchObject({ status: 401, code: 'HTTP_401' });
-    await expect(second).rejects.toMatchObject({ status: 401 });
+    // Both expectations hold their promise from the start: either answer may come first.
+    await Promise.all([
+      expect(request('/api/ondaro/auth/me')).rejects.toMatchObject({ status: 401, code: 'HTTP_401' }),
+      expect(request('/api/ondaro/auth/me')).rejects.toMatchObject({ status: 401 }),
+    ]);
     window.removeEventListener(AUTH_EXPIRED_EVENT, expired);
     expect(expired).toHaveBeenCalledTimes(1);
     expect(localStorage.getItem('agent-token')).toBeNull();

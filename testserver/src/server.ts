@@ -133,7 +133,7 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
   const webRoot = options.webRoot ? resolve(options.webRoot) : undefined;
   let origins = new Set<string>();
 
-  const server = createServer(async (req, res) => {
+  const answer = async (req: IncomingMessage, res: ServerResponse) => {
     try {
       if (!LOOPBACK.has(req.socket.remoteAddress ?? '')) {
         send(res, fail(403, '仅允许本机访问', 'FORBIDDEN'));
@@ -175,7 +175,9 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
       if (error && typeof error === 'object' && 'status' in error) send(res, error as Reply);
       else send(res, fail(500, '测试服务器内部错误', 'INTERNAL'));
     }
-  });
+  };
+  // Every failure is answered inside, so nothing waits for the handler's promise.
+  const server = createServer((req, res) => void answer(req, res));
 
   attachAgentEndpoint(server, state, realtime, {
     isLoopback: (address) => LOOPBACK.has(address),

@@ -37,8 +37,9 @@ export function createDesktopVariant(
       }),
     // The shell already keeps the window open (a close hides it); the page only gets told.
     onCloseRequested: (callback) =>
-      win.onCloseRequested(async () => {
-        await callback();
+      win.onCloseRequested(() => {
+        // Nothing waits for the page's handler: it reports its own failures.
+        void callback();
       }),
     getWindowState: async () => {
       const [focused, minimized, visible] = await Promise.all([win.isFocused(), win.isMinimized(), win.isVisible()]);

@@ -156,9 +156,14 @@ describe('de-duplication by scope, kind and id', () => {
 describe('texts and preferences', () => {
   it.each([
     ['81 characters', { content: 'x'.repeat(81) }, `张三：${'x'.repeat(80)}...`],
+    ['an emoji across the 80th code unit', { content: `${'x'.repeat(79)}😀x` }, `张三：${'x'.repeat(79)}...`],
+    ['an emoji ending at the 80th code unit', { content: `${'x'.repeat(78)}😀x` }, `张三：${'x'.repeat(78)}😀...`],
+    ['text already plain', { content: '<i>斜体</i> &lt;u&gt;' }, '张三：<i>斜体</i> &lt;u&gt;'],
     ['blanks and line breaks only', { content: ' \n\t ' }, '张三：发来一条新消息'],
     ['runs of white space', { content: ' a \n\n b ' }, '张三：a b'],
     ['a visitor name of blanks', { visitor: '   ' }, '访客：你好'],
+    ['a visitor name with an override', { visitor: '访客\u202egpj.exe' }, '访客gpj.exe：你好'],
+    ['a right-to-left visitor name', { visitor: 'سارة' }, '\u2068سارة\u2069：你好'],
   ])('message body with %s', (_name, extra, body) => {
     service.notifyIncomingMessage(message(extra));
     expect(inApp.showInAppNotice).toHaveBeenCalledWith('收到新消息', body, 'incoming-message-c-1', undefined);

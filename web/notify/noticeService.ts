@@ -1,3 +1,4 @@
+import { isolatedName } from '../core/text/bidi';
 import { getDesktopBridge, isDesktopShell } from '../desktop';
 import type { DiagnosticDetail } from '../core/desktopPort/bridgeTypes';
 import { closeAllBrowserNotifications, closeBrowserNotification, showBrowserNotification } from './browserNotices';
@@ -128,7 +129,7 @@ export function notifyIncomingMessage(request: MessageNoticeRequest): boolean {
   }
   const preferences = readNoticePreferences();
   const title = '收到新消息';
-  const body = `${trimmed(request.visitor) || '访客'}：${noticeBodyText(request.content)}`;
+  const body = `${isolatedName(trimmed(request.visitor) || '访客')}：${noticeBodyText(request.content)}`;
   const showNotice = conversationId !== request.activeConversationId;
   let click = request.onClick;
   if (showNotice) click = showInAppNotice(title, body, `incoming-message-${conversationId}`, request.onClick);
@@ -169,7 +170,7 @@ export function notifyConversationEvent(request: ConversationNoticeRequest): boo
   const freshness = noticeFreshness([request.emittedAt, request.clientReceivedAt], now);
   if (!freshness.goesAhead) return false;
   const preferences = readNoticePreferences();
-  const name = trimmed(request.visitor) || '访客';
+  const name = isolatedName(trimmed(request.visitor) || '访客');
   const texts = transfer
     ? CONVERSATION_TEXTS.transfer
     : kind === 'queue'

@@ -56,5 +56,13 @@ export function noticeKey(scope: unknown, kindPart: string, idPart: string): str
 export function noticeBodyText(content: unknown): string {
   const text = (content === undefined || content === null ? '' : String(content)).replace(/\s+/g, ' ').trim();
   if (!text) return '发来一条新消息';
-  return text.length > 80 ? `${text.slice(0, 80)}...` : text;
+  return text.length > NOTICE_TEXT_LIMIT ? `${cutAtCharacter(text, NOTICE_TEXT_LIMIT)}...` : text;
+}
+
+const NOTICE_TEXT_LIMIT = 80;
+
+/** At most `limit` code units, never half of a surrogate pair (an emoji cut in two shows as "�"). */
+function cutAtCharacter(text: string, limit: number): string {
+  const last = text.charCodeAt(limit - 1);
+  return text.slice(0, last >= 0xd800 && last <= 0xdbff ? limit - 1 : limit);
 }

@@ -28,11 +28,12 @@ describe('contentSecurityPolicy', () => {
     expect(() => contentSecurityPolicy(base)).toThrow(/API base URL/);
   });
 
-  it('allows scripts from the application only and nothing embedded', () => {
+  it('allows scripts and workers from the application only and nothing embedded', () => {
     const policy = contentSecurityPolicy('https://api.example.com');
     expect(directive(policy, 'default-src')).toBe("'none'");
     expect(directive(policy, 'script-src')).toBe("'self'");
-    for (const name of ['object-src', 'frame-src', 'worker-src', 'base-uri', 'form-action']) {
+    expect(directive(policy, 'worker-src')).toBe("'self'");
+    for (const name of ['object-src', 'frame-src', 'base-uri', 'form-action']) {
       expect(directive(policy, name), name).toBe("'none'");
     }
   });

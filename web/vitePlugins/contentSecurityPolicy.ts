@@ -25,8 +25,9 @@ function apiOrigins(apiBase: string): { http: string; socket: string } | null {
 }
 
 /**
- * The pages' policy: scripts only from the application itself (no inline script, no eval), no
- * plug-ins, frames, workers, base element or form targets; connections only to the API and its
+ * The pages' policy: scripts and workers only from the application itself (no inline script, no
+ * eval, no worker made from a blob: or data: address; the spreadsheet import parses in one of its
+ * own), no plug-ins, frames, base element or form targets; connections only to the API and its
  * socket; images and media from the pages, data:/blob: (channel marks, previews of picked files)
  * and any web address: chat images, voice and video come from the API host but also from the
  * channels' own hosts, which no build can list. antd writes its styles at run time into
@@ -44,7 +45,7 @@ export function contentSecurityPolicy(apiBase: string): string {
     ['connect-src', ["'self'", ...(api ? [api.http, api.socket] : [])]],
     ['object-src', ["'none'"]],
     ['frame-src', ["'none'"]],
-    ['worker-src', ["'none'"]],
+    ['worker-src', ["'self'"]],
     ['base-uri', ["'none'"]],
     ['form-action', ["'none'"]],
   ];

@@ -147,7 +147,12 @@ export function conversationView(state: ServerState, conversation: Conversation)
   view.tags = conversation.tags;
   view.noteTimeline = conversation.notes;
   view.messageCapabilities = { agentPostCloseReply: false };
-  if (last) view.lastMessage = { content: last.contentHtml || last.content, messageType: last.messageType };
+  if (last)
+    view.lastMessage = withoutEmpty({
+      content: last.content,
+      contentHtml: last.contentHtml,
+      messageType: last.messageType,
+    });
   if (visitor)
     view.visitor = {
       id: visitor.id,

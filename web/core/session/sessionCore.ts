@@ -50,6 +50,8 @@ export class SessionCore {
   }
 
   adopt(token: string | null, agent: AgentProfile | null): void {
+    // What the agent left unsent belongs to one sign-in: a sign-out or another sign-in forgets it.
+    if (sessionScope(agent, token) !== sessionScope(this.agent, this.token)) this.deps.unsentWork.clear();
     this.token = token;
     this.agent = agent;
     this.commit();

@@ -5,6 +5,7 @@ import { request } from '../api/request';
 import { getAuthToken, readAgentProfile, saveSession } from './localSession';
 import { buildNotificationScope } from '../notificationScope';
 import { defaultAgentAvatar } from './agentAvatar';
+import { UNSENT_WORK_KEY, unsentWork } from './unsentWork';
 import { AgentLoginChoiceRequired } from './loginProfile';
 import {
   agentProfile,
@@ -208,6 +209,30 @@ describe('sign-out', () => {
     const session = sessionHarness();
     session.state().prepareSsoSwitch();
     expect(getAuthToken()).toBe('');
+  });
+});
+
+describe('unsent work', () => {
+  const storageEvent = (key: string | null) => window.dispatchEvent(new StorageEvent('storage', { key }));
+  it.each([
+    ['a sign-out', (session: ReturnType<typeof sessionHarness>) => session.state().logout()],
+    [
+      'another agent signing in elsewhere',
+      () => {
+        storeSession('tok-2', { id: 'a-2', sessionId: 's-9' });
+        storageEvent('agent-profile');
+      },
+    ],
+  ])('is forgotten at %s', (_case, end) => {
+    storeSession('tok-1');
+    const session = sessionHarness();
+    unsentWork.keepDraft('c-1', { entries: [{ kind: 'text', text: '稍等' }] });
+    expect(Object.keys(unsentWork.drafts())).toEqual(['c-1']);
+    // A profile change of the same sign-in keeps it.
+    session.state().updateProfile({ name: agentProfile().name + '二' });
+    expect(Object.keys(unsentWork.drafts())).toEqual(['c-1']);
+    end(session);
+    expect(localStorage.getItem(UNSENT_WORK_KEY)).toBeNull();
   });
 });
 

@@ -24,6 +24,7 @@ import { showSignedOutModal } from './signedOutModal';
 import { createSignIn } from './signIn';
 import { followOtherWindow, logout, prepareSsoSwitch, updateProfile } from './signOut';
 import { createStatusActions } from './statusChanges';
+import { unsentWork } from './unsentWork';
 
 export type SessionStore = OwnedStore<SessionSnapshot>;
 
@@ -42,6 +43,7 @@ function defaultDeps(): SessionDeps {
     getBridge: () => Promise.resolve(browserBridge),
     logDiagnostic: () => undefined,
     showSignedOutModal,
+    unsentWork,
   };
 }
 

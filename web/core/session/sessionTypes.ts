@@ -2,6 +2,7 @@ import type { AgentProfile } from '../api/agentProfile';
 import type { ApiClientOperations, LoginChoice } from '../api/client';
 import type { AgentSocket } from '../realtime/agentSocket';
 import type { DesktopBridge, DiagnosticDetail } from '../desktopPort';
+import type { UnsentWork } from './unsentWork';
 
 /** The operations of `ApiClient` that the session calls. */
 export type SessionApi = Pick<
@@ -33,6 +34,8 @@ export interface SessionDeps {
   getBridge: () => Promise<SessionBridge>;
   logDiagnostic: (event: string, detail?: DiagnosticDetail) => void;
   showSignedOutModal: (message: string) => void;
+  /** The drafts and unsent sends kept on the device for the sign-in. */
+  unsentWork: Pick<UnsentWork, 'clear'>;
 }
 
 export interface SessionActions {

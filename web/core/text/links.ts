@@ -22,6 +22,21 @@ export function normalizeExternalUrl(text: string | null | undefined): string {
   }
 }
 
+/**
+ * A media address from outside (an attachment, a quoted picture) as an element may load it:
+ * resolved against the base, then held to the link rule. A `javascript:`, `file:`, `data:` or
+ * `blob:` address a server gives has none; the client's own previews never come through here.
+ */
+export function externalMediaAddress(address: string | null | undefined, base: string): string {
+  const value = (address ?? '').trim();
+  if (!value || CONTROL_OR_BACKSLASH.test(value)) return '';
+  try {
+    return normalizeExternalUrl(new URL(value, base).href);
+  } catch {
+    return '';
+  }
+}
+
 /** Plain-text form of a link, used when rich text becomes plain text. */
 export function formatLinkText(label: string | null | undefined, url: string | null | undefined): string {
   const text = (label ?? '').trim();

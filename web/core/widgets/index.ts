@@ -5,6 +5,8 @@ export type { ChannelTagProps } from './ChannelTag';
 export { DetailList } from './DetailList';
 export type { DetailListItem } from './DetailList';
 export { failureMessage } from './failureMessage';
+export { NameText } from './NameText';
+export type { NameTextProps } from './NameText';
 export { PageBody, PageFrame, PageHeader } from './PageFrame';
 export type { PageHeaderProps } from './PageFrame';
 export { paletteColor, textColorOn, VisitorAvatarPalette } from './palette';

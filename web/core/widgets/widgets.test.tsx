@@ -3,6 +3,7 @@ import { act } from 'react';
 import { ChannelMeta } from '../tables/channels';
 import { ChannelTag } from './ChannelTag';
 import { DetailList } from './DetailList';
+import { NameText } from './NameText';
 import { SearchInput } from './SearchInput';
 import { renderInto, type Rendered } from './testing/renderInto';
 import { UserAvatar } from './UserAvatar';
@@ -108,6 +109,17 @@ describe('VisitorAvatar', () => {
       picture.dispatchEvent(new Event('error'));
     });
     expect(container.querySelector('img')!.alt).toBe('抖音默认头像');
+  });
+});
+
+describe('NameText', () => {
+  it.each([
+    ['a file name with a right-to-left override', 'photo\u202egpj.exe', 'photogpj.exe'],
+    ['a name with an embedding and an isolate', '\u202bسارة\u202c \u2067x\u2069', 'سارة x'],
+    ['a plain name', '张三', '张三'],
+  ])('isolates %s and shows it in written order', (_case, name, shown) => {
+    const element = show(<NameText text={name} />).querySelector('bdi');
+    expect(element?.textContent).toBe(shown);
   });
 });
 

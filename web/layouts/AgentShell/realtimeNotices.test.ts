@@ -175,6 +175,18 @@ describe('realtime notices of the agent shell', () => {
     expect(opened).toEqual(['c-1']);
   });
 
+  it.each([
+    [
+      'rich text, its text once',
+      { content: '<p><b>加粗</b> &lt;u&gt;</p>', contentHtml: '<p><b>加粗</b> &lt;u&gt;</p>' },
+      '加粗 <u>',
+    ],
+    ['typed angle brackets, as typed', { content: '价格 a<b 且 c>d 对吗' }, '价格 a<b 且 c>d 对吗'],
+  ])('shows the plain text of %s', (_case, extra, content) => {
+    install()('message.new', visitorMessage({ id: 'm-9', ...extra }));
+    expect(notices.notifyIncomingMessage.mock.calls[0]![0]).toMatchObject({ content });
+  });
+
   it('remembers announced keys across a reinstall', () => {
     const seen = createSeenNoticeKeys();
     install(seen)('message.new', visitorMessage({ id: 'm-1' }));

@@ -1,5 +1,6 @@
 import { pickVisitorIdentity } from '../../core/identity/visitorIdentity';
 import { isStaleConversationUpdate } from '../../core/records/conversationStaleness';
+import { messagePlainText } from '../../core/records/messageContent';
 import { asRecord, type AnyRecord } from '../../core/records/readers';
 import type { ConversationNoticeRequest, MessageNoticeRequest } from '../../notify';
 
@@ -131,7 +132,8 @@ export function createRealtimeNoticeHandlers(
       visitor:
         identity?.visitorDisplayName ||
         firstText(event.visitorName, conversation.visitorName, asRecord(conversation.visitor).name),
-      content: firstText(event.content, event.message),
+      // The plain text once: a rich message's text, a typed one as typed.
+      content: messagePlainText(event).trim() || firstText(event.message),
       onClick: onClick(id),
     });
   }

@@ -88,13 +88,19 @@ describe('the customers list guards', () => {
     const before = pending.length;
     for (const text of [' 张', ' 张三', ' 张三 ']) {
       act(() => latest?.typeSearch(text));
-      act(() => vi.advanceTimersByTime(200));
+      act(() => {
+        vi.advanceTimersByTime(200);
+      });
     }
     expect(pending.length).toBe(before);
-    act(() => vi.advanceTimersByTime(100));
+    act(() => {
+      vi.advanceTimersByTime(100);
+    });
     expect(pending.at(-1)?.params).toEqual({ limit: 10, offset: 0, q: '张三' });
     act(() => latest?.typeSearch('张三  '));
-    act(() => vi.advanceTimersByTime(300));
+    act(() => {
+      vi.advanceTimersByTime(300);
+    });
     await settle();
     expect(pending.length).toBe(before + 1);
   });

@@ -68,6 +68,7 @@ export default function Workbench() {
     canRecallMessage: (chosen: ChatMessage) => composerControls.current?.canRecallMessage(chosen) ?? false,
     onQuoteMessage: (chosen: ChatMessage) => composerControls.current?.quoteMessage(chosen),
     onRecallMessage: (chosen: ChatMessage) => composerControls.current?.recallMessage(chosen),
+    onDiscardMessage: (chosen: ChatMessage) => composerControls.current?.discardSend(chosen),
     onRetryMessage: (chosen: ChatMessage) => composerControls.current?.retryMessage(chosen),
   }));
   const [renameTarget, setRenameTarget] = useState<ConversationItem>();

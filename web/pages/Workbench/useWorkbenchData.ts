@@ -24,6 +24,7 @@ import { tabFromSearch } from './model/conversationHelpers';
 import type { NoticePort, WorkbenchDeps } from './store/storeTypes';
 import { createWorkbenchStore, type WorkbenchStore } from './store/workbenchStore';
 import { createMessageStore } from './messages/messageStore';
+import { pageUnsentSends } from './send/keptSends';
 import { useReadSync } from './readSync/useReadSync';
 
 // While it shows, the workbench raises its own notices instead of the layout.
@@ -99,6 +100,7 @@ export function useWorkbenchData() {
         focusWindow: () => window.focus(),
       },
       messages: messageStore,
+      unsent: pageUnsentSends,
     };
     const workbench = createWorkbenchStore(deps, tabFromSearch(location.search));
     host.workbench = workbench;

@@ -1,8 +1,9 @@
 import { FileOutlined, InfoCircleOutlined, ReloadOutlined, SearchOutlined } from '@ant-design/icons';
 import { Avatar, Button, Drawer, Empty, Image, Input, Pagination, Segmented, Select, Spin, message } from 'antd';
 import { useEffect, useRef, useState } from 'react';
-import { resolveAssetUrl } from '../../api/assetUrl';
+import { resolveMediaUrl } from '../../api/mediaUrl';
 import { normalizeExternalUrl } from '../../text/links';
+import { NameText } from '../NameText';
 import { RichTextViewer } from '../richText/RichTextViewer';
 import { UserAvatar } from '../UserAvatar';
 import { VisitorAvatar } from '../VisitorAvatar';
@@ -110,12 +111,12 @@ export function ChatHistoryDrawer<M extends HistoryMessage>(props: ChatHistoryDr
   };
 
   const body = (entry: M) => {
-    const url = resolveAssetUrl(entry.attachment?.url);
+    const url = resolveMediaUrl(entry.attachment?.url);
     if (entry.type === 'voice') {
       return url ? <audio controls preload="metadata" src={url} title={entry.attachment?.name} /> : '语音加载失败';
     }
     if (entry.type === 'video') {
-      const video = url ?? resolveAssetUrl(videoAddressIn(entry.content));
+      const video = url ?? resolveMediaUrl(videoAddressIn(entry.content));
       return video ? (
         <video controls preload="metadata" src={video} title={entry.attachment?.name || '视频'} width={240} />
       ) : (
@@ -123,7 +124,7 @@ export function ChatHistoryDrawer<M extends HistoryMessage>(props: ChatHistoryDr
       );
     }
     if (entry.type === 'image') {
-      const image = url ?? resolveAssetUrl(imageAddressIn(entry.content));
+      const image = url ?? resolveMediaUrl(imageAddressIn(entry.content));
       return image ? (
         <Image width={64} height={48} src={image} alt={entry.attachment?.name || '图片'} preview={{ mask: '查看' }} />
       ) : (
@@ -214,12 +215,12 @@ export function ChatHistoryDrawer<M extends HistoryMessage>(props: ChatHistoryDr
                   {avatar(entry)}
                   <div style={{ flex: 1, minWidth: 0 }}>
                     <div style={{ color: '#667085', fontSize: 12 }}>
-                      {sender(entry)} {historyTimeText(entry.timestamp, entry.time)}
+                      <NameText text={sender(entry)} /> {historyTimeText(entry.timestamp, entry.time)}
                     </div>
                     <div style={{ wordBreak: 'break-word' }}>{body(entry)}</div>
                     {attachment && (
                       <div>
-                        <FileOutlined /> {entry.attachment?.name} {entry.attachment?.size}
+                        <FileOutlined /> <NameText text={entry.attachment?.name ?? ''} /> {entry.attachment?.size}
                       </div>
                     )}
                     {links.length > 0 && (

@@ -3,7 +3,7 @@ import { Modal, Tag } from 'antd';
 import type { ReactNode } from 'react';
 import type { LabelledItem } from '../../../core/api/client/labelledItems';
 import { formatDateTime } from '../../../core/text/time';
-import { ChannelTag, DetailList, VisitorAvatar } from '../../../core/widgets';
+import { ChannelTag, DetailList, NameText, VisitorAvatar } from '../../../core/widgets';
 import { searchTermText, type DodavaviRow } from '../model/dodavaviRow';
 import type { ServiceHistoryEntry } from '../model/serviceHistory';
 import { TagList } from './CustomersTable';
@@ -74,7 +74,7 @@ export function CustomerDetailModal(props: CustomerDetailModalProps) {
             <VisitorAvatar size={44} identity={row} src={row.avatarUrl} name={row.name} channel={row.avatarChannel} />
             <div className={styles.customerCardText}>
               <div className={styles.customerCardTitle}>
-                <span className={`copyableText ${styles.customerCardName}`}>{row.name}</span>
+                <NameText className={`copyableText ${styles.customerCardName}`} text={row.name} />
                 <ChannelTag channel={row.channel} iconOnly />
                 {row.platform ? (
                   <Tag bordered={false}>

@@ -1,6 +1,6 @@
 import { ProTable, type ProColumns } from '@ant-design/pro-components';
 import { Alert, Button, Tag } from 'antd';
-import { ChannelTag, VisitorAvatar } from '../../../core/widgets';
+import { ChannelTag, NameText, VisitorAvatar } from '../../../core/widgets';
 import { formatDateTime } from '../../../core/text/time';
 import { PAGE_SIZES } from '../model/customerPage';
 import { searchTermText, type DodavaviRow } from '../model/dodavaviRow';
@@ -49,7 +49,9 @@ function columns(onOpenDetail: (row: DodavaviRow) => void): ProColumns<DodavaviR
         <div className={styles.customerName}>
           <VisitorAvatar size={28} identity={row} src={row.avatarUrl} name={row.name} channel={row.avatarChannel} />
           <div className={styles.customerNameText}>
-            <div className="copyableText">{row.name}</div>
+            <div className="copyableText">
+              <NameText text={row.name} />
+            </div>
             {row.company ? <div className={`copyableText ${styles.customerSmall}`}>{row.company}</div> : null}
           </div>
         </div>

@@ -110,7 +110,8 @@ describe('naming the messages', () => {
     ],
     ['audio as voice', { messageType: 'audio', content: '' }, 'voice', '[语音]'],
     ['an unknown type as text', { messageType: 'card', content: '卡片' }, 'text', '卡片'],
-    ['rich text as its plain text', { content: '<p>你<strong>好</strong></p>' }, 'text', '你好'],
+    ['rich text as its plain text', { contentHtml: '<p>你<strong>好</strong></p>' }, 'text', '你好'],
+    ['typed angle brackets as typed', { content: '价格 a<b 且 c>d 对吗' }, 'text', '价格 a<b 且 c>d 对吗'],
   ])('%s', (_, extra, type, content) => {
     const [message] = toHistoryMessages([messageAt(1, NOW, 1, extra)], row, entry);
     expect(message).toMatchObject({ type, content });

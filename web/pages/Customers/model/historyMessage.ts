@@ -1,8 +1,9 @@
-import { getApiBaseUrl } from '../../../core/api/apiBase';
 import { resolveAssetUrl } from '../../../core/api/assetUrl';
+import { resolveMediaUrl } from '../../../core/api/mediaUrl';
 import type { VisitorIdentity } from '../../../core/identity/visitorIdentity';
 import { asRecord, firstPresent, firstVisibleText, isRecord, type AnyRecord } from '../../../core/records/readers';
-import { containsRichTags, htmlToText, sanitizeRichHtml } from '../../../core/text/richText';
+import { contentPlainText, messageContentSource } from '../../../core/records/messageContent';
+import { containsRichTags, sanitizeRichHtml } from '../../../core/text/richText';
 import { formatTimeHm } from '../../../core/text/time';
 import type { HistoryMessage } from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
 
@@ -34,7 +35,6 @@ const AGENT_SPOKEN_KINDS = new Set([
 ]);
 const IMAGE_NAME = /\.(?:png|jpe?g|webp|gif|bmp|svg)$/i;
 const NAMED_IN_CONTENT = /^(?:附件|发送了文件|发送了图片|发送了视频)[：:]\s*(.+)$/;
-const ABSOLUTE_ADDRESS = /^(?:https?:|data:|blob:|\/\/)/i;
 
 const textOf = (value: unknown): string =>
   typeof value === 'string' ? value.trim() : typeof value === 'number' ? String(value) : '';
@@ -68,16 +68,6 @@ function sizeText(value: unknown): string {
   return `${(value / (1024 * 1024)).toFixed(1)} MB`;
 }
 
-/** Relative addresses are the server's: they resolve against the API base. */
-function addressOf(url: string): string | undefined {
-  if (!url || ABSOLUTE_ADDRESS.test(url)) return url || undefined;
-  try {
-    return new URL(url, `${getApiBaseUrl()}/`).toString();
-  } catch {
-    return url;
-  }
-}
-
 function readAttachment(record: AnyRecord, plain: string): Attachment | undefined {
   const list = record.attachments;
   const file = [Array.isArray(list) ? (list[0] as unknown) : undefined, record.attachment].find(isRecord);
@@ -86,7 +76,7 @@ function readAttachment(record: AnyRecord, plain: string): Attachment | undefine
     return {
       name,
       size: sizeText(firstPresent(file, ['size', 'sizeBytes', 'fileSize'])),
-      url: addressOf(firstVisibleText(file, ['url', 'publicUrl', 'fileUrl', 'downloadUrl'])),
+      url: resolveMediaUrl(firstVisibleText(file, ['url', 'publicUrl', 'fileUrl', 'downloadUrl'])),
       type: attachmentKind(file, name),
     };
   }
@@ -107,9 +97,8 @@ export function readHistoryMessage(raw: unknown): CustomerHistoryMessage {
   const record = asRecord(raw);
   const senderType = textOf(firstPresent(record, ['senderType', 'sender_type'])).toLowerCase();
   const kind = kindOf(firstPresent(record, ['messageType', 'message_type', 'type']));
-  const html = textOf(firstPresent(record, ['contentHtml', 'content_html']));
-  const source = html || textOf(record.content);
-  const plain = htmlToText(source);
+  const content = messageContentSource(record);
+  const plain = contentPlainText(content);
   const from = senderOf(record, senderType, kind);
   const attachment = readAttachment(record, plain);
   let type = kind === 'rating_invite' ? 'rating_invite' : from === 'system' ? 'system' : kind;
@@ -125,7 +114,8 @@ export function readHistoryMessage(raw: unknown): CustomerHistoryMessage {
     from,
     type,
     content: plain || (type === 'rating_invite' ? RATING_INVITE_CONTENT : (KIND_LABELS[type] ?? '')),
-    contentHtml: containsRichTags(source) ? sanitizeRichHtml(source) : undefined,
+    // Typed text is shown as typed; only rich text is read as markup.
+    contentHtml: content.rich && containsRichTags(content.source) ? sanitizeRichHtml(content.source) : undefined,
     time: formatTimeHm(timestamp) || '刚刚',
     timestamp,
     senderName: textOf(record.senderName) || undefined,

@@ -1,5 +1,6 @@
 import { MessageOutlined, SaveOutlined, UserAddOutlined } from '@ant-design/icons';
 import { Button, Divider, Drawer, Input, Space, Tag, Timeline } from 'antd';
+import { isolatedName } from '../../../core/text/bidi';
 import { formatDateTime } from '../../../core/text/time';
 import { ChannelTag, DetailList, type DetailListItem } from '../../../core/widgets';
 import { OnlineDuration } from '../clock/OnlineDuration';
@@ -50,7 +51,7 @@ function visitorItems(row: VisitorRow, services: VisitorServices, open: boolean)
 
 export function VisitorDrawer({ detail, services, actionable, tick, onInvite, onStart }: VisitorDrawerProps) {
   const { visitor, open, items, trail, remark, setRemark, close, saveRemark } = detail;
-  const title = visitor ? `访客详情 · ${visitor.name}` : '访客详情';
+  const title = visitor ? `访客详情 · ${isolatedName(visitor.name)}` : '访客详情';
   const extra = visitor ? (
     <Space>
       <Button icon={<MessageOutlined />} disabled={!actionable} onClick={() => onStart(visitor)}>

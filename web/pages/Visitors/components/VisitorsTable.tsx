@@ -2,7 +2,7 @@ import { DesktopOutlined, EnvironmentOutlined, GlobalOutlined, MobileOutlined } 
 import { Button, Table, Tooltip, type TableColumnsType } from 'antd';
 import { memo } from 'react';
 import { VisitorStateMeta } from '../../../core/tables/statusTables';
-import { ChannelTag, StatusTag, VisitorAvatar } from '../../../core/widgets';
+import { ChannelTag, NameText, StatusTag, VisitorAvatar } from '../../../core/widgets';
 import { OnlineDuration } from '../clock/OnlineDuration';
 import type { VisitorRow } from '../model/visitorRow';
 import type { VisitorServices } from '../model/visitorServices';
@@ -41,7 +41,7 @@ export const VisitorsTable = memo(function VisitorsTable({
       render: (_, row) => (
         <span className={styles.visitorsName}>
           <VisitorAvatar size={32} name={row.name} src={row.avatarUrl} identity={row} channel={row.avatarChannel} />
-          <span className={`${styles.visitorsEllipsis} copyableText`}>{row.name}</span>
+          <NameText className={`${styles.visitorsEllipsis} copyableText`} text={row.name} />
         </span>
       ),
     },

@@ -1,6 +1,6 @@
 import { DesktopOutlined, MobileOutlined, PushpinFilled } from '@ant-design/icons';
 import { memo, useRef } from 'react';
-import { ChannelTag, VisitorAvatar } from '../../../core/widgets';
+import { ChannelTag, NameText, VisitorAvatar } from '../../../core/widgets';
 import { badgeText } from '../../../core/text/badgeText';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import { visitorFlagOptions } from '../model/visitorFlags';
@@ -9,6 +9,7 @@ import styles from './ConversationList.module.css';
 import { HoverTooltip, RowMenuTrigger, useLazyContextMenu, type PendingPoint } from './lazyRowMenu';
 import { rowMenuItems, runRowMenuItem, type RowActions } from './rowMenu';
 import { VisitorFlagIcon } from './VisitorFlagIcon';
+import { shownName } from '../../../core/text/bidi';
 
 /** The list's callbacks, one stable object for every row. */
 export interface RowHandlers extends RowActions {
@@ -124,10 +125,10 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
             <span className={styles.convIdentity}>
               <span
                 className={`${styles.convName} copyableText`}
-                title={row.visitor}
+                title={shownName(row.visitor)}
                 style={muted ? { color: '#808080' } : undefined}
               >
-                {row.visitor}
+                <NameText text={row.visitor} />
               </span>
               {props.pinned && <PushpinFilled className={styles.convPinnedIcon} />}
               <span className={styles.convChannel}>

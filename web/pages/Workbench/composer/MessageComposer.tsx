@@ -23,6 +23,7 @@ import type { LocalAssetKind } from './draftTypes';
 import { QuoteBar } from './QuoteBar';
 import { VoiceRecorder } from './VoiceRecorder';
 import styles from './MessageComposer.module.css';
+import { isolatedName } from '../../../core/text/bidi';
 
 export interface MessageComposerProps {
   visitorName: string;
@@ -141,7 +142,9 @@ export function MessageComposer(props: MessageComposerProps) {
     input.click();
   };
   const keepFocus = (event: React.MouseEvent) => event.preventDefault();
-  const placeholder = props.disabled ? props.disabledReason || '当前会话不可回复' : `回复 ${props.visitorName}...`;
+  const placeholder = props.disabled
+    ? props.disabledReason || '当前会话不可回复'
+    : `回复 ${isolatedName(props.visitorName)}...`;
 
   return (
     <div ref={rootRef} className={styles.composer} style={{ height }} data-testid="message-composer">

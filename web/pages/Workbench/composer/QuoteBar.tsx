@@ -1,5 +1,6 @@
 import { CloseOutlined } from '@ant-design/icons';
 import { Button, Image } from 'antd';
+import { NameText } from '../../../core/widgets';
 import type { QuotedMessage } from '../model/messageTypes';
 import styles from './MessageComposer.module.css';
 
@@ -20,7 +21,7 @@ export function QuoteBar({
         <Image src={quote.imageUrl} width={40} height={40} style={{ objectFit: 'cover' }} preview={{ mask: false }} />
       ) : null}
       <span className={styles.quoteLabel}>正在引用</span>
-      <span>{sender}</span>
+      <NameText text={sender} />
       <span className={styles.quoteSummary}>{quote.summary || (quote.type === 'image' ? '[图片]' : '')}</span>
       <Button size="small" type="text" icon={<CloseOutlined />} aria-label="取消引用" onClick={onCancel} />
     </div>

@@ -5,7 +5,7 @@ import { agentSocket } from '../../../core/realtime/agentSocket';
 import type { SendThenClosePort } from '../actions/sendAndClose';
 import type { ConversationItem } from '../model/conversationTypes';
 import { quoteFromMessage, senderLabel } from '../model/messageQuote';
-import type { ChatMessage, QuotedMessage } from '../model/messageTypes';
+import type { ChatMessage } from '../model/messageTypes';
 import { createTypingPreview } from '../replyGates/typingPreview';
 import { canQuoteMessage, canRecallMessage, RECALL_DIALOG } from '../send/recall';
 import { makeClientId } from '../send/localEcho';
@@ -16,11 +16,12 @@ import type { WorkbenchStore } from '../store/workbenchStore';
 import { attachFileToComposer, type ComposerTarget } from './attachFileToComposer';
 import { ComposerEmojis } from './composerEmojis';
 import type { ComposerEditorHandle } from './ComposerEditor';
-import { ComposerDraftStore } from './draftStore';
+import { composerMemoryFor } from './composerMemory';
 import { insertQuickResource } from './insertQuickResource';
 import { MessageComposer } from './MessageComposer';
 import { useReplyGate } from './useReplyGate';
 import styles from './WorkbenchComposer.module.css';
+import { isolatedName } from '../../../core/text/bidi';
 
 const TYPING_REPEAT_MS = 1500;
 const QUICK_WARNING_KEY = 'workbench-quick-reply-warning';
@@ -37,6 +38,8 @@ export interface ComposerControls {
   retryMessage(message: ChatMessage): void;
   canRecallMessage(message: ChatMessage): boolean;
   recallMessage(message: ChatMessage): void;
+  /** Removes a send that failed or stayed unconfirmed from the thread and the device. */
+  discardSend(message: ChatMessage): void;
   canQuoteMessage(message: ChatMessage): boolean;
   quoteMessage(message: ChatMessage): void;
   insertQuickResource(html: string): void;
@@ -77,8 +80,11 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   const latest = useRef(props);
   latest.current = props;
   const editorRef = useRef<ComposerEditorHandle>(null);
-  const quotes = useMemo(() => new Map<string, QuotedMessage>(), []);
-  const drafts = useMemo(() => new ComposerDraftStore(), []);
+  // Drafts and quotes outlive the page, and the device keeps a copy, until the scope changes.
+  const memory = useMemo(() => composerMemoryFor(props.scope), [props.scope]);
+  const memoryRef = useRef(memory);
+  memoryRef.current = memory;
+  const { drafts, quotes } = memory;
   const conversation = props.conversation;
   const conversationId = conversation?.id ?? '';
   const gate = useReplyGate(
@@ -107,11 +113,15 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
       api: ApiClient,
       list: targets.list,
       rows: targets.rows,
-      drafts,
+      drafts: {
+        claim: (snapshot) => memoryRef.current.drafts.claim(snapshot),
+        consume: (snapshot) => memoryRef.current.drafts.consume(snapshot),
+      },
       agent: () => ({ name: latest.current.agent?.name, avatarUrl: latest.current.agent?.avatar }),
       isScopeCurrent: () => Boolean(latest.current.scope),
       onDraftConsumed: (id) => {
-        quotes.delete(id);
+        memoryRef.current.quotes.delete(id);
+        memoryRef.current.save(id);
         if (id === latest.current.conversation?.id) {
           bump();
           editorRef.current?.sync();
@@ -128,14 +138,10 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   }, []);
   useEffect(() => () => pipeline.dispose(), [pipeline]);
 
-  // A new signed-in scope forgets every draft, quote and confirmation promise.
+  // A new signed-in scope forgets every confirmation promise (and, through its memory, every draft and quote).
   useEffect(() => {
     pipeline.scopeChanged();
-    return () => {
-      drafts.dispose();
-      quotes.clear();
-    };
-  }, [props.scope, drafts, pipeline, quotes]);
+  }, [props.scope, pipeline]);
 
   // A conversation closed for replies loses its draft and quote once; reopened, it may write anew.
   const closedForReplies =
@@ -151,9 +157,10 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
     cleared.add(conversationId);
     drafts.remove(conversationId);
     quotes.delete(conversationId);
+    memory.save(conversationId);
     bump();
     editorRef.current?.sync();
-  }, [conversationId, closedForReplies, cleared, drafts, quotes]);
+  }, [conversationId, closedForReplies, cleared, drafts, quotes, memory]);
 
   // The typing preview follows the displayed conversation and stops for the one left.
   useEffect(() => {
@@ -195,7 +202,8 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
     if (!current?.id || refuse()) return;
     const snapshot = drafts.snapshot(current.id);
     if (snapshot.entries.length === 0) return;
-    pipeline.sendDraftSnapshot(snapshot, quotes.get(current.id));
+    // Each send shows its own outcome on its echo; the composer waits for none of them.
+    void Promise.all(pipeline.sendDraftSnapshot(snapshot, quotes.get(current.id)));
   };
 
   useImperativeHandle(props.controlsRef, () => ({
@@ -245,6 +253,10 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
         },
       });
     },
+    discardSend(chosen) {
+      const id = latest.current.conversation?.id;
+      if (id) pipeline.discardSend(id, chosen);
+    },
     canQuoteMessage: (chosen) =>
       canQuoteMessage(
         { repliable: gateRef.current.allowed, channel: latest.current.conversation?.channel ?? '' },
@@ -256,6 +268,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
       const quote = quoteFromMessage(chosen);
       quote.senderName = senderLabel(chosen, current.visitor, latest.current.agent?.name || '客服');
       quotes.set(current.id, quote);
+      memory.save(current.id);
       bump();
       editorRef.current?.focus();
     },
@@ -289,6 +302,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
     discardDraft(id) {
       drafts.remove(id);
       quotes.delete(id);
+      memory.save(id);
       if (id === latest.current.conversation?.id) {
         bump();
         editorRef.current?.sync();
@@ -335,8 +349,9 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
         quotedMessage={quote}
         focusRequest={props.focusRequest}
         disabled={!gate.allowed}
-        disabledReason={props.settling ? `回复 ${visitorName}...` : gate.reason}
+        disabledReason={props.settling ? `回复 ${isolatedName(visitorName)}...` : gate.reason}
         onChange={(id) => {
+          memory.save(id);
           bump();
           if (id === latest.current.conversation?.id) typing.send(drafts.text(id));
         }}
@@ -352,6 +367,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
         onFileUpload={(kind, file, id) => attachFileToComposer(target, kind, file, id)}
         onCancelQuote={() => {
           quotes.delete(conversationId);
+          memory.save(conversationId);
           bump();
         }}
         onOpenHistory={props.onOpenHistory}

@@ -1,6 +1,7 @@
 import type { Node as PmNode } from '@tiptap/pm/model';
 import { NodeSelection } from '@tiptap/pm/state';
 import type { EditorView, NodeView } from '@tiptap/pm/view';
+import { shownName } from '../../../core/text/bidi';
 import { ASSET_ATTRIBUTE } from './composerSchema';
 import type { ComposerDraftStore } from './draftStore';
 
@@ -14,7 +15,7 @@ export function attachmentNodeView(
     const asset = store.asset(attrs.id);
     const kind = attrs.kind;
     const url = asset?.url || attrs.src;
-    const name = attrs.name || (kind === 'image' ? '图片' : '附件');
+    const name = shownName(attrs.name) || (kind === 'image' ? '图片' : '附件');
     const dom = document.createElement('span');
     dom.className = `composerInlineAttachment${kind === 'image' ? ' composerInlineImage' : ''}`;
     dom.setAttribute(ASSET_ATTRIBUTE, attrs.id);
@@ -33,7 +34,9 @@ export function attachmentNodeView(
       player.preload = 'metadata';
       dom.appendChild(player);
     } else {
-      dom.appendChild(document.createTextNode(`\u{1F4CE} ${name}`));
+      const shown = document.createElement('bdi');
+      shown.textContent = name;
+      dom.append('\u{1F4CE} ', shown);
     }
     if (kind !== 'image') {
       const remove = document.createElement('button');

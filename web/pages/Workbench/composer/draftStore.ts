@@ -42,6 +42,19 @@ export class ComposerDraftStore {
     return this.drafts.get(conversationId) ?? this.fresh(conversationId);
   }
 
+  /** A draft kept from an earlier page, its entries in one paragraph. */
+  restore(conversationId: string, entries: readonly DraftEntry[]): Draft {
+    const paragraph = composerSchema.nodes.paragraph!.create(null, this.nodes(entries));
+    const doc = composerSchema.nodes.doc!.create(null, paragraph);
+    this.version += 1;
+    const draft = {
+      state: EditorState.create({ schema: composerSchema, doc, plugins: plugins() }),
+      revision: this.version,
+    };
+    this.drafts.set(conversationId, draft);
+    return draft;
+  }
+
   apply(conversationId: string, transaction: Transaction): Draft {
     const current = this.get(conversationId);
     const state = current.state.apply(transaction);

@@ -1,7 +1,7 @@
 import { CheckOutlined, CloseOutlined, EditOutlined, MailOutlined, PhoneOutlined } from '@ant-design/icons';
 import { Badge, Button, Input, Space, Tooltip, Typography } from 'antd';
 import { useEffect, useState } from 'react';
-import { VisitorAvatar } from '../../../core/widgets';
+import { NameText, VisitorAvatar } from '../../../core/widgets';
 import type { PresenceView } from '../model/visitorPresence';
 import type { DodavaviProfile } from '../profile/profileTypes';
 import styles from './DetailPanel.module.css';
@@ -90,7 +90,7 @@ export function ProfileHeader({
         ) : (
           <div className={styles.nameRow}>
             <Typography.Text strong copyable={{ text: name }} className={styles.name}>
-              {name}
+              <NameText text={name} />
             </Typography.Text>
             {onNameChange && (
               <Tooltip title="修改用户名">

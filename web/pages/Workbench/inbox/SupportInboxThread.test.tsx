@@ -16,7 +16,9 @@ describe('SupportInboxThread', () => {
     vi.useFakeTimers();
     view = renderInto(<SupportInboxThread />);
     expect(overlay('status')?.textContent).toContain('正在接通Velmora客服...');
-    act(() => vi.advanceTimersByTime(15000));
+    act(() => {
+      vi.advanceTimersByTime(15000);
+    });
     expect(overlay('alert')?.textContent).toContain('在线咨询暂时无法加载');
 
     const reload = [...view.container.querySelectorAll('button')].find((button) =>

@@ -29,6 +29,7 @@ export interface ChatAreaProps {
   canRecallMessage?: (message: ChatMessage) => boolean;
   onQuoteMessage?: (message: ChatMessage) => void;
   onRecallMessage?: (message: ChatMessage) => void;
+  onDiscardMessage?: (message: ChatMessage) => void;
   onRetryMessage?: (message: ChatMessage) => void;
 }
 
@@ -40,6 +41,10 @@ export function ChatArea(props: ChatAreaProps) {
   const readOnly = conversation.status === 'closed' || tab === 'recent';
   const replyOnly = tab === 'recent';
   const messages = props.messages ?? NO_MESSAGES;
+  // While a load has failed, the bar below offers the retry: no count of a list that never came,
+  // and no "上滑加载更多" beside it.
+  const failed = paging?.failedOffset !== undefined;
+  const countUnknown = paging?.failedOffset === 0;
   const context = {
     readOnly,
     replyOnly,
@@ -52,14 +57,14 @@ export function ChatArea(props: ChatAreaProps) {
       <ChatHeader
         {...context}
         conversation={conversation}
-        messageCount={messages.length}
+        messageCount={countUnknown ? undefined : messages.length}
         presenceClock={props.presenceClock}
         actions={props.header}
       />
       <MessageView
         conversation={conversation}
         messages={messages}
-        hasMoreMessages={paging?.hasMore ?? false}
+        hasMoreMessages={!failed && (paging?.hasMore ?? false)}
         loadingMoreMessages={paging?.loadingMore ?? false}
         interactionPending={props.interactionPending}
         canReplyToVisitor={props.canReplyToVisitor}
@@ -69,10 +74,11 @@ export function ChatArea(props: ChatAreaProps) {
         canRecallMessage={props.canRecallMessage}
         onQuoteMessage={props.onQuoteMessage}
         onRecallMessage={props.onRecallMessage}
+        onDiscardMessage={props.onDiscardMessage}
         onRetryMessage={props.onRetryMessage}
         onLoadMoreMessages={() => void messageStore.loadOlderMessages(id)}
       />
-      {paging?.failedOffset !== undefined && (
+      {failed && (
         <div className={styles.failedLoadBar}>
           <span role="status">消息加载失败</span>
           <Button

@@ -9,7 +9,7 @@ import {
   TagOutlined,
 } from '@ant-design/icons';
 import { Badge, Button, Dropdown, Tag, Tooltip, type MenuProps } from 'antd';
-import { ChannelTag, VisitorAvatar } from '../../../core/widgets';
+import { ChannelTag, NameText, VisitorAvatar } from '../../../core/widgets';
 import { ClockText } from '../clock/ClockText';
 import { VisitorFlagIcon } from '../components/VisitorFlagIcon';
 import { hasRating } from '../model/conversationRating';
@@ -28,6 +28,7 @@ import {
   type HeaderFlags,
 } from './chatHeaderModel';
 import styles from './ChatHeader.module.css';
+import { shownName } from '../../../core/text/bidi';
 
 /** The header's permissions and the actions behind its buttons and menu. */
 export interface ChatHeaderActions {
@@ -55,7 +56,8 @@ export interface ChatHeaderActions {
 
 export interface ChatHeaderProps extends HeaderContext {
   conversation: ConversationItem;
-  messageCount: number;
+  /** None while the conversation's messages failed to load. */
+  messageCount?: number;
   presenceClock: PresenceClock;
   actions: ChatHeaderActions;
 }
@@ -200,10 +202,10 @@ export function ChatHeader(props: ChatHeaderProps) {
         <div className={styles.titleLine}>
           <span
             className={`${styles.chatTitle} copyableText`}
-            title={conversation.visitor}
+            title={shownName(conversation.visitor)}
             style={flags.muted ? { color: '#808080' } : undefined}
           >
-            {conversation.visitor}
+            <NameText text={conversation.visitor} />
           </span>
           <span className={styles.titleChannel}>
             <ChannelTag channel={channel} iconOnly />
@@ -234,9 +236,11 @@ export function ChatHeader(props: ChatHeaderProps) {
             <ClockCircleOutlined /> SLA{' '}
             <ClockText clock={props.presenceClock} text={(now) => slaLabel(conversation, now)} />
           </span>
-          <span className={styles.headerMetric}>
-            <MessageOutlined /> {props.messageCount} 条消息
-          </span>
+          {props.messageCount !== undefined && (
+            <span className={styles.headerMetric}>
+              <MessageOutlined /> {props.messageCount} 条消息
+            </span>
+          )}
           {hasRating(conversation) && (
             <span className={styles.headerMetric}>
               <StarFilled className={styles.ratingStar} />{' '}

@@ -3,7 +3,7 @@ import { message as toast } from 'antd';
 import type { ReactNode } from 'react';
 import { splitTextLinks } from '../../../core/text/links';
 import { openExternal } from '../../../core/text/openExternal';
-import { failureMessage } from '../../../core/widgets';
+import { failureMessage, NameText } from '../../../core/widgets';
 import { RichTextViewer } from '../../../core/widgets/richText/RichTextViewer';
 import { ImageBubble } from '../images';
 import { messageHtml } from '../model/messageHtml';
@@ -82,7 +82,7 @@ export function BubbleContent({ message, onSettled }: { message: ChatMessage; on
         return (
           <span className={styles.fileBubble}>
             <FileOutlined />
-            <span className="copyableText">{attachment.name}</span>
+            <NameText className="copyableText" text={attachment.name} />
             <span className={styles.mediaSize}>{attachment.size}</span>
           </span>
         );

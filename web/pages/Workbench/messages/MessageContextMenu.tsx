@@ -24,6 +24,7 @@ const LABELS: Record<MessageMenuAction, string> = {
   copyText: '复制文字',
   quote: '引用消息',
   recall: '撤回消息',
+  discard: '删除消息',
 };
 
 /** "复制图片": the shell's copy on the desktop, the page's own in a browser. */
@@ -56,10 +57,11 @@ interface Props {
   onClose: () => void;
   onQuote?: (message: ChatMessage) => void;
   onRecall?: (message: ChatMessage) => void;
+  onDiscard?: (message: ChatMessage) => void;
 }
 
 /** The one open message menu: it closes after 5 s, on any scroll, resize or blur, and on a press elsewhere. */
-export function MessageContextMenu({ menu, onClose, onQuote, onRecall }: Props) {
+export function MessageContextMenu({ menu, onClose, onQuote, onRecall, onDiscard }: Props) {
   useEffect(() => {
     const timer = window.setTimeout(onClose, CLOSE_AFTER_MS);
     const pressed = (event: globalThis.MouseEvent) => {
@@ -82,6 +84,7 @@ export function MessageContextMenu({ menu, onClose, onQuote, onRecall }: Props) 
     onClose();
     if (action === 'quote') return onQuote?.(menu.message);
     if (action === 'recall') return onRecall?.(menu.message);
+    if (action === 'discard') return onDiscard?.(menu.message);
     const attachment = menu.message.attachment;
     if (action === 'copyImage') return copyImage(attachment?.url ?? '');
     if (action === 'saveImage') return saveImage(attachment?.url ?? '', attachment?.name ?? '');
@@ -95,7 +98,11 @@ export function MessageContextMenu({ menu, onClose, onQuote, onRecall }: Props) 
   };
   const items = menu.groups.flatMap((group, index) => [
     ...(index > 0 ? [{ type: 'divider' as const }] : []),
-    ...group.map((action) => ({ key: action, label: LABELS[action], danger: action === 'recall' })),
+    ...group.map((action) => ({
+      key: action,
+      label: LABELS[action],
+      danger: action === 'recall' || action === 'discard',
+    })),
   ]);
   return (
     <div className={styles.messageContextMenuPopup} style={{ left: menu.x, top: menu.y }} role="presentation">

@@ -1,7 +1,7 @@
 import { StarFilled, WarningOutlined } from '@ant-design/icons';
 import { Button, Tooltip } from 'antd';
 import { Component, memo, type MouseEvent, type ReactNode } from 'react';
-import { UserAvatar, VisitorAvatar } from '../../../core/widgets';
+import { NameText, UserAvatar, VisitorAvatar } from '../../../core/widgets';
 import type { ConversationItem } from '../model/conversationTypes';
 import { senderLabel } from '../model/messageQuote';
 import type { ChatMessage } from '../model/messageTypes';
@@ -47,7 +47,7 @@ function Quote({ message, visitorName }: { message: ChatMessage; visitorName: st
   const sender = senderLabel({ ...message, from: quote.from, senderName: quote.senderName }, visitorName);
   return (
     <div className={styles.messageQuote}>
-      <span className={styles.quoteSender}>{sender}</span>
+      <NameText className={styles.quoteSender} text={sender} />
       {quote.type === 'image' && quote.imageUrl ? (
         <img className={styles.quoteThumb} src={quote.imageUrl} alt="查看图片" title="查看图片" />
       ) : (

@@ -28,6 +28,8 @@ export interface MessageViewProps {
   canRecallMessage?: (message: ChatMessage) => boolean;
   onQuoteMessage?: (message: ChatMessage) => void;
   onRecallMessage?: (message: ChatMessage) => void;
+  /** Removes a send that failed or stayed unconfirmed. */
+  onDiscardMessage?: (message: ChatMessage) => void;
   onRetryMessage?: (message: ChatMessage) => void;
   onLoadMoreMessages: () => void;
 }
@@ -121,13 +123,14 @@ export function MessageView(props: MessageViewProps) {
     if (scroll.current.following) toBottom();
   }, [toBottom]);
   const closeMenu = useCallback(() => setMenu(undefined), []);
-  const { canQuoteMessage, canRecallMessage, onQuoteMessage, onRecallMessage } = props;
+  const { canQuoteMessage, canRecallMessage, onQuoteMessage, onRecallMessage, onDiscardMessage } = props;
   const onContextMenu = useCallback(
     (message: ChatMessage, rowKey: string, event: MouseEvent<HTMLElement>) => {
       const groups = messageMenuGroups(message, {
         interactionPending,
         canQuote: Boolean(onQuoteMessage) && (canQuoteMessage?.(message) ?? false),
         canRecall: Boolean(onRecallMessage) && (canRecallMessage?.(message) ?? false),
+        canDiscard: Boolean(onDiscardMessage),
       });
       event.preventDefault();
       if (groups.length === 0) return setMenu(undefined);
@@ -141,7 +144,7 @@ export function MessageView(props: MessageViewProps) {
         selection: selectionInside(bubble, window.getSelection()),
       });
     },
-    [interactionPending, canQuoteMessage, canRecallMessage, onQuoteMessage, onRecallMessage],
+    [interactionPending, canQuoteMessage, canRecallMessage, onQuoteMessage, onRecallMessage, onDiscardMessage],
   );
 
   const typing = props.typingPreview?.isTyping && !props.restricted ? props.typingPreview : undefined;
@@ -191,7 +194,13 @@ export function MessageView(props: MessageViewProps) {
         </div>
       )}
       {menu && (
-        <MessageContextMenu menu={menu} onClose={closeMenu} onQuote={onQuoteMessage} onRecall={onRecallMessage} />
+        <MessageContextMenu
+          menu={menu}
+          onClose={closeMenu}
+          onQuote={onQuoteMessage}
+          onRecall={onRecallMessage}
+          onDiscard={onDiscardMessage}
+        />
       )}
     </div>
   );

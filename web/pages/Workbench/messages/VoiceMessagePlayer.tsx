@@ -1,6 +1,7 @@
 import { SoundOutlined } from '@ant-design/icons';
 import { Button, message } from 'antd';
 import { useEffect, useState } from 'react';
+import { shownName } from '../../../core/text/bidi';
 import { openExternal } from '../../../core/text/openExternal';
 import { failureMessage } from '../../../core/widgets';
 import styles from './MessageView.module.css';
@@ -17,7 +18,7 @@ export interface VoiceMessagePlayerProps {
 export function VoiceMessagePlayer({ src, name, size, compact, onLayoutSettled }: VoiceMessagePlayerProps) {
   const [failed, setFailed] = useState(false);
   useEffect(() => setFailed(false), [src]);
-  const label = name || '语音消息';
+  const label = shownName(name || '') || '语音消息';
   return (
     <div className={[styles.voiceMessage, compact && styles.voiceMessageCompact].filter(Boolean).join(' ')}>
       <div className={styles.voiceHeader} title={label}>
@@ -49,9 +50,9 @@ export function VoiceMessagePlayer({ src, name, size, compact, onLayoutSettled }
         <Button
           size="small"
           type="link"
-          onClick={() =>
-            openExternal(src).catch((error: unknown) => void message.error(failureMessage(error, '语音文件打开失败')))
-          }
+          onClick={() => {
+            openExternal(src).catch((error: unknown) => void message.error(failureMessage(error, '语音文件打开失败')));
+          }}
         >
           打开原文件
         </Button>

@@ -14,7 +14,7 @@ const image = (url?: string) => ({ name: '图.png', size: '1 KB', type: 'image' 
 const open: MessageMenuRules = { interactionPending: false, canQuote: true, canRecall: true };
 
 describe('message context menu', () => {
-  it.each([
+  it.each<[string, ChatMessage, MessageMenuRules, string[][]]>([
     [
       'an image with an address',
       message({ type: 'image', attachment: image('https://cdn.test/a.png') }),
@@ -36,6 +36,12 @@ describe('message context menu', () => {
       [['copyImage', 'saveImage']],
     ],
     ['a blank text', message({ content: '  ' }), { ...open, canQuote: false }, []],
+    ...['failed', 'unknown', 'sending'].map((sendStatus): [string, ChatMessage, MessageMenuRules, string[][]] => [
+      `an echo whose send is ${sendStatus}`,
+      message({ from: 'agent', id: 'local-s-1', clientMessageId: 's-1', sendStatus }),
+      { ...open, canQuote: false, canRecall: false, canDiscard: true },
+      sendStatus === 'sending' ? [] : [['discard']],
+    ]),
   ])('%s', (_, chosen, rules, groups) => {
     expect(messageMenuGroups(chosen, rules)).toEqual(groups);
   });

@@ -1,14 +1,17 @@
 import { htmlToText } from '../../../core/text/richText';
 import { messageHtml } from '../model/messageHtml';
+import { isDiscardableSend } from '../send/keptSends';
 import type { ChatMessage } from '../model/messageTypes';
 import { wechatEmojiToText } from '../model/wechatEmoji';
 
-export type MessageMenuAction = 'copyImage' | 'saveImage' | 'copyText' | 'quote' | 'recall';
+export type MessageMenuAction = 'copyImage' | 'saveImage' | 'copyText' | 'quote' | 'recall' | 'discard';
 
 export interface MessageMenuRules {
   interactionPending: boolean;
   canQuote: boolean;
   canRecall: boolean;
+  /** The page lets the agent remove a send that never reached the server. */
+  canDiscard?: boolean;
 }
 
 /** The text "复制文字" copies: face codes as emoji, rich text as its plain text. */
@@ -25,6 +28,7 @@ export function messageMenuGroups(message: ChatMessage, rules: MessageMenuRules)
   if ((message.type === 'text' || !message.type) && copyableMessageText(message)) groups.push(['copyText']);
   if (!rules.interactionPending && rules.canQuote) groups.push(['quote']);
   if (message.from === 'agent' && !rules.interactionPending && rules.canRecall) groups.push(['recall']);
+  if (rules.canDiscard && !rules.interactionPending && isDiscardableSend(message)) groups.push(['discard']);
   return groups;
 }
 

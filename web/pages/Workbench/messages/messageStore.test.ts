@@ -68,6 +68,16 @@ describe('message store', () => {
     expect(await store.loadOlderMessages('c-1')).toBe('skipped');
   });
 
+  it('never brings back a recalled message, however often the page is loaded', async () => {
+    const { store, server, ids } = setup(3);
+    // The server keeps a recalled message for its audit, emptied and marked.
+    server.splice(1, 1, { ...record(1), content: '', status: 'recalled' } as (typeof server)[number]);
+    for (let load = 0; load < 2; load += 1) {
+      expect(await store.loadMessagePage('c-1', 0, { silent: load > 0 })).toBe('loaded');
+      expect(ids()).toEqual(['m-0', 'm-2']);
+    }
+  });
+
   it('replaces an echo by the parts of its send, the first part in the echo row', () => {
     const { store, held } = setup(0);
     const base = { from: 'agent' as const, welcomeFormatting: false, time: '09:00', type: 'text' as const };

@@ -22,6 +22,7 @@ import { compareMessages, isLocalEchoId } from '../model/messageIdentity';
 import { mergeMessageIntoList } from '../model/messageMerge';
 import type { ChatMessage } from '../model/messageTypes';
 import { normalizeMessage } from '../model/normalizeMessage';
+import { isRecalledRecord } from '../model/recalledRecord';
 import type { MessageLoadResult, MessagePort } from '../store/storeTypes';
 
 export const MESSAGE_PAGE_SIZE = 20;
@@ -157,7 +158,10 @@ export function createMessageStore(deps: MessageStoreDeps): MessageStore {
       );
       if (!isCurrent(id, load)) return 'skipped';
       const records = Array.isArray(answer.data) ? answer.data : [];
-      const page = records.map((record) => ({ ...normalizeMessage(record), conversationId: id })).reverse();
+      const page = records
+        .filter((record) => !isRecalledRecord(record))
+        .map((record) => ({ ...normalizeMessage(record), conversationId: id }))
+        .reverse();
       const invite = page.find((message) => message.type === 'rating_invite');
       if (invite) deps.onRatingInvite?.(id, invite);
       const newest = offset === 0;

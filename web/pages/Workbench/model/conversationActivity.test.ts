@@ -58,7 +58,7 @@ describe('activity from messages', () => {
   });
 
   it('turns a visitor message into activity that updates the row and presence', () => {
-    const raw = { senderType: 'visitor', content: '<p>在吗[微笑]</p>', sentAt: '2026-03-05T01:20:00.000Z' };
+    const raw = { senderType: 'visitor', contentHtml: '<p>在吗[微笑]</p>', sentAt: '2026-03-05T01:20:00.000Z' };
     const activity = visitorActivityFromMessage(raw, { content: 'ignored' }, NOW);
     expect(activity.content).toBe('在吗\u{1F60A}');
     const updated = applyVisitorActivity(conversation({ visitorStatus: 'offline' }), activity);

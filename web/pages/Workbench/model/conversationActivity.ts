@@ -1,7 +1,7 @@
-import { htmlToText } from '../../../core/text/richText';
+import { messagePlainText } from '../../../core/records/messageContent';
 import { formatTimeHm } from '../../../core/text/time';
 import type { ConversationItem, VisitorActivity } from './conversationTypes';
-import { firstPresent, firstText, read, textOf } from './recordFields';
+import { firstPresent, firstText, read } from './recordFields';
 import { isoTimeOrUnset, millisOf } from './times';
 import { hasTrustedPresence, isBlockedStatus, mergeVisitorPresence } from './visitorPresence';
 import { wechatEmojiToText } from './wechatEmoji';
@@ -50,8 +50,6 @@ export function applyMessageActivity(conversation: ConversationItem, message: un
   };
 }
 
-const plainWithFaces = (value: unknown) => wechatEmojiToText(htmlToText(textOf(value)));
-
 export interface ActivityMessage {
   timestamp?: string;
   content?: string;
@@ -68,7 +66,7 @@ export function visitorActivityFromMessage(
     firstText(raw, ['sentAt', 'sent_at', 'createdAt', 'created_at', 'updatedAt', 'updated_at']) ||
     message.timestamp ||
     new Date(now).toISOString();
-  const content = [read(raw, 'content'), message.content].map(plainWithFaces).find(Boolean) ?? '';
+  const content = wechatEmojiToText(messagePlainText(raw).trim()) || message.content || '';
   return { at, content, time: formatTimeHm(at) || message.time || '刚刚' };
 }
 

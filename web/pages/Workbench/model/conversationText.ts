@@ -1,3 +1,4 @@
+import { contentPlainText, messageContentSource } from '../../../core/records/messageContent';
 import { previewText } from '../../../core/text/richText';
 import { fieldKey, firstPresent, firstText, heldCopy, isRecord, keyList, readField, textOf } from './recordFields';
 import { isoTimeOrUnset, millisOf } from './times';
@@ -26,7 +27,7 @@ export function summaryText(value: unknown): string {
 }
 
 /** The row text of a conversation's last message. */
-const LAST_MESSAGE_TEXT_KEYS = keyList(['content', 'contentHtml', 'content_html', 'summary']);
+const SUMMARY_KEYS = keyList(['summary']);
 const LAST_MESSAGE_TYPE_KEYS = keyList(['lastMessageType', 'last_message_type']);
 const MESSAGE_TYPE_KEYS = keyList(['messageType', 'message_type', 'type']);
 const SUBJECT_KEYS = keyList(['subject']);
@@ -37,8 +38,11 @@ export const NO_MESSAGE_TEXT = '暂无消息';
 
 export function lastMessageText(record: unknown): string {
   const last = readField(record, LAST_MESSAGE);
-  const value = isRecord(last) ? firstText(last, LAST_MESSAGE_TEXT_KEYS) : textOf(last);
-  const text = summaryText(value);
+  // A message object reads like a message: its HTML field is rich text, its content as typed.
+  const text = isRecord(last)
+    ? wechatEmojiToText(contentPlainText(messageContentSource(last)).trim()) ||
+      summaryText(firstText(last, SUMMARY_KEYS))
+    : summaryText(textOf(last));
   if (text) return text;
   const kind = kindOf(
     firstPresent(record, LAST_MESSAGE_TYPE_KEYS) ??

@@ -1,11 +1,10 @@
-import { getApiBaseUrl } from '../../../core/api/apiBase';
+import { resolveMediaUrl } from '../../../core/api/mediaUrl';
 import { formatFileSize } from './conversationHelpers';
 import type { ChatAttachment } from './messageTypes';
-import { firstPresent, firstText, isRecord, read, textOrUnset, type AnyRecord } from './recordFields';
+import { firstPresent, firstText, isRecord, read, type AnyRecord } from './recordFields';
 import { kindOf } from './conversationText';
 
 const IMAGE_EXTENSIONS = ['.png', '.jpg', '.jpeg', '.webp', '.gif', '.bmp', '.svg'];
-const ABSOLUTE_ADDRESS = /^(?:https?:|data:|blob:|\/\/)/i;
 const NAMED_IN_CONTENT = /^(?:附件|发送了文件|发送了图片|发送了视频)[：:]\s*(.+)$/;
 
 /** The type a file name suggests. */
@@ -26,7 +25,7 @@ function attachmentType(record: AnyRecord, name: string): ChatAttachment['type']
   return typeByName(name);
 }
 
-/** Relative addresses are the server's: they resolve against the API base. */
+/** Relative addresses are the server's: they resolve against the API base; only http(s) is kept. */
 function attachmentUrl(record: AnyRecord): string | undefined {
   const url = firstText(record, [
     'url',
@@ -37,12 +36,7 @@ function attachmentUrl(record: AnyRecord): string | undefined {
     'downloadUrl',
     'download_url',
   ]);
-  if (!url || ABSOLUTE_ADDRESS.test(url)) return textOrUnset(url);
-  try {
-    return new URL(url, `${getApiBaseUrl()}/`).toString();
-  } catch {
-    return url;
-  }
+  return resolveMediaUrl(url);
 }
 
 function sizeText(record: AnyRecord): string {

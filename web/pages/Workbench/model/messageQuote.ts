@@ -1,5 +1,4 @@
-import { resolveAssetUrl } from '../../../core/api/assetUrl';
-import { htmlToText } from '../../../core/text/richText';
+import { resolveMediaUrl } from '../../../core/api/mediaUrl';
 import { kindOf, kindPlaceholder } from './conversationText';
 import {
   MESSAGE_TYPES,
@@ -9,6 +8,7 @@ import {
   type QuotedMessage,
 } from './messageTypes';
 import { firstPresent, firstText, isRecord, read, textOf, textOrUnset } from './recordFields';
+import { wechatEmojiToText } from './wechatEmoji';
 
 const collapseBlanks = (text: string) => text.replace(/\s+/g, ' ').trim();
 
@@ -29,12 +29,13 @@ export function readQuotedMessage(message: unknown): QuotedMessage | undefined {
     ? '原消息已撤回'
     : unavailable
       ? '原消息不可用'
-      : collapseBlanks(htmlToText(textOf(quote.summary))) || kindPlaceholder(type);
+      : // A summary is the quoted message's text as written: read like its content, never as markup.
+        collapseBlanks(wechatEmojiToText(textOf(quote.summary))) || kindPlaceholder(type);
   const result: QuotedMessage = { id, from, type, status: textOrUnset(status), recalled, unavailable, summary };
   const senderName = firstText(quote, ['senderName', 'sender_name']);
   if (senderName) result.senderName = senderName;
   if (type === 'image') {
-    const imageUrl = resolveAssetUrl(firstText(quote, ['imageUrl', 'image_url']));
+    const imageUrl = resolveMediaUrl(firstText(quote, ['imageUrl', 'image_url']));
     if (imageUrl) result.imageUrl = imageUrl;
   }
   return result;
@@ -46,7 +47,8 @@ export function quoteFromMessage(message: ChatMessage): QuotedMessage {
   let summary: string;
   if (type === 'image' || type === 'voice' || type === 'video') summary = kindPlaceholder(type);
   else if (type === 'file') summary = collapseBlanks(`[文件] ${message.attachment?.name ?? ''}`);
-  else summary = collapseBlanks(htmlToText(message.content)) || '消息';
+  // The content is plain text already, face codes shown as emoji.
+  else summary = collapseBlanks(message.content) || '消息';
   const quote: QuotedMessage = { id: message.id ?? '', from: message.from, type, summary, status: message.sendStatus };
   if (message.senderName) quote.senderName = message.senderName;
   if (type === 'image' && message.attachment?.url) quote.imageUrl = message.attachment.url;

@@ -104,11 +104,11 @@ describe('normalizeMessage', () => {
   });
 
   it('sanitises HTML when it is asked for, again when the content of an id changes', () => {
-    const first = normalizeMessage({ id: 'm1', content: '<p>one<script>x()</script></p>' });
+    const first = normalizeMessage({ id: 'm1', contentHtml: '<p>one<script>x()</script></p>' });
     expect(first.contentHtml).toBeUndefined();
     expect(messageHtml(first)).toBe('<p>onex()</p>');
     expect(messageHtml({ ...first })).toBe('<p>onex()</p>');
-    expect(messageHtml(normalizeMessage({ id: 'm1', content: '<b>two</b>' }))).toBe('<b>two</b>');
+    expect(messageHtml(normalizeMessage({ id: 'm1', contentHtml: '<b>two</b>' }))).toBe('<b>two</b>');
     expect(messageHtml({ ...first, contentHtml: '<i>own</i>' })).toBe('<i>own</i>');
   });
 
@@ -201,7 +201,7 @@ describe('normalizeMessage', () => {
     expect(message.attachment).toEqual({ name: 'a.mp4', url: fromApi('files/a.mp4'), size: '3 MB', type: 'video' });
     expect(normalizeMessage({ attachment: { url: '//cdn/x', type: 'image' } }).attachment).toMatchObject({
       name: '附件',
-      url: '//cdn/x',
+      url: fromApi('//cdn/x'),
       type: 'image',
     });
   });

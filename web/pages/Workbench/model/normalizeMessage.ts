@@ -1,7 +1,8 @@
 import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import { formatTimeHm } from '../../../core/text/time';
-import { kindOf, kindPlaceholder, summaryText } from './conversationText';
+import { contentPlainText, messageContentSource } from '../../../core/records/messageContent';
+import { kindOf, kindPlaceholder } from './conversationText';
 import { readAttachment } from './messageAttachment';
 import { deliverySendStatus, readMessageDelivery } from './messageDelivery';
 import { partOf } from './messageIdentity';
@@ -11,6 +12,7 @@ import { readLegacyDelivery } from './legacyDelivery';
 import { whileReading } from './fieldTables';
 import { firstPresent, firstText, isRecord, keyList, read, textOf, textOrUnset } from './recordFields';
 import { rawTimeText } from './times';
+import { wechatEmojiToText } from './wechatEmoji';
 
 const SENDER_ID_FIELDS = ['senderId', 'sender_id', 'sender.id', 'agentId', 'agent_id', 'agent.id'];
 const SENDER_NAME_FIELDS = ['senderName', 'sender_name', 'sender.name'];
@@ -142,7 +144,6 @@ const MESSAGE_KIND_KEYS = keyList(['messageType', 'message_type', 'type']);
 const CONVERSATION_ID_KEYS = keyList(['conversationId', 'conversation_id', 'conversation.id']);
 const CLIENT_MESSAGE_ID_KEYS = keyList(['clientMessageId', 'client_message_id']);
 const MESSAGE_TYPE_KEYS = keyList(['messageType', 'message_type']);
-const CONTENT_HTML_KEYS = keyList(['contentHtml', 'content_html']);
 const SENT_AT_KEYS = keyList(['sentAt', 'sent_at', 'createdAt', 'created_at']);
 const OWN_SENDER_ID_KEYS = keyList(['senderId', 'sender_id', 'sender.id']);
 
@@ -165,13 +166,13 @@ function readMessage(record: unknown): ChatMessage {
   const { from, system } = classify(record, sender, kind, { conversationId, clientMessageId });
   const welcomeFormatting = textOf(firstPresent(record, MESSAGE_TYPE_KEYS)).toLowerCase() === 'welcome';
 
-  const source = firstText(record, CONTENT_HTML_KEYS) || textOf(read(record, 'content'));
-  const plain = summaryText(source);
+  const content = messageContentSource(record);
+  const plain = wechatEmojiToText(contentPlainText(content));
   const ownType = textOf(firstPresent(record, MESSAGE_KIND_KEYS)).toLowerCase();
   const isRatingInvite = RATING_INVITE_WORDS.has(ownType) || (sender === 'system' && RATING_INVITE_TEXT.test(plain));
   const attachment = readAttachment(record, plain, kind);
   const type = messageType(isRatingInvite, system, kind, attachment?.type);
-  const content = plain || (isRatingInvite ? RATING_INVITE_CONTENT : kindPlaceholder(type));
+  const shownText = plain || (isRatingInvite ? RATING_INVITE_CONTENT : kindPlaceholder(type));
 
   const delivery = readMessageDelivery(record);
   const legacy = readLegacyDelivery(record);
@@ -189,9 +190,9 @@ function readMessage(record: unknown): ChatMessage {
     senderId: textOrUnset(firstText(record, OWN_SENDER_ID_KEYS)),
     senderType: textOrUnset(sender),
     from,
-    content,
-    // Sanitised when first shown (`messageHtml`), not for every message read.
-    unsanitizedHtml: source.includes('<') ? source : undefined,
+    content: shownText,
+    // Sanitised when first shown (`messageHtml`), not for every message read; typed text is never markup.
+    unsanitizedHtml: content.rich && content.source.includes('<') ? content.source : undefined,
     welcomeFormatting,
     time: formatTimeHm(typeof sentAt === 'string' || typeof sentAt === 'number' ? sentAt : null) || '刚刚',
     timestamp: rawTimeText(sentAt),

@@ -85,8 +85,9 @@ export function QuickReplyPanel({
     (onSelect ?? onReplySelect)?.(resource.contentHtml, resource);
   };
 
+  // The dialogs settle through their own buttons; nothing waits for them.
   const confirmCategoryDelete = (category: AssistResourceCategory) =>
-    modal.confirm({
+    void modal.confirm({
       title: '删除这个分类？',
       content: '分类中的资源会自动移入未分类。',
       okText: '删除',
@@ -95,7 +96,7 @@ export function QuickReplyPanel({
       onOk: () => library.deleteCategory(category),
     });
   const confirmResourceDelete = (resource: AssistResource) =>
-    modal.confirm({
+    void modal.confirm({
       title: '删除这条资源？',
       content: '删除后无法恢复。',
       okText: '删除',

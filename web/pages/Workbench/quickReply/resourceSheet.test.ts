@@ -1,6 +1,15 @@
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
 import { read, utils, write } from '@e965/xlsx';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
+import { MAX_IMPORT_BYTES, TOO_LARGE_TEXT } from './importLimits';
+import { readImportFile } from './readImportFile';
 import { buildExportWorkbook, exportFileName, readImportRows, workbookBytes } from './resourceSheet';
+
+const fixture = (name: string) => {
+  const bytes = readFileSync(resolve(__dirname, 'fixtures', name));
+  return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+};
 
 const HEADER = ['分类名称', '分类类别', '标题', '内容', '排序'];
 
@@ -44,6 +53,34 @@ describe('readImportRows', () => {
     ],
   ])('stops on %s', (_name, body, text) => {
     expect(() => readImportRows(sheetBytes([HEADER, ...body]))).toThrow(text);
+  });
+
+  it.each([
+    ['UTF-8 without a byte-order mark', 'utf8.csv'],
+    ['UTF-8 with a byte-order mark', 'utf8-bom.csv'],
+    ['GB18030', 'gb18030.csv'],
+    ['UTF-16 with its mark', 'utf16le.csv'],
+  ])('reads a CSV file in %s', (_encoding, name) => {
+    expect(readImportRows(fixture(name))).toEqual([
+      {
+        rowNumber: 2,
+        categoryName: '售后',
+        categoryType: '个人',
+        title: '退款说明',
+        content: '<p class="tip">请稍候，马上处理</p>',
+        sortOrder: 7,
+      },
+    ]);
+  });
+
+  it('refuses a file larger than an import can be before reading it', async () => {
+    expect(() => readImportRows(new ArrayBuffer(MAX_IMPORT_BYTES + 1))).toThrow(TOO_LARGE_TEXT);
+    const large = new Blob([new Uint8Array(MAX_IMPORT_BYTES + 1)]);
+    const read = vi.spyOn(FileReader.prototype, 'readAsArrayBuffer');
+    await expect(readImportFile(large)).rejects.toThrow(TOO_LARGE_TEXT);
+    expect(read).not.toHaveBeenCalled();
+    read.mockRestore();
+    await expect(readImportFile(new Blob([fixture('gb18030.csv')]))).resolves.toMatchObject([{ title: '退款说明' }]);
   });
 
   it('reads a CSV file', () => {

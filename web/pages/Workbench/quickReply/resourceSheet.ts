@@ -1,11 +1,11 @@
 import { read, utils, write, type WorkBook } from '@e965/xlsx';
 import type { AssistExportRow } from '../../../core/api/client/assistNormalizers';
 import type { ImportRow } from '../../../core/api/client/assistResources';
+import { MAX_IMPORT_BYTES, MAX_IMPORT_ROWS, TOO_LARGE_TEXT } from './importLimits';
 
 /** The columns an export writes and an import reads, in sheet order. */
 const COLUMNS = ['分类名称', '分类类别', '标题', '内容', '排序'] as const;
 const PERSONAL_LABELS = new Set(['个人', '私有', 'personal']);
-export const MAX_IMPORT_ROWS = 1000;
 
 type SheetRow = Record<string, unknown> & { __rowNum__?: number };
 
@@ -44,9 +44,38 @@ function importRow(row: SheetRow, position: number): ImportRow | undefined {
   };
 }
 
+const startsWith = (bytes: Uint8Array, signature: readonly number[]) =>
+  signature.every((byte, index) => bytes[index] === byte);
+
+/** An .xlsx is a zip archive, an .xls a compound document; anything else is read as CSV text. */
+const ZIP = [0x50, 0x4b, 0x03, 0x04];
+const COMPOUND_DOCUMENT = [0xd0, 0xcf, 0x11, 0xe0];
+
+/**
+ * A CSV file's text: UTF-8 with or without the byte-order mark (what most tools write), UTF-16
+ * with its mark, and GB18030 when the bytes are no valid UTF-8 (what spreadsheet programs write
+ * for Chinese on many desktops). Read as bytes, the reader would take it as Latin-1.
+ */
+export function csvText(bytes: Uint8Array): string {
+  if (startsWith(bytes, [0xff, 0xfe])) return new TextDecoder('utf-16le').decode(bytes);
+  if (startsWith(bytes, [0xfe, 0xff])) return new TextDecoder('utf-16be').decode(bytes);
+  try {
+    // The decoder drops a UTF-8 byte-order mark itself.
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  } catch {
+    return new TextDecoder('gb18030').decode(bytes);
+  }
+}
+
+function readWorkbook(bytes: Uint8Array): WorkBook {
+  if (startsWith(bytes, ZIP) || startsWith(bytes, COMPOUND_DOCUMENT)) return read(bytes, { type: 'array' });
+  return read(csvText(bytes), { type: 'string' });
+}
+
 /** The rows to import from a spreadsheet's first sheet; a fault stops the whole import with its text. */
-export function readImportRows(bytes: ArrayBuffer): ImportRow[] {
-  const workbook = read(new Uint8Array(bytes), { type: 'array' });
+export function readImportRows(buffer: ArrayBuffer): ImportRow[] {
+  if (buffer.byteLength > MAX_IMPORT_BYTES) throw new Error(TOO_LARGE_TEXT);
+  const workbook = readWorkbook(new Uint8Array(buffer));
   const first = workbook.SheetNames[0];
   const sheet = first === undefined ? undefined : workbook.Sheets[first];
   if (!sheet) throw new Error('表格中没有可读取的工作表');

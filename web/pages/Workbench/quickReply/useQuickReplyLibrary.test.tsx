@@ -42,9 +42,13 @@ describe('useQuickReplyLibrary', () => {
     const api = fakeApi(() => Promise.resolve({ ok: true, data: { items: [], total: 0 } }));
     mount(api);
     act(() => library.setKeyword('退'));
-    act(() => vi.advanceTimersByTime(200));
+    act(() => {
+      vi.advanceTimersByTime(200);
+    });
     act(() => library.setKeyword(''));
-    act(() => vi.advanceTimersByTime(1000));
+    act(() => {
+      vi.advanceTimersByTime(1000);
+    });
     expect(api.listAssistResources).not.toHaveBeenCalled();
     act(() => library.setKeyword('退货'));
     await act(() => vi.advanceTimersByTimeAsync(250));

@@ -15,6 +15,7 @@ import {
   UNCATEGORIZED_KEY,
   type ResourceScope,
 } from './library';
+import { readImportFile } from './readImportFile';
 import { saveSpreadsheet } from './saveSpreadsheet';
 
 export type LibraryApi = Pick<
@@ -53,14 +54,6 @@ interface ScopeCache {
 }
 
 /** The file's bytes; FileReader reads every kind of Blob the page is handed. */
-const readBytes = (file: Blob) =>
-  new Promise<ArrayBuffer>((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(reader.result as ArrayBuffer);
-    reader.onerror = () => reject(reader.error ?? new Error('文件读取失败'));
-    reader.readAsArrayBuffer(file);
-  });
-
 const emptyCache = (): ScopeCache => ({ categories: [], resources: new Map(), loaded: new Set() });
 const SEARCH_DELAY_MS = 250;
 
@@ -298,9 +291,7 @@ export function useQuickReplyLibrary(warn: WarnDialog, api: LibraryApi = ApiClie
   const importFile = async (file: Blob) => {
     setImporting(true);
     try {
-      // SheetJS loads with the first import or export, not with the panel.
-      const { readImportRows } = await import('./resourceSheet');
-      const rows = readImportRows(await readBytes(file));
+      const rows = await readImportFile(file);
       const answer = (await api.importAssistResources(rows)).data ?? {
         createdCount: 0,
         updatedCount: 0,

@@ -1,5 +1,6 @@
 import type { ChatMessage } from '../model/messageTypes';
 import { normalizeMessage } from '../model/normalizeMessage';
+import { isRecalledRecord } from '../model/recalledRecord';
 import { isRecord } from '../model/recordFields';
 import type { MessageListPort, SendIds } from './sendPort';
 import { PendingWaits } from '../../../core/timing/pendingWaits';
@@ -86,7 +87,9 @@ export class SendConfirmations {
         { limit: CONFIRMATION_LIMIT, offset: 0 },
         { timeoutMs: CONFIRMATION_TIMEOUT_MS },
       );
-      const records = Array.isArray(answer.data) ? answer.data.filter(isRecord) : [];
+      const records = Array.isArray(answer.data)
+        ? answer.data.filter((record) => isRecord(record) && !isRecalledRecord(record))
+        : [];
       return records
         .map(normalizeMessage)
         .filter(

@@ -115,7 +115,7 @@ describe('send queue', () => {
   it('sends one conversation strictly in order and two conversations side by side', async () => {
     const bench = setUp();
     const first = bench.pipeline.sendDraftSnapshot(snapshot('c1', text('one'), text('two')));
-    bench.pipeline.sendDraftSnapshot(snapshot('c2', text('other')));
+    void bench.pipeline.sendDraftSnapshot(snapshot('c2', text('other'))); // settled below
     await settle();
     expect(bench.named('send').map((entry) => entry.args[0])).toEqual(['c1', 'c2']);
     expect(bench.list.shown('c1')).toEqual(['one|sending', 'two|queued']);
@@ -152,7 +152,8 @@ describe('send queue', () => {
   it('sends text, image, text in order with the quote on the first only; the image uploads early', async () => {
     const bench = setUp();
     const quote = { id: 'v1', from: 'visitor' as const, type: 'text' as const, summary: '在吗' };
-    bench.pipeline.sendDraftSnapshot(
+    // settled below
+    void bench.pipeline.sendDraftSnapshot(
       snapshot('c1', text('a'), { kind: 'attachment', file: localAsset('p.png') }, text('b')),
       quote,
     );
@@ -251,7 +252,7 @@ describe('unconfirmed sends', () => {
 
   it('a result that arrives after all ends the confirmation; a retry reuses the client id', async () => {
     const bench = setUp();
-    bench.pipeline.sendDraftSnapshot(snapshot('c1', text('hi')));
+    void bench.pipeline.sendDraftSnapshot(snapshot('c1', text('hi'))); // settled below
     await settle();
     const clientMessageId = bench.cid(0).clientMessageId;
     bench.named('send')[0]?.answer.reject(Object.assign(new Error('超时'), { status: 408 }));
@@ -269,7 +270,7 @@ describe('unconfirmed sends', () => {
 
   it('an upload failure is a plain failure, never unknown', async () => {
     const bench = setUp();
-    bench.pipeline.sendDraftSnapshot(snapshot('c1', { kind: 'attachment', file: localAsset('a.png') }));
+    void bench.pipeline.sendDraftSnapshot(snapshot('c1', { kind: 'attachment', file: localAsset('a.png') })); // settled below
     await settle();
     bench.named('upload')[0]?.answer.reject(Object.assign(new Error('上传失败：500'), { status: 408 }));
     await settle();

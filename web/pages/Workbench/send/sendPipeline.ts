@@ -17,8 +17,10 @@ import {
   sendErrorText,
 } from './sendErrors';
 import type { ConversationRowPort, MessageListPort, SendIds } from './sendPort';
+import { isDiscardableSend } from './keptSends';
 import { createConversationSendQueue } from './sendQueue';
 import { applySendResult, type SentContent } from './sendResult';
+import { sentRowText } from './sentRowText';
 import { uploadResultToAttachment } from './uploadResult';
 
 export interface SendApi {
@@ -110,7 +112,7 @@ export function createSendPipeline(deps: SendPipelineDeps) {
     sent.agentAvatarUrl = agent.avatarUrl;
     const echo = clock.create(conversationId, deps.list.messages(conversationId), sent);
     deps.list.insertEcho(conversationId, echo);
-    deps.rows.setRowLastMessage(conversationId, sent.contentHtml || sent.content);
+    deps.rows.setRowLastMessage(conversationId, sentRowText(sent.contentHtml, sent.content));
     return { conversationId, ids: { localId: echo.id ?? '', clientMessageId: echo.clientMessageId ?? '' }, sent };
   }
 
@@ -306,9 +308,17 @@ export function createSendPipeline(deps: SendPipelineDeps) {
     );
   }
 
+  /** The agent gives up a send that failed or stayed unconfirmed: its echo and its confirmation end. */
+  function discardSend(conversationId: string, message: ChatMessage): void {
+    if (!isDiscardableSend(message)) return;
+    confirmations.end(sendKey(conversationId, message.clientMessageId ?? ''));
+    deps.list.removeMessages(conversationId, [message.id ?? '']);
+  }
+
   return {
     sendDraftSnapshot,
     retryMessage,
+    discardSend,
     /** The confirmation of a send, by conversation and client id; removed once taken. */
     takeConfirmation: (conversationId: string, clientMessageId: string) =>
       confirmations.take(sendKey(conversationId, clientMessageId)),

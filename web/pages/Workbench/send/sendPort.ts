@@ -27,5 +27,6 @@ export interface MessageListPort {
 
 /** The conversation row's last-message line after a send. */
 export interface ConversationRowPort {
-  setRowLastMessage(conversationId: string, content: string, time?: string, timestamp?: string): void;
+  /** `text` is plain text, shown as it is (`sentRowText`). */
+  setRowLastMessage(conversationId: string, text: string, time?: string, timestamp?: string): void;
 }

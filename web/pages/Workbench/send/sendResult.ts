@@ -5,6 +5,7 @@ import { firstText, isRecord } from '../model/recordFields';
 import { summarizeSendBatch } from '../model/sendBatch';
 import type { EchoAttachment } from './localEcho';
 import type { ConversationRowPort, MessageListPort, SendIds } from './sendPort';
+import { sentRowText } from './sentRowText';
 
 export interface SentContent {
   content: string;
@@ -116,7 +117,7 @@ export function applySendResult(
   targets.list.replaceMessages(conversationId, ids, placed);
   const last = placed[placed.length - 1];
   if (last) {
-    const text = last.contentHtml || last.content || sent.content;
+    const text = sentRowText(last.contentHtml, last.content || sent.content);
     targets.rows.setRowLastMessage(conversationId, text, last.time || '刚刚', last.timestamp);
   }
   return summarizeSendBatch(data, ids.clientMessageId, placed);

@@ -1,4 +1,3 @@
-import { previewText } from '../../../core/text/richText';
 import { dropRecalledMessage } from '../store/messageFrames';
 import type { WorkbenchCore } from '../store/workbenchCore';
 import { heldMessageLists } from './heldMessageLists';
@@ -21,8 +20,7 @@ export function workbenchSendTargets(core: WorkbenchCore): SendTargets {
     },
   });
   const rows: ConversationRowPort = {
-    setRowLastMessage(id, content, time = '刚刚', timestamp = new Date().toISOString()) {
-      const text = previewText(content, '') || (content.trim() ? '[富文本]' : '');
+    setRowLastMessage(id, text, time = '刚刚', timestamp = new Date().toISOString()) {
       const change = (entry: Parameters<Parameters<typeof core.heldTab.update>[1]>[0]) => ({
         ...entry,
         lastMessage: text,

@@ -1,4 +1,4 @@
-import { htmlToText } from '../../../core/text/richText';
+import { messagePlainText } from '../../../core/records/messageContent';
 import { formatTimeHm } from '../../../core/text/time';
 import { applyMessageActivity, applyVisitorActivity, visitorActivityFromMessage } from '../model/conversationActivity';
 import { isStaleConversationUpdate, mergeKeepingClosed } from '../model/conversationMerge';
@@ -59,11 +59,9 @@ export function messageNoticeText(message: ChatMessage): string {
   if (attachment?.type === 'image') return '发来一张图片';
   if (attachment?.type === 'video') return '发来一段视频';
   if (attachment?.name) return `发来文件：${attachment.name}`;
-  return wechatEmojiToText(htmlToText(message.content).trim()) || '发来一条新消息';
+  // Already plain text: read as HTML again, "&lt;u&gt;" would turn into a tag and vanish.
+  return message.content.trim() || '发来一条新消息';
 }
-
-const nonEmptyText = (...candidates: unknown[]) =>
-  candidates.map((value) => (typeof value === 'string' ? value : '')).find((text) => htmlToText(text).trim()) ?? '';
 
 /** The open conversation the agent can see: none while the page is hidden or unfocused. */
 const visibleOpenId = (core: WorkbenchCore) =>
@@ -152,12 +150,12 @@ export function handleMessageNew(core: WorkbenchCore, keys: NoticeKeys, payload:
   if (!local) void reloadConversation(core, id);
   core.setMessages(id, mergeMessageIntoList(held, message));
   const closedCopy = incoming ?? local;
-  const content = textOf(read(record, 'content'));
+  const content = wechatEmojiToText(messagePlainText(record).trim());
   if (closedCopy?.status === 'closed') {
     if (millisOf(message.timestamp) >= millisOf(closedCopy.updatedAt)) {
       applyClosedConversation(core, {
         ...closedCopy,
-        lastMessage: nonEmptyText(content, closedCopy.lastMessage),
+        lastMessage: content || closedCopy.lastMessage,
         time: message.time || closedCopy.time,
         updatedAt: message.timestamp || closedCopy.updatedAt,
         unread: 0,
@@ -178,7 +176,7 @@ export function handleMessageNew(core: WorkbenchCore, keys: NoticeKeys, payload:
       base.status === 'closed' || open ? 0 : fromVisitor && firstDelivery ? (base.unread || 0) + 1 : base.unread;
     core.heldTab.upsertFirst({
       ...base,
-      lastMessage: nonEmptyText(content, base.lastMessage),
+      lastMessage: content || base.lastMessage,
       time: formatTimeHm(sentAt) || base.time || '刚刚',
       unread,
     });

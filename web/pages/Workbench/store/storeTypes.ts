@@ -4,6 +4,7 @@ import type { RealtimeListener } from '../../../core/realtime/listeners';
 import type { ExternalStore } from '../../../core/stores/externalStore';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import type { ChatMessage } from '../model/messageTypes';
+import type { UnsentSends } from '../send/keptSends';
 
 /** The server operations the workbench's list work reads. */
 export interface WorkbenchApi {
@@ -105,6 +106,8 @@ export interface WorkbenchDeps {
   notices: NoticePort;
   page: WorkbenchPage;
   messages: MessagePort;
+  /** Where the unsent sends of the scope are kept across pages, reloads and restarts. */
+  unsent?: UnsentSends;
 }
 
 export interface ListPaging {

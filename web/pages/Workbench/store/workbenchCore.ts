@@ -100,6 +100,8 @@ export class WorkbenchCore {
 
   /** The messages map made since the last publish: changed in place until then, not copied per frame. */
   private unpublishedMessages: Map<string, readonly ChatMessage[]> | undefined;
+  /** Conversations whose lists changed since the last publish: their unsent sends are kept again. */
+  private readonly unsentChanged = new Set<string>();
   private readonly publisher;
   private readonly clockPublisher;
   private batchDepth = 0;
@@ -235,7 +237,11 @@ export class WorkbenchCore {
       this.messages = new Map(this.messages);
       this.unpublishedMessages = this.messages;
     }
-    this.messages.set(id, list);
+    const { unsent } = this.deps;
+    // A conversation's first list of the page takes back the sends it left unsent before.
+    const first = this.scope !== '' && unsent !== undefined && !this.messages.has(id);
+    this.messages.set(id, first ? unsent.restoreInto(id, list) : list);
+    if (this.scope && unsent) this.unsentChanged.add(id);
   }
 
   dismissNotices(id: string): void {
@@ -246,6 +252,8 @@ export class WorkbenchCore {
     if (!this.dirty) return;
     this.dirty = false;
     this.unpublishedMessages = undefined;
+    if (this.scope) for (const id of this.unsentChanged) this.deps.unsent?.keep(id, this.messages.get(id) ?? []);
+    this.unsentChanged.clear();
     const published = this.publisher.getSnapshot();
     const next = this.snapshot();
     // Changes that put back what was published (a refresh that brought the same rows) draw nothing,

@@ -87,7 +87,7 @@ export function fakeServer() {
   };
 }
 
-export function fakeWorkbench(tab: WorkbenchTab = 'mine') {
+export function fakeWorkbench(tab: WorkbenchTab = 'mine', extra: Partial<WorkbenchDeps> = {}) {
   const server = fakeServer();
   const handlers = new Map<string, ((value: unknown) => void)[]>();
   const frames: (() => void)[] = [];
@@ -144,6 +144,7 @@ export function fakeWorkbench(tab: WorkbenchTab = 'mine') {
       markMissedWhileOffline: vi.fn(),
       loadNewestAfterRunning: vi.fn(() => Promise.resolve('loaded' as const)),
     },
+    ...extra,
   };
   const store = createWorkbenchStore(deps, tab);
   store.start();
