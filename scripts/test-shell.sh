@@ -41,15 +41,19 @@ run_fuzz() {
     rm -rf "$work" "$work.log"
 }
 
-# clang-tidy (the shell's .clang-tidy over its Qt-free code, with the compile commands of the
-# build) and bounded fuzz runs; prints the faults and fails when there are any.
+# clang-tidy (the shell's .clang-tidy over every source of the program, the tests aside) and
+# bounded fuzz runs; prints the faults and fails when there are any.
 static_checks() {
-    local failed=0 tidy_sources=()
-    for folder in app config core notify images tray nimbrel/base; do
-        tidy_sources+=("$root/shell/$folder/"*.cpp)
-    done
-    tidy_sources+=("$root/shell/core/linux/"*.cpp)
-    if ! run-clang-tidy -quiet -j "$(nproc)" -p "$build" "${tidy_sources[@]}" >"$build/clang-tidy.log" 2>&1; then
+    local failed=0 tidy_sources
+    mapfile -t tidy_sources < <(find "$root/shell" -name '*.cpp' -not -path "$root/shell/tests/*" \
+        -not -path "$root/shell/fuzz/*" | sort)
+    # The build's compile commands without its precompiled headers: clang cannot read GCC's, and
+    # each file includes what it uses anyway.
+    mkdir -p "$build/clang-tidy"
+    sed -E 's# -Winvalid-pch -include [^ "]*/cmake_pch\.hxx##g' "$build/compile_commands.json" \
+        >"$build/clang-tidy/compile_commands.json"
+    if ! run-clang-tidy -quiet -j "$(nproc)" -p "$build/clang-tidy" "${tidy_sources[@]}" \
+        >"$build/clang-tidy.log" 2>&1; then
         grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u
         echo "test-shell: clang-tidy found faults (full output in $build/clang-tidy.log)"
         failed=1
