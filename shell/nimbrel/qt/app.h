@@ -36,7 +36,7 @@ class App : public QObject, public AppHandle {
         SetupHook setup;
     };
 
-    App(std::vector<std::string> arguments, AppContext context,
+    App(const std::vector<std::string>& arguments, AppContext context,
         std::vector<std::unique_ptr<Plugin>> plugins, Hooks hooks);
     ~App() override;
 

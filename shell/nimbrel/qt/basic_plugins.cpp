@@ -125,7 +125,7 @@ class ShellOpen : public Plugin {
     // The configuration's "open" switch: off, the page may open nothing.
     void initialize(App& app) override {
         const auto& settings = app.context().config.plugins;
-        enabled_ = settings.contains("shell") && settings["shell"].value("open", false) == true;
+        enabled_ = settings.contains("shell") && settings["shell"].value("open", false);
     }
 
     bool handle(App& /*app*/, std::string_view operation, Invoke& call) override {

@@ -49,7 +49,7 @@ std::optional<TrayIconEvent> event_of(QSystemTrayIcon::ActivationReason reason) 
 
 }  // namespace
 
-class QtTrayFacility::Icon : public TrayIconHandle {
+class QtTrayFacility::Icon final : public TrayIconHandle {
   public:
     explicit Icon(TrayIconSpec spec) : spec_(std::move(spec)) {
         icon_.setIcon(QIcon(QPixmap::fromImage(icon_image(spec_.icon))));
@@ -108,7 +108,7 @@ class QtTrayFacility::Icon : public TrayIconHandle {
     }
 
   private:
-    void activated(QSystemTrayIcon::ActivationReason reason) {
+    void activated(QSystemTrayIcon::ActivationReason reason) const {
         if (!spec_.on_event) return;
         if (const auto event = event_of(reason)) spec_.on_event(*event);
     }

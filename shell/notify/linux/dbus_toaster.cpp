@@ -102,6 +102,8 @@ class DbusToaster : public QObject, public QDBusContext, public Toaster {
         for (const uint32_t id : ids) {
             if (auto error = close(id)) return error;
         }
+        // Qt's library frees the slot object after the call; the analyzer cannot see that.
+        // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
         QMetaObject::invokeMethod(this, [this, ids] {
             for (const uint32_t id : ids) forget(id);
         });
@@ -185,8 +187,8 @@ class DbusToaster : public QObject, public QDBusContext, public Toaster {
     std::map<uint32_t, Shown> shown_;
 };
 
-std::unique_ptr<Toaster> make_toaster(std::string application_name) {
-    return std::make_unique<DbusToaster>(std::move(application_name));
+std::unique_ptr<Toaster> make_toaster(const std::string& application_name) {
+    return std::make_unique<DbusToaster>(application_name);
 }
 
 }  // namespace velmora::notify::linux_desktop
