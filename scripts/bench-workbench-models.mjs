@@ -1,7 +1,10 @@
 // Times the workbench models in Node and in the program's engine (a bare Qt WebEngine window,
 // Chromium 102): normalising and applying 5,000 server conversations (goal 50 ms), normalising
-// and merging 10,000 messages (goal 100 ms) and one realtime message into a conversation of
-// 20,000 (goal 1 ms); the goals hold in the engine. Run from the repository root:
+// and merging 10,000 messages (goal 100 ms), the same batch with messages that name an echo and
+// a server copy held apart (within 1.5 times the batch without them), a page of 10,000 into a
+// conversation holding them (a full reload, goal 50 ms: no long task) and one realtime message
+// into a conversation of 20,000 (goal 1 ms); the goals hold in the engine. Run from the
+// repository root:
 //   node scripts/bench-workbench-models.mjs [--runs N] [--node-only] [--no-new-ids] [--profile FILE]
 // --profile writes the engine's CPU profile of the run (summed up by scripts/bench/profileSummary.mjs).
 // Without a display the engine runs under xvfb-run; its window is built on first use.
@@ -93,6 +96,12 @@ function report(where, rows) {
   let met = true;
   console.log(`${where}:`);
   for (const row of rows) {
+    if (row.ratio !== undefined) {
+      const within = row.ratio <= row.limit;
+      console.log(`  ${row.label}: ${row.ratio.toFixed(2)} times (goal ${row.limit}: ${within ? 'met' : 'OVER'})`);
+      if (where.startsWith('engine')) met &&= within;
+      continue;
+    }
     if (row.same !== undefined) {
       console.log(`  ${row.label}: ${row.same ? 'yes' : 'NO'}`);
       met &&= row.same;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the desktop shell's tests: the GoogleTest suites through CTest, then the desktop end-to-end
 # suite against the built program under its own Xvfb (1920 × 1080) with openbox and a tray host
-# (trayer), and beside it clang-tidy and bounded runs of the command and update-signature fuzz
+# (trayer), and beside both clang-tidy and bounded runs of the command and update-signature fuzz
 # targets (a fixed number of inputs from their seed corpora).
 # Expects scripts/build-shell.sh to have run (into VELMORA_SHELL_BUILD when set). Exits non-zero
 # when anything failed.
@@ -17,8 +17,6 @@ if [[ ! -x "$VELMORA_DESK_EXE" ]]; then
 fi
 
 status=0
-ctest --test-dir "$build" --output-on-failure --timeout 120 -j "$(nproc)" || status=1
-
 # CI builds treat warnings as errors; make sure the build folder was configured that way.
 if [[ "${CI:-}" == "true" ]] && ! grep -qx "VELMORA_WERROR:BOOL=ON" "$build/CMakeCache.txt"; then
     echo "test-shell: CI=true but build/shell was configured without VELMORA_WERROR=ON" >&2
@@ -41,15 +39,19 @@ run_fuzz() {
     rm -rf "$work" "$work.log"
 }
 
-# clang-tidy (the shell's .clang-tidy over its Qt-free code, with the compile commands of the
-# build) and bounded fuzz runs; prints the faults and fails when there are any.
+# clang-tidy (the shell's .clang-tidy over every source of the program, the tests aside) and
+# bounded fuzz runs; prints the faults and fails when there are any.
 static_checks() {
-    local failed=0 tidy_sources=()
-    for folder in app config core notify images tray nimbrel/base; do
-        tidy_sources+=("$root/shell/$folder/"*.cpp)
-    done
-    tidy_sources+=("$root/shell/core/linux/"*.cpp)
-    if ! run-clang-tidy -quiet -j "$(nproc)" -p "$build" "${tidy_sources[@]}" >"$build/clang-tidy.log" 2>&1; then
+    local failed=0 tidy_sources
+    mapfile -t tidy_sources < <(find "$root/shell" -name '*.cpp' -not -path "$root/shell/tests/*" \
+        -not -path "$root/shell/fuzz/*" | sort)
+    # The build's compile commands without its precompiled headers: clang cannot read GCC's, and
+    # each file includes what it uses anyway.
+    mkdir -p "$build/clang-tidy"
+    sed -E 's# -Winvalid-pch -include [^ "]*/cmake_pch\.hxx##g' "$build/compile_commands.json" \
+        >"$build/clang-tidy/compile_commands.json"
+    if ! run-clang-tidy -quiet -j "$(nproc)" -p "$build/clang-tidy" "${tidy_sources[@]}" \
+        >"$build/clang-tidy.log" 2>&1; then
         grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u
         echo "test-shell: clang-tidy found faults (full output in $build/clang-tidy.log)"
         failed=1
@@ -60,11 +62,14 @@ static_checks() {
     return "$failed"
 }
 
-# The static checks need only the build: they run beside the desktop suite at the lowest
-# priority, on what the suite leaves of the machine (much of it waits on the program).
+# The static checks need only the build: they run beside CTest and the desktop suite at the
+# lowest priority, on what those leave of the machine (much of the suite waits on the program).
 static_log="$(mktemp)"
+own_priority=$(ps -o ni= -p $$ | tr -d ' ')
 (renice -n 19 -p "$BASHPID" >/dev/null && static_checks) >"$static_log" 2>&1 &
 static_pid=$!
+
+ctest --test-dir "$build" --output-on-failure --timeout 120 -j "$(nproc)" || status=1
 
 cd "$root" || exit 1
 # shellcheck disable=SC2016
@@ -90,6 +95,14 @@ timeout 1800 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c '
     npx vitest run --config tests/desktop/vitest.config.ts
 ' || status=1
 
+# What is left of the static checks then runs at the suite's own priority: at the lowest, a
+# machine busy with other work would leave them next to nothing.
+reprioritise() {
+    renice -n "$own_priority" -p "$1" >/dev/null 2>&1
+    local child
+    for child in $(pgrep -P "$1"); do reprioritise "$child"; done
+}
+reprioritise "$static_pid"
 if ! wait "$static_pid"; then
     cat "$static_log" >&2
     status=1

@@ -129,6 +129,32 @@ function realtimeMessages(count, afterMs) {
   );
 }
 
+/**
+ * The held list with an echo and a server copy of one agent message in a hundred of the page,
+ * both at the echo's time; the page's copy carries the echo's client id.
+ */
+function echoPairs(held, page) {
+  const pairs = [];
+  let agentMessages = 0;
+  const named = page.map((message) => {
+    if (message.from !== 'agent' || (agentMessages += 1) % 50 !== 0) return message;
+    const clientMessageId = `send-${message.id}`;
+    const sentAt = message.timestamp;
+    pairs.push(
+      {
+        ...message,
+        id: `local-${clientMessageId}`,
+        clientMessageId,
+        clientOrder: pairs.length + 1,
+        sortTimestamp: sentAt,
+      },
+      { ...message, clientMessageId: undefined, sortTimestamp: sentAt },
+    );
+    return { ...message, clientMessageId };
+  });
+  return { held: [...held, ...pairs], pairs: pairs.length / 2, page: named };
+}
+
 function median(times) {
   const sorted = [...times].sort((a, b) => a - b);
   return { median: sorted[Math.floor(sorted.length / 2)], min: sorted[0], max: sorted.at(-1) };
@@ -235,6 +261,41 @@ export function runWorkbenchModels(models, runs, { newIds = true } = {}) {
     ({ held, page }) => models.mergeMessages(held, page),
   );
 
+  // One agent message in a hundred was sent from here: its echo and its server copy (placed at the
+  // echo's time, without the client id) are held apart, and the page names both.
+  const withPairs = echoPairs(heldMessages, pageMessages);
+  const heldWithPairs = models.sortMessages(withPairs.held);
+  measure(
+    'ambiguousMerge',
+    `messages: the same batch merge, ${withPairs.pairs} of them matching an echo and a server copy`,
+    undefined,
+    () => ({ held: heldWithPairs.map((m) => ({ ...m })), page: withPairs.page.map((m) => ({ ...m })) }),
+    ({ held, page }) => {
+      const merged = models.mergeMessages(held, page);
+      if (merged.length !== 10200 + withPairs.pairs) throw new Error(`merged list has ${merged.length} entries`);
+    },
+  );
+
+  const medianOf = (key) => rows.find((row) => row.key === key).median;
+  rows.push({
+    key: 'ambiguousRatio',
+    label: '  against the batch merge without them',
+    ratio: medianOf('ambiguousMerge') / medianOf('mergeOnly'),
+    limit: 1.5,
+  });
+
+  const reloadHeld = models.mergeMessages([], pageMessages);
+  measure(
+    'fullReload',
+    'messages: a page of the same 10,000 into a held conversation of 10,000 (a full reload)',
+    50,
+    () => ({ held: reloadHeld, page: pageMessages.map((m) => ({ ...m })) }),
+    ({ held, page }) => {
+      const merged = models.mergeMessages(held, page);
+      if (merged.length !== 10000) throw new Error(`merged list has ${merged.length} entries`);
+    },
+  );
+
   const longHistory = models.mergeMessages([], serverMessages(20000, random, 'l').map(models.normalizeMessage));
   const realtime = realtimeMessages(REALTIME_REPEAT, BASE_MS + 20000 * 700);
   measure(
@@ -270,6 +331,14 @@ export function runWorkbenchModels(models, runs, { newIds = true } = {}) {
     key: 'batchEquality',
     label: 'batch merge of 1,500 equals merging them one by one',
     same: JSON.stringify(batch) === JSON.stringify(oneByOne),
+  });
+  const ambiguousSample = withPairs.page.slice(0, 1500);
+  rows.push({
+    key: 'ambiguousEquality',
+    label: 'batch merge of 1,500 naming held echoes and server copies equals merging them one by one',
+    same:
+      JSON.stringify(models.mergeMessages(heldWithPairs, ambiguousSample)) ===
+      JSON.stringify(ambiguousSample.reduce(models.mergeMessageIntoList, heldWithPairs)),
   });
   if (models.readWebAddress) {
     const read = (reader) => JSON.stringify(models.webAddressCases.map(reader));

@@ -118,7 +118,7 @@ describe.skipIf(!builtClientPort)('composer and send pipeline', () => {
     await page.locator('.ant-popover button', { hasText: '\u{1F600}' }).click();
     await page.evaluate(() => {
       const data = new DataTransfer();
-      data.items.add(new File([new Uint8Array([137, 80, 78, 71])], 'shot.png', { type: 'image/png' }));
+      data.items.add(new File([new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10])], 'shot.png', { type: 'image/png' }));
       const target = document.querySelector('[aria-label="消息输入框"]')!;
       target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
     });
@@ -133,5 +133,38 @@ describe.skipIf(!builtClientPort)('composer and send pipeline', () => {
           .reverse(),
       )
       .toEqual(['第一行\n第二行\u{1F600}', '[file]', '结尾']);
+  });
+
+  it('takes its stored or default height, follows the handle and the arrow keys, and gives way in a small window', async () => {
+    const page = await client.newPage();
+    await page.setViewportSize({ width: 1440, height: 820 });
+    await openConversation(client, page);
+    const composer = page.getByTestId('message-composer');
+    const handle = page.getByRole('separator', { name: '调整输入区高度' });
+    const height = () => composer.evaluate((element) => element.getBoundingClientRect().height);
+    const stored = () => page.evaluate(() => localStorage.getItem('ondaro:composer-height'));
+    await expect.poll(height, { timeout: 15_000 }).toBe(230);
+
+    await handle.focus();
+    await page.keyboard.press('ArrowUp');
+    await expect.poll(height, { timeout: 15_000 }).toBe(250);
+    expect(await stored()).toBe('250');
+    await page.keyboard.press('ArrowDown');
+    await expect.poll(height, { timeout: 15_000 }).toBe(230);
+    expect(await stored()).toBe('230');
+
+    const box = (await handle.boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 - 60, { steps: 5 });
+    await page.mouse.up();
+    await expect.poll(height, { timeout: 15_000 }).toBe(290);
+    expect(await stored()).toBe('290');
+
+    // The smallest window: the composer shrinks to its minimum and the messages keep more room.
+    await page.setViewportSize({ width: 680, height: 484 });
+    await expect.poll(height, { timeout: 15_000 }).toBe(168);
+    const list = await page.locator('.chatBody').evaluate((element) => element.getBoundingClientRect().height);
+    expect(list).toBeGreaterThan(168);
   });
 });

@@ -35,4 +35,32 @@ describe.skipIf(!builtClientPort)('system inbox in the workbench', () => {
     await systemEntry(page).waitFor();
     await expect.poll(() => systemEntry(page).textContent()).toContain('今晚升级');
   });
+
+  it('scrolls a full page of messages between its header and its pager, with room around the texts', async () => {
+    for (let index = 1; index <= 30; index += 1) {
+      await client.control('system-messages', { title: `公告 ${index}`, content: `<p>第 ${index} 条公告的内容</p>` });
+    }
+    const page = await client.newPage();
+    await page.setViewportSize({ width: 1440, height: 820 });
+    await openWorkbench(client, page);
+    await systemEntry(page).click();
+    const pager = page.locator('.systemThreadPager');
+    await expect.poll(() => pager.textContent(), { timeout: 15_000 }).toContain('1-30 / 更多');
+    const pagerBottom = await pager.evaluate((element) => element.getBoundingClientRect().bottom);
+    expect(pagerBottom).toBeLessThanOrEqual(820);
+
+    const body = page.locator('.systemThreadBody');
+    const padding = await body.evaluate((element) => getComputedStyle(element).paddingLeft);
+    expect(parseFloat(padding)).toBeGreaterThan(0);
+    const scroller = () =>
+      body.evaluate((element) => {
+        const box = element.parentElement!.parentElement!;
+        return { top: box.scrollTop, room: box.scrollHeight - box.clientHeight };
+      });
+    expect((await scroller()).room).toBeGreaterThan(0);
+    const first = (await body.locator('.systemThreadItem').first().boundingBox())!;
+    await page.mouse.move(first.x + first.width / 2, first.y + first.height / 2);
+    await page.mouse.wheel(0, 600);
+    await expect.poll(async () => (await scroller()).top, { timeout: 15_000 }).toBeGreaterThan(0);
+  });
 });

@@ -176,3 +176,71 @@ describe.skipIf(!builtClientPort)('page headers at the smallest window', () => {
     expect(padded).toEqual([]);
   });
 });
+
+describe.skipIf(!builtClientPort)('a conversation at the smallest window', () => {
+  const client = useBuiltClient();
+
+  it.each(['default', 'classic'] as const)(
+    '%s style: every part in one piece and nothing run together',
+    async (style) => {
+      const page = await openShell(client, style, true);
+      await page.setViewportSize({ width: 680, height: 484 });
+      await page.locator('.sidePanel .convItem[data-list-key^="visitor:"]').first().click();
+      await page.locator('.chatBody .bubble').first().waitFor();
+      const faults: string[] = [];
+      const boxOf = (selector: string) =>
+        page
+          .locator(selector)
+          .first()
+          .evaluate((element) => element.getBoundingClientRect().toJSON() as Box);
+
+      const header = await boxOf('.chatHeader');
+      if (header.bottom - header.top > 64) faults.push(`chat header ${header.bottom - header.top} px tall`);
+      const list = await boxOf('.chatBody');
+      const composer = await boxOf('[data-testid="message-composer"]');
+      if (list.bottom - list.top <= composer.bottom - composer.top)
+        faults.push('message list not taller than composer');
+      const name = await boxOf('[data-list-key^="system:"] .convName');
+      const time = await boxOf('[data-list-key^="system:"] .convTime');
+      if (name.right > time.left) faults.push('system entry title runs into its time');
+
+      const toggle = page.locator('button[aria-controls="workbench-detail-drawer"]');
+      await toggle.hover();
+      const tip = page.locator('.ant-tooltip:not(.ant-tooltip-hidden)', { hasText: '右侧面板' });
+      await tip.waitFor({ timeout: 15_000 });
+      const tipBox = await boxOf('.ant-tooltip:not(.ant-tooltip-hidden)');
+      if (tipBox.left < 0 || tipBox.right > 680 || tipBox.top < 48) faults.push('panel tooltip clipped');
+
+      await toggle.click();
+      await page.locator('.ant-drawer-inline .ant-tabs-tab', { hasText: '备注' }).click();
+      const add = page.getByRole('button', { name: '添加会话备注' });
+      await add.waitFor({ timeout: 15_000 });
+      const addBox = (await add.boundingBox())!;
+      const firstNote = (await page
+        .locator('.ant-drawer-inline .ant-tabs-tabpane-active .ant-timeline-item-content')
+        .first()
+        .boundingBox())!;
+      if (addBox.y + addBox.height > firstNote.y) faults.push('add-note button over the first note');
+      const wide = await page.evaluate(() =>
+        [document.documentElement, ...document.querySelectorAll('.chatBody, .ant-drawer-body')]
+          .filter((element) => element.scrollWidth > element.clientWidth)
+          .map((element) => element.className || element.tagName),
+      );
+      if (wide.length) faults.push(`horizontal scrolling in ${wide.join(', ')}`);
+
+      await page.evaluate(() => (window.location.hash = '#/settings'));
+      await page.locator('.ant-tabs-tab').first().waitFor();
+      const cut = await page.evaluate(() => {
+        const nav = document.querySelector('.ant-tabs-nav-wrap')!.getBoundingClientRect();
+        return [...document.querySelectorAll('.ant-tabs-nav-list > .ant-tabs-tab')]
+          .filter((tab) => {
+            const box = tab.getBoundingClientRect();
+            return box.right > nav.right + 0.5 || box.left < nav.left - 0.5;
+          })
+          .map((tab) => tab.textContent);
+      });
+      if (cut.length) faults.push(`settings tabs cut: ${cut.join(', ')}`);
+      expect(faults).toEqual([]);
+    },
+  );
+});

@@ -2,57 +2,12 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
+import { noticeOpenings, notices, PAGE_PROBES, soundsPlayed } from '../support/noticeProbes';
+import { conversationOfAgent02 } from '../support/agentConversations';
 
 interface MessageView {
   id: string;
   conversationId: string;
-}
-
-// Counts the notice sounds the page starts (a decoded sound file, or the three notes of the chime)
-// and the in-app notices it opens (each opening renders a new description), with their texts.
-const PAGE_PROBES = () => {
-  const started = { buffers: 0, chimeNotes: 0, openings: [] as string[], durations: [] as number[] };
-  (window as unknown as { __noticeSounds: typeof started }).__noticeSounds = started;
-  const body = '.ondaro-message-notice-body';
-  const observer = new MutationObserver((records) => {
-    for (const record of records)
-      for (const node of record.addedNodes)
-        if (node instanceof Element)
-          for (const opened of node.matches(body) ? [node] : node.querySelectorAll(body))
-            started.openings.push(opened.textContent ?? '');
-  });
-  observer.observe(document, { childList: true, subtree: true });
-  // Held by the page, so it lives as long as the document.
-  (window as unknown as { __noticeObserver: MutationObserver }).__noticeObserver = observer;
-  // A buffer source has a start of its own; an oscillator inherits the scheduled source's.
-  const bufferStart = AudioBufferSourceNode.prototype.start;
-  AudioBufferSourceNode.prototype.start = function (this: AudioBufferSourceNode, ...args: [number?, number?, number?]) {
-    started.buffers += 1;
-    started.durations.push(Math.round((this.buffer?.duration ?? 0) * 100) / 100);
-    return bufferStart.apply(this, args);
-  };
-  const start = AudioScheduledSourceNode.prototype.start;
-  AudioScheduledSourceNode.prototype.start = function (this: AudioScheduledSourceNode, when?: number) {
-    if (this instanceof OscillatorNode && this.type === 'triangle') started.chimeNotes += 1;
-    return start.call(this, when);
-  };
-};
-const soundsPlayed = (page: Page) =>
-  page.evaluate(() => {
-    const { buffers, chimeNotes } = (window as unknown as { __noticeSounds: { buffers: number; chimeNotes: number } })
-      .__noticeSounds;
-    return buffers + chimeNotes / 3;
-  });
-
-const noticeOpenings = (page: Page) =>
-  page.evaluate(() => (window as unknown as { __noticeSounds: { openings: string[] } }).__noticeSounds.openings);
-const notices = (page: Page) => page.locator('.ondaro-message-notice');
-
-/** A new visitor whose conversation is already agent02's before the agent signs in. */
-async function conversationOfAgent02(client: BuiltClient, name: string): Promise<string> {
-  const { id } = await client.control<{ id: string }>('visitors/arrive', { name });
-  await client.control(`conversations/${id}/assign`, { agentId: 'a-1002' });
-  return id;
 }
 
 async function signedInOn(client: BuiltClient, path: string): Promise<Page> {
@@ -75,8 +30,8 @@ describe.skipIf(!builtClientPort)('notices in a browser', () => {
   ])(
     'a visitor message on %s raises one notice with its sound; the same message again raises none',
     async (_name, path) => {
-      const open = await conversationOfAgent02(client, '已打开的访客');
-      const conversationId = await conversationOfAgent02(client, '测试访客');
+      const open = (await conversationOfAgent02(client, '已打开的访客')).id;
+      const conversationId = (await conversationOfAgent02(client, '测试访客')).id;
       const page = await signedInOn(client, path(open));
       const message = await client.control<MessageView>(`conversations/${conversationId}/visitor-message`, {
         content: '请问  现在\n还有货吗？',
@@ -118,7 +73,7 @@ describe.skipIf(!builtClientPort)('notices in a browser', () => {
       ['soft-ping', 0.43],
       ['message-bell', 0.79],
     ];
-    const conversationId = await conversationOfAgent02(client, '提示音访客');
+    const conversationId = (await conversationOfAgent02(client, '提示音访客')).id;
     const page = await signedInOn(client, '/reports');
     for (const [selection] of selections) {
       await page.evaluate((message) => {
@@ -133,7 +88,7 @@ describe.skipIf(!builtClientPort)('notices in a browser', () => {
   });
 
   it('shows an in-app notice with its five-second strip, and a click opens the conversation', async () => {
-    const conversationId = await conversationOfAgent02(client, '进度访客');
+    const conversationId = (await conversationOfAgent02(client, '进度访客')).id;
     const page = await signedInOn(client, '/reports');
     await client.control(`conversations/${conversationId}/visitor-message`, { content: '你好' });
     const strip = page.locator('.ondaro-message-notice-progressBar');
@@ -164,7 +119,7 @@ describe.skipIf(!builtClientPort)('notices in a browser', () => {
   });
 
   it('signing out removes the notices before the session ends', async () => {
-    const conversationId = await conversationOfAgent02(client, '退出访客');
+    const conversationId = (await conversationOfAgent02(client, '退出访客')).id;
     const page = await signedInOn(client, '/reports');
     await client.control(`conversations/${conversationId}/visitor-message`, { content: '还在吗' });
     await notices(page).waitFor();

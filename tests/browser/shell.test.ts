@@ -210,7 +210,7 @@ describe.skipIf(!builtClientPort)('agent shell', () => {
   it('opens the system inbox from the bell and leads an unknown path back to the workbench', async () => {
     const page = await client.newPage();
     await signIn(client, page, 'owner01');
-    const bell = page.getByRole('button', { name: '系统消息' });
+    const bell = page.getByRole('button', { name: '系统消息', exact: true });
     await expect.poll(() => bell.locator('.ant-badge-count').count()).toBe(1);
     await page.evaluate(() => (window.location.hash = '#/nowhere'));
     await page.getByText('工作台页面正在恢复').waitFor();

@@ -173,9 +173,18 @@ describe.skipIf(!builtClientPort)('workbench actions and detail panel', () => {
     await panel(page).getByRole('button', { name: '创建工单' }).click();
     const create = page.getByRole('dialog', { name: '创建工单' });
     expect(await create.getByLabel('工单标题').inputValue()).toBe('访客丙 的会话跟进');
-    await create.getByLabel('工单内容').fill('  ');
+    const content = create.getByRole('textbox', { name: '工单内容' });
+    await content.fill('  ');
     expect(await create.getByRole('button', { name: '创建工单' }).isDisabled()).toBe(true);
-    await create.getByLabel('工单内容').fill('报价单\n五十台');
+    // The content is rich text: a bold word and a list item.
+    await content.fill('报价单');
+    await page.keyboard.press('End');
+    await create.getByRole('button', { name: '加粗' }).click();
+    await page.keyboard.type('加急');
+    await create.getByRole('button', { name: '加粗' }).click();
+    await page.keyboard.press('Enter');
+    await create.getByRole('button', { name: '无序列表' }).click();
+    await page.keyboard.type('五十台');
     await create.getByRole('combobox', { name: '负责人' }).fill('售后');
     await page.locator('.ant-select-item-option', { hasText: '陈默' }).click();
     await create.getByRole('button', { name: '创建工单' }).click();
@@ -189,7 +198,7 @@ describe.skipIf(!builtClientPort)('workbench actions and detail panel', () => {
     );
     expect(ticket).toMatchObject({
       title: '访客丙 的会话跟进',
-      content: '<p>报价单</p><p>五十台</p>',
+      content: expect.stringMatching(/报价单<b>加急<\/b>.*<ul><li>五十台<\/li><\/ul>/),
       priority: 'normal',
       assignedAgentId: 'a-1003',
       conversationId: arrived.id,
@@ -252,5 +261,95 @@ describe.skipIf(!builtClientPort)('workbench actions and detail panel', () => {
     );
     const pages = requests.filter((request) => request.path === path);
     expect(pages.map((request) => request.query?.cursor ?? '')).toEqual(expect.arrayContaining(['', 'page-2']));
+  });
+
+  it('keeps a visitor name set here after 结束, in the 移到最近 and 最近 dialogs, in 最近 and after a reload', async () => {
+    const arrived = await client.control<{ id: string; visitorId: string }>('visitors/arrive', { name: '原名访客' });
+    await asAgent(client, AGENT, 'POST', `/conversations/${arrived.id}/claim`, {});
+    const page = await client.newPage();
+    await openWorkbench(client, page);
+    const key = `visitor:${arrived.visitorId}`;
+    const name = () => row(page, key).locator('.copyableText').first().textContent();
+    await chooseMenuItem(page, key, '修改用户名称');
+    const rename = page.getByRole('dialog', { name: '修改用户名称' });
+    await rename.getByPlaceholder('请输入用户名称').fill('改过名的访客');
+    await rename.getByRole('button', { name: '保存' }).click();
+    await rename.waitFor({ state: 'hidden' });
+    await expect.poll(name).toContain('改过名的访客');
+
+    await chooseMenuItem(page, key, '结束');
+    await confirmDialog(page, '结束与「改过名的访客」', '结束会话');
+    await expect.poll(() => menuItems(page, key)).toContain('删除');
+    expect(await name()).toContain('改过名的访客');
+    await chooseMenuItem(page, key, '删除');
+    await confirmDialog(page, '将「改过名的访客」移到最近？', '删除');
+    await tab(page, '最近').click();
+    await expect.poll(name).toContain('改过名的访客');
+    await page.reload();
+    await expect.poll(name, { timeout: 15_000 }).toContain('改过名的访客');
+    await chooseMenuItem(page, key, '删除');
+    await page.locator('.ant-modal-confirm', { hasText: '确认删除「改过名的访客」的最近记录？' }).waitFor();
+  }, 120_000);
+
+  it('locks the 移到最近 dialog while its request runs: 取消 disabled, Escape ignored', async () => {
+    const arrived = await client.control<{ id: string; visitorId: string }>('visitors/arrive', { name: '慢移访客' });
+    await asAgent(client, AGENT, 'POST', `/conversations/${arrived.id}/claim`, {});
+    await asAgent(client, AGENT, 'POST', `/conversations/${arrived.id}/close`, {});
+    // Over HTTP, where the server can be told to answer late.
+    await client.control('realtime/capabilities', { capabilities: [] });
+    await client.control('overrides', {
+      method: 'POST',
+      path: '/api/ondaro/conversations/chat/archive',
+      status: 503,
+      delayMs: 1_500,
+      times: 1,
+    });
+    const page = await client.newPage();
+    await openWorkbench(client, page);
+    const key = `visitor:${arrived.visitorId}`;
+    await chooseMenuItem(page, key, '删除');
+    const dialog = page.locator('.ant-modal-confirm', { hasText: '移到最近？' });
+    const cancel = dialog.getByRole('button', { name: '取消' });
+    await dialog.getByRole('button', { name: '删除' }).click();
+    await expect.poll(() => cancel.isDisabled()).toBe(true);
+    await page.keyboard.press('Escape');
+    await page.locator('.ant-message-notice', { hasText: '测试指定的状态 503' }).waitFor({ timeout: 15_000 });
+    expect(await dialog.isVisible()).toBe(true);
+    await expect.poll(() => cancel.isDisabled()).toBe(false);
+    await dialog.getByRole('button', { name: '删除' }).click();
+    await dialog.waitFor({ state: 'detached', timeout: 15_000 });
+    await row(page, key).waitFor({ state: 'detached' });
+  });
+
+  it('deleting the selected row from 最近 shows "正在删除..." and selects the next row, named in the address', async () => {
+    const ids: string[] = [];
+    for (const name of ['最近甲', '最近乙']) {
+      const { id } = await client.control<{ id: string }>('visitors/arrive', { name });
+      await asAgent(client, AGENT, 'POST', `/conversations/${id}/claim`, {});
+      await asAgent(client, AGENT, 'POST', `/conversations/${id}/close`, {});
+      ids.push(id);
+    }
+    await asAgent(client, AGENT, 'POST', '/conversations/chat/archive', { conversationIds: ids });
+    await client.control('overrides', {
+      method: 'POST',
+      path: '/api/ondaro/conversations/recent/hide',
+      delayMs: 1_000,
+      times: 1,
+    });
+    const page = await client.newPage();
+    await signIn(client, page, 'agent02', '/workbench?tab=recent');
+    const rows = page.locator('.sidePanel .convItem');
+    await expect.poll(() => rows.count(), { timeout: 15_000 }).toBeGreaterThan(1);
+    const keys = await page
+      .locator('.sidePanel [data-list-key]')
+      .evaluateAll((found) => found.map((element) => element.getAttribute('data-list-key') ?? ''));
+    const [first, second] = keys;
+    await row(page, first!).click();
+    await chooseMenuItem(page, first!, '删除');
+    await page.locator('.ant-modal-confirm', { hasText: '的最近记录？' }).getByRole('button', { name: '删除' }).click();
+    await page.locator('.ant-message-notice', { hasText: '正在删除...' }).waitFor({ timeout: 15_000 });
+    await row(page, first!).waitFor({ state: 'detached', timeout: 15_000 });
+    await expect.poll(() => row(page, second!).getAttribute('class')).toContain('convItemActive');
+    await expect.poll(() => page.evaluate(() => window.location.hash)).toMatch(/tab=recent&conversationId=./);
   });
 });

@@ -26,6 +26,7 @@ console.log(`testserver listening on ${server.url}`);
 
 for (const signal of ['SIGINT', 'SIGTERM'] as const) {
   process.on(signal, () => {
+    // The close never rejects; the process ends once it is done.
     void server.close().then(() => process.exit(0));
   });
 }

@@ -33,6 +33,7 @@ export interface TestServer {
   /** The connections of "/ws/agent". */
   realtime: RealtimeHub;
   simulator: VisitorSimulator;
+  /** Never rejects: a state file that cannot be saved is reported, not thrown. */
   close(): Promise<void>;
 }
 

@@ -41,6 +41,7 @@ export async function subscribeNotificationOpen(
       () => undefined,
     );
 
+  // Never rejects: an acknowledgement keeps its own failure, and a failing handler leaves the open pending.
   const handle = async (item: unknown) => {
     const payload = asRecord(item);
     const conversationId = trimmedText(payload.conversationId);
@@ -66,6 +67,7 @@ export async function subscribeNotificationOpen(
     await acknowledge(activationId);
   };
 
+  // Each open is handled in turn; none of them rejects.
   const unlisten = await api.listen(NOTIFICATION_OPEN_EVENT, (payload) => void enqueue(() => handle(payload)));
   const pending = await api.invoke('get_pending_notification_open').catch(() => null);
   await enqueue(() => handle(pending));

@@ -72,6 +72,7 @@ interface SystemNotice {
   allowDesktopForeground: boolean;
 }
 
+/** Never rejects: a failure is logged. */
 async function submitToast(notice: SystemNotice, generation: number): Promise<void> {
   const { conversationId, expiresAtMs, detail } = notice;
   try {
@@ -101,6 +102,7 @@ const pageInBackground = () =>
 /** A toast inside the shell; a browser notification while a browser page is in the background. */
 function raiseSystemNotice(notice: SystemNotice): void {
   if (isDesktopShell) {
+    // The toast logs its own failure.
     void submitToast(notice, bumpGeneration(notice.conversationId));
     return;
   }
@@ -145,6 +147,7 @@ export function notifyIncomingMessage(request: MessageNoticeRequest): boolean {
       allowDesktopForeground: false,
     });
   }
+  // A failure here only means no sound.
   if (preferences.messageSound) void playNotice('message', freshness.expiresAtMs, undefined, true);
   return showNotice || preferences.messageSound;
 }
@@ -193,6 +196,7 @@ export function notifyConversationEvent(request: ConversationNoticeRequest): boo
     });
   }
   const soundSwitch = SOUND_SWITCH[kind as keyof typeof SOUND_SWITCH] ?? 'messageSound';
+  // A failure here only means no sound.
   if (preferences[soundSwitch]) void playNotice(kind, freshness.expiresAtMs, undefined, true);
   return true;
 }

@@ -47,7 +47,7 @@ async function fetchSoundBytes(kind: NoticeSoundKind, selection: string): Promis
   return response.ok ? response.arrayBuffer() : undefined;
 }
 
-/** The decoded sound of a kind and selection, fetched and decoded once per generation. */
+/** The decoded sound of a kind and selection, fetched and decoded once per generation; never rejects. */
 function loadNoticeSound(audio: AudioContext, kind: NoticeSoundKind, selection: string) {
   const generation = generations[kind];
   const key = `${kind}:${selection}:${generation}`;
@@ -75,6 +75,7 @@ function loadNoticeSound(audio: AudioContext, kind: NoticeSoundKind, selection: 
 setAudioPreload(() => {
   const audio = pageAudioContext();
   if (!audio) return;
+  // Only warms the cache: a failed load means the sound loads again when it plays.
   for (const kind of NOTICE_SOUND_KINDS) void loadNoticeSound(audio, kind, getNoticeSoundSelection(kind));
 });
 
@@ -116,7 +117,10 @@ async function playTurn(kind: string, expiresAtMs: number | undefined, given: st
   return playThroughPage(kind, expiresAtMs, selection);
 }
 
-/** Queues a notice sound; answers whether one was played, once its turn has run. */
+/**
+ * Queues a notice sound; answers whether one was played, once its turn has run. Never rejects: a
+ * failure only means no sound, so callers may drop it.
+ */
 export function playNotice(
   kind: string = 'message',
   expiresAtMs?: number,

@@ -66,6 +66,7 @@ function prime(audio: AudioContext): void {
   oscillator.frequency.value = 880;
   gain.gain.value = 0.0001;
   oscillator.connect(gain).connect(audio.destination);
+  // Only counts the priming tone as playing until it ends; its end never rejects.
   void playingUntil(audio, ended(oscillator));
   oscillator.start(audio.currentTime);
   oscillator.stop(audio.currentTime + 0.03);
@@ -151,6 +152,7 @@ export function installAudioUnlock(): () => void {
     if (unlockRemover === remove) unlockRemover = null;
   };
   const unlock = () => {
+    // Never rejects: audio that cannot start waits for the next gesture.
     void ensureAudioRunning().then((running) => {
       if (running) remove();
     });

@@ -15,4 +15,5 @@ const invoke: Invoke = (command, args) => {
 
 const menu = createTrayMenu(document, invoke);
 window.renderTrayState = menu.render;
+// The refresh says its own failure in the menu.
 void menu.refresh();

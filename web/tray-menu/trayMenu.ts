@@ -64,9 +64,11 @@ export function createTrayMenu(root: Document, invoke: Invoke): TrayMenu {
       mobile.disabled = !next.loggedIn || next.pending;
     }
     clearTimeout(pendingTimer);
+    // The refresh says its own failure.
     pendingTimer = next.pending ? setTimeout(() => void refresh(), PENDING_POLL_MS) : undefined;
   };
 
+  // Neither the refresh nor an action rejects: each says its failure in the menu, so the menu's events drop them.
   const refresh = async () => {
     try {
       render((await invoke('tray_menu_snapshot')) as TraySnapshot);
@@ -106,6 +108,7 @@ export function createTrayMenu(root: Document, invoke: Invoke): TrayMenu {
     'click',
     (event) => {
       const button = event.target instanceof Element ? event.target.closest('button[data-action]') : null;
+      // The action says its own failure.
       if (button instanceof HTMLButtonElement && !button.disabled) void act(button.dataset.action ?? '');
     },
     { signal },
@@ -116,6 +119,7 @@ export function createTrayMenu(root: Document, invoke: Invoke): TrayMenu {
     (event) => {
       if (event.key === 'Escape') {
         event.preventDefault();
+        // The action says its own failure.
         void act('hide');
       } else if (FOCUS_KEYS.includes(event.key)) {
         event.preventDefault();
@@ -127,6 +131,7 @@ export function createTrayMenu(root: Document, invoke: Invoke): TrayMenu {
   root.addEventListener(
     'pointerdown',
     (event) => {
+      // The action says its own failure.
       if (event.target === root.body) void act('hide');
     },
     { signal },
@@ -134,6 +139,7 @@ export function createTrayMenu(root: Document, invoke: Invoke): TrayMenu {
   root.defaultView?.addEventListener(
     'focus',
     () => {
+      // The refresh says its own failure.
       void refresh();
       panel?.focus({ preventScroll: true });
     },

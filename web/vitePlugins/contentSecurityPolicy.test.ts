@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   configuredApiBase,
+  configuredConsultOrigin,
   contentSecurityPolicy,
   pagePolicyFile,
   trayMenuContentSecurityPolicy,
@@ -19,14 +20,14 @@ describe('contentSecurityPolicy', () => {
     ['HTTPS://API.Example.com:8443', 'https://api.example.com:8443', 'wss://api.example.com:8443'],
   ])('lets the pages reach the API at %s and its socket', (base, api, socket) => {
     const policy = contentSecurityPolicy(base);
-    expect(directive(policy, 'connect-src')).toBe(`'self' ${api} ${socket}`);
+    expect(directive(policy, 'connect-src')).toBe(`'self' ${api} ${socket} https: blob:`);
     expect(directive(policy, 'img-src')).toBe("'self' data: blob: http: https:");
     expect(directive(policy, 'media-src')).toBe("'self' data: blob: http: https:");
   });
 
   it('keeps a build without an API base to its own origin', () => {
     const policy = contentSecurityPolicy('');
-    expect(directive(policy, 'connect-src')).toBe("'self'");
+    expect(directive(policy, 'connect-src')).toBe("'self' https: blob:");
   });
 
   it.each(['/api', 'ftp://files.example.com', 'javascript:alert(1)'])('refuses the API base %s', (base) => {
@@ -41,6 +42,26 @@ describe('contentSecurityPolicy', () => {
     for (const name of ['object-src', 'frame-src', 'base-uri', 'form-action']) {
       expect(directive(policy, name), name).toBe("'none'");
     }
+  });
+
+  it('frames the consult page of its origin only', () => {
+    const policy = contentSecurityPolicy('https://api.example.com', 'https://support.example.com');
+    expect(directive(policy, 'frame-src')).toBe('https://support.example.com');
+    for (const name of ['object-src', 'worker-src', 'script-src']) {
+      expect(directive(policy, name), name).not.toContain('support.example.com');
+    }
+  });
+});
+
+describe('configuredConsultOrigin', () => {
+  it.each([
+    [{ VITE_ONDARO_VENDOR_CONSULT_URL: ' https://Support.example.com/help/ ' }, 'https://support.example.com'],
+    [{ VITE_ONDARO_VENDOR_CONSULT_URL: 'http://127.0.0.1:9000' }, 'http://127.0.0.1:9000'],
+    [{ VITE_ONDARO_VENDOR_CONSULT_URL: 'javascript:alert(1)' }, ''],
+    [{ VITE_ONDARO_VENDOR_CONSULT_URL: '/consult' }, ''],
+    [{}, ''],
+  ])('reads %j as the frame source', (env, origin) => {
+    expect(configuredConsultOrigin(env)).toBe(origin);
   });
 });
 

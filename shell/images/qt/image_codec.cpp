@@ -74,7 +74,8 @@ class SystemClipboard : public ImageClipboard {
 
 std::unique_ptr<ImageDecoder> make_image_decoder() {
     // The reader's own allocation cap, for what it allocates in the image's own layout.
-    QImageReader::setAllocationLimit(static_cast<int>(kDecodeAllocationLimit / (1024 * 1024)));
+    QImageReader::setAllocationLimit(
+        static_cast<int>(kDecodeAllocationLimit / (uint64_t{1024} * 1024)));
     return std::make_unique<ReaderDecoder>();
 }
 

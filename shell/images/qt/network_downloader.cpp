@@ -187,7 +187,7 @@ class NetworkDownloader : public ImageDownloader {
 
 }  // namespace
 
-Network system_network(std::optional<TestImageHost> test_host) {
+Network system_network(const std::optional<TestImageHost>& test_host) {
     const auto stands_for_test_host = [test_host](const QString& host) {
         return test_host && host.toStdString() == test_host->name;
     };

@@ -20,7 +20,7 @@ struct Network {
 };
 
 // With a test host (test builds only), that one name on its port goes to 127.0.0.1.
-Network system_network(std::optional<TestImageHost> test_host = std::nullopt);
+Network system_network(const std::optional<TestImageHost>& test_host = std::nullopt);
 
 // The guarded download over QNetworkAccessManager: redirects followed by hand, each hop
 // resolved here and connected to the judged address itself (no proxy), the name kept for the

@@ -48,7 +48,7 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
 
 }  // namespace
 
-App::App(std::vector<std::string> arguments, AppContext context,
+App::App(const std::vector<std::string>& arguments, AppContext context,
          std::vector<std::unique_ptr<Plugin>> plugins, Hooks hooks)
     : arguments_(sanitize_arguments(arguments)),
       context_(std::move(context)),
@@ -100,6 +100,9 @@ bool App::initialize() {
     return true;
 }
 
+// Qt's library frees the slot object of a queued call; the analyzer cannot see that, and puts
+// its leak report where the path to the call starts.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
 int App::run() {
     if (early_exit_) return *early_exit_;
     QTimer::singleShot(0, this, [this] { start(); });
@@ -112,6 +115,7 @@ int App::run() {
     }
     return code;
 }
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 void App::start() {
     // Qt WebEngine 6.4 writes a new profile's preferences at once under QStandardPaths'
@@ -318,6 +322,7 @@ void App::restart() {
 void App::start_again() const {
     std::vector<char*> argv;
     std::vector<std::string> arguments = arguments_;
+    argv.reserve(arguments.size() + 1);
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t pid = 0;

@@ -39,7 +39,7 @@ class App : public QObject, public AppHandle {
         PageProcessEndHook page_process_end;
     };
 
-    App(std::vector<std::string> arguments, AppContext context,
+    App(const std::vector<std::string>& arguments, AppContext context,
         std::vector<std::unique_ptr<Plugin>> plugins, Hooks hooks);
     ~App() override;
 

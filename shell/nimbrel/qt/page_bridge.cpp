@@ -190,15 +190,15 @@ bool PageBridge::dispatch(Invoke& call, const std::string& page_id) {
 bool PageBridge::handle_event_operation(const std::string& operation, Invoke& call,
                                         const std::string& page_id) {
     const CommandArgs args = args_of(call);
-    const std::string name = read_arg<std::string>(args, "event");
+    const auto name = read_arg<std::string>(args, "event");
     if (name.empty()) reject_arg(args, "event", "an event name is required");
     if (operation == "listen") {
-        const uint64_t handler = read_arg<uint64_t>(args, "handler");
+        const auto handler = read_arg<uint64_t>(args, "handler");
         const uint64_t event_id = next_event_id_++;
         listeners_[name].push_back({event_id, handler, page_id});
         call.responder->resolve(event_id);
     } else if (operation == "unlisten") {
-        const uint64_t event_id = read_arg<uint64_t>(args, "eventId");
+        const auto event_id = read_arg<uint64_t>(args, "eventId");
         const auto it = listeners_.find(name);
         if (it != listeners_.end()) {
             std::erase_if(it->second,

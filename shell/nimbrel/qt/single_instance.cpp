@@ -25,7 +25,7 @@ constexpr int kConnectTimeoutMs = 1000;
 constexpr int kAnswerTimeoutMs = 3000;
 constexpr int kLockAttempts = 40;
 constexpr int kLockWaitMs = 250;
-constexpr qint64 kMaxMessageBytes = 64 * 1024;
+constexpr qint64 kMaxMessageBytes = qint64{64} * 1024;
 
 bool peer_is_same_user(const QLocalSocket& socket) {
     ucred credentials{};

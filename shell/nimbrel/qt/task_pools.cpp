@@ -37,6 +37,8 @@ void TaskPools::drain(int timeout_ms) {
 }
 
 void run_on_thread_of(QObject* context, std::function<void()> task) {
+    // Qt's library frees the slot object after the call; the analyzer cannot see that.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
     QMetaObject::invokeMethod(
         context, [task = std::move(task)] { run_guarded(task); }, Qt::QueuedConnection);
 }

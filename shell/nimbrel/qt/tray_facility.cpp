@@ -83,7 +83,7 @@ constexpr int kTrayHostCheckMs = 2000;
 
 }  // namespace
 
-class QtTrayFacility::Icon : public TrayIconHandle {
+class QtTrayFacility::Icon final : public TrayIconHandle {
   public:
     explicit Icon(TrayIconSpec spec) : spec_(std::move(spec)) {
         icon_.setIcon(QIcon(QPixmap::fromImage(icon_image(spec_.icon))));
@@ -142,7 +142,7 @@ class QtTrayFacility::Icon : public TrayIconHandle {
     }
 
   private:
-    void activated(QSystemTrayIcon::ActivationReason reason) {
+    void activated(QSystemTrayIcon::ActivationReason reason) const {
         if (!spec_.on_event) return;
         if (const auto event = event_of(reason)) spec_.on_event(*event);
     }

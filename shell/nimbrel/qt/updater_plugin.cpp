@@ -225,7 +225,7 @@ class Updater : public Plugin {
                 std::function<void()> on_ready) {
         auto gate = app.main_thread_gate();
         app.spawn([this, gate, key = pubkey_, offer = std::move(offer),
-                   package = std::move(package), responder,
+                   package = std::move(package), responder = std::move(responder),
                    on_ready = std::move(on_ready)]() mutable {
             auto error = updates::verify_package(
                 key, offer.release,

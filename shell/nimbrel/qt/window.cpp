@@ -26,12 +26,12 @@ namespace nimbrel {
 namespace {
 
 QColor to_qcolor(const Rgba& rgba) {
-    return QColor(rgba.red, rgba.green, rgba.blue, rgba.alpha);
+    return {rgba.red, rgba.green, rgba.blue, rgba.alpha};
 }
 
 // Pages of the embedded web client live on one fixed origin.
 QUrl embedded_url(const std::string& page) {
-    return QUrl(QStringLiteral("nimbrel://localhost/") + QString::fromStdString(page));
+    return {QStringLiteral("nimbrel://localhost/") + QString::fromStdString(page)};
 }
 
 }  // namespace
@@ -179,6 +179,9 @@ void Window::install_page_scripts(const std::vector<std::string>& scripts) {
     }
 }
 
+// Qt's library frees the slot object of a queued call; the analyzer cannot see that, and puts
+// its leak report where the path to the call starts.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
 void Window::connect_page_load() {
     QObject::connect(page_, &QWebEnginePage::loadingChanged, widget_.get(),
                      [this](const QWebEngineLoadingInfo& info) { loading_changed(info); });
@@ -209,6 +212,7 @@ void Window::loading_changed(const QWebEngineLoadingInfo& info) {
     // Once Qt is done with this load, never inside its signal.
     if (!started) QTimer::singleShot(0, widget_.get(), [this] { keep_on_origin(); });
 }
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 // Whatever the scheme, the main frame ends up on the embedded origin: a document elsewhere
 // (about:blank takes no navigation request) is replaced by the application's page.

@@ -35,7 +35,7 @@ QIcon overlaid_icon(const QImage& base, const QImage& overlay) {
         QRect(kIconSize - kOverlaySize, kIconSize - kOverlaySize, kOverlaySize, kOverlaySize),
         overlay);
     painter.end();
-    return QIcon(QPixmap::fromImage(canvas));
+    return {QPixmap::fromImage(canvas)};
 }
 
 MaybeError set_overlay_icon(App& app, QWidget* widget, const std::optional<ByteList>& bytes) {

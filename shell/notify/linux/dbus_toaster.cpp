@@ -124,6 +124,8 @@ class DbusToaster : public QObject, public QDBusContext, public Toaster {
         for (const uint32_t id : ids) {
             if (auto error = close(id)) return error;
         }
+        // Qt's library frees the slot object after the call; the analyzer cannot see that.
+        // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
         QMetaObject::invokeMethod(this, [this, ids] {
             for (const uint32_t id : ids) forget(id);
         });
@@ -225,7 +227,7 @@ class DbusToaster : public QObject, public QDBusContext, public Toaster {
     std::map<uint32_t, Shown> shown_;
 };
 
-std::unique_ptr<Toaster> make_toaster(ToastSender sender) {
+std::unique_ptr<Toaster> make_toaster(const ToastSender& sender) {
     return std::make_unique<DbusToaster>(sender);
 }
 

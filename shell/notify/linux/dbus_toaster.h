@@ -19,6 +19,6 @@ struct ToastSender {
 // Toasts through org.freedesktop.Notifications on the session bus. Created before the Qt
 // application; it reaches the bus on first use. The notice sounds play apart from the toasts:
 // each asks the server for silence ("suppress-sound").
-std::unique_ptr<Toaster> make_toaster(ToastSender sender);
+std::unique_ptr<Toaster> make_toaster(const ToastSender& sender);
 
 }  // namespace velmora::notify::linux_desktop

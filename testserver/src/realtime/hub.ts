@@ -136,6 +136,7 @@ export class RealtimeHub {
     };
     this.connections.set(connection.id, connection);
     socket.on('message', (data, isBinary) => {
+      // The frame's answer goes back on the socket; nothing waits for it.
       if (!isBinary) void this.handleText(connection, data.toString());
     });
     socket.on('close', () => {
@@ -257,6 +258,7 @@ export class RealtimeHub {
     if (connection.open) connection.socket.send(JSON.stringify(frame));
   }
 
+  /** Never rejects: every failure of a command is answered as its error frame. */
   private async handleText(connection: Connection, text: string): Promise<void> {
     let frame: Record<string, unknown>;
     try {

@@ -18,6 +18,7 @@ import {
   conflict,
   found,
   newId,
+  optionalText,
   refuse,
   requireText,
   stamp,
@@ -29,6 +30,9 @@ import { ownConversation, visibleConversation } from './conversationAccess';
 import { addMessage, systemMessage } from './messageStore';
 import { createTicket } from './tickets';
 import { conversationView, messageView } from './views';
+
+/** The client's text area holds at most this many characters. */
+const RATING_INVITE_LIMIT = 180;
 
 export function claim(caller: Caller, id: string): Reply {
   const conversation = visibleConversation(caller, id);
@@ -125,7 +129,10 @@ export function transfer(caller: Caller, id: string, body: Fields): Reply {
 
 export function inviteRating(caller: Caller, id: string, body: Fields): Reply {
   const conversation = ownConversation(caller, id);
-  const content = requireText(body, 'content', '邀评内容');
+  // An empty text is the agent's choice: the visitor then reads the default invitation.
+  const content = optionalText(body, 'content').trim();
+  if (content.length > RATING_INVITE_LIMIT)
+    return badRequest(`邀评内容不能超过 ${RATING_INVITE_LIMIT} 个字`, 'INVALID_FIELD');
   const message = addMessage(caller, conversation, { messageType: 'rating_invite', content });
   conversation.ratingInvitedAt = message.sentAt;
   announceMessage(caller.state, conversation, message);

@@ -136,6 +136,8 @@ export function conversationView(state: ServerState, conversation: Conversation)
     workbenchArchivedAt: conversation.workbenchArchivedAt,
     widgetStyleId: conversation.widgetStyleId,
     visitorName: visitor?.name,
+    // A name an agent gave the visitor; it outranks the name the visitor came with.
+    visitorDisplayName: visitor?.displayName,
     visitorStatus: conversation.blocked ? 'blocked' : presence?.status,
     visitorLastSeenAt: presence?.lastSeenAt,
     visitorPresenceSource: presence?.source,
@@ -157,6 +159,7 @@ export function conversationView(state: ServerState, conversation: Conversation)
     view.visitor = {
       id: visitor.id,
       name: visitor.name,
+      ...(visitor.displayName ? { visitorDisplayName: visitor.displayName } : {}),
       city: visitor.city,
       device: visitor.device,
       channel: visitor.channel,
@@ -171,12 +174,18 @@ export function messageView(state: ServerState, message: Message): Fields {
     ? state.data.messages.find((candidate) => candidate.id === message.quotedMessageId)
     : undefined;
   const recalled = message.status === 'recalled';
+  // An agent's messages carry the agent's current avatar, as the agent's own client shows it.
+  const agent =
+    message.senderType === 'agent'
+      ? state.data.agents.find((candidate) => candidate.id === message.senderId)
+      : undefined;
   const view = withoutEmpty({
     id: message.id,
     conversationId: message.conversationId,
     senderType: message.senderType,
     senderId: message.senderId,
     senderName: message.senderName,
+    senderAvatarUrl: agent?.avatar,
     messageType: message.messageType,
     content: recalled ? '' : message.content,
     contentHtml: recalled ? '' : message.contentHtml,

@@ -23,6 +23,9 @@ import { conversationView, presenceOf, visitorView } from './views';
 import { visitorInvited } from '../visitors/browsing';
 import { newConversationRecord } from '../visitors/visitorActions';
 
+/** The client's rename dialog takes at most this many characters (its inline editor fewer). */
+const VISITOR_NAME_LIMIT = 100;
+
 const ONLINE_PAGE_SIZE = 5;
 const FLAG_COLOURS = ['', 'red', 'orange', 'green', 'blue', 'purple', 'gray'] as const;
 
@@ -129,7 +132,9 @@ function saveRemark(caller: Caller, id: string, body: Fields): Reply {
 function saveName(caller: Caller, id: string, body: Fields): Reply {
   const visitor = visitorOf(caller, id);
   const name = requireText(body, 'name', '访客名称').trim();
-  if (name.length > 30) return badRequest('访客名称不能超过 30 个字', 'INVALID_FIELD');
+  if (name.length > VISITOR_NAME_LIMIT) {
+    return badRequest(`访客名称不能超过 ${VISITOR_NAME_LIMIT} 个字`, 'INVALID_FIELD');
+  }
   visitor.displayName = name;
   visitor.displayNameUpdatedAt = stamp(caller.state);
   visitor.updatedAt = visitor.displayNameUpdatedAt;
@@ -164,6 +169,7 @@ function trail(visitor: Visitor) {
       type: 'page_view',
       eventName: 'page.view',
       pageUrl: page.url,
+      pageTitle: page.title,
       createdAt: page.at,
       ...page,
     }))

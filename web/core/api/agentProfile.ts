@@ -24,3 +24,7 @@ export interface AgentProfile {
   canUseOwnerFeatures?: boolean;
   mobilePushWithDesktop?: boolean;
 }
+
+/** Notices (toasts, sounds) reach an agent who is not offline and whose realtime channel is enabled. */
+export const agentTakesNotices = (agent: AgentProfile | null | undefined) =>
+  Boolean(agent) && agent?.status !== 'offline' && agent?.realtimeDisabled !== true;

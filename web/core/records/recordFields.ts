@@ -197,11 +197,19 @@ export function filledOr<T>(preferred: T, fallback: T): T {
   return isFilled(preferred) ? preferred : fallback;
 }
 
+/** Lays the set fields of `top` over `target` itself. */
+export function layOver<T extends object>(target: T, top: Partial<T>): T {
+  const result = target as AnyRecord;
+  const fields = top as AnyRecord;
+  // Without the pairs Object.entries makes: merges lay every message of a page over its copy.
+  for (const key in fields) {
+    const value = fields[key];
+    if (value !== undefined && Object.prototype.hasOwnProperty.call(fields, key)) result[key] = value;
+  }
+  return target;
+}
+
 /** Lays the set fields of the overlay over the base. */
 export function overlay<T extends object>(base: T, top: Partial<T>): T {
-  const result: AnyRecord = { ...(base as AnyRecord) };
-  for (const [key, value] of Object.entries(top)) {
-    if (value !== undefined) result[key] = value;
-  }
-  return result as T;
+  return layOver({ ...base }, top);
 }

@@ -90,6 +90,7 @@ export function startCloseRequestHandler(core: SessionCore): () => void {
 export function subscribeTrayRequests(core: SessionCore, actions: SessionActions): () => void {
   let tornDown = false;
 
+  // Never rejects: a failure is answered to the shell as the tray action's failure.
   const handle = async (request: TrayStatusChangeRequest) => {
     const token = core.token;
     const scope = sessionScope(core.agent, token);
@@ -114,6 +115,7 @@ export function subscribeTrayRequests(core: SessionCore, actions: SessionActions
 
   const listening = listenOnDesktop(
     core,
+    // The shell waits for the answer, not for the handler.
     (bridge) => bridge.onTrayStatusChange((request) => void handle(request)),
     () => tornDown,
   );

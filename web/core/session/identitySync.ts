@@ -28,6 +28,7 @@ export function startIdentitySync(core: SessionCore, token: string, agentId: str
   let inFlight = false;
   let lastMatchAt: number | undefined;
 
+  // Never rejects: a failure is logged and the next attempt asks again.
   const attempt = async () => {
     if (tornDown || inFlight) return;
     if (lastMatchAt !== undefined && Date.now() - lastMatchAt < IDENTITY_SYNC_MIN_GAP_MS) return;
@@ -61,9 +62,11 @@ export function startIdentitySync(core: SessionCore, token: string, agentId: str
     }
   };
   const attemptWhileVisible = () => {
+    // The attempt keeps its own failure.
     if (!isHidden()) void attempt();
   };
 
+  // The attempt keeps its own failure.
   void attempt();
   const timer = setInterval(attemptWhileVisible, IDENTITY_SYNC_INTERVAL_MS);
   window.addEventListener('focus', attemptWhileVisible);

@@ -12,8 +12,11 @@ export function signedOutModalTitle(message: string): string {
 
 /** The one notice of a forced sign-out; the page is already on the login route. */
 export function showSignedOutModal(message: string = AUTH_EXPIRED_MESSAGE): void {
-  void loadAntdStatics().then(({ Modal }) => {
-    Modal.destroyAll();
-    Modal.warning({ title: signedOutModalTitle(message), content: message, okText: '重新登录' });
-  });
+  // Without the dialogs' code the notice is not shown; the login page stands on its own.
+  loadAntdStatics()
+    .then(({ Modal }) => {
+      Modal.destroyAll();
+      Modal.warning({ title: signedOutModalTitle(message), content: message, okText: '重新登录' });
+    })
+    .catch(() => undefined);
 }

@@ -33,6 +33,7 @@ export function createInitialStateStore(
     if (!disposed) publisher.publish({ ...publisher.getSnapshot(), ...patch });
   };
 
+  // Never rejects: a failure becomes the snapshot's error.
   async function refresh(): Promise<void> {
     update({ loading: true, error: undefined });
     try {
@@ -48,6 +49,7 @@ export function createInitialStateStore(
     update({ initialState: typeof next === 'function' ? next(previous) : next, loading: false });
   }
 
+  // The load publishes its own result and failure.
   void refresh();
   return {
     subscribe: publisher.subscribe,

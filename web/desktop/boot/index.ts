@@ -2,4 +2,5 @@
 import './selection.css';
 import { bootDesktopRuntime } from './bootDesktopRuntime';
 
+// The bridge it waits for never rejects; nothing here waits for the guards it then installs.
 void bootDesktopRuntime();

@@ -172,6 +172,7 @@ export function installTextSelectionGuard(): void {
 
   const onMouseUp = (event: MouseEvent) => {
     if (event.button !== 0) return;
+    // Only a deferral past the browser's own handling of the release: nothing in it rejects.
     void Promise.resolve().then(() =>
       requestAnimationFrame(() => {
         enforce();

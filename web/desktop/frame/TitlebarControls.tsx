@@ -73,6 +73,7 @@ export function TitlebarControls({ flags }: { flags: WindowFlags }) {
           title={pinned ? '取消固定窗口' : '固定窗口（置顶）'}
           aria-pressed={pinned}
           disabled={pinBusy}
+          // The toggle reports its own failure.
           onClick={() => void togglePin()}
           onDoubleClick={stopDoubleClick}
         >

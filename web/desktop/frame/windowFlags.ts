@@ -6,6 +6,7 @@ export interface WindowFlags {
   maximized: boolean;
   pinned: boolean;
   pinBusy: boolean;
+  /** Never rejects: a failure goes to `onPinFailed`. */
   togglePin(): Promise<void>;
 }
 
@@ -23,6 +24,7 @@ export function useWindowFlags(custom: boolean, onPinFailed: () => void): Window
     if (!custom) return undefined;
     let active = true;
     let unsubscribe: Unsubscribe | undefined;
+    // Never rejects: every call to the shell falls back on its own, and the bridge never rejects.
     void (async () => {
       const bridge = await getDesktopBridge();
       const [isMaximized, isPinned] = await Promise.all([

@@ -39,10 +39,13 @@ const pageEnvironment = (): UpdaterEnvironment => ({
   bridge: getDesktopBridge,
   storage: pageStorage,
   visibility: () => document.visibilityState,
-  showNotice: (notice) =>
-    void loadAntdStatics().then(({ notification }) =>
-      notification.success({ ...notice, placement: 'topRight', duration: NOTICE_DURATION_S }),
-    ),
+  showNotice: (notice) => {
+    loadAntdStatics()
+      .then(({ notification }) =>
+        notification.success({ ...notice, placement: 'topRight', duration: NOTICE_DURATION_S }),
+      )
+      .catch((error: unknown) => log('installed_notice_failed', { message: messageOf(error) }));
+  },
   now: Date.now,
 });
 
@@ -155,6 +158,7 @@ let started = false;
 export function startDesktopUpdater(environment: UpdaterEnvironment = pageEnvironment()): void {
   if (started || typeof window === 'undefined') return;
   started = true;
+  // Neither rejects: each logs its own failure.
   void announceInstalledUpdate(environment);
   window.setTimeout(() => void runUpdateStep(environment), CHECK_DELAY_MS);
 }

@@ -37,6 +37,7 @@ export interface BackOfficeDeps {
 /**
  * One opening of the back office. In a browser the tab is opened while still inside the click
  * (later it would count as a popup) and pointed at the sign-on page once the ticket is there.
+ * Never rejects: a failure goes to `fail`.
  */
 export async function openBackOffice(captured: OpeningContext, deps: BackOfficeDeps): Promise<void> {
   const stillCaptured = () => {

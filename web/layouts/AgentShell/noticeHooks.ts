@@ -1,7 +1,7 @@
 import { useEffect, useRef } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { workbenchConversationPath } from '../../core/notificationScope';
-import type { AgentProfile } from '../../core/api/agentProfile';
+import { agentTakesNotices, type AgentProfile } from '../../core/api/agentProfile';
 import { agentSocket } from '../../core/realtime/agentSocket';
 import { getDesktopBridge, logFrontendDiagnostic } from '../../desktop';
 import {
@@ -16,9 +16,6 @@ import { createRealtimeNoticeHandlers, createSeenNoticeKeys } from './realtimeNo
 import { createReconnectSummary } from './reconnectSummary';
 
 const notices = { canShellRaiseNotices, notifyIncomingMessage, notifyConversationEvent, dismissConversationNotices };
-
-const takesNotices = (agent: AgentProfile | null) =>
-  agent !== null && agent.status !== 'offline' && agent.realtimeDisabled !== true;
 
 export interface ShellNoticeInputs {
   signedIn: boolean;
@@ -45,7 +42,7 @@ export function useShellNotices(inputs: ShellNoticeInputs) {
   latest.current = inputs;
   const seen = useRef(createSeenNoticeKeys()).current;
   const { signedIn, agent, scope, connected } = inputs;
-  const listening = signedIn && takesNotices(agent);
+  const listening = signedIn && agentTakesNotices(agent);
 
   useEffect(() => installAudioUnlock(), []);
 
@@ -74,7 +71,7 @@ export function useShellNotices(inputs: ShellNoticeInputs) {
     createReconnectSummary({
       unreadCount: () => latest.current.unreadCountHeard(),
       refresh: () => latest.current.refresh({ force: true }),
-      takesNotices: () => takesNotices(latest.current.agent),
+      takesNotices: () => agentTakesNotices(latest.current.agent),
       scope: () => latest.current.scope,
       notify: (request) => notifyIncomingMessage({ ...request, onClick: () => navigate('/workbench?tab=mine') }),
       now: () => Date.now(),

@@ -35,6 +35,7 @@ export function useSignInGuard(signedIn: boolean, scope: string) {
     if (signedIn) return;
     const previous = lastScope.current;
     lastScope.current = '';
+    // The login page need not wait for the clearing, which keeps its own failures.
     void clearScopeNotices(previous);
     goToLogin(navigate);
   }, [signedIn, navigate]);
@@ -64,6 +65,7 @@ export function useTitleBarLayout() {
   });
   useEffect(() => {
     let live = true;
+    // The bridge never rejects.
     void getDesktopBridge().then((bridge) => {
       if (!live || !bridge.isDesktop) return;
       const own = drawsOwnTitleBar(bridge.platform);
@@ -189,6 +191,7 @@ export function useBackOfficeEntry(session: SessionSnapshot, scope: string) {
     if (!captured.scope || !captured.token || captured.token !== current.token) return;
     running.current = true;
     setOpening(true);
+    // The opening shows its own failure; the button is freed once it ends.
     void openBackOffice(captured, {
       inBrowser: !isDesktopShell,
       baseUrl: backOfficeBaseUrl(),

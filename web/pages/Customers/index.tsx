@@ -58,6 +58,7 @@ function CustomersBody({ agentId }: { agentId: string }) {
             page={query.page}
             pageSize={query.pageSize}
             onPageChange={list.changePage}
+            // The detail shows its own result and failure.
             onOpenDetail={(row) => void detail.openDodavaviDetail(row)}
           />
         </PageBody>

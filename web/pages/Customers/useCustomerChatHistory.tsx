@@ -24,6 +24,7 @@ export function useCustomerChatHistory(shownRow: ShownRow) {
   // A closed drawer drops the answer of the load it left running.
   const generation = useRef(0);
 
+  // Never rejects: a failure shows in a toast and in the drawer.
   const load = useCallback(
     async (row: DodavaviRow, entry: ServiceHistoryEntry, change: Partial<ChatHistoryQuery>) => {
       if (running.current) return;
@@ -52,6 +53,7 @@ export function useCustomerChatHistory(shownRow: ShownRow) {
       if (running.current) return;
       dispatch({ kind: 'open', entryId: entry.id });
       live.current = chatHistoryStep(live.current, { kind: 'open', entryId: entry.id });
+      // The load shows its own result and failure.
       void load(row, entry, { page: 1 });
     },
     [load],
@@ -68,6 +70,7 @@ export function useCustomerChatHistory(shownRow: ShownRow) {
   const reload = (change: Partial<ChatHistoryQuery>) => {
     const row = shownRow();
     const entry = row?.conversations.find((candidate) => candidate.id === live.current.selectedEntryId);
+    // The load shows its own result and failure.
     if (row && entry) void load(row, entry, change);
   };
 

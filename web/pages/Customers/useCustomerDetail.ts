@@ -47,6 +47,7 @@ export function useCustomerDetail({ agents, replaceRow, clearChatHistory }: Cust
   const profileGate = useRef(createRequestGate());
   const historyGate = useRef(createRequestGate());
 
+  // Never rejects: a failure shows in a toast and keeps the entries shown.
   const loadServiceHistory = useCallback(
     async (row: DodavaviRow, page: number) => {
       const ticket = historyGate.current.begin();
@@ -82,6 +83,7 @@ export function useCustomerDetail({ agents, replaceRow, clearChatHistory }: Cust
     [message],
   );
 
+  // Never rejects: a failure shows in a toast.
   const openDodavaviDetail = useCallback(
     async (row: DodavaviRow) => {
       const ticket = profileGate.current.begin();
@@ -106,11 +108,13 @@ export function useCustomerDetail({ agents, replaceRow, clearChatHistory }: Cust
           const merged = mergeVisitorProfile(row, profile, agentsNow.current);
           replaceRow(merged);
           setState((now) => ({ ...now, row: { ...merged, conversations: [] }, extraItems: profile.detailItems ?? [] }));
+          // The history shows its own result and failure.
           void loadServiceHistory(merged, 1);
         } else {
           const { data: items } = await ApiClient.contactDodavavi('detail', row.id);
           if (!counts()) return;
           setState((now) => ({ ...now, extraItems: items ?? [] }));
+          // The history shows its own result and failure.
           void loadServiceHistory(row, 1);
         }
       } catch (error) {

@@ -61,6 +61,7 @@ export default function Login() {
         error={flow.error}
         submitting={flow.submitting}
         loadingChoiceKey={flow.loadingChoiceKey}
+        // The sign-in shows its own failure.
         onChoose={(choice, key) => void flow.chooseAccount(choice, key)}
         onClose={flow.closeChoices}
       />

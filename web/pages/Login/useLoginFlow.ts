@@ -40,6 +40,7 @@ function useRememberedPrefill(form: LoginForm) {
   const { read, fill } = form;
   useEffect(() => {
     let mounted = true;
+    // The read never fails: anything unusable reads as nothing.
     void readRememberedSignIn().then((remembered) => {
       if (!mounted || !remembered) return;
       const { account, password } = read();
@@ -65,7 +66,10 @@ async function keepRememberedPassword(remember: boolean, account: string, passwo
   }
 }
 
-/** The login page's state and steps: modes, code requests, sign-ins, account choice and the ticket. */
+/**
+ * The login page's state and steps: modes, code requests, sign-ins, account choice and the ticket.
+ * Its steps never reject: each shows its failure as the form's error, so the form's handlers may drop them.
+ */
 export function useLoginFlow() {
   const session = useStore('session');
   const navigate = useNavigate();

@@ -52,6 +52,7 @@ export default function Messages() {
                 key={item.id}
                 item={item}
                 canCreateTicket={canCreateTicket}
+                // The processing shows its own outcome.
                 onProcess={(target) => void process(target)}
                 onCreateTicket={ticket.open}
               />
@@ -75,6 +76,7 @@ export default function Messages() {
         onContentChange={(content) => ticket.change({ content })}
         onPriorityChange={(priority) => ticket.change({ priority })}
         onAssigneeChange={(assigneeId) => ticket.change({ assigneeId: assigneeId ?? '' })}
+        // The submit shows its own outcome.
         onOk={() => void ticket.submit()}
         onCancel={ticket.close}
       />

@@ -51,6 +51,7 @@ export function useMessagesData() {
     [agentId],
   );
 
+  // Neither the processing nor the ticket's submit rejects: the runner shows a failure.
   const process = async (item: OfflineMessageItem) => {
     if (!belongsToAgent(item, agentId)) {
       void message.warning('只能处理当前客服负责的留言');

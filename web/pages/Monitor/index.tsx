@@ -21,6 +21,7 @@ export default function Monitor() {
   const alerts = monitorAlerts(stats, agents, connected);
   const highLoad = agents.filter(isHighLoad).length;
 
+  // Never rejects: the runner shows a failure, so the button drops it.
   const refreshNow = async () => {
     setRefreshing(true);
     try {
@@ -39,6 +40,7 @@ export default function Monitor() {
         extra={
           <div className={styles.monitorControls}>
             <Tag color={connected ? 'green' : 'red'}>{connected ? '实时连接' : '连接中...'}</Tag>
+            {/* The refresh shows its own failure. */}
             <Button icon={<ReloadOutlined />} loading={refreshing} onClick={() => void refreshNow()}>
               刷新
             </Button>

@@ -46,6 +46,7 @@ export default function Tickets() {
           canAssign={data.can.assign}
           assigneeAvailable={data.assigneeAvailable}
           canChangeStatus={data.can.status}
+          // The detail and the status change show their own outcomes.
           onDetail={(ticket) => void drawer.open(ticket)}
           onAssign={assign.open}
           onChangeStatus={(ticket) => void data.changeStatus(ticket)}
@@ -57,6 +58,7 @@ export default function Tickets() {
         agentId={data.agentId}
         candidates={assign.candidates}
         onChoose={assign.choose}
+        // The assignment shows its own outcome.
         onConfirm={() => void assign.confirm()}
         onCancel={assign.cancel}
       />
@@ -69,6 +71,7 @@ export default function Tickets() {
         followUpText={drawer.followUpText}
         canComment={data.can.comment}
         onFollowUpChange={drawer.setFollowUpText}
+        // The follow-up shows its own outcome.
         onAddFollowUp={() => void drawer.addFollowUp()}
         onClose={drawer.close}
       />

@@ -87,6 +87,7 @@ export function useTicketsData() {
       .finally(() => current() && setLoading(false));
   }, [agentId, message]);
 
+  // The loads and steps below never reject: each shows its own failure, so the page may drop them.
   const reloadThread = async (id: string) => {
     setThreadLoading(true);
     try {
@@ -108,6 +109,7 @@ export function useTicketsData() {
     );
     if (shown.current === updated.id) {
       setDetail(updated);
+      // The thread shows its own result and failure.
       void reloadThread(updated.id);
     }
     requestBadgeRefresh();

@@ -23,7 +23,10 @@ export interface VisitorActions {
   startConversation: (row: VisitorRow) => void;
 }
 
-/** Invitations and conversation starts, each checked against the clock when the agent acts. */
+/**
+ * Invitations and conversation starts, each checked against the clock when the agent acts. None
+ * of them rejects: the runner shows a failure, so nothing waits for them.
+ */
 export function useVisitorActions({ stateRef }: Pick<VisitorsData, 'stateRef'>): VisitorActions {
   const { message } = App.useApp();
   const { runAction } = useAction();
@@ -41,6 +44,7 @@ export function useVisitorActions({ stateRef }: Pick<VisitorsData, 'stateRef'>):
 
   const invite = useCallback(
     (row: VisitorRow) => {
+      // The runner shows the invitation's outcome.
       if (onLine(row)) void runAction(ApiClient.inviteVisitor(row.id));
     },
     [onLine, runAction],
@@ -70,6 +74,7 @@ export function useVisitorActions({ stateRef }: Pick<VisitorsData, 'stateRef'>):
   );
 
   // Kept across renders: the table and the header's tools are drawn again only when their props change.
+  // Both show their own outcomes.
   const start = useCallback((row: VisitorRow) => void startConversation(row), [startConversation]);
   const batchInvite = useCallback(() => void sendBatchInvite(), [sendBatchInvite]);
 

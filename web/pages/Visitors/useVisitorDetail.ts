@@ -52,6 +52,7 @@ export function useVisitorDetail(
     [show],
   );
 
+  // Never rejects: without the profile the drawer keeps the row.
   const loadVisitor = useCallback(
     async (row: VisitorRow) => {
       sequence.current += 1;
@@ -79,7 +80,7 @@ export function useVisitorDetail(
     [commit, services, show, stateRef],
   );
   // Kept across renders: the table is drawn again only when its props change. The table's row
-  // may carry an older sighting than the list's own.
+  // may carry an older sighting than the list's own. The load keeps its own failure.
   const openVisitor = useCallback(
     (row: VisitorRow) => void loadVisitor(stateRef.current.list.find((listed) => listed.id === row.id) ?? row),
     [loadVisitor, stateRef],
@@ -116,6 +117,7 @@ export function useVisitorDetail(
     setRemark,
     openVisitor,
     close,
+    // The runner shows the save's outcome.
     saveRemark: () => void saveRemark(),
     syncFromCache,
   };

@@ -62,6 +62,7 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
     setState(next);
   }, []);
 
+  // Never rejects: a failure of a shown load shows in a toast, a silent one waits for the next.
   const load = useCallback(
     async (visible: boolean) => {
       sequence.current += 1;
@@ -88,6 +89,7 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
     [commit, message, services],
   );
 
+  // Each load below applies its own result and failure.
   const refresh = useCallback(() => void load(true), [load]);
 
   useEffect(() => {
@@ -118,6 +120,7 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
       const styleId = (payload as { styleId?: unknown } | null)?.styleId;
       if (typeof styleId !== 'string' || !styleId.trim()) return;
       clearTimeout(identityTimer);
+      // The load applies its own result and failure.
       identityTimer = setTimeout(() => void load(true), IDENTITY_SETTINGS_DELAY_MS);
     });
     return () => {

@@ -34,7 +34,10 @@ import { WorkbenchComposer, displayedConversation, type ComposerControls } from 
 export default function Workbench() {
   const { store, messageStore, readSync, snapshot, agent, presence, search } = useWorkbenchData();
   const inbox = useInboxEntries(store, agent, search);
-  const refreshPresence = () => void presence.refresh({ force: true });
+  // A failed read leaves the colleagues as they were; the store's poll reads them again.
+  const refreshPresence = () => {
+    presence.refresh({ force: true }).catch(() => undefined);
+  };
   // The message view's quote, recall and retry, the close's draft and the detail panel's quick
   // replies go through the composer.
   const composerControls = useRef<ComposerControls>(null);
@@ -100,7 +103,7 @@ export default function Workbench() {
   );
   const expanded = panel.drawerMode ? drawerOpen : !collapsed;
   const toggle = (
-    <Tooltip title={expanded ? '收起右侧面板' : '展开右侧面板'}>
+    <Tooltip title={expanded ? '收起右侧面板' : '展开右侧面板'} placement="left">
       <Button
         size="small"
         type="text"
@@ -173,6 +176,7 @@ export default function Workbench() {
         onTabChange={store.changeTab}
         onKeywordChange={store.setKeyword}
         onUnreadOnlyChange={store.setUnreadOnly}
+        // The list's actions show their own outcomes; none of them rejects.
         onRefresh={() => void actions.refreshConversationList()}
         onLoadMore={store.loadMore}
         onSelect={select}
@@ -213,6 +217,7 @@ export default function Workbench() {
             page={inbox.system.page}
             total={pagerTotal(inbox.system.page, inbox.system.messages.length, inbox.system.hasMore)}
             hasMore={inbox.system.hasMore}
+            // The load applies its own result and failure.
             onPageChange={(page) => void inbox.system.load({ page })}
             detailPanelControl={toggle}
           />
@@ -238,6 +243,7 @@ export default function Workbench() {
         ) : waiting ? (
           <div className={styles.chatEmpty}>
             {snapshot.syncFailed ? (
+              // The refresh shows its own outcome.
               <Button type="link" onClick={() => void actions.refreshConversationList()}>
                 列表同步失败，点击重试
               </Button>

@@ -2,6 +2,7 @@ import { countOf } from '../../core/presence';
 import { message } from 'antd';
 import { useEffect, useMemo, useRef, useSyncExternalStore } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
+import { agentTakesNotices, type AgentProfile } from '../../core/api/agentProfile';
 import { ApiClient } from '../../core/api/client';
 import { getAuthToken } from '../../core/session/localSession';
 import {
@@ -11,7 +12,7 @@ import {
   type WorkbenchOpenDetail,
 } from '../../core/notificationScope';
 import { agentSocket } from '../../core/realtime/agentSocket';
-import { useStore, useStoreSelector } from '../../core/stores';
+import { useStore, useStoreReader, useStoreSelector } from '../../core/stores';
 import { nextFrame } from '../../core/stores/frameScheduler';
 import {
   dismissConversationNotices,
@@ -27,19 +28,23 @@ import { createMessageStore } from './messages/messageStore';
 import { pageUnsentSends } from './send/keptSends';
 import { useReadSync } from './readSync/useReadSync';
 
-// While it shows, the workbench raises its own notices instead of the layout.
-const workbenchNotices: NoticePort = {
-  mayRaise: isWorkbenchNoticeOwner,
+/**
+ * While it shows, the workbench raises its own notices instead of the layout, under the same rule:
+ * not while the agent is offline or their realtime channel is disabled.
+ */
+const workbenchNotices = (agent: () => AgentProfile | null): NoticePort => ({
+  mayRaise: () => agentTakesNotices(agent()) && isWorkbenchNoticeOwner(),
   notifyConversationEvent: (notice) => void notifyConversationEvent(notice),
   notifyIncomingMessage: (notice) => void notifyIncomingMessage(notice),
   dismissConversationNotices,
-};
+});
 
 const hasAttention = () => document.visibilityState === 'visible' && document.hasFocus();
 
 /** The page's one workbench store, wired to the session, the router, the socket and the window. */
 export function useWorkbenchData() {
   const { agent, token } = useStore('session');
+  const readSession = useStoreReader('session');
   // Not the whole store: the connection's latency changes with every heartbeat and shows only in the
   // top bar; the colleagues change with every presence frame and show only in the dialogs; and of
   // the live figures the page shows the queue alone (a burst of "stats.update" frames leaves the
@@ -86,7 +91,7 @@ export function useWorkbenchData() {
         token: () => getAuthToken(),
         agentId: () => routeRef.current.agent?.id ?? '',
       },
-      notices: workbenchNotices,
+      notices: workbenchNotices(() => readSession().agent),
       page: {
         isHidden: () => document.visibilityState === 'hidden',
         hasAttention,
@@ -159,7 +164,7 @@ export function useWorkbenchData() {
   const readSync = useReadSync(store, snapshot, {
     agentId: agent?.id ?? '',
     onRoute: location.pathname === '/workbench',
-    dismissNotices: workbenchNotices.dismissConversationNotices,
+    dismissNotices: dismissConversationNotices,
     errorToast: (text) => void message.error(text),
   });
   return { store, messageStore, readSync, snapshot, agent, presence, search: location.search };

@@ -26,3 +26,23 @@ describe('loadAntdStatics', () => {
     expect(loaded.message).toBe(statics.message);
   });
 });
+
+describe('statics that fail to load', () => {
+  it.each([
+    ['a toast', async () => (await import('.')).showMessage('error', '保存失败')],
+    ['the signed-out notice', async () => (await import('../../session/signedOutModal')).showSignedOutModal()],
+  ])('drop %s without an unhandled rejection', async (_name, show) => {
+    vi.resetModules();
+    (await import('.')).prepareAntdStatics(() => Promise.reject(new Error('chunk failed to load')));
+    const unhandled = vi.fn();
+    process.on('unhandledRejection', unhandled);
+    try {
+      await show();
+      await settle();
+      await settle();
+      expect(unhandled).not.toHaveBeenCalled();
+    } finally {
+      process.off('unhandledRejection', unhandled);
+    }
+  });
+});

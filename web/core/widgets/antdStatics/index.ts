@@ -26,5 +26,8 @@ export function loadAntdStatics(): Promise<AntdStatics> {
 
 /** A short toast at the top of the window, through the statics (loaded with the first one). */
 export function showMessage(kind: 'success' | 'warning' | 'error', text: string): void {
-  void loadAntdStatics().then(({ message }) => message[kind](text));
+  // A toast whose code failed to load is not shown: nothing else could show it.
+  loadAntdStatics()
+    .then(({ message }) => message[kind](text))
+    .catch(() => undefined);
 }

@@ -54,6 +54,7 @@ function CodeButton({ flow }: { flow: Flow }) {
       className="loginLink loginCodeButton"
       disabled={counting || flow.codeSending}
       aria-busy={flow.codeSending || undefined}
+      // The request shows its own failure.
       onClick={() => void flow.requestCode()}
     >
       {flow.codeSending ? <Spinner /> : null}
@@ -147,6 +148,7 @@ export function LoginForm({ flow }: { flow: Flow }) {
       document.getElementById(fieldInputId(invalid))?.focus();
       return;
     }
+    // The sign-in shows its own failure.
     void flow.signIn();
   };
   return (

@@ -69,6 +69,7 @@ export function NotificationTab() {
     };
   }, []);
 
+  // One step at a time. Each work below shows its own failure, so the steps drop the run.
   const runExclusive = async (start: () => void, work: () => Promise<void>, end: () => void) => {
     if (busy.current) return;
     busy.current = true;
@@ -90,6 +91,7 @@ export function NotificationTab() {
     }
   };
 
+  // The check shows its own failure.
   const pickFile = (kind: NoticeSoundKind, file: File) =>
     void runExclusive(
       () => setCheckingKind(kind),
@@ -104,6 +106,7 @@ export function NotificationTab() {
       () => setCheckingKind(undefined),
     );
 
+  // The playing shows its own failure.
   const play = (kind: NoticeSoundKind) =>
     void runExclusive(
       () => setPlayingKind(kind),
@@ -121,11 +124,13 @@ export function NotificationTab() {
       () => setPlayingKind(undefined),
     );
 
+  // The save shows its own outcome.
   const save = (values: NoticePreferences) =>
     void runExclusive(
       () => setSaving(true),
       async () => {
         const body = notifyBody({ ...initialValues, ...values });
+        // The settings are saved whatever the answer to the permission.
         if (body.desktop !== false) void requestBrowserNotificationPermission();
         const result = await runAction(ApiClient.saveSettings('notify', { ...body }), { success: false });
         if (!result) return;

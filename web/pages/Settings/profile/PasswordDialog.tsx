@@ -43,6 +43,7 @@ export function PasswordDialog({ open, saving, onSubmit, onClose }: PasswordDial
       cancelText="取消"
       confirmLoading={saving}
       destroyOnHidden
+      // Refused fields show their messages; the change shows its own outcome.
       onOk={() => void submit()}
       onCancel={close}
     >

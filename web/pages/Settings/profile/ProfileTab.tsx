@@ -102,6 +102,7 @@ export default function ProfileTab() {
             accept="image/*"
             showUploadList={false}
             beforeUpload={(file) => {
+              // The upload shows its own failure.
               void upload(file);
               return Upload.LIST_IGNORE;
             }}
@@ -117,6 +118,7 @@ export default function ProfileTab() {
           form={form}
           layout="vertical"
           initialValues={{ lang: 'zh-CN' }}
+          // The save shows its own outcome.
           onFinish={() => void actions.saveProfile(form.getFieldsValue(true) as ProfileFormValues)}
         >
           <Form.Item name="avatarUrl" hidden>

@@ -18,7 +18,10 @@ export interface ProfileActions {
   changePassword(values: PasswordForm): Promise<void>;
 }
 
-/** Upload, profile save and password change; a save writes name, avatar and role into the session. */
+/**
+ * Upload, profile save and password change; a save writes name, avatar and role into the session.
+ * None of them rejects: the runner shows a failure, so the views may drop them.
+ */
 export function useProfileActions(session: SessionSnapshot): ProfileActions {
   const { runAction } = useAction();
   const { message } = App.useApp();

@@ -53,6 +53,7 @@ export default function VisitorSettingsTab() {
         <div className={styles.visitorSettingsHelp}>渠道真实头像、昵称及人工修改的资料保持不变。</div>
         {settings.saveError ? <Alert type="error" showIcon message={settings.saveError} /> : null}
         <div>
+          {/* The save shows its own outcome. */}
           <Button type="primary" icon={<SettingOutlined />} loading={saving} onClick={() => void settings.save()}>
             保存修改
           </Button>

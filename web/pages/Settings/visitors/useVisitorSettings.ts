@@ -63,6 +63,7 @@ export function useVisitorSettings(): VisitorSettingsState {
     setSaveError('');
   }, []);
 
+  // Never rejects: a failure shows as the save's error.
   const save = async () => {
     if (!record || loading || busy.current) return;
     busy.current = true;

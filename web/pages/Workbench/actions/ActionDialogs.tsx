@@ -38,6 +38,7 @@ function TransferDialog({ open, actions, agentId, onClose }: TransferDialogProps
       cancelText="取消"
       okButtonProps={{ disabled: targets.length === 0 }}
       onCancel={onClose}
+      // The transfer shows its own outcome; the dialog closes once it is sent.
       onOk={() => {
         void actions
           .submitTransfer(
@@ -87,6 +88,7 @@ export function useActionDialogs(input: DialogsInput) {
   const openTag = () => {
     if (actions.canTag()) setTagOpen(true);
   };
+  // The removal shows its own outcome.
   const removeTag = (tag: string) => void actions.saveConversationTag(tag, true);
 
   const submitTag = async () => {
@@ -115,6 +117,7 @@ export function useActionDialogs(input: DialogsInput) {
           if (check === 'close') setRatingOpen(false);
           if (check !== 'ok') return;
           setRatingOpen(false);
+          // The invitation shows its own outcome.
           void actions.submitRatingInvite(ratingText);
         }}
       >
@@ -134,6 +137,7 @@ export function useActionDialogs(input: DialogsInput) {
         cancelText="取消"
         okButtonProps={{ disabled: !canTag || tagSaving || (!customTag.trim() && !preset), loading: tagSaving }}
         onCancel={() => setTagOpen(false)}
+        // The save shows its own outcome; a refused one opens the dialog again.
         onOk={() => void submitTag()}
       >
         <Space direction="vertical" style={{ width: '100%' }}>

@@ -23,6 +23,8 @@ export interface ConfirmDialog {
   content: string;
   okText: string;
   danger: boolean;
+  /** While `onOk` runs the dialog cannot be cancelled, not even by the Escape key. */
+  lockedWhileRunning?: boolean;
   onOk(): Promise<unknown>;
 }
 
@@ -30,10 +32,10 @@ export interface ActionsEnv {
   api: ActionsApi;
   actor(): Actor;
   confirm(dialog: ConfirmDialog): void;
-  /** The common runner: loading notice, success toast of the result's message, error toast; never rejects. */
+  /** The common runner: loading notice, success toast of the result's message, error toast; rejects only with `throwOnError`. */
   run<T>(
     action: Promise<ApiResult<T>>,
-    options?: { loading?: string | false; success?: boolean },
+    options?: { loading?: string | false; success?: boolean; throwOnError?: boolean },
   ): Promise<ApiResult<T> | undefined>;
   refreshPresence(): void;
   /** The conversation's composer draft is thrown away (after a close). */

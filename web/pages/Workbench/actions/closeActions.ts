@@ -32,7 +32,7 @@ function applyCloseResult(
   const id = local.id ?? '';
   core.dismissNotices(id);
   env.discardDraft(id);
-  const closed = markConversationClosed(answerConversation(local, answer, core.now()) ?? local, core.now());
+  const closed = markConversationClosed(answerConversation(core, local, answer) ?? local, core.now());
   const closing = isRecord(answer) && isRecord(answer.message) ? normalizeMessage(answer.message) : undefined;
   if (closing?.id) core.setMessages(id, mergeMessageIntoList(core.messages.get(id) ?? [], closing));
   applyClosedConversation(core, closed, token);

@@ -9,11 +9,12 @@ import { closedIdsOfRow, type PendingTagEdit } from '../listView/groupConversati
 import { applyClosedConversation } from '../store/closingPath';
 import { findConversation } from '../store/conversationLists';
 import { failureText } from '../store/failureText';
+import { removeConversation } from '../store/removeConversation';
 import { archiveConversationsLocally, switchTab } from '../store/switchTab';
 import { loadTab } from '../store/loadTab';
 import type { WorkbenchCore } from '../store/workbenchCore';
 import type { ActionsEnv } from './actionEnv';
-import { applyActionConversation, changeCopies } from './applyResult';
+import { answerConversation, applyActionConversation, changeCopies } from './applyResult';
 import { confirmClose } from './closeActions';
 import { actRefusal, claimRefusal, isAssignedTo, ratingRefusal } from './guards';
 import { hideFromRecent, withVisitorStatus } from './rowChanges';
@@ -30,7 +31,10 @@ export interface ActionFlags {
 
 const textOf = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
 
-/** The conversation actions of the workbench, bound to its state and to the page's dialogs. */
+/**
+ * The conversation actions of the workbench, bound to its state and to the page's dialogs. Their
+ * promises never reject: each shows its own outcome, so a view's handler may drop them.
+ */
 export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) {
   const { page } = core.deps;
   let flags: ActionFlags = { archiveSaving: false };
@@ -94,11 +98,15 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
       return false;
     }
     const capture = core.capture();
+    // The dialog closes at once; the runner shows the transfer's outcome and never rejects.
     void env
       .run(env.api.transferConversation(conversation.id ?? '', { toAgentId }), { success: false })
       .then((result) => {
         if (!result || !core.isCurrent(capture)) return;
-        applyActionConversation(core, conversation, result.data);
+        // Handed to the colleague: it leaves this agent's lists, with nothing more to ask of it.
+        const handed = answerConversation(core, conversation, result.data);
+        if (handed && !isAssignedTo(handed, core.agentId)) core.batch(() => removeConversation(core, handed.id ?? ''));
+        else applyActionConversation(core, conversation, result.data);
         page.successToast('转接成功');
       });
     return true;
@@ -165,6 +173,7 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
       content: '将此访客在你名下已结束的会话从聊天移到最近，聊天记录保留。',
       okText: '删除',
       danger: true,
+      lockedWhileRunning: true,
       onOk: async () => {
         if (archiving) return Promise.reject(new Error('busy'));
         if (!core.isCurrent(capture)) return undefined;
@@ -208,17 +217,17 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
       danger: true,
       onOk: async () => {
         const capture = core.capture();
-        const result = await env.api.hideRecentConversations(ids).catch((error: unknown) => {
-          page.errorToast(failureText(error, '操作失败，请稍后重试'));
-          throw error;
+        const result = await env.run(env.api.hideRecentConversations(ids), {
+          loading: '正在删除...',
+          throwOnError: true,
         });
-        if (!core.isCurrent(capture)) return;
-        if (result.message) page.successToast(result.message);
+        if (!result || !core.isCurrent(capture)) return;
         const extra = (result.data?.hiddenConversationIds ?? []).filter(
           (entry): entry is string => typeof entry === 'string' && entry.trim() !== '',
         );
         afterSuccess?.();
         core.batch(() => hideFromRecent(core, new Set([...ids, ...extra])));
+        // The silent load applies its own result and failure.
         void loadTab(core, 'recent', { silent: true });
       },
     });

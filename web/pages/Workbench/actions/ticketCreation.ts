@@ -51,7 +51,7 @@ export function createTicketFlow(ports: TicketCreationPorts) {
     return ticketDraftOf(conversation);
   }
 
-  /** True once the server made the ticket; the dialog closes then. */
+  /** True once the server made the ticket; the dialog closes then. Never rejects: the runner shows a failure. */
   async function submitTicket(draft: TicketDraft): Promise<boolean> {
     const conversation = target();
     if (!conversation || !ports.permitted() || !canSubmitTicket(draft)) return false;

@@ -21,17 +21,34 @@ export function useConversationActions(store: WorkbenchStore, agent: AgentProfil
     const env: ActionsEnv = {
       api: ApiClient,
       actor: () => ({ id: live.current.agent?.id ?? '', status: String(live.current.agent?.status ?? '') }),
-      confirm: (dialog) =>
-        void live.current.modal.confirm({
+      confirm: (dialog) => {
+        const lock = (locked: boolean) =>
+          instance.update({ keyboard: !locked, cancelButtonProps: { disabled: locked } });
+        const onOk = async () => {
+          lock(true);
+          try {
+            return await dialog.onOk();
+          } catch (error) {
+            // A failure keeps the dialog open, to be tried again or cancelled.
+            lock(false);
+            throw error;
+          }
+        };
+        const instance = live.current.modal.confirm({
           title: dialog.title,
           content: dialog.content,
           okText: dialog.okText,
           cancelText: '取消',
           okButtonProps: { danger: dialog.danger },
-          onOk: dialog.onOk,
-        }),
+          onOk: dialog.lockedWhileRunning ? onOk : dialog.onOk,
+        });
+      },
       run: (action, options = {}) =>
-        runAction(action, { loading: options.loading ?? '处理中...', success: options.success }),
+        runAction(action, {
+          loading: options.loading ?? '处理中...',
+          success: options.success,
+          throwOnError: options.throwOnError,
+        }),
       refreshPresence: () => live.current.ports.refreshPresence(),
       discardDraft: (id) => live.current.ports.discardDraft?.(id),
       newRequestId: () => newClientRequestId(),

@@ -5,6 +5,7 @@ import type { ConversationItem } from '../model/conversationTypes';
 
 interface RenameVisitorModalProps {
   target: ConversationItem | undefined;
+  /** Never rejects: it shows its own failure. */
   onSave(name: string, target: ConversationItem): Promise<boolean>;
   onCancel(): void;
 }
@@ -46,6 +47,7 @@ export function RenameVisitorModal({ target, onSave, onCancel }: RenameVisitorMo
       keyboard={!saving}
       destroyOnClose
       afterOpenChange={(open) => open && input.current?.focus()}
+      // The save shows its own failure; both handlers drop it.
       onOk={() => void save()}
       onCancel={onCancel}
     >
@@ -58,6 +60,7 @@ export function RenameVisitorModal({ target, onSave, onCancel }: RenameVisitorMo
             placeholder="请输入用户名称"
             disabled={saving}
             onChange={(event) => setName(event.target.value)}
+            // The save shows its own failure.
             onPressEnter={() => void save()}
           />
         </Form.Item>

@@ -47,6 +47,8 @@ export interface MessageComposerProps {
   onCancelQuote(): void;
   onOpenHistory?(): void;
   detailPanelControl?: ReactNode;
+  /** The height the composer shares with the message list; the composer's parent's when absent. */
+  boundsHeight?(): number;
 }
 
 const PICKERS: { kind: Exclude<LocalAssetKind, 'voice'>; label: string; accept: string; icon: ReactNode }[] = [
@@ -55,10 +57,16 @@ const PICKERS: { kind: Exclude<LocalAssetKind, 'voice'>; label: string; accept: 
   { kind: 'video', label: 'MP4 视频', accept: '.mp4,video/mp4', icon: <VideoCameraOutlined /> },
 ];
 
-function useComposerHeight(hasAttachment: boolean, hasQuote: boolean, rootRef: RefObject<HTMLDivElement>) {
+function useComposerHeight(
+  hasAttachment: boolean,
+  hasQuote: boolean,
+  rootRef: RefObject<HTMLDivElement>,
+  boundsHeight?: () => number,
+) {
   const [height, setHeight] = useState(() => startHeight(readWorkbenchItem(COMPOSER_HEIGHT_KEY)));
   const minimum = composerMinimum(hasAttachment, hasQuote);
-  const parentHeight = () => rootRef.current?.parentElement?.clientHeight || window.innerHeight;
+  const parentHeight = () =>
+    (boundsHeight ? boundsHeight() : rootRef.current?.parentElement?.clientHeight) || window.innerHeight;
   const clamp = (value: number) => clampComposerHeight(value, minimum, parentHeight());
   useEffect(() => {
     const resize = () => setHeight((value) => clamp(value));
@@ -125,7 +133,12 @@ export function MessageComposer(props: MessageComposerProps) {
   const snapshot = props.draftStore.snapshot(props.conversationId);
   const hasEntries = snapshot.entries.length > 0;
   const hasAttachment = snapshot.entries.some((entry) => entry.kind === 'attachment');
-  const { height, handleProps } = useComposerHeight(hasAttachment, Boolean(props.quotedMessage), rootRef);
+  const { height, handleProps } = useComposerHeight(
+    hasAttachment,
+    Boolean(props.quotedMessage),
+    rootRef,
+    props.boundsHeight,
+  );
 
   useEffect(() => {
     if (props.focusRequest && !props.disabled) props.editorRef.current?.focus();

@@ -75,6 +75,7 @@ export function VoiceRecorder({ disabled, onRecorded }: { disabled: boolean; onR
     onRecordedRef.current(file);
   };
 
+  // Never rejects: a failure shows in the dialog, so the buttons drop it.
   const start = async () => {
     if (state !== 'idle' || disabled) return;
     const current: Attempt = { number: attempt.current.number + 1, chunks: [], startedAt: 0, keep: true };
@@ -137,6 +138,7 @@ export function VoiceRecorder({ disabled, onRecorded }: { disabled: boolean; onR
           icon={<AudioOutlined />}
           disabled={disabled || !possible}
           onMouseDown={(event) => event.preventDefault()}
+          // The recording shows its own failure.
           onClick={() => void start()}
         />
       </Tooltip>
@@ -156,6 +158,7 @@ export function VoiceRecorder({ disabled, onRecorded }: { disabled: boolean; onR
               完成录音
             </Button>
           ) : (
+            // The recording shows its own failure.
             <Button key="start" type="primary" loading={state === 'requesting'} onClick={() => void start()}>
               开始录音
             </Button>

@@ -15,6 +15,7 @@ import type { WorkbenchSnapshot } from '../store/storeTypes';
 import type { WorkbenchStore } from '../store/workbenchStore';
 import { attachFileToComposer, type ComposerTarget } from './attachFileToComposer';
 import { ComposerEmojis } from './composerEmojis';
+import { sharedColumnHeight } from './composerHeight';
 import type { ComposerEditorHandle } from './ComposerEditor';
 import { composerMemoryFor } from './composerMemory';
 import { insertQuickResource } from './insertQuickResource';
@@ -80,6 +81,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   const latest = useRef(props);
   latest.current = props;
   const editorRef = useRef<ComposerEditorHandle>(null);
+  const areaRef = useRef<HTMLDivElement>(null);
   // Drafts and quotes outlive the page, and the device keeps a copy, until the scope changes.
   const memory = useMemo(() => composerMemoryFor(props.scope), [props.scope]);
   const memoryRef = useRef(memory);
@@ -110,9 +112,8 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   const targets = useMemo(() => props.store.sendTargets(), []);
   const pipeline = useMemo(() => {
     return createSendPipeline({
+      ...targets,
       api: ApiClient,
-      list: targets.list,
-      rows: targets.rows,
       drafts: {
         claim: (snapshot) => memoryRef.current.drafts.claim(snapshot),
         consume: (snapshot) => memoryRef.current.drafts.consume(snapshot),
@@ -128,9 +129,8 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
         }
       },
       stopTyping: (id) => typing.stop(id),
-      dismissConversationNotices: () => undefined,
+      // The check shows its outcome on the banner.
       checkReplyState: (id) => void gateRef.current.checks.check(id),
-      reloadTab: () => void latest.current.store.refreshList(),
       warn: (text) => void message.warning(text),
     });
     // One pipeline for the page's life.
@@ -210,6 +210,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
     retryMessage(chosen) {
       const id = latest.current.conversation?.id;
       if (!id || refuse()) return;
+      // The send shows its outcome on its echo.
       void pipeline.retryMessage(id, chosen);
     },
     canRecallMessage: (chosen) =>
@@ -245,11 +246,9 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
             throw error;
           }
           if (latest.current.scope !== scope) return;
-          latest.current.store.sendTargets().dropRecalled(id, chosen.id ?? '', chosen.clientMessageId ?? '');
+          targets.dropRecalled(id, chosen.id ?? '', chosen.clientMessageId ?? '');
           void message.success(RECALL_DIALOG.done);
-          latest.current.store.refreshList().catch((error: unknown) => {
-            console.error('[Workbench] post-recall conversation refresh failed', error);
-          });
+          targets.reloadTab();
         },
       });
     },
@@ -315,7 +314,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   const quote = gate.allowed ? quotes.get(conversationId) : undefined;
   const sendCloseDisabled = conversation.status !== 'active' || props.recentTab;
   return (
-    <div className={styles.composerArea} id="workbench-composer">
+    <div ref={areaRef} className={styles.composerArea} id="workbench-composer">
       {gate.banner ? (
         <div className={styles.replyStateBanner}>
           {gate.banner.checking ? (
@@ -331,6 +330,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
               <Button
                 type="link"
                 size="small"
+                // The check shows its outcome on this banner.
                 onClick={() => void gate.checks.check(conversationId, undefined, { force: true })}
               >
                 重新检测
@@ -372,6 +372,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
         }}
         onOpenHistory={props.onOpenHistory}
         detailPanelControl={props.detailPanelControl}
+        boundsHeight={() => sharedColumnHeight(areaRef.current)}
       />
     </div>
   );

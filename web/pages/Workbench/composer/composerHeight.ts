@@ -16,3 +16,14 @@ export function startHeight(stored: string | null): number {
   const value = Number(stored);
   return stored !== null && Number.isFinite(value) && value > 0 ? value : DEFAULT_COMPOSER_HEIGHT;
 }
+
+/**
+ * The height the composer shares with the message list: its column's, less the chat header
+ * above the list. The composer's own wrapper is only as tall as the composer.
+ */
+export function sharedColumnHeight(area: HTMLElement | null): number {
+  const column = area?.parentElement;
+  if (!column) return 0;
+  const header = column.querySelector<HTMLElement>(':scope > .chatHeader');
+  return column.clientHeight - (header?.offsetHeight ?? 0);
+}

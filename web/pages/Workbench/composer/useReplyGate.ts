@@ -41,11 +41,13 @@ export function useReplyGate(
   const id = conversation?.id ?? '';
   const channel = conversation?.channel ?? '';
   useEffect(() => {
+    // Each check shows its outcome on the banner.
     if (id) void checks.check(id, channel);
   }, [checks, id, channel, conversation?.lastVisitorMessageAt, conversation?.visitorLastSeenAt]);
   useEffect(() => {
     if (!id || channel !== 'wecom') return undefined;
     const recheck = () => {
+      // The check shows its outcome on the banner.
       if (document.visibilityState !== 'hidden') void checks.check(id, channel);
     };
     const timer = window.setInterval(recheck, WECOM_RECHECK_MS);

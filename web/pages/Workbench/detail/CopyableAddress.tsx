@@ -36,7 +36,8 @@ export function CopyableAddress({ value }: { value?: string }) {
   const label = state === 'copied' ? '地址已复制' : '复制完整地址';
   return (
     <span style={{ display: 'flex', alignItems: 'flex-start', gap: 4, minWidth: 0 }}>
-      <Typography.Paragraph title={full} ellipsis={{ rows: 2 }} style={{ margin: 0, flex: 1, minWidth: 0 }}>
+      {/* As wide as the address, so the button stays beside it. */}
+      <Typography.Paragraph title={full} ellipsis={{ rows: 2 }} style={{ margin: 0, flex: '0 1 auto', minWidth: 0 }}>
         {displayAddress(full)}
       </Typography.Paragraph>
       <Button
@@ -47,6 +48,7 @@ export function CopyableAddress({ value }: { value?: string }) {
         style={{ width: 24, height: 24, flex: 'none' }}
         loading={state === 'copying'}
         icon={state === 'copied' ? <CheckOutlined /> : <CopyOutlined />}
+        // The copy shows its own outcome on the button or in a toast.
         onClick={() => void copy()}
       />
     </span>

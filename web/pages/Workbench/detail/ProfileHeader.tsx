@@ -35,6 +35,7 @@ export function ProfileHeader({
   }, [name, editing]);
   const trimmed = edited.trim();
 
+  // Never rejects: a failed save leaves the name open for another try.
   const save = async () => {
     if (!trimmed || !onNameChange || saving) return;
     if (trimmed === name) return setEditing(false);
@@ -66,6 +67,7 @@ export function ProfileHeader({
               aria-label="输入用户名"
               value={edited}
               onChange={(event) => setEdited(event.target.value)}
+              // The save keeps its own failure; both handlers here drop it.
               onPressEnter={() => void save()}
             />
             <Button

@@ -109,6 +109,7 @@ export function TicketsTab({ api, visitorKey, active, revision, create }: Ticket
                 key={ticket.id}
                 type="button"
                 className={styles.ticketItem}
+                // The detail shows its own result and failure.
                 onClick={() => void openTicket(ticket)}
               >
                 <span className={styles.ticketTitle}>

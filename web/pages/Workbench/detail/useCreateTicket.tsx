@@ -89,6 +89,7 @@ export function useCreateTicket(core: WorkbenchCore, agent: AgentProfile | null)
       onContentChange={(content) => change({ content })}
       onPriorityChange={(priority) => change({ priority })}
       onAssigneeChange={(assigneeId) => change({ assigneeId })}
+      // The submit shows its own outcome.
       onOk={() => void submitTicket()}
       onCancel={close}
     />

@@ -70,6 +70,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
   };
   const closeRemark = () => setRemark({ open: false, text: '' });
 
+  // Never rejects: the runner shows a failed read.
   const showContactCard = async (kind: ContactKind) => {
     const profile = shown.profile;
     if (!profile) return;
@@ -102,17 +103,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
     });
   };
 
-  const renameVisitor = async (name: string) => {
-    if (!conversation) return false;
-    const saved = await store.renameVisitor(name, conversation);
-    if (saved) {
-      const renamed = findConversation(store.core.tabList, conversation.id ?? '')?.visitor ?? name.trim();
-      profiles.updateProfiles((profile) =>
-        profile.visitorId === conversation.visitorId ? { ...profile, name: renamed } : undefined,
-      );
-    }
-    return saved;
-  };
+  const renameVisitor = async (name: string) => (conversation ? store.renameVisitor(name, conversation) : false);
 
   const panel = () => (
     <DetailPanel
@@ -122,6 +113,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
       vip={(conversation?.vip ?? false) === true}
       presenceClock={store.presenceClock}
       ticketsApi={ApiClient}
+      pageVisitsApi={ApiClient}
       ticketsRevision={tickets.created}
       onCreateTicket={
         tickets.permitted && conversation
@@ -131,6 +123,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
       onAddNote={remarks.mayWrite(conversation) ? () => openRemarkEditor() : undefined}
       currentAgentId={agentId}
       agentNameById={agentNameById}
+      // The card and the remarks show their own failures.
       onAction={(kind) => void showContactCard(kind)}
       onViewTrail={trail.openTrail}
       replyDisabled={!conversation || !canReplyToConversation(replyGateInputs(conversation, agent ?? {}))}
@@ -163,6 +156,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
         onTextChange={(text) => setRemark((current) => ({ ...current, text }))}
         onCancel={closeRemark}
         onSave={() => {
+          // The save shows its own failure; the editor closes once it is saved.
           void remarks.saveRemark(conversation, remark.text, remark.note).then((saved) => saved && closeRemark());
         }}
       />

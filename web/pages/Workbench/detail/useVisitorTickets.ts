@@ -22,6 +22,7 @@ export function useVisitorTickets(api: TicketsApi, visitorKey: string, active: b
   const loadedKey = useRef('');
   const generation = useRef(0);
 
+  // Never rejects: a failure shows in the list's state, so the effect and refresh drop it.
   const load = useCallback(
     async (key: string) => {
       const mine = ++generation.current;
@@ -55,8 +56,10 @@ export function useVisitorTickets(api: TicketsApi, visitorKey: string, active: b
     if (!active || !visitorKey) return;
     if (loadedKey.current === visitorKey && loadedRevision.current === revision) return;
     loadedRevision.current = revision;
+    // The load shows its own result and failure.
     void load(visitorKey);
   }, [active, visitorKey, load, revision]);
 
+  // The load shows its own result and failure.
   return { ...state, refresh: () => void load(visitorKey) };
 }

@@ -16,6 +16,7 @@ import type { ReactNode, UIEvent } from 'react';
 import { resolveChannel } from '../../../core/identity/channelRules';
 import { ChannelTag, DetailList } from '../../../core/widgets';
 import { ClockText } from '../clock/ClockText';
+import { CopyableAddress } from '../detail/CopyableAddress';
 import type { ConversationItem } from '../model/conversationTypes';
 import { relativeTimeText } from '../model/visitorPresence';
 import type { DodavaviProfile, VisitorTimelineEvent } from '../profile/profileTypes';
@@ -86,7 +87,7 @@ export function VisitorTrailDialog(props: VisitorTrailDialogProps) {
           },
           {
             label: '当前页',
-            value: profile?.currentPage || conversation?.visitorCurrentPage,
+            value: <CopyableAddress value={profile?.currentPage || conversation?.visitorCurrentPage} />,
             hidden: !(profile?.currentPage || conversation?.visitorCurrentPage),
           },
           { label: '页面标题', value: profile?.pageTitle, hidden: !profile?.pageTitle },
@@ -118,7 +119,15 @@ export function VisitorTrailDialog(props: VisitorTrailDialogProps) {
                       <Typography.Text type="secondary">
                         <ClockText clock={props.presenceClock} text={(now) => relativeTimeText(event.createdAt, now)} />
                       </Typography.Text>
-                      {detail && <div style={{ wordBreak: 'break-all' }}>{detail}</div>}
+                      {detail && (
+                        <Typography.Paragraph
+                          title={detail}
+                          ellipsis={{ rows: 2 }}
+                          style={{ margin: 0, wordBreak: 'break-all' }}
+                        >
+                          {detail}
+                        </Typography.Paragraph>
+                      )}
                     </div>
                   ),
                 };

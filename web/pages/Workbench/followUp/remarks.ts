@@ -20,14 +20,17 @@ export const REMARK_LIMIT = 300;
 
 type Runner = <T>(action: Promise<ApiResult<T>>) => Promise<ApiResult<T> | undefined>;
 
-/** Remarks are the internal notes of a conversation, written by the agent it is assigned to. */
+/**
+ * Remarks are the internal notes of a conversation, written by the agent it is assigned to. Their
+ * saves never reject: the runner shows a failure, so handlers may drop them.
+ */
 export function createRemarkActions(core: WorkbenchCore, profiles: ProfileLoader, api: RemarksApi, run: Runner) {
   const mayWrite = (conversation: ConversationItem | undefined): conversation is ConversationItem =>
     Boolean(conversation?.id) && Boolean(core.agentId) && conversation?.assignedAgentId === core.agentId;
 
   /** `removedId`: a deleted note, which the profile's own lists must not bring back. */
   function applyRemarkResult(conversation: ConversationItem, answer: unknown, removedId?: string) {
-    const item = answerConversation(conversation, answer, core.now());
+    const item = answerConversation(core, conversation, answer);
     if (!item?.id) return;
     core.tabList = upsert(core.tabList, item);
     core.cache = upsert(core.cache, item);

@@ -38,6 +38,7 @@ export function useVisitorTrail(
     controller.current = undefined;
   };
 
+  // Never rejects: a failure shows through onError and ends the loading.
   const load = useCallback(
     async (first: boolean) => {
       const current = live.current;
@@ -89,5 +90,6 @@ export function useVisitorTrail(
   }, [conversationId]);
   useEffect(() => cancel, []);
 
+  // Each page shows its own result and failure.
   return { ...state, openTrail: () => void load(true), loadMore: () => void load(false), close };
 }

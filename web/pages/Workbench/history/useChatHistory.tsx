@@ -58,6 +58,7 @@ export function useChatHistory(conversation: ConversationItem | undefined) {
   const owner = useRef(selectedId);
   owner.current = selectedId;
 
+  // Never rejects: a failure shows in a toast and ends the loading, so the buttons drop it.
   const load = useCallback(async (target: ConversationItem, options: LoadOptions) => {
     controller.current?.abort();
     const mine = ++generation.current;
@@ -105,6 +106,7 @@ export function useChatHistory(conversation: ConversationItem | undefined) {
   /** The composer's history button. */
   const openChatHistory = () => {
     if (!conversation?.id) return void message.warning('请先选择一个会话');
+    // The load shows its own result and failure.
     void load(conversation, { page: 1, fresh: true });
   };
   const reload = (options: LoadOptions) => conversation && void load(conversation, options);

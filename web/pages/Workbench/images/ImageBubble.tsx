@@ -22,6 +22,7 @@ function preload(src: string, done: () => void): () => void {
     if (!cancelled) done();
   };
   image.onload = () => {
+    // A failed decode still finishes: the image shows as the browser has it.
     void Promise.resolve(typeof image.decode === 'function' ? image.decode() : undefined)
       .catch(() => undefined)
       .then(finish);

@@ -21,6 +21,7 @@ export function SupportInboxDetail() {
     [
       '官方网站',
       contact.website ? (
+        // The opening shows its own failure.
         <Button type="link" size="small" onClick={() => void openOutside(contact.website, '官方网站打开失败')}>
           {siteLabel(contact.website)}
         </Button>

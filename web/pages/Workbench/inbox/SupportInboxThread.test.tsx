@@ -35,3 +35,29 @@ describe('SupportInboxThread', () => {
     expect(overlay('alert')).toBeNull();
   });
 });
+
+describe('SupportInboxThread refused by the content policy', () => {
+  const refusal = (blockedURI: string, effectiveDirective = 'frame-src') => {
+    const event = new Event('securitypolicyviolation', { bubbles: true }) as SecurityPolicyViolationEvent;
+    Object.assign(event, { blockedURI, effectiveDirective });
+    return event;
+  };
+
+  // The blocked address: the consult page's own, else the one given.
+  it.each([
+    ['a refusal of the consult frame before its load', '', 'frame-src', true],
+    ['a refusal of some other frame', 'https://elsewhere.example/page', 'frame-src', false],
+    ['a refusal of a connection to the consult origin', '', 'connect-src', false],
+  ])('%s', (_name, other, directive, failed) => {
+    view = renderInto(<SupportInboxThread />);
+    const frame = view.container.querySelector('iframe.VelmoraSupportFrame')!;
+    const src = frame.getAttribute('src')!;
+    expect(src).toMatch(/^https?:\/\//);
+    act(() => {
+      frame.dispatchEvent(refusal(other || src, directive));
+      frame.dispatchEvent(new Event('load'));
+    });
+    expect(overlay('alert') !== null).toBe(failed);
+    if (failed) expect(overlay('alert')?.textContent).toContain('重新加载');
+  });
+});

@@ -1,6 +1,6 @@
 import { CheckCircleFilled, ExportOutlined, ReloadOutlined } from '@ant-design/icons';
 import { Badge, Button, Spin, Tooltip, message } from 'antd';
-import { useEffect, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { vendorConsultPageUrl } from '../../../layouts/AgentShell/deploymentSettings';
 import { openExternal } from '../../../core/text/openExternal';
 import { failureMessage } from '../../../core/widgets';
@@ -16,6 +16,7 @@ export const VerifiedMark = () => (
   </Tooltip>
 );
 
+/** Opens the address in the system browser. Never rejects: a failure shows as a toast. */
 export async function openOutside(url: string, fallback: string): Promise<void> {
   try {
     await openExternal(url);
@@ -24,23 +25,59 @@ export async function openOutside(url: string, fallback: string): Promise<void> 
   }
 }
 
+/**
+ * Whether a frame that fired its load event shows the consult page. The page is of another
+ * origin, so a document this page can read is the empty one the frame starts with.
+ */
+function showsConsultPage(frame: HTMLIFrameElement): boolean {
+  try {
+    const document = frame.contentDocument;
+    return !document || document.URL !== 'about:blank';
+  } catch {
+    return true;
+  }
+}
+
+/** Whether a content-policy violation is the consult frame being refused. */
+function blocksConsultPage(event: SecurityPolicyViolationEvent, consultUrl: string): boolean {
+  if (!consultUrl || !event.effectiveDirective.startsWith('frame-src')) return false;
+  try {
+    return new URL(event.blockedURI).origin === new URL(consultUrl).origin;
+  } catch {
+    return false;
+  }
+}
+
 /** The vendor's consult page in a frame, with a failure overlay after an error or 15 s without loading. */
 export function SupportInboxThread({ detailPanelControl }: { detailPanelControl?: ReactNode }) {
   const [state, setState] = useState<FrameState>('loading');
   const [frameKey, setFrameKey] = useState(0);
+  // The frame key whose load the policy refused.
+  const refusedKey = useRef(-1);
   const consultUrl = vendorConsultPageUrl();
   useEffect(() => {
     const timer = window.setTimeout(() => setState((now) => (now === 'loading' ? 'failed' : now)), LOAD_LIMIT_MS);
     return () => window.clearTimeout(timer);
   }, [frameKey]);
+  // A refused frame still fires its load event, so the refusal itself marks it failed.
+  useEffect(() => {
+    const refused = (event: SecurityPolicyViolationEvent) => {
+      if (!blocksConsultPage(event, consultUrl)) return;
+      refusedKey.current = frameKey;
+      setState('failed');
+    };
+    document.addEventListener('securitypolicyviolation', refused);
+    return () => document.removeEventListener('securitypolicyviolation', refused);
+  }, [consultUrl, frameKey]);
+  // The opening shows its own failure.
   const openConsult = () => void openOutside(consultUrl, '在线咨询打开失败');
   return (
     <section className={styles.supportThread}>
       <header className="chatHeader">
         <img className="VelmoraSupportThreadIcon" src={supportAvatar} alt="" />
-        <span className="copyableText">Velmora客服</span>
+        <span className={`${styles.threadTitle} copyableText`}>Velmora客服</span>
         <VerifiedMark />
-        <Badge status="processing" text="固定在线咨询" />
+        <Badge className={styles.threadBadge} status="processing" text="固定在线咨询" />
         <span className={styles.headerEnd}>
           <Button size="small" icon={<ExportOutlined />} onClick={openConsult}>
             外部打开
@@ -55,7 +92,10 @@ export function SupportInboxThread({ detailPanelControl }: { detailPanelControl?
           data-inbox-id="Velmora:support"
           src={consultUrl || undefined}
           title="Velmora客服在线咨询"
-          onLoad={() => setState('ready')}
+          onLoad={(event) => {
+            const shown = showsConsultPage(event.currentTarget) && refusedKey.current !== frameKey;
+            setState(shown ? 'ready' : 'failed');
+          }}
           onError={() => setState('failed')}
         />
         {state === 'loading' && (

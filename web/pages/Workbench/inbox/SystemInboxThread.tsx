@@ -34,7 +34,7 @@ export function SystemInboxThread(props: SystemInboxThreadProps) {
         </div>
         {props.detailPanelControl}
       </header>
-      <Spin spinning={loading}>
+      <Spin spinning={loading} wrapperClassName={styles.scroller}>
         <div className="systemThreadBody">
           {messages.length === 0 ? (
             <Empty image={Empty.PRESENTED_IMAGE_SIMPLE} description="暂无消息" />

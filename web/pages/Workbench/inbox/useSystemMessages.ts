@@ -61,6 +61,7 @@ export function useSystemMessages(hiddenKey: string, isSelected: () => boolean) 
     if (hiddenKey) removeWorkbenchItem(hiddenKey);
   }, [hiddenKey]);
 
+  // Never rejects: what fails to be marked stays unread and is marked again with the next load.
   const markRead = useCallback(async (shown: readonly SystemMessage[]) => {
     const ids = shown.filter((item) => item.id && isUnread(item)).map((item) => item.id);
     if (ids.length === 0) return;
@@ -75,10 +76,13 @@ export function useSystemMessages(hiddenKey: string, isSelected: () => boolean) 
     );
   }, []);
 
+  // Never rejects: a failure shows (unless silent) and leaves the page as it was.
   const load = useCallback(
     async ({ page: asked, silent = false, force = false }: LoadOptions = {}) => {
       const target = Math.max(1, asked ?? pageRef.current);
       const token = getAuthToken();
+      // Signed out (a 401 ended the session, say): the answer could not be used.
+      if (!token) return;
       const key = JSON.stringify([token, target]);
       if (silent && !force && lastFetch.current.key === key && Date.now() - lastFetch.current.at < SILENT_REPEAT_MS) {
         return;
@@ -104,6 +108,7 @@ export function useSystemMessages(hiddenKey: string, isSelected: () => boolean) 
         pageRef.current = target;
         setPage(target);
         setHasMore(result.data?.hasMore === true);
+        // The mark keeps its own failure.
         if (isSelected()) void markRead(items);
       } catch (error) {
         if (current() && !silent) void message.error(failureMessage(error, '系统消息加载失败'));
@@ -123,6 +128,7 @@ export function useSystemMessages(hiddenKey: string, isSelected: () => boolean) 
     seen.current = new Set(stored ?? []);
     seenKnown.current = stored !== null;
     setHiddenFlag(stored !== null);
+    // The load applies its own result and failure.
     void load({ silent: true, page: 1 });
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [hiddenKey]);
@@ -141,6 +147,7 @@ export function useSystemMessages(hiddenKey: string, isSelected: () => boolean) 
   const openPage = useCallback(() => {
     pageRef.current = 1;
     setPage(1);
+    // Both keep their own failures.
     void markRead(messagesRef.current);
     void load({ page: 1 });
   }, [load, markRead]);

@@ -76,6 +76,7 @@ export function ChatArea(props: ChatAreaProps) {
         onRecallMessage={props.onRecallMessage}
         onDiscardMessage={props.onDiscardMessage}
         onRetryMessage={props.onRetryMessage}
+        // The loads apply their own pages and failures (a failure shows the bar below).
         onLoadMoreMessages={() => void messageStore.loadOlderMessages(id)}
       />
       {failed && (
@@ -84,6 +85,7 @@ export function ChatArea(props: ChatAreaProps) {
           <Button
             size="small"
             type="link"
+            // The load applies its own page and failure.
             onClick={() => void messageStore.loadMessagePage(id, paging.failedOffset ?? 0, { silent: false })}
           >
             重新加载消息

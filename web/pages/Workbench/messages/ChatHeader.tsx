@@ -124,7 +124,15 @@ function HeaderButtons(props: ChatHeaderProps & { flags: HeaderFlags }) {
         </Button>
       )}
       {actions.canTagConversation && (
-        <Button size="small" icon={<TagOutlined />} disabled={actions.tagSaving} onClick={actions.onTag}>
+        <Button
+          size="small"
+          className={styles.tagButton}
+          icon={<TagOutlined />}
+          aria-label="打标签"
+          title="打标签"
+          disabled={actions.tagSaving}
+          onClick={actions.onTag}
+        >
           打标签
         </Button>
       )}

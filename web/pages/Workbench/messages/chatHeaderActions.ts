@@ -39,6 +39,7 @@ export function chatHeaderActions(input: HeaderActionInput): ChatHeaderActions {
     archiveSaving: flags.archiveSaving,
     onClose: () => actions.confirmClose(selected),
     onArchive: () => actions.moveToRecent(selected),
+    // The claim shows its own outcome.
     onClaim: () => void actions.claimSelected(),
     onTag: dialogs.openTag,
     onRemoveTag: dialogs.removeTag,

@@ -1,17 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import type { ConversationItem } from '../model/conversationTypes';
 import type { MessageDelivery } from '../model/messageDelivery';
+import { chatMessage as message } from '../model/fixtures';
 import type { ChatMessage } from '../model/messageTypes';
 import { buildMessageRows, dateSeparatorLabel, formatSendFailure, messageRowKey, statusMarkOf } from './messageRows';
 
-const message = (fields: Partial<ChatMessage>): ChatMessage => ({
-  from: 'agent',
-  content: 'x',
-  welcomeFormatting: false,
-  time: '09:00',
-  type: 'text',
-  ...fields,
-});
 const conversation = (channel: string) => ({ id: 'c-1', channel }) as ConversationItem;
 const delivery = (fields: Partial<MessageDelivery>) => ({ version: 1, error: '', ...fields }) as MessageDelivery;
 

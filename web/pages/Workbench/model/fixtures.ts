@@ -1,3 +1,5 @@
+import type { ChatMessage } from './messageTypes';
+
 /**
  * Server records shared by the model tests: one conversation and one message, each written in
  * the three forms servers send (camelCase, snake_case, nested objects).
@@ -187,3 +189,13 @@ export const messageForms = [
   ['snake_case', messageSnake],
   ['nested', messageNested],
 ] as const;
+
+/** A held agent message of the given fields, for the merge tests. */
+export const chatMessage = (fields: Partial<ChatMessage>): ChatMessage => ({
+  from: 'agent',
+  content: 'x',
+  welcomeFormatting: false,
+  time: '09:00',
+  type: 'text',
+  ...fields,
+});

@@ -2,6 +2,7 @@ import {
   compareKeyTimes,
   compareOrderKeys,
   computeOrderKey,
+  isLocalEchoId,
   messageOrderKey,
   partOf,
   type MessageOrderKey,
@@ -21,27 +22,63 @@ import type { ChatMessage } from './messageTypes';
  * instead of a scan and one sort at the end. One at a time, a message takes the first entry of
  * the list that matches it, and between steps the list is sorted: every comparison compares
  * times first, so of two entries of different times the earlier one is first (before the first
- * step, the list's own order decides). The one-at-a-time result depends on the order between
- * steps in other ways only where two matching entries share a time, where a part could take its
- * place from two different anchors, or where the final order has ties or cycles; in each of
- * those cases the batch gives up (`Unordered`) and the messages are merged one at a time.
+ * step, the list's own order decides). Of two that share a time, the display order decides:
+ * at one time it is the order of the text keys wherever send orders are whole numbers, no echo
+ * is a part and no two parts of one send share the time, so any sort puts the two as it says.
+ * The one-at-a-time result depends on the order between steps in other ways only where two
+ * matching entries share a time otherwise, or their keys too, where a part could take its place
+ * from two different anchors, or where the final order has ties or cycles; in each of those
+ * cases the batch gives up (`Unordered`) and the messages are merged one at a time.
  */
 class Unordered extends Error {}
 
-function addTo(slotsByKey: Map<string, Set<number>>, key: string, slot: number): void {
-  const slots = slotsByKey.get(key) ?? new Set<number>();
-  slots.add(slot);
-  slotsByKey.set(key, slots);
+const isValidClientOrder = (order: number | undefined) =>
+  order === undefined || (Number.isSafeInteger(order) && order >= 0);
+
+/** An entry the display order may set against the order of text keys: see `compareAtOneTime`. */
+const ordersAgainstText = (message: ChatMessage) =>
+  !isValidClientOrder(message.clientOrder) ||
+  (isLocalEchoId(message.id) && partOf(message.clientMessageId) !== undefined);
+
+/** Slots by key. Most keys name one entry: a lone slot is held as a number, not in a set. */
+class SlotsByKey {
+  private readonly slots = new Map<string, number | Set<number>>();
+
+  add(key: string, slot: number): void {
+    const held = this.slots.get(key);
+    if (held === undefined) this.slots.set(key, slot);
+    else if (typeof held !== 'number') held.add(slot);
+    else if (held !== slot) this.slots.set(key, new Set([held, slot]));
+  }
+
+  delete(key: string, slot: number): void {
+    const held = this.slots.get(key);
+    if (held === slot) this.slots.delete(key);
+    else if (typeof held === 'object') held.delete(slot);
+  }
+
+  get(key: string): readonly number[] {
+    const held = this.slots.get(key);
+    return held === undefined ? [] : typeof held === 'number' ? [held] : [...held];
+  }
+
+  values(): readonly number[][] {
+    return [...this.slots.values()].map((held) => (typeof held === 'number' ? [held] : [...held]));
+  }
 }
 
 class MessageIndex {
   private readonly slots: (ChatMessage | undefined)[] = [];
-  private readonly byId = new Map<string, Set<number>>();
-  private readonly byClientId = new Map<string, Set<number>>();
+  private readonly byId = new SlotsByKey();
+  private readonly byClientId = new SlotsByKey();
   /** Entries whose client id is a part of a send, by the send's base id. */
-  private readonly partsByBase = new Map<string, Set<number>>();
+  private readonly partsByBase = new SlotsByKey();
   /** Whether a message was merged yet: until then the list's own order is the order. */
   private sorted = false;
+  /** How many entries `ordersAgainstText`. */
+  private againstText = 0;
+  /** The echoes this step removed: the list between steps still held them. */
+  private removedInStep: ChatMessage[] = [];
 
   constructor(list: readonly ChatMessage[]) {
     for (const message of list) this.add(message);
@@ -55,28 +92,54 @@ class MessageIndex {
   private place(slot: number, message: ChatMessage): void {
     const { id, clientMessageId } = message;
     this.slots[slot] = message;
-    if (id) addTo(this.byId, id, slot);
+    if (ordersAgainstText(message)) this.againstText += 1;
+    if (id) this.byId.add(id, slot);
     if (!clientMessageId) return;
-    addTo(this.byClientId, clientMessageId, slot);
+    this.byClientId.add(clientMessageId, slot);
     const base = partOf(clientMessageId)?.base;
-    if (base !== undefined) addTo(this.partsByBase, base, slot);
+    if (base !== undefined) this.partsByBase.add(base, slot);
   }
 
   private clear(slot: number): void {
     const message = this.slots[slot];
     if (!message) return;
     this.slots[slot] = undefined;
-    if (message.id) this.byId.get(message.id)?.delete(slot);
+    if (ordersAgainstText(message)) this.againstText -= 1;
+    if (message.id) this.byId.delete(message.id, slot);
     const { clientMessageId } = message;
     if (!clientMessageId) return;
-    this.byClientId.get(clientMessageId)?.delete(slot);
+    this.byClientId.delete(clientMessageId, slot);
     const base = partOf(clientMessageId)?.base;
-    if (base !== undefined) this.partsByBase.get(base)?.delete(slot);
+    if (base !== undefined) this.partsByBase.delete(base, slot);
+  }
+
+  /**
+   * The order of two entries of one time, as the list between steps has them. The display
+   * order sets a pair against the order of their text keys only where a send order is not a
+   * whole number (then the order key does not write it faithfully), where an echo is also a part
+   * (its send order and its part number may disagree) or between two parts of one send (their
+   * part numbers). Without those at this time, the order is that of the text keys, a consistent
+   * one; two equal keys stand as earlier sorts left them, which the batch does not follow.
+   */
+  private compareAtOneTime(a: ChatMessage, b: ChatMessage): number {
+    const key = messageOrderKey(a);
+    if (this.againstText > 0 || this.removedInStep.some(ordersAgainstText)) throw new Unordered();
+    for (const slots of this.partsByBase.values()) {
+      let partAtThisTime = false;
+      for (const slot of slots) {
+        if (compareKeyTimes(messageOrderKey(this.entry(slot)), key) !== 0) continue;
+        if (partAtThisTime) throw new Unordered();
+        partAtThisTime = true;
+      }
+    }
+    const order = compareOrderKeys(key, messageOrderKey(b));
+    if (order === 0) throw new Unordered();
+    return order;
   }
 
   /** Of several entries, the one first in the list between steps. */
-  private firstOf(slots: Iterable<number>): number | undefined {
-    let first: number | undefined;
+  private firstOf(slots: Iterable<number>, firstSoFar?: number): number | undefined {
+    let first = firstSoFar;
     for (const slot of slots) {
       if (first === undefined || slot === first) {
         first = slot;
@@ -86,9 +149,9 @@ class MessageIndex {
         first = Math.min(first, slot);
         continue;
       }
-      const byTime = compareKeyTimes(messageOrderKey(this.entry(slot)), messageOrderKey(this.entry(first)));
-      if (byTime === 0) throw new Unordered();
-      if (byTime < 0) first = slot;
+      const [entry, firstEntry] = [this.entry(slot), this.entry(first)];
+      const byTime = compareKeyTimes(messageOrderKey(entry), messageOrderKey(firstEntry));
+      if ((byTime === 0 ? this.compareAtOneTime(entry, firstEntry) : byTime) < 0) first = slot;
     }
     return first;
   }
@@ -96,7 +159,7 @@ class MessageIndex {
   /** The entry a part takes its place from (its echo, or a part of its send); only an unambiguous one will do. */
   anchorOf(base: string): ChatMessage | undefined {
     let anchor: ChatMessage | undefined;
-    const slots = [...(this.byClientId.get(base) ?? []), ...(this.partsByBase.get(base) ?? [])];
+    const slots = [...this.byClientId.get(base), ...this.partsByBase.get(base)];
     for (const slot of slots) {
       const entry = this.entry(slot);
       if (!anchor) anchor = entry;
@@ -111,16 +174,18 @@ class MessageIndex {
   }
 
   removeEchoOf(base: string): void {
-    for (const slot of [...(this.byClientId.get(base) ?? [])]) {
-      if (isEchoOf(this.entry(slot), base)) this.clear(slot);
+    for (const slot of this.byClientId.get(base)) {
+      const entry = this.entry(slot);
+      if (!isEchoOf(entry, base)) continue;
+      this.removedInStep.push(entry);
+      this.clear(slot);
     }
   }
 
   /** The first entry that is the same message, if any. */
   matchOf(message: ChatMessage): number | undefined {
-    const byId = message.id ? (this.byId.get(message.id) ?? []) : [];
-    const byClientId = message.clientMessageId ? (this.byClientId.get(message.clientMessageId) ?? []) : [];
-    return this.firstOf([...byId, ...byClientId]);
+    const first = message.id ? this.firstOf(this.byId.get(message.id)) : undefined;
+    return message.clientMessageId ? this.firstOf(this.byClientId.get(message.clientMessageId), first) : first;
   }
 
   replace(slot: number, message: ChatMessage): void {
@@ -131,6 +196,7 @@ class MessageIndex {
   /** Ends a step: from now on the list between steps is sorted. */
   stepDone(): void {
     this.sorted = true;
+    if (this.removedInStep.length > 0) this.removedInStep = [];
   }
 
   entry(slot: number): ChatMessage {
@@ -155,9 +221,6 @@ function mergeInto(index: MessageIndex, message: ChatMessage): void {
   else index.replace(slot, mergeMessage(index.entry(slot), incoming));
   index.stepDone();
 }
-
-const isValidClientOrder = (order: number | undefined) =>
-  order === undefined || (Number.isSafeInteger(order) && order >= 0);
 
 /**
  * Sorts and proves the order unique: no ties, no part of a send ordered against its own key,

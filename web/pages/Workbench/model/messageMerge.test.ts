@@ -3,6 +3,7 @@ import { countServerMessages, localSystemMessage, markLocalRow } from './localRo
 import { mergeMessages } from './messageBatchMerge';
 import { compareMessages, sameMessage } from './messageIdentity';
 import { mergeMessage, mergeMessageIntoList } from './messageMerge';
+import { chatMessage } from './fixtures';
 import type { ChatMessage } from './messageTypes';
 
 const T1 = '2026-03-05T01:00:00.000000001Z';
@@ -10,14 +11,7 @@ const T2 = '2026-03-05T01:00:00.000000002Z';
 const T3 = '2026-03-05T01:05:00.000Z';
 const T4 = '2026-03-05T01:09:00.000Z';
 
-const message = (fields: Partial<ChatMessage>): ChatMessage => ({
-  from: 'agent',
-  content: 'x',
-  welcomeFormatting: false,
-  time: '09:00',
-  type: 'text',
-  ...fields,
-});
+const message = chatMessage;
 const echo = (clientMessageId: string, clientOrder: number, sortTimestamp: string) =>
   message({
     id: `local-${clientMessageId}`,
@@ -206,6 +200,41 @@ describe('mergeMessages', () => {
       const batch = Array.from({ length: 1 + (run % 9) }, () => randomMessage(pool));
       const oneByOne = batch.reduce<ChatMessage[]>(mergeMessageIntoList, list);
       expect(mergeMessages(list, batch)).toEqual(oneByOne);
+    }
+  });
+
+  /**
+   * An echo and a server copy of its send held apart (the copy placed at the echo's time or its
+   * own, without the client id), and copies that name both: the id of one, the client id of the other.
+   */
+  function heldApart(pool: number) {
+    const numbers = Array.from({ length: pool }, (_, n) => n);
+    const send = `s${pick(numbers)}`;
+    const sentAt = clock(pick(numbers));
+    const serverAt = pick([sentAt, clock(pick(numbers))]);
+    const id = `m${pick(numbers)}`;
+    const held = [
+      echo(send, pick([1, 2, 3]), sentAt),
+      message({ id, timestamp: serverAt, sortTimestamp: pick([sentAt, undefined]) }),
+    ];
+    const naming = () => message({ id, clientMessageId: send, timestamp: serverAt, content: pick(['sent', 'edited']) });
+    return { held, naming };
+  }
+
+  it.each([
+    ['colliding often', 4],
+    ['colliding now and then', 60],
+  ])('gives the list of merging one at a time when messages name an echo and a server copy, %s', (_case, pool) => {
+    for (let run = 0; run < 300; run += 1) {
+      const pairs = Array.from({ length: 1 + (run % 3) }, () => heldApart(pool));
+      const list = [
+        ...Array.from({ length: run % 8 }, () => randomMessage(pool)),
+        ...pairs.flatMap((pair) => pair.held),
+      ].reduce<ChatMessage[]>(mergeMessageIntoList, []);
+      const batch = Array.from({ length: 2 + (run % 9) }, () =>
+        pick([true, false]) ? pick(pairs).naming() : randomMessage(pool),
+      );
+      expect(mergeMessages(list, batch)).toEqual(batch.reduce<ChatMessage[]>(mergeMessageIntoList, list));
     }
   });
 

@@ -13,7 +13,7 @@ import {
 } from './messageIdentity';
 import { mergeQuote } from './messageQuote';
 import type { ChatMessage } from './messageTypes';
-import { filledOr, overlay } from './recordFields';
+import { filledOr, layOver } from './recordFields';
 
 /**
  * Whether the channel form of the existing copy stays: it does while the existing delivery
@@ -26,6 +26,31 @@ function keepsExistingChannelForm(existing?: MessageDelivery, winner?: MessageDe
   return existing.version > winner.version || (existing.version === winner.version && existing.version > 0);
 }
 
+/**
+ * A copy of the message whose first fields are those `mergeMessage` sets (a message always has
+ * its content and time): the engine gives a copy a new layout for every field added to it
+ * afterwards, which costs more than the merge itself.
+ */
+const withMergedFields = (existing: ChatMessage): ChatMessage => ({
+  id: undefined,
+  conversationId: undefined,
+  clientMessageId: undefined,
+  senderName: undefined,
+  senderAvatarUrl: undefined,
+  attachment: undefined,
+  clientOrder: undefined,
+  sortTimestamp: undefined,
+  timestamp: undefined,
+  quotedMessage: undefined,
+  delivery: undefined,
+  deliveryVersion: undefined,
+  channelDelivery: undefined,
+  sendStatus: undefined,
+  sendError: undefined,
+  localRow: undefined,
+  ...existing,
+});
+
 /** Two copies of one message: the server copy wins over a local echo, else the later copy wins. */
 export function mergeMessage(existing: ChatMessage, incoming: ChatMessage): ChatMessage {
   const existingEcho = isLocalEchoId(existing.id);
@@ -33,7 +58,9 @@ export function mergeMessage(existing: ChatMessage, incoming: ChatMessage): Chat
   const winner = existingEcho !== incomingEcho && incomingEcho ? existing : incoming;
   const echo = existingEcho ? existing : incomingEcho ? incoming : undefined;
   const delivery = mergeMessageDelivery(existing.delivery, incoming.delivery);
-  const merged: ChatMessage = overlay(overlay(existing, incoming), winner);
+  const merged = layOver(withMergedFields(existing), incoming);
+  // Laying the incoming copy over it a second time would change nothing.
+  if (winner !== incoming) layOver(merged, winner);
   merged.id = winner.id;
   merged.conversationId = filledOr(incoming.conversationId, existing.conversationId);
   merged.clientMessageId = filledOr(incoming.clientMessageId, existing.clientMessageId);

@@ -106,6 +106,7 @@ export function QuickReplyPanel({
     });
 
   const label = (text: string) => (compact ? undefined : text);
+  // The library's refresh, import and export show their own failures: the toolbar drops them.
   const toolbar = (
     <Space size={4} wrap>
       <Tooltip title="刷新">

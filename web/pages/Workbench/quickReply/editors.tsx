@@ -48,8 +48,10 @@ function RecordEditor<T, V extends object>({
     form.resetFields();
     onClose();
   };
+  // Never rejects: refused fields show their messages beside them, a failed save its toast.
   const save = async () => {
-    const values = await form.validateFields();
+    const values = await form.validateFields().catch(() => undefined);
+    if (!values) return;
     setSaving(true);
     try {
       if (await onSave(editing, values)) close();
@@ -65,6 +67,7 @@ function RecordEditor<T, V extends object>({
       okText="保存"
       cancelText="取消"
       confirmLoading={saving}
+      // The save shows its own outcome.
       onOk={() => void save()}
       onCancel={close}
       forceRender

@@ -60,6 +60,8 @@ const SEARCH_DELAY_MS = 250;
 /**
  * The panel's library: one cache per scope for the panel's life, and a sequence for every kind of
  * load, so that an answer of an earlier scope, search or load of the same category is dropped.
+ * None of its promises rejects: each load, search, import and export shows its own failure in a
+ * toast, so callers may drop them.
  */
 export function useQuickReplyLibrary(warn: WarnDialog, api: LibraryApi = ApiClient) {
   const [scope, setScope] = useState<ResourceScope>('team');
@@ -177,6 +179,7 @@ export function useQuickReplyLibrary(warn: WarnDialog, api: LibraryApi = ApiClie
       endSearch();
       return undefined;
     }
+    // The search shows its own result and failure.
     const timer = window.setTimeout(() => void runSearch(text, scopeRef.current), SEARCH_DELAY_MS);
     return () => window.clearTimeout(timer);
     // eslint-disable-next-line react-hooks/exhaustive-deps
@@ -191,11 +194,13 @@ export function useQuickReplyLibrary(warn: WarnDialog, api: LibraryApi = ApiClie
     setSearching(false);
     setSearch(null);
     expand([]);
+    // The load shows its own result and failure.
     if (caches.current[next].categories.length === 0) void loadCategories(next);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   useEffect(() => {
+    // The load shows its own result and failure.
     void loadCategories('team');
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
@@ -203,6 +208,7 @@ export function useQuickReplyLibrary(warn: WarnDialog, api: LibraryApi = ApiClie
   const onExpand = (keys: string[]) => {
     expand(keys);
     if (keywordRef.current.trim()) return;
+    // Each load shows its own result and failure.
     for (const key of keys) void loadResources(key, false, scopeRef.current);
   };
 

@@ -49,6 +49,7 @@ export function createReadSync(deps: ReadSyncDeps): ReadSync {
   let lastFailureToast = 0;
 
   const startTimer = (id: string, entry: ReadSyncEntry) => {
+    // The flush shows its own failure.
     entry.timer = clock.setTimeout(() => void flushReadSync(id), READ_DELAY_MS);
   };
 

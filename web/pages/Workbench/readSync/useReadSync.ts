@@ -24,6 +24,11 @@ export function isSelectionReadable(snapshot: WorkbenchSnapshot, page: Pick<Read
   return row?.assignedAgentId === page.agentId;
 }
 
+function lastVisitorMessageAt(snapshot: WorkbenchSnapshot, id: string): string {
+  const row = findConversation(snapshot.tabList, id) ?? findConversation(snapshot.cache, id);
+  return row?.lastVisitorMessageAt ?? '';
+}
+
 /** The page's read sync: marks the readable selection, and hears of visitor messages that arrive while it is open. */
 export function useReadSync(store: WorkbenchStore, snapshot: WorkbenchSnapshot, page: ReadSyncPage): ReadSync {
   const pageRef = useMemo(() => ({ current: page }), []); // eslint-disable-line react-hooks/exhaustive-deps
@@ -58,8 +63,11 @@ export function useReadSync(store: WorkbenchStore, snapshot: WorkbenchSnapshot, 
   useEffect(() => readSync.reset(), [readSync, snapshot.scope]);
   const readable = isSelectionReadable(snapshot, page);
   const selectedId = snapshot.selectedId;
+  // A reload (after a reconnect, say) may bring visitor messages the open conversation missed, with
+  // the server's count: they are read too. An unread mark of the agent's own brings none and holds.
+  const openVisitorMessageAt = readable ? lastVisitorMessageAt(snapshot, selectedId) : '';
   useEffect(() => {
     if (readable) readSync.markConversationSeen(selectedId);
-  }, [readSync, readable, selectedId]);
+  }, [readSync, readable, selectedId, openVisitorMessageAt]);
   return readSync;
 }

@@ -47,6 +47,7 @@ export class ReplyStateChecks {
     return this.entries.get(conversationId) ?? { checking: false, failed: false };
   }
 
+  /** Never rejects: a failure shows on the entry (the banner), so callers may drop it. */
   check(conversationId: string, channel?: string, options: { force?: boolean } = {}): Promise<boolean> {
     const chosen = channel || this.deps.channelOf(conversationId) || '';
     if (!REPLY_STATE_CHANNELS.has(chosen)) return Promise.resolve(false);

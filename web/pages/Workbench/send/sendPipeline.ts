@@ -136,6 +136,7 @@ export function createSendPipeline(deps: SendPipelineDeps) {
         .find((message) => message.id === job.ids.localId || message.clientMessageId === job.ids.clientMessageId);
     if (allowUnknown && isResultUnknownError(error)) {
       mark(job, { sendStatus: 'unknown', sendError: '' });
+      // The confirmation shows on the echo; send-and-close takes its promise when it needs it.
       void confirmations.start(job.conversationId, job.ids, serverId);
       return summary(held(), false);
     }
@@ -144,7 +145,10 @@ export function createSendPipeline(deps: SendPipelineDeps) {
     return summary(held(), true);
   }
 
-  /** Runs one send in the conversation's queue; `submit` tells whether the request left. */
+  /**
+   * Runs one send in the conversation's queue; `submit` tells whether the request left. Never
+   * rejects: the outcome shows on the send's echo, so callers may drop it.
+   */
   function enqueue(
     job: SendJob,
     send: (submitted: () => void) => Promise<unknown>,

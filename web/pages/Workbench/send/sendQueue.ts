@@ -23,6 +23,7 @@ export function createConversationSendQueue(
         () => undefined,
       );
       tails.set(conversationId, tail);
+      // The tail never rejects; this only forgets it once it settles.
       void tail.then(() => {
         if (tails.get(conversationId) === tail) tails.delete(conversationId);
       });

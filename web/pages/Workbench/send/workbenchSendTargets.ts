@@ -8,6 +8,10 @@ export interface SendTargets {
   rows: ConversationRowPort;
   /** Removes a recalled message everywhere and marks quotes of it recalled. */
   dropRecalled(conversationId: string, messageId: string, clientMessageId: string): void;
+  /** A send makes the conversation's notices and toasts obsolete. */
+  dismissConversationNotices(conversationId: string): void;
+  /** The current tab reloaded without a message (after a recall). */
+  reloadTab(): void;
 }
 
 /** The workbench's held messages and rows as the send pipeline writes them. */
@@ -36,5 +40,11 @@ export function workbenchSendTargets(core: WorkbenchCore): SendTargets {
     dropRecalledMessage(core, id, messageId, clientMessageId);
     core.changed();
   };
-  return { list, rows, dropRecalled };
+  return {
+    list,
+    rows,
+    dropRecalled,
+    dismissConversationNotices: (id) => core.dismissNotices(id),
+    reloadTab: () => core.loadSilently?.(),
+  };
 }

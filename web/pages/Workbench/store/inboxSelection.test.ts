@@ -49,4 +49,26 @@ describe('inbox selection', () => {
     expect(bench.snapshot.selectedId).not.toBe(SUPPORT_INBOX_ID);
     expect(bench.page.replaceQuery).toHaveBeenLastCalledWith('?tab=mine&x=1');
   });
+
+  it.each([
+    ['a window focus', 'focus'],
+    ['a return to visibility', 'visibility'],
+    ['the 30 s refresh', 'timer'],
+  ])('keeps an inbox selection through %s, asking no conversation messages for it', async (_name, trigger) => {
+    const bench = fakeWorkbench();
+    bench.store.setScope(SCOPE);
+    bench.server.answerPage([conversation('a')]);
+    await settle();
+    for (const id of [SYSTEM_INBOX_ID, SUPPORT_INBOX_ID]) {
+      bench.store.selectInbox(id);
+      vi.mocked(bench.deps.messages.loadMessagePage).mockClear();
+      await vi.advanceTimersByTimeAsync(2_000);
+      if (trigger === 'timer') await vi.advanceTimersByTimeAsync(30_000);
+      else bench.store.attentionChanged(trigger as 'focus' | 'visibility');
+      while (bench.server.pages.length) bench.server.answerPage([conversation('a')]);
+      await settle();
+      expect(bench.deps.messages.loadMessagePage).not.toHaveBeenCalledWith(id, 0, expect.anything());
+      expect(bench.snapshot.selectedId).toBe(id);
+    }
+  });
 });

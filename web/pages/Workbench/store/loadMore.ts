@@ -13,7 +13,7 @@ export interface LoadMoreResult {
   nextOffset: number;
 }
 
-/** The next page of the current tab, merged into the tab list and the cache. */
+/** The next page of the current tab, merged into the tab list and the cache. Never rejects: it shows its own failure. */
 export async function loadMoreConversations(core: WorkbenchCore): Promise<LoadMoreResult> {
   const unchanged = (): LoadMoreResult => ({
     advanced: false,

@@ -42,7 +42,8 @@ export function mergeIntoCache(core: WorkbenchCore, items: readonly Conversation
 
 /**
  * Loads the first page of the current tab, in the foreground or silently, and merges it. True when
- * its result was applied; false when it was skipped, overtaken or failed.
+ * its result was applied; false when it was skipped, overtaken or failed. Never rejects: it applies
+ * its own result and failure, so callers may drop it.
  */
 export async function loadTab(core: WorkbenchCore, tab: WorkbenchTab, options: { silent?: boolean } = {}) {
   if (tab !== core.tab) return false;

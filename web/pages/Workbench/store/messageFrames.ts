@@ -143,10 +143,12 @@ export function handleMessageNew(core: WorkbenchCore, keys: NoticeKeys, payload:
         // Before the list holds the conversation, the frame still names its visitor.
         visitor: core.heldTab.find(id)?.visitor || incoming?.visitor || message.senderName || '',
         content: messageNoticeText(message),
+        // The opening applies its own result and failure.
         onClick: () => void openConversationFromNotice(core, id),
       });
     }
   }
+  // The reload applies its own result and failure; the message is held meanwhile.
   if (!local) void reloadConversation(core, id);
   core.setMessages(id, mergeMessageIntoList(held, message));
   const closedCopy = incoming ?? local;
@@ -192,6 +194,7 @@ export function handleMessageRecalled(core: WorkbenchCore, payload: FramePayload
   const clientMessageId = pick(['clientMessageId', 'client_message_id']);
   if (!conversationId || !messageId) return;
   dropRecalledMessage(core, conversationId, messageId, clientMessageId);
+  // The silent load applies its own result and failure.
   void loadTab(core, core.tab, { silent: true });
 }
 

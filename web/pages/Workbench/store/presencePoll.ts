@@ -34,6 +34,7 @@ export function createPresencePoll(core: WorkbenchCore) {
     const token = core.deps.identity.token();
     let cancelled = false;
     let inFlight = false;
+    // Never rejects: a failed ask waits for the next run, so its callers below drop it.
     const run = async () => {
       if (cancelled || inFlight || page.isHidden() || core.deps.identity.token() !== token) return;
       inFlight = true;

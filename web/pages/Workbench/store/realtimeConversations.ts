@@ -39,9 +39,11 @@ export function dropActiveElsewhere(core: WorkbenchCore, id: string): void {
   const local = core.localCopy(id);
   if (local?.status === 'queue') {
     removeConversation(core, id);
+    // The silent load applies its own result and failure.
     void loadTab(core, core.tab, { silent: true });
   } else if (local) {
     core.dismissNotices(id);
+    // The reload applies its own result and failure.
     void reloadConversation(core, id, core.tab);
   }
 }
@@ -50,6 +52,7 @@ export function dropClosedElsewhere(core: WorkbenchCore, id: string): void {
   core.dismissNotices(id);
   core.tabList = withoutConversation(core.tabList, id);
   core.changed();
+  // The reload applies its own result and failure.
   void reloadConversation(core, id, core.tab);
 }
 
@@ -125,6 +128,7 @@ function notifyNewConversation(
     scope: core.scope,
     visitor: item.visitor,
     kind: item.status === 'queue' ? 'queue' : 'newVisitor',
+    // The opening applies its own result and failure.
     onClick: () => void openConversationFromNotice(core, id),
   });
 }
@@ -150,12 +154,17 @@ export function handleTransfer(core: WorkbenchCore, keys: NoticeKeys, payload: F
       if (keys.transferMarkers.get(id) === marker) keys.transferMarkers.delete(id);
     }, TRANSFER_MARK_MS);
   }
+  // Handed from this agent to a colleague: it is theirs now, and reading it again earns a refusal.
+  const away =
+    Boolean(agentId) && source === agentId && !toMe && item !== undefined && isActiveElsewhere(item, agentId);
+  if (away && id) return removeConversation(core, id);
   upsertFromRealtime(core, keys, payload, { suppressNotice: toMe });
   if (!item || !id) return;
   const concerned =
     [item.assignedAgentId, source, target].includes(agentId) ||
     core.selectedId === id ||
     (item.status === 'queue' && core.tab === 'queue');
+  // The reload applies its own result and failure.
   if (concerned) void reloadConversation(core, id, tabOfConversation(item, agentId, core.presenceNow));
 }
 
@@ -164,6 +173,7 @@ export function handleVisibilityChanged(core: WorkbenchCore, payload: FramePaylo
   if (!id) return;
   if (!core.localCopy(id) && !core.reloads.has(id)) return;
   removeConversation(core, id);
+  // The silent load applies its own result and failure.
   void loadTab(core, core.tab, { silent: true });
 }
 
@@ -188,11 +198,12 @@ export function handleConnected(core: WorkbenchCore, payload: unknown, scheduleR
   // The open conversation reloads its newest page now; every other held one on its next opening.
   core.deps.messages.markMissedWhileOffline([...core.messages.keys()].filter((held) => held !== id));
   if (!id || isInboxId(id)) return;
+  // The reload never rejects; the conversation is joined again once it is read.
   void reloadConversation(core, id, core.tab).then((item) => {
     if (item && core.selectedId === id) core.deps.socket.joinConversation(id);
   });
   // The reload may be one begun before the loss, or find a load of the page under way: the
   // newest page is read once more by a request that starts after them, so what the open
-  // conversation missed meanwhile is not left as a gap.
+  // conversation missed meanwhile is not left as a gap. The load applies its own page and failure.
   void core.deps.messages.loadNewestAfterRunning(id);
 }

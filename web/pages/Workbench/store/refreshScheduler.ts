@@ -1,3 +1,4 @@
+import { isInboxId } from './inboxIds';
 import { loadTab } from './loadTab';
 import type { WorkbenchCore } from './workbenchCore';
 
@@ -9,13 +10,17 @@ export interface RefreshOptions {
   systemMessagesForce?: boolean;
 }
 
-/** A silent refresh of the current tab and the system inbox: on focus at most once per 1.5 s, forced otherwise. */
+/**
+ * A silent refresh of the current tab and the system inbox: on focus at most once per 1.5 s, forced
+ * otherwise. Never rejects: both loads keep their own failures, so callers may drop it.
+ */
 export async function scheduleListRefresh(core: WorkbenchCore, options: RefreshOptions = {}): Promise<void> {
   const page = core.deps.page;
   if (page.isHidden()) return;
   loadSelectedMessages(core);
   const systemForce = options.systemMessagesForce === true;
   if (core.refreshRunning || core.foregroundRunning) {
+    // The inbox keeps its own failures.
     if (systemForce) void loadSystemMessages(core, true);
     return;
   }
@@ -42,6 +47,8 @@ async function loadSystemMessages(core: WorkbenchCore, force: boolean): Promise<
 
 function loadSelectedMessages(core: WorkbenchCore): void {
   const id = core.selectedId;
-  if (!id || !core.scope || !core.deps.page.hasAttention() || core.messages.has(id)) return;
+  // An inbox has no messages of a conversation: asking for them would drop the selection as missing.
+  if (!id || isInboxId(id) || !core.scope || !core.deps.page.hasAttention() || core.messages.has(id)) return;
+  // The load applies its own page and failure.
   void core.deps.messages.loadMessagePage(id, 0, { silent: false });
 }

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ApiResult } from '../../../core/api/apiError';
+import { applyActionConversation } from '../actions/applyResult';
 import type { ConversationItem } from '../model/conversationTypes';
 import { conversation, fakeWorkbench, NOW, SCOPE, settle } from './testing/fakeWorkbench';
 
@@ -83,6 +84,23 @@ describe('rename', () => {
       ['b', '访客 w'],
       ['a', '老王'],
     ]);
+  });
+
+  it.each([
+    ['a list reload', 'reload'],
+    ['a close’s answer', 'close'],
+  ])('keeps the new name against the old one that %s still brings', async (_name, copy) => {
+    const bench = await loaded([conversation('a', { visitorId: 'v', visitorName: '张三' })]);
+    await bench.store.renameVisitor('老王', row(bench, 'a'));
+    const server = conversation('a', { visitorId: 'v', visitorName: '张三', status: 'closed' });
+    if (copy === 'reload') {
+      void bench.store.refreshList();
+      bench.server.answerPage([server]);
+      await settle();
+    } else {
+      bench.store.core.batch(() => applyActionConversation(bench.store.core, row(bench, 'a'), server));
+    }
+    expect(row(bench, 'a').visitor).toBe('老王');
   });
 
   it('drops an answer that arrives after the scope changed', async () => {

@@ -2,6 +2,9 @@ import { requestBadgeRefresh } from '../../../core/api/domEvents';
 import { applyVisitorIdentity, readVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import type { ConversationItem } from '../model/conversationTypes';
 import { newerVisitorFlag, readVisitorFlag, type VisitorFlagColor } from '../model/visitorFlags';
+import { profileFromVisitor } from '../profile/buildProfile';
+import { profileMemoKeys, rememberProfile } from '../profile/profileMemo';
+import type { DodavaviProfile } from '../profile/profileTypes';
 import { mapConversations, updateConversation } from './conversationLists';
 import { failureText } from './failureText';
 import type { WorkbenchCore } from './workbenchCore';
@@ -34,24 +37,49 @@ export async function markUnread(core: WorkbenchCore, row: ConversationItem): Pr
   }
 }
 
-/** The visitor's new name on every row of that visitor or of the same customer. */
+/**
+ * A record of the visitor with the agent's name: one with a visitor identity gets it as its
+ * manual display name, any other in `field` (a row's `visitor`, a profile's `name`).
+ */
+function withAgentName<T extends object>(
+  record: T,
+  field: 'visitor' | 'name',
+  name: string,
+  answer: Record<string, unknown>,
+): T {
+  if (!readVisitorIdentity(record)) return { ...record, [field]: name };
+  const updatedAt =
+    answer.visitorIdentityUpdatedAt ?? answer.updatedAt ?? (record as Record<string, unknown>).visitorIdentityUpdatedAt;
+  const identity = {
+    ...record,
+    visitorDisplayName: name,
+    visitorDisplayNameSource: 'manual',
+    visitorIdentityUpdatedAt: updatedAt,
+  };
+  return applyVisitorIdentity(identity, identity);
+}
+
+/**
+ * The visitor's new name on every row and kept profile of that visitor or of the same customer, and
+ * in the profile memo, so that later copies still bearing the old name (a close's answer, a list
+ * reload) show the new one.
+ */
 function applyVisitorName(core: WorkbenchCore, row: ConversationItem, name: string, answer: Record<string, unknown>) {
-  const sameVisitor = (entry: ConversationItem) =>
+  const sameVisitor = (entry: { visitorId?: string; dodavaviId?: string }) =>
     (row.visitorId !== undefined && entry.visitorId === row.visitorId) ||
     (row.dodavaviId !== undefined && row.dodavaviId !== '' && entry.dodavaviId === row.dodavaviId);
-  const renamed = (entry: ConversationItem): ConversationItem => {
-    if (!sameVisitor(entry)) return entry;
-    if (!readVisitorIdentity(entry)) return { ...entry, visitor: name };
-    const updatedAt = answer.visitorIdentityUpdatedAt ?? answer.updatedAt ?? entry.visitorIdentityUpdatedAt;
-    const identity = {
-      ...entry,
-      visitorDisplayName: name,
-      visitorDisplayNameSource: 'manual',
-      visitorIdentityUpdatedAt: updatedAt,
-    };
-    return applyVisitorIdentity(identity, identity);
-  };
+  const renamed = (entry: ConversationItem) =>
+    sameVisitor(entry) ? withAgentName(entry, 'visitor', name, answer) : entry;
   updateBoth(core, (list) => mapConversations(list, renamed));
+  const renamedProfile = (profile: DodavaviProfile) =>
+    sameVisitor(profile) ? withAgentName(profile, 'name', name, answer) : undefined;
+  core.profiles.update(renamedProfile);
+  const { memo } = core.profiles;
+  for (const [key, profile] of memo) memo.set(key, renamedProfile(profile) ?? profile);
+  // A visitor the memo knows nothing of yet is remembered as the renamed row shows them.
+  const first = row.id ? core.localCopy(row.id) : undefined;
+  const profile = first && profileFromVisitor({}, first);
+  if (profile && !profileMemoKeys(profile).some((key) => memo.has(key))) rememberProfile(memo, profile);
 }
 
 /** Saves the name the agent typed; resolves true when it was saved for this scope. */

@@ -88,7 +88,10 @@ export interface WorkbenchPage {
 
 export type MessageLoadResult = 'loaded' | 'skipped' | 'not_found' | 'unavailable' | 'failed';
 
-/** The message loader of the message view; the list work asks it for a conversation's newest page. */
+/**
+ * The message loader of the message view; the list work asks it for a conversation's newest page.
+ * Its loads never reject: each applies its own page and failure (a retry in the view), so callers may drop them.
+ */
 export interface MessagePort {
   loadMessagePage(conversationId: string, offset: number, options: { silent: boolean }): Promise<MessageLoadResult>;
   abortForegroundLoads(): void;

@@ -13,7 +13,10 @@ import { removeConversation } from './removeConversation';
 import { switchTab } from './switchTab';
 import type { WorkbenchCore } from './workbenchCore';
 
-/** One conversation read again; a second call for the same id shares the running one. */
+/**
+ * One conversation read again; a second call for the same id shares the running one. Never rejects:
+ * it applies its own result and failure, so callers may drop it.
+ */
 export function reloadConversation(
   core: WorkbenchCore,
   id: string,
@@ -66,13 +69,17 @@ export function reloadConversation(
     }
   })();
   core.reloads.set(id, reload);
+  // The reload never rejects; this only forgets it once it ends.
   void reload.finally(() => {
     if (core.reloads.get(id) === reload) core.reloads.delete(id);
   });
   return reload;
 }
 
-/** A notice click: the conversation is read again and opened in its tab, unless the agent moved on. */
+/**
+ * A notice click: the conversation is read again and opened in its tab, unless the agent moved on.
+ * Never rejects (the reload keeps its own failure), so a click handler may drop it.
+ */
 export async function openConversationFromNotice(core: WorkbenchCore, id: string): Promise<void> {
   if (!id) return;
   core.tracker.select(id);
@@ -95,6 +102,7 @@ export async function openConversationFromNotice(core: WorkbenchCore, id: string
   core.deps.page.focusWindow();
 }
 
+/** Never rejects: a rating that fails to load shows at the next open. */
 export async function loadLatestRating(core: WorkbenchCore, id: string): Promise<void> {
   try {
     const answer = await core.deps.api.listRatings({
@@ -122,6 +130,7 @@ export function openSelection(core: WorkbenchCore): void {
   if (id === core.joinedId) return;
   core.joinedId = id;
   core.deps.socket.joinConversation(id);
+  // Both loads apply their own results and failures.
   void core.deps.messages.loadMessagePage(id, 0, { silent: false });
   void loadLatestRating(core, id);
 }

@@ -122,6 +122,7 @@ export function handleVisitorUpdate(core: WorkbenchCore, payload: FramePayload):
   const manual = firstText(payload, ['visitorDisplayNameSource']) === 'manual';
   const styleKey = visitorStyleKey(payload);
   if (manual && core.tabList.some((row) => belongs(row) && visitorStyleKey(row) !== styleKey)) {
+    // The silent load applies its own result and failure.
     void loadTab(core, core.tab, { silent: true });
   }
   const change = (row: ConversationItem): ConversationItem => {

@@ -36,6 +36,7 @@ import { openConversationFromNotice, openSelection } from './upkeep';
 import { WorkbenchCore } from './workbenchCore';
 import { workbenchSendTargets, type SendTargets } from '../send/workbenchSendTargets';
 
+/** Its promises never reject: each load and row action shows its own result and failure, so views may drop them. */
 export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
   /** The state the conversation actions and the detail panel work on. */
   readonly core: WorkbenchCore;
@@ -49,6 +50,7 @@ export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
   changeTab(tab: WorkbenchTab): void;
   setKeyword(keyword: string): void;
   setUnreadOnly(unreadOnly: boolean): void;
+  /** The current tab reloaded silently (after a recall, say); the manual refresh is the actions'. */
   refreshList(): Promise<boolean>;
   loadMore(): Promise<LoadMoreResult>;
   openFromNotice(conversationId: string): void;
@@ -101,6 +103,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
   const keys = createNoticeKeys();
   const { clock, page } = deps;
   const buffer = createFrameBuffer(clock, (run) => core.batch(run));
+  // The refresh keeps its own failures; the frames and clocks that call it wait for nothing.
   const refresh = (force: boolean, systemMessagesForce = false) =>
     void scheduleListRefresh(core, { force, systemMessagesForce });
   const tickPresenceClock = () => core.movePresenceClock(clock.now());
@@ -116,12 +119,14 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
   core.subscribe(settle);
 
   const startTabLoad = () => {
+    // The tab's load applies its own result and failure.
     if (core.requestedSystemInbox || core.requestedSupportInbox) {
       core.endForeground();
       void loadTab(core, core.tab, { silent: true });
     } else void loadTab(core, core.tab);
   };
   core.onTabChanged = startTabLoad;
+  // The silent load applies its own result and failure.
   core.loadSilently = () => void loadTab(core, core.tab, { silent: true });
 
   /** A conversation that changed tab under the agent's eyes takes the view along. */
@@ -158,6 +163,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       on('visitor.identity.settings.updated', (payload) => {
         if (typeof payload.styleId !== 'string' || !payload.styleId) return;
         clock.clearTimeout(identityTimer);
+        // The silent load applies its own result and failure.
         identityTimer = clock.setTimeout(() => void loadTab(core, core.tab, { silent: true }), IDENTITY_REFRESH_MS);
       }),
     ];
@@ -273,6 +279,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
         const item = findConversation(filtered, id) ?? findConversation(core.tabList, id);
         const rowTab = item ? tabOfConversation(item, core.agentId, core.presenceNow) : core.tab;
         const already = core.selectedId === id;
+        // The load applies its own page and failure.
         if (already && !core.messages.has(id)) void deps.messages.loadMessagePage(id, 0, { silent: false });
         if (already && core.tab === rowTab && core.requestedId === id) return;
         if (!already) core.joinedId = '';
@@ -298,12 +305,9 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       core.unreadOnly = unreadOnly;
       core.changed();
     },
-    async refreshList() {
-      const applied = await loadTab(core, core.tab, { silent: true });
-      if (applied) page.successToast('列表已刷新');
-      return applied;
-    },
+    refreshList: () => loadTab(core, core.tab, { silent: true }),
     loadMore: () => loadMoreConversations(core),
+    // The opening applies its own result and failure.
     openFromNotice: (id) => void openConversationFromNotice(core, id),
     selectInbox(id) {
       core.openSequence.invalidate();

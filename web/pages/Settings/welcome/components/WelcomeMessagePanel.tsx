@@ -75,6 +75,7 @@ export function WelcomeMessagePanel({ styleId }: { styleId: string }) {
     }
   };
 
+  // One step at a time. Each work below shows its own failure, so the steps drop the run.
   const exclusive = async (mark: (on: boolean) => void, work: () => Promise<void>) => {
     busyRef.current = true;
     mark(true);
@@ -91,6 +92,7 @@ export function WelcomeMessagePanel({ styleId }: { styleId: string }) {
     if (refused()) return;
     const messages = prepared();
     if (!messages) return;
+    // The save shows its own outcome.
     void exclusive(setSaving, async () => {
       try {
         const saved = welcomeRecordOf((await ApiClient.saveWelcomeMessages(styleId, messages)).data, styleId);
@@ -109,6 +111,7 @@ export function WelcomeMessagePanel({ styleId }: { styleId: string }) {
     if (refused() || !record) return;
     const target = !record.usingMerchantDefault;
     if (!target && record.messages.length === 0) return;
+    // The switch shows its own outcome.
     void exclusive(setSwitching, async () => {
       try {
         const answer = await ApiClient.setWelcomeMessageMode(styleId, target);

@@ -102,6 +102,7 @@ export function WelcomeMessageEditor({
   };
 
   // The files of one paste or drop go one after another; a further pick meanwhile is ignored.
+  // Never rejects: each upload shows its own failure, so the paste, drop and picker drop it.
   const uploadAll = async (files: File[]) => {
     if (uploadingRef.current) return;
     for (const file of files) await uploadOne(file);
@@ -126,6 +127,7 @@ export function WelcomeMessageEditor({
           const files = imageFilesOf(event.clipboardData);
           if (!files.length) return false;
           event.preventDefault();
+          // The uploads show their own failures.
           void uploadAll(files);
           return true;
         },
@@ -133,6 +135,7 @@ export function WelcomeMessageEditor({
           const files = Array.from(event.dataTransfer?.files ?? []);
           if (!files.length) return false;
           event.preventDefault();
+          // The uploads show their own failures.
           void uploadAll(files);
           return true;
         },
@@ -228,6 +231,7 @@ export function WelcomeMessageEditor({
     const files = Array.from(event.target.files ?? []);
     // Cleared so that the same file can be picked again.
     event.target.value = '';
+    // The uploads show their own failures.
     void uploadAll(files);
   };
 
