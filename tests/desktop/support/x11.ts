@@ -79,15 +79,6 @@ export function activate(windowId: string): void {
   run('wmctrl', ['-ia', windowId]);
 }
 
-/** Whether the window has the focus (window ids as wmctrl gives them, in hexadecimal). */
-export function isActive(windowId: string): boolean {
-  try {
-    return Number(run('xdotool', ['getactivewindow'])) === Number.parseInt(windowId, 16);
-  } catch {
-    return false; // no window has the focus
-  }
-}
-
 /** Presses and releases the primary button twice at one point. */
 export function doubleClick(at: { x: number; y: number }): void {
   run('xdotool', ['mousemove', String(at.x), String(at.y), 'click', '--repeat', '2', '--delay', '80', '1']);
