@@ -53,7 +53,15 @@ describe('unsent files', () => {
     // What another scope left behind is removed once seen.
     expect(disk.records.size).toBe(0);
 
+    // A keep of the ended sign-in that was still waiting stores nothing under the new one.
+    const ended = keeper();
+    rescope('m-1:a-1:x');
+    const late = ended.keep('drafts', 'c-1', 'late', file('late.png', 1));
+    rescope('m-1:a-1:y');
+    expect(await late).toBe(false);
+
     await keeper().keep('drafts', 'c-1', 'b', file('b.png', 1));
+    expect(disk.records.size).toBe(1);
     const work = createUnsentWork({ storage: () => localStorage, scope: () => 'm-1:a-1:y', files: keeper() });
     work.clear();
     await expect.poll(() => disk.records.size).toBe(0);

@@ -63,6 +63,16 @@ const asFile = (record: KeptFileRecord): File =>
 export function createUnsentFiles(deps: UnsentFilesDeps): UnsentFiles {
   const maxFile = deps.maxFileBytes ?? MAX_KEPT_FILE_BYTES;
   const maxTotal = deps.maxTotalBytes ?? MAX_KEPT_TOTAL_BYTES;
+  // One operation at a time, so a forget never misses a file whose keep was still on its way.
+  let queue: Promise<unknown> = Promise.resolve();
+  const serial = <T>(work: () => Promise<T>): Promise<T> => {
+    const run = queue.then(work, work);
+    queue = run.catch(() => undefined);
+    return run;
+  };
+
+  /** A call made under a sign-in that has ended since does nothing. */
+  const current = (scope: string) => scope !== '' && deps.scope() === scope;
 
   /** The scope's records; what another scope left behind is removed on the way. */
   async function records(store: KeptFileStore, scope: string): Promise<KeptFileRecord[]> {
@@ -73,63 +83,70 @@ export function createUnsentFiles(deps: UnsentFilesDeps): UnsentFiles {
   }
 
   return {
-    async keep(part, conversationId, id, file) {
+    keep(part, conversationId, id, file) {
       const scope = deps.scope();
-      const store = deps.store();
-      if (!scope || !store || !conversationId || !id || file.size > maxFile) return false;
-      try {
-        const key = recordKey(scope, part, conversationId, id);
-        const held = await records(store, scope);
-        const total = held.reduce((sum, record) => sum + (record.key === key ? 0 : record.file.size), 0);
-        // The sign-in may have ended while the store answered.
-        if (total + file.size > maxTotal || deps.scope() !== scope) return false;
-        await store.put({ key, scope, part, conversationId, id, file, name: file.name });
-        return true;
-      } catch {
-        return false;
-      }
-    },
-
-    async read(part) {
-      const kept = new Map<string, Map<string, File>>();
-      const scope = deps.scope();
-      const store = deps.store();
-      if (!scope || !store) return kept;
-      try {
-        for (const record of await records(store, scope)) {
-          if (record.part !== part) continue;
-          const files = kept.get(record.conversationId) ?? new Map<string, File>();
-          files.set(record.id, asFile(record));
-          kept.set(record.conversationId, files);
+      return serial(async () => {
+        const store = deps.store();
+        if (!current(scope) || !store || !conversationId || !id || file.size > maxFile) return false;
+        try {
+          const key = recordKey(scope, part, conversationId, id);
+          const held = await records(store, scope);
+          const total = held.reduce((sum, record) => sum + (record.key === key ? 0 : record.file.size), 0);
+          // The sign-in may have ended while the store answered.
+          if (total + file.size > maxTotal || !current(scope)) return false;
+          await store.put({ key, scope, part, conversationId, id, file, name: file.name });
+          return true;
+        } catch {
+          return false;
         }
-      } catch {
-        // An unreadable store gives nothing back.
-      }
-      return kept;
+      });
     },
 
-    async keepOnly(part, conversationId, ids) {
+    read(part) {
       const scope = deps.scope();
-      const store = deps.store();
-      if (!scope || !store) return;
-      try {
-        const wanted = new Set(ids);
-        const gone = (await records(store, scope)).filter(
-          (record) => record.part === part && record.conversationId === conversationId && !wanted.has(record.id),
-        );
-        if (gone.length) await store.remove(gone.map((record) => record.key));
-      } catch {
-        // Left over files go with the next clear or the next read of another scope.
-      }
+      return serial(async () => {
+        const kept = new Map<string, Map<string, File>>();
+        const store = deps.store();
+        if (!current(scope) || !store) return kept;
+        try {
+          for (const record of await records(store, scope)) {
+            if (record.part !== part) continue;
+            const files = kept.get(record.conversationId) ?? new Map<string, File>();
+            files.set(record.id, asFile(record));
+            kept.set(record.conversationId, files);
+          }
+        } catch {
+          // An unreadable store gives nothing back.
+        }
+        return kept;
+      });
     },
 
-    async clear() {
-      try {
-        await deps.store()?.clear();
-      } catch {
-        // Records of an ended sign-in are dropped by the next read.
-      }
+    keepOnly(part, conversationId, ids) {
+      const scope = deps.scope();
+      return serial(async () => {
+        const store = deps.store();
+        if (!current(scope) || !store) return;
+        try {
+          const wanted = new Set(ids);
+          const gone = (await records(store, scope)).filter(
+            (record) => record.part === part && record.conversationId === conversationId && !wanted.has(record.id),
+          );
+          if (gone.length) await store.remove(gone.map((record) => record.key));
+        } catch {
+          // Left over files go with the next clear or the next read of another scope.
+        }
+      });
     },
+
+    clear: () =>
+      serial(async () => {
+        try {
+          await deps.store()?.clear();
+        } catch {
+          // Records of an ended sign-in are dropped by the next read.
+        }
+      }),
   };
 }
 
@@ -172,7 +189,8 @@ export function indexedDbFileStore(factory: IDBFactory): KeptFileStore {
       const values = await inTransaction(await open(), 'readonly', (store) => store.getAll());
       return (values ?? []) as KeptFileRecord[];
     },
-    put: async (record) => void (await inTransaction(await open(), 'readwrite', (store) => store.put(record, record.key))),
+    put: async (record) =>
+      void (await inTransaction(await open(), 'readwrite', (store) => store.put(record, record.key))),
     remove: async (keys) =>
       void (await inTransaction(await open(), 'readwrite', (store) => keys.forEach((key) => store.delete(key)))),
     clear: async () => void (await inTransaction(await open(), 'readwrite', (store) => store.clear())),
@@ -183,7 +201,6 @@ let pageStore: KeptFileStore | null | undefined;
 
 /** The page's one keeper of unsent files, under the stored sign-in. */
 export const unsentFiles: UnsentFiles = createUnsentFiles({
-  store: () =>
-    (pageStore ??= typeof indexedDB === 'undefined' || !indexedDB ? null : indexedDbFileStore(indexedDB)),
+  store: () => (pageStore ??= typeof indexedDB === 'undefined' || !indexedDB ? null : indexedDbFileStore(indexedDB)),
   scope: () => sessionScope(readAgentProfile(), getAuthToken()),
 });

@@ -87,6 +87,18 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   const memoryRef = useRef(memory);
   memoryRef.current = memory;
   const { drafts, quotes } = memory;
+  // Restored drafts get their local files back from the device a moment after the page opens.
+  useEffect(() => {
+    let live = true;
+    void memory.restored.then(() => {
+      if (!live) return;
+      bump();
+      editorRef.current?.sync();
+    });
+    return () => {
+      live = false;
+    };
+  }, [memory]);
   const conversation = props.conversation;
   const conversationId = conversation?.id ?? '';
   const gate = useReplyGate(
