@@ -80,6 +80,31 @@ describe.skipIf(!builtClientPort)('nothing the agent writes is lost', () => {
     await expect.poll(() => keptFiles(page), WAIT).toBe(0);
   });
 
+  it('keeps the picture of a send whose upload failed across a reload; the retry uploads it and sends it once', async () => {
+    const page = await client.newPage();
+    await signIn(client, page, OWNER.account, '/workbench');
+    const failed = await openRow(page, 1);
+    await client.control('overrides', {
+      method: 'POST',
+      path: '/api/uploads/signatures',
+      status: 503,
+      envelope: { ok: false, code: 'UPLOAD_BUSY', message: '上传服务繁忙' },
+      times: 1,
+    });
+    await editor(page).click();
+    await pickPicture(page);
+    await page.keyboard.press('Enter');
+    await sendMark(page, 'failed').waitFor(WAIT);
+    await expect.poll(() => keptFiles(page), WAIT).toBe(1);
+
+    await page.reload();
+    await openByName(page, failed);
+    await sendMark(page, 'failed').click(WAIT);
+    await sendMark(page, 'failed').waitFor({ state: 'detached', ...WAIT });
+    await expect.poll(() => serverPictures(client.url), WAIT).toEqual([PICTURE.buffer.length]);
+    await expect.poll(() => keptFiles(page), WAIT).toBe(0);
+  });
+
   it('lets the agent remove a failed send instead, for good', async () => {
     const page = await client.newPage();
     await signIn(client, page, OWNER.account, '/workbench');
