@@ -118,7 +118,7 @@ describe.skipIf(!builtClientPort)('composer and send pipeline', () => {
     await page.locator('.ant-popover button', { hasText: '\u{1F600}' }).click();
     await page.evaluate(() => {
       const data = new DataTransfer();
-      data.items.add(new File([new Uint8Array([137, 80, 78, 71])], 'shot.png', { type: 'image/png' }));
+      data.items.add(new File([new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10])], 'shot.png', { type: 'image/png' }));
       const target = document.querySelector('[aria-label="消息输入框"]')!;
       target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
     });

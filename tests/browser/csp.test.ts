@@ -53,7 +53,7 @@ describe.skipIf(!builtClientPort)('content security policy of the built pages', 
     );
     expect(elements).toEqual([policy]);
     const { host } = new URL(client.url);
-    expect(policy).toContain(`connect-src 'self' http://${host} ws://${host}`);
+    expect(policy).toContain(`connect-src 'self' http://${host} ws://${host} https: blob:`);
   });
 
   it.each(INJECTIONS)('does not run $name, and the page reports it', async ({ name, blocked, marker }) => {
@@ -73,6 +73,34 @@ describe.skipIf(!builtClientPort)('content security policy of the built pages', 
       .poll(() => violationsOf(page))
       .toEqual([{ blockedURI, effectiveDirective: expect.stringMatching(/^script-src/) }]);
     expect(await marked(page, marker)).toBe(false);
+  });
+
+  it.each([
+    ['a picture on another https host', 'https://images.example.invalid/a.png', false],
+    ["a blob of the page's own", 'blob', false],
+    ['a plain http host', 'http://images.example.invalid/a.png', true],
+  ])('the chat image fetch of %s (%s) is refused by the policy: %s', async (_case, address, blocked) => {
+    const page = await client.newPage();
+    await recordViolations(page);
+    await page.goto(`${client.url}/#/login`);
+    await page.locator('.loginCard').waitFor();
+    // A fetch the policy refuses comes after: once its report is in, any report of the first is too.
+    const sentinel = 'http://sentinel.example.invalid/';
+    await page.evaluate(
+      async ({ url, last }) => {
+        const target = url === 'blob' ? URL.createObjectURL(new Blob(['x'], { type: 'image/png' })) : url;
+        for (const each of [target, last]) {
+          await fetch(each, { mode: 'cors', cache: 'no-store', referrerPolicy: 'no-referrer' }).catch(() => undefined);
+        }
+      },
+      { url: address, last: sentinel },
+    );
+    await expect
+      .poll(async () => (await violationsOf(page)).map((violation) => violation.blockedURI), { timeout: 15_000 })
+      .toContain(sentinel);
+    const violations = await violationsOf(page);
+    expect(violations.every((violation) => violation.effectiveDirective === 'connect-src')).toBe(true);
+    expect(violations.map((violation) => violation.blockedURI)).toEqual(blocked ? [address, sentinel] : [sentinel]);
   });
 
   it('signs in, connects the realtime socket and opens every page without a violation', async () => {

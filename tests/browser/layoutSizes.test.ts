@@ -216,7 +216,10 @@ describe.skipIf(!builtClientPort)('a conversation at the smallest window', () =>
       const add = page.getByRole('button', { name: '添加会话备注' });
       await add.waitFor({ timeout: 15_000 });
       const addBox = (await add.boundingBox())!;
-      const firstNote = (await page.locator('.ant-drawer-inline .ant-timeline-item-content').first().boundingBox())!;
+      const firstNote = (await page
+        .locator('.ant-drawer-inline .ant-tabs-tabpane-active .ant-timeline-item-content')
+        .first()
+        .boundingBox())!;
       if (addBox.y + addBox.height > firstNote.y) faults.push('add-note button over the first note');
       const wide = await page.evaluate(() =>
         [document.documentElement, ...document.querySelectorAll('.chatBody, .ant-drawer-body')]

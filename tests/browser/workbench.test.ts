@@ -58,6 +58,25 @@ describe.skipIf(!builtClientPort)('workbench', () => {
     await expect.poll(async () => (await listKeys(page)).every((key) => key.startsWith('conversation:'))).toBe(true);
   });
 
+  it('folds the offline rows: the 离线 header names their group, which it hides and shows again', async () => {
+    const page = await client.newPage();
+    await openWorkbench(client, page);
+    const header = page.locator('.offlineGroupHeader');
+    await header.waitFor({ timeout: 15_000 });
+    const group = page.locator(`[id="${await header.getAttribute('aria-controls')}"]`);
+    expect(await group.getAttribute('role')).toBe('group');
+    expect(await group.locator('.convItem').count()).toBeGreaterThan(0);
+    expect(await header.getAttribute('aria-expanded')).toBe('true');
+    await header.click();
+    await expect.poll(() => header.getAttribute('aria-label'), { timeout: 15_000 }).toBe('展开离线会话');
+    expect(await group.isHidden()).toBe(true);
+    await header.click();
+    await group.locator('.convItem').first().waitFor({ timeout: 15_000 });
+    // Only its rows take the pointer: the rows above the group stay clickable.
+    const first = page.locator('.sidePanel .convItem').first();
+    await first.click({ timeout: 15_000 });
+  });
+
   it('keeps a pin across a reload', async () => {
     const page = await client.newPage();
     await openWorkbench(client, page);

@@ -173,9 +173,18 @@ describe.skipIf(!builtClientPort)('workbench actions and detail panel', () => {
     await panel(page).getByRole('button', { name: '创建工单' }).click();
     const create = page.getByRole('dialog', { name: '创建工单' });
     expect(await create.getByLabel('工单标题').inputValue()).toBe('访客丙 的会话跟进');
-    await create.getByLabel('工单内容').fill('  ');
+    const content = create.getByRole('textbox', { name: '工单内容' });
+    await content.fill('  ');
     expect(await create.getByRole('button', { name: '创建工单' }).isDisabled()).toBe(true);
-    await create.getByLabel('工单内容').fill('报价单\n五十台');
+    // The content is rich text: a bold word and a list item.
+    await content.fill('报价单');
+    await page.keyboard.press('End');
+    await create.getByRole('button', { name: '加粗' }).click();
+    await page.keyboard.type('加急');
+    await create.getByRole('button', { name: '加粗' }).click();
+    await page.keyboard.press('Enter');
+    await create.getByRole('button', { name: '无序列表' }).click();
+    await page.keyboard.type('五十台');
     await create.getByRole('combobox', { name: '负责人' }).fill('售后');
     await page.locator('.ant-select-item-option', { hasText: '陈默' }).click();
     await create.getByRole('button', { name: '创建工单' }).click();
@@ -189,7 +198,7 @@ describe.skipIf(!builtClientPort)('workbench actions and detail panel', () => {
     );
     expect(ticket).toMatchObject({
       title: '访客丙 的会话跟进',
-      content: '<p>报价单</p><p>五十台</p>',
+      content: expect.stringMatching(/报价单<b>加急<\/b>.*<ul><li>五十台<\/li><\/ul>/),
       priority: 'normal',
       assignedAgentId: 'a-1003',
       conversationId: arrived.id,

@@ -55,8 +55,9 @@ describe.skipIf(!port)('chat images in the desktop program', () => {
     activate(await waitFor(() => windowTitled('图片另存为'), 'the save dialog'));
     pressKey('Return');
     await toast(page, '图片已保存');
+    // The suggested name keeps its own extension, whatever the dialog's filter lists first.
     const saved = fs.readdirSync(home);
-    expect(saved).toHaveLength(1);
+    expect(saved).toEqual(['filter.png']);
     expect(fs.readFileSync(path.join(home, saved[0]!)).equals(served)).toBe(true);
   });
 });

@@ -5,6 +5,7 @@ import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { ApiClient } from '../../web/core/api/client';
 import { saveSession } from '../../web/core/session/localSession';
 import type { Session } from '../../testserver/src/state';
+import { ONE_PIXEL_PNG } from '../support/pictures';
 import { useTestServer } from '../support/testServer';
 
 const api = useTestServer();
@@ -197,9 +198,7 @@ describe('uploads', () => {
   });
 
   it('a quick-reply image answers its resolved address', async () => {
-    const result = await ApiClient.uploadAssistResourceImage(
-      new File([new Uint8Array([9])], 'a.png', { type: 'image/png' }),
-    );
+    const result = await ApiClient.uploadAssistResourceImage(new File([ONE_PIXEL_PNG], 'a.png', { type: 'image/png' }));
     expect(result.data?.fileUrl).toMatch(/^\/uploads\/files\/\w+\/a\.png$/);
     expect(result.data?.url).toBe(`${api.url}${result.data?.fileUrl}`);
   });

@@ -3,6 +3,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { uploadSignedFile, type UploadSignature } from '../../web/core/api/upload';
 import type { RequestRecord, Session } from '../../testserver/src/state';
+import { ONE_PIXEL_PNG, PICTURE_HEADS } from '../support/pictures';
 import { useTestServer } from '../support/testServer';
 
 const api = useTestServer();
@@ -36,9 +37,13 @@ async function signature(body: Record<string, unknown> = CHAT_FILE): Promise<Upl
 
 describe('signed upload', () => {
   it('sends the file to the signed address with the signature only', async () => {
-    const file = new File([new Uint8Array([1, 2, 3])], 'a.png', { type: 'image/png' });
+    const file = new File([ONE_PIXEL_PNG], 'a.png', { type: 'image/png' });
     const uploaded = await uploadSignedFile(await signature(AVATAR), file);
-    expect(uploaded).toMatchObject({ ok: true, message: '文件已上传', data: { fileId: expect.any(String), size: 3 } });
+    expect(uploaded).toMatchObject({
+      ok: true,
+      message: '文件已上传',
+      data: { fileId: expect.any(String), size: ONE_PIXEL_PNG.length },
+    });
     const upload = ((await api.control('requests')) as RequestRecord[]).at(-1);
     expect(upload).toMatchObject({
       auth: null,
@@ -85,8 +90,30 @@ describe('signed upload', () => {
     ['a quick-reply image', { ...AVATAR, resourceType: 'quick-reply-image', maxSizeBytes: undefined }, 'image/png'],
     ['a welcome image', { ...AVATAR, resourceType: 'welcome-message-image', maxSizeBytes: 8388608 }, 'image/jpeg'],
   ])('signs %s as the web client asks for it', async (_case, body, type) => {
-    const uploaded = await uploadSignedFile(await signature(body), new File(['x'], 'f', { type }));
+    const bytes = type in PICTURE_HEADS ? PICTURE_HEADS[type as keyof typeof PICTURE_HEADS] : 'x';
+    const uploaded = await uploadSignedFile(await signature(body), new File([bytes], 'f', { type }));
     expect(uploaded.ok).toBe(true);
+  });
+
+  it.each(Object.entries(PICTURE_HEADS))('keeps a %s picture under the type its bytes show', async (type, bytes) => {
+    const uploaded = await uploadSignedFile(await signature(AVATAR), new File([bytes], 'f.png', { type: 'image/png' }));
+    expect(uploaded.data).toMatchObject({ mimeType: type, mediaType: 'image' });
+    const served = await fetch(`${api.url}${String(uploaded.data?.url)}`);
+    expect(served.headers.get('content-type')).toBe(type);
+  });
+
+  it.each([
+    ['text claimed as a PNG', AVATAR, new File(['not a picture'], 'a.png', { type: 'image/png' })],
+    ['a cut PNG signature', AVATAR, new File([ONE_PIXEL_PNG.subarray(0, 4)], 'a.png', { type: 'image/png' })],
+    ['RIFF audio claimed as WebP', AVATAR, new File(['RIFF\0\0\0\0WAVE'], 'a.webp', { type: 'image/webp' })],
+    [
+      'an image attachment of no picture',
+      { ...CHAT_FILE, mediaType: 'image' },
+      new File(['x'], 'a.jpg', { type: 'image/jpeg' }),
+    ],
+  ])('refuses %s', async (_case, body, file) => {
+    const error = await uploadSignedFile(await signature(body), file).catch((caught: unknown) => caught);
+    expect((error as Error).message).toBe('图片内容无效，请上传 JPG、PNG、GIF 或 WebP 图片');
   });
 
   it('refuses a file that is not of the signed media type', async () => {

@@ -158,6 +158,21 @@ describe('profile save', () => {
     expect(me).toMatchObject({ name: '周宁宁', avatar: '/uploads/files/abc/a.png', account: 'agent02' });
   });
 
+  it("gives the agent's messages, old and new, the agent's current avatar", async () => {
+    const { token } = await openSession('a-1002');
+    const avatarUrl = '/uploads/files/abc/a.png';
+    await call('PATCH', '/api/ondaro/settings/profile', { avatarUrl, name: '周宁', lang: 'zh-CN' }, token);
+    const conversations = (await call('GET', '/api/ondaro/conversations?view=chat&limit=50', undefined, token)).body
+      .data as AnyData[];
+    const own: AnyData[] = [];
+    for (const { id } of conversations) {
+      const listed = await call('GET', `/api/ondaro/messages?conversationId=${id}&limit=200`, undefined, token);
+      own.push(...(listed.body.data as AnyData[]).filter((message: AnyData) => message.senderId === 'a-1002'));
+    }
+    expect(own.length).toBeGreaterThan(0);
+    expect(new Set(own.map((message: AnyData) => message.senderAvatarUrl))).toEqual(new Set([avatarUrl]));
+  });
+
   it.each([
     ['an unknown field', { name: '周宁', theme: 'dark' }],
     ['an unknown language', { name: '周宁', lang: 'fr-FR' }],
@@ -283,6 +298,47 @@ describe('scripted command failures after the command ran', () => {
       afterRun: 'later',
     });
     expect(reply.status).toBe(400);
+  });
+});
+
+describe('quick-reply limits', () => {
+  const G = '/api/ondaro/quick-reply-groups';
+  const Q = '/api/ondaro/quick-replies';
+  const reply = (fields: Record<string, unknown>) => ({
+    scope: 'personal',
+    title: '欢迎',
+    contentHtml: '<p>您好</p>',
+    ...fields,
+  });
+
+  it.each([
+    ['the largest sort order a reply editor allows', Q, reply({ sortOrder: 999_999 }), 200],
+    ['a reply sort order past it', Q, reply({ sortOrder: 1_000_000 }), 400],
+    ['a reply title of 100 characters', Q, reply({ title: '题'.repeat(100) }), 200],
+    ['a reply title of 101 characters', Q, reply({ title: '题'.repeat(101) }), 400],
+    [
+      'the largest sort order a category editor allows',
+      G,
+      { scope: 'personal', name: '售前', sortOrder: 999_999 },
+      200,
+    ],
+    ['a category name of 50 characters', G, { scope: 'personal', name: '类'.repeat(50) }, 200],
+    ['a category name of 51 characters', G, { scope: 'personal', name: '类'.repeat(51) }, 400],
+  ])('%s: %s', async (_name, path, body, status) => {
+    const { token } = await openSession('a-1002');
+    expect((await call('POST', path, body, token)).status).toBe(status);
+  });
+
+  it.each([
+    [999_999, { importedCount: 1, failedRows: [] }],
+    [
+      1_000_000,
+      { importedCount: 0, failedRows: [{ rowNumber: 2, field: 'sortOrder', error: '排序须为 0 到 999999 的整数' }] },
+    ],
+  ])('an imported row with sort order %d', async (sortOrder, answer) => {
+    const { token } = await openSession('a-1002');
+    const rows = [{ rowNumber: 2, title: '欢迎', content: '您好', sortOrder }];
+    expect((await call('POST', `${Q}/import`, { rows }, token)).body.data).toMatchObject(answer);
   });
 });
 

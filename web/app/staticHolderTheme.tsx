@@ -1,13 +1,13 @@
 import { ConfigProvider } from 'antd';
-import zhCN from 'antd/locale/zh_CN';
 import type { ReactNode } from 'react';
 import { StoreRegistryProvider, useStore } from '../core/stores';
+import { CHINESE_TEXTS } from '../core/widgets/chineseTexts';
 import { pageStoreRegistry } from './stores';
 
 function StaticHolderTheme({ children }: { children: ReactNode }) {
   const { currentStyle } = useStore('appearance');
   return (
-    <ConfigProvider locale={zhCN} theme={currentStyle.antdTheme}>
+    <ConfigProvider {...CHINESE_TEXTS} theme={currentStyle.antdTheme}>
       {children}
     </ConfigProvider>
   );

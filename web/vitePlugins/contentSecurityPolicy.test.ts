@@ -14,14 +14,14 @@ describe('contentSecurityPolicy', () => {
     ['HTTPS://API.Example.com:8443', 'https://api.example.com:8443', 'wss://api.example.com:8443'],
   ])('lets the pages reach the API at %s and its socket', (base, api, socket) => {
     const policy = contentSecurityPolicy(base);
-    expect(directive(policy, 'connect-src')).toBe(`'self' ${api} ${socket}`);
+    expect(directive(policy, 'connect-src')).toBe(`'self' ${api} ${socket} https: blob:`);
     expect(directive(policy, 'img-src')).toBe("'self' data: blob: http: https:");
     expect(directive(policy, 'media-src')).toBe("'self' data: blob: http: https:");
   });
 
   it('keeps a build without an API base to its own origin', () => {
     const policy = contentSecurityPolicy('');
-    expect(directive(policy, 'connect-src')).toBe("'self'");
+    expect(directive(policy, 'connect-src')).toBe("'self' https: blob:");
   });
 
   it.each(['/api', 'ftp://files.example.com', 'javascript:alert(1)'])('refuses the API base %s', (base) => {

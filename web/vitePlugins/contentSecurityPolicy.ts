@@ -41,11 +41,13 @@ export function configuredConsultOrigin(env: Record<string, string | undefined>)
  * The pages' policy: scripts and workers only from the application itself (no inline script, no
  * eval, no worker made from a blob: or data: address; the spreadsheet import parses in one of its
  * own), no plug-ins, base element or form targets, frames only of the vendor's consult page (when
- * one is set up); connections only to the API and its socket; images and media from the pages,
- * data:/blob: (channel marks, previews of picked files) and any web address: chat images, voice
- * and video come from the API host but also from the channels' own hosts, which no build can
- * list. antd writes its styles at run time into style elements and style attributes, so styles
- * need 'unsafe-inline'.
+ * one is set up); images and media from the pages, data:/blob: (channel marks, previews of picked
+ * files) and any web address: chat images, voice and video come from the API host but also from
+ * the channels' own hosts, which no build can list. Connections go to the API and its socket, and
+ * to https and this page's blobs for the chat image copy and save, which reads a picture's bytes
+ * by a cors fetch from whichever host serves it (the host's own cors answer still decides). antd
+ * writes its styles at run time into style elements and style attributes, so styles need
+ * 'unsafe-inline'.
  */
 export function contentSecurityPolicy(apiBase: string, consultOrigin = ''): string {
   const api = apiOrigins(apiBase);
@@ -56,7 +58,7 @@ export function contentSecurityPolicy(apiBase: string, consultOrigin = ''): stri
     ['img-src', ["'self'", 'data:', 'blob:', 'http:', 'https:']],
     ['media-src', ["'self'", 'data:', 'blob:', 'http:', 'https:']],
     ['font-src', ["'self'", 'data:']],
-    ['connect-src', ["'self'", ...(api ? [api.http, api.socket] : [])]],
+    ['connect-src', ["'self'", ...(api ? [api.http, api.socket] : []), 'https:', 'blob:']],
     ['object-src', ["'none'"]],
     ['frame-src', consultOrigin ? [consultOrigin] : ["'none'"]],
     ['worker-src', ["'self'"]],

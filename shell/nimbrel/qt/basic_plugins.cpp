@@ -64,10 +64,12 @@ class Dialog : public Plugin {
         if (const auto* title = text_member(options, "title")) {
             dialog->setWindowTitle(QString::fromStdString(title->get<std::string>()));
         }
+        // Filters first: applying a filter gives the name already in the dialog the filter's
+        // first extension ("发票截图.png" would be offered as "发票截图.gif").
+        dialog->setNameFilters(name_filters(options));
         if (const auto* path = text_member(options, "defaultPath")) {
             dialog->selectFile(initial_save_path(QString::fromStdString(path->get<std::string>())));
         }
-        dialog->setNameFilters(name_filters(options));
         auto responder = call.responder;
         QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                          [responder, on_chosen = on_chosen_](const QString& path) {

@@ -16,7 +16,7 @@ import {
   type Caller,
   type Fields,
 } from './access';
-import { quickReplyImport } from './quickReplyImport';
+import { MAX_GROUP_NAME, MAX_REPLY_TITLE, MAX_SORT_ORDER, quickReplyImport } from './quickReplyImport';
 import { snakeKeys } from './views';
 
 const GROUP_SNAKE = new Set(['merchantId', 'ownerAgentId', 'sortOrder', 'resourceCount', 'createdAt', 'updatedAt']);
@@ -84,8 +84,8 @@ function listGroups(caller: Caller, query: Fields): Reply {
 function groupFields(body: Fields, partial: boolean) {
   const name = optionalText(body, 'name').trim();
   if (!partial && !name) throw badRequest('分组名称不能为空', 'MISSING_FIELD');
-  if (name.length > 20) throw badRequest('分组名称不能超过 20 个字', 'INVALID_FIELD');
-  const sortOrder = body.sortOrder === undefined ? undefined : whole(body.sortOrder, 0, 0, 9999);
+  if (name.length > MAX_GROUP_NAME) throw badRequest(`分组名称不能超过 ${MAX_GROUP_NAME} 个字`, 'INVALID_FIELD');
+  const sortOrder = body.sortOrder === undefined ? undefined : whole(body.sortOrder, 0, 0, MAX_SORT_ORDER);
   if (body.enabled !== undefined && typeof body.enabled !== 'boolean')
     throw badRequest('enabled必须是布尔值', 'INVALID_FIELD');
   return { name, sortOrder, enabled: body.enabled as boolean | undefined };
@@ -184,12 +184,12 @@ function replyFields(caller: Caller, body: Fields, reply: QuickReply): void {
     reply.content = optionalText(body, 'content')
       .replace(/<[^>]+>/g, '')
       .trim();
-  if (body.sortOrder !== undefined) reply.sortOrder = whole(body.sortOrder, 0, 0, 9999);
+  if (body.sortOrder !== undefined) reply.sortOrder = whole(body.sortOrder, 0, 0, MAX_SORT_ORDER);
   if (body.enabled !== undefined) {
     if (typeof body.enabled !== 'boolean') throw badRequest('enabled必须是布尔值', 'INVALID_FIELD');
     reply.enabled = body.enabled;
   }
-  if (reply.title.length > 50) throw badRequest('标题不能超过 50 个字', 'INVALID_FIELD');
+  if (reply.title.length > MAX_REPLY_TITLE) throw badRequest(`标题不能超过 ${MAX_REPLY_TITLE} 个字`, 'INVALID_FIELD');
   if (reply.resourceType === 'reply' && !reply.content && !reply.contentHtml)
     throw badRequest('话术内容不能为空', 'MISSING_FIELD');
 }

@@ -3,6 +3,13 @@ import { badRequest, ok, type Reply } from '../envelope';
 import { newId, stamp, type Caller, type Fields } from './access';
 
 const MAX_ROWS = 1000;
+// The client's editors' limits.
+export const MAX_SORT_ORDER = 999_999;
+export const MAX_GROUP_NAME = 50;
+export const MAX_REPLY_TITLE = 100;
+
+const isSortOrder = (value: unknown) =>
+  value === undefined || (Number.isInteger(value) && (value as number) >= 0 && (value as number) <= MAX_SORT_ORDER);
 
 interface ImportError {
   rowNumber: number;
@@ -30,6 +37,9 @@ export function quickReplyImport(caller: Caller, body: Fields): Reply {
     const content = typeof row.content === 'string' ? row.content : '';
     if (!title) return failedRows.push({ rowNumber, field: 'title', error: '标题不能为空' });
     if (!content.trim()) return failedRows.push({ rowNumber, field: 'content', error: '内容不能为空' });
+    if (!isSortOrder(row.sortOrder)) {
+      return failedRows.push({ rowNumber, field: 'sortOrder', error: `排序须为 0 到 ${MAX_SORT_ORDER} 的整数` });
+    }
     const scope: QuickReplyGroup['scope'] = row.categoryType === 'team' && caller.agent.isOwner ? 'team' : 'personal';
     const owner = scope === 'personal' ? caller.agent.id : '';
     const name = (typeof row.categoryName === 'string' && row.categoryName.trim()) || '未分类';
@@ -58,7 +68,7 @@ export function quickReplyImport(caller: Caller, body: Fields): Reply {
     }
     const html = /<[a-z][^>]*>/i.test(content) ? content : `<p>${content}</p>`;
     const existing = data.quickReplies.find((reply) => reply.categoryId === group.id && reply.title === title);
-    const sortOrder = typeof row.sortOrder === 'number' ? row.sortOrder : 0;
+    const sortOrder = (row.sortOrder as number | undefined) ?? 0;
     if (existing) {
       Object.assign(existing, { contentHtml: html, content: html.replace(/<[^>]+>/g, ''), sortOrder, updatedAt: at });
       updated += 1;

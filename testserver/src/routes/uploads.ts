@@ -4,6 +4,7 @@ import type { Router } from '../router';
 import type { ServerState } from '../state';
 import { authed, bodyOf, oneOf, type Caller, type Fields } from './access';
 import { visibleConversation } from './conversationAccess';
+import { imageTypeOf } from './imageContent';
 
 const MAX_UPLOAD_BYTES = 8 * 1024 * 1024;
 
@@ -84,12 +85,16 @@ export function uploadRoutes(router: Router): Router {
       };
       if (bytes.length > signed.maxBytes) return fail(413, '文件过大', 'FILE_TOO_LARGE');
       if (!fitsMediaType(signed.mediaType, file.type)) return badRequest('文件类型与上传类型不符', 'INVALID_FILE_TYPE');
+      // A picture is kept under the type its bytes show; one that is no picture is refused.
+      const claimsImage = signed.mediaType === 'image' || file.type.startsWith('image/');
+      const type = claimsImage ? imageTypeOf(bytes) : file.type;
+      if (!type) return badRequest('图片内容无效，请上传 JPG、PNG、GIF 或 WebP 图片', 'INVALID_FILE_CONTENT');
       const name = file.name || 'file';
-      context.state.uploads.set(id, { name, type: file.type, bytes });
+      context.state.uploads.set(id, { name, type, bytes });
       const url = `/uploads/files/${id}/${encodeURIComponent(name)}`;
-      const mediaType = file.type.split('/')[0] || 'file';
+      const mediaType = type.split('/')[0] || 'file';
       return ok(
-        { id, fileId: id, fileName: name, name, size: bytes.length, mimeType: file.type, mediaType, url },
+        { id, fileId: id, fileName: name, name, size: bytes.length, mimeType: type, mediaType, url },
         '文件已上传',
       );
     })

@@ -174,12 +174,18 @@ export function messageView(state: ServerState, message: Message): Fields {
     ? state.data.messages.find((candidate) => candidate.id === message.quotedMessageId)
     : undefined;
   const recalled = message.status === 'recalled';
+  // An agent's messages carry the agent's current avatar, as the agent's own client shows it.
+  const agent =
+    message.senderType === 'agent'
+      ? state.data.agents.find((candidate) => candidate.id === message.senderId)
+      : undefined;
   const view = withoutEmpty({
     id: message.id,
     conversationId: message.conversationId,
     senderType: message.senderType,
     senderId: message.senderId,
     senderName: message.senderName,
+    senderAvatarUrl: agent?.avatar,
     messageType: message.messageType,
     content: recalled ? '' : message.content,
     contentHtml: recalled ? '' : message.contentHtml,

@@ -169,6 +169,7 @@ function trail(visitor: Visitor) {
       type: 'page_view',
       eventName: 'page.view',
       pageUrl: page.url,
+      pageTitle: page.title,
       createdAt: page.at,
       ...page,
     }))

@@ -1,11 +1,11 @@
 import { App as AntApp, ConfigProvider, message, Modal } from 'antd';
-import zhCN from 'antd/locale/zh_CN';
 import { useLocation, useNavigate, useOutlet } from 'react-router-dom';
 import { buildNotificationScope } from '../../core/notificationScope';
 import { isAgentStatus } from '../../core/session';
 import { useStore, useStoreSelector } from '../../core/stores';
 import { isOwnerFeatureEnabled } from '../../core/access';
 import type { AgentStatus } from '../../core/tables/statusTables';
+import { CHINESE_TEXTS } from '../../core/widgets/chineseTexts';
 import { failureMessage } from '../../core/widgets/failureMessage';
 import { isDesktopShell, logFrontendDiagnostic } from '../../desktop';
 import { desktopDownloadUrl } from './deploymentSettings';
@@ -90,7 +90,7 @@ export default function AgentShell({ pages }: AgentShellProps) {
   const theme = appearance.currentStyle.antdTheme;
   if (!signedIn) {
     return (
-      <ConfigProvider locale={zhCN} theme={theme} button={BUTTONS}>
+      <ConfigProvider {...CHINESE_TEXTS} theme={theme} button={BUTTONS}>
         <SessionFallback onLogin={() => goToLogin(routerNavigate)} />
       </ConfigProvider>
     );
@@ -159,7 +159,7 @@ export default function AgentShell({ pages }: AgentShellProps) {
     .join(' ');
 
   return (
-    <ConfigProvider locale={zhCN} theme={theme} button={BUTTONS}>
+    <ConfigProvider {...CHINESE_TEXTS} theme={theme} button={BUTTONS}>
       {/* Pages' App.useApp() toasts and dialogs take the shell's theme from here. */}
       <AntApp component={false}>
         <div className={rootClasses} data-nimbrel-drag-region="">

@@ -7,6 +7,7 @@ import { NameText } from '../NameText';
 import { RichTextViewer } from '../richText/RichTextViewer';
 import { UserAvatar } from '../UserAvatar';
 import { VisitorAvatar } from '../VisitorAvatar';
+import { VoiceMessagePlayer } from '../voiceMessage/VoiceMessagePlayer';
 import { historyTimeText, imageAddressIn, keywordParts, newestFirst, videoAddressIn } from './historyText';
 
 export type HistoryFilter = 'all' | 'text' | 'image' | 'voice' | 'video' | 'file' | 'link';
@@ -20,6 +21,7 @@ export interface HistoryMessage {
   type?: string;
   content: string;
   contentHtml?: string;
+  welcomeFormatting?: boolean;
   time: string;
   timestamp?: string;
   senderName?: string;
@@ -113,7 +115,7 @@ export function ChatHistoryDrawer<M extends HistoryMessage>(props: ChatHistoryDr
   const body = (entry: M) => {
     const url = resolveMediaUrl(entry.attachment?.url);
     if (entry.type === 'voice') {
-      return url ? <audio controls preload="metadata" src={url} title={entry.attachment?.name} /> : '语音加载失败';
+      return <VoiceMessagePlayer compact src={url} name={entry.attachment?.name} size={entry.attachment?.size} />;
     }
     if (entry.type === 'video') {
       const video = url ?? resolveMediaUrl(videoAddressIn(entry.content));
@@ -132,8 +134,10 @@ export function ChatHistoryDrawer<M extends HistoryMessage>(props: ChatHistoryDr
       );
     }
     if (filter === 'link' && props.linksOf(entry).length) return null;
-    // Rich text shows formatted; a search shows the plain text with its matches marked.
-    if (entry.contentHtml && !keyword.trim()) return <RichTextViewer value={entry.contentHtml} />;
+    // Rich text shows formatted, in a search too; plain text shows its matches marked.
+    if (entry.contentHtml) {
+      return <RichTextViewer value={entry.contentHtml} welcomeFormatting={entry.welcomeFormatting} />;
+    }
     return <Marked text={entry.attachment?.name || entry.content || '[附件]'} keyword={keyword} />;
   };
 
@@ -184,10 +188,8 @@ export function ChatHistoryDrawer<M extends HistoryMessage>(props: ChatHistoryDr
           placeholder="搜索聊天内容、语音、文件名、链接"
           enterButton="搜索"
           value={text}
-          onChange={(event) => {
-            setText(event.target.value);
-            if (event.type !== 'change') props.onSearch('');
-          }}
+          onChange={(event) => setText(event.target.value)}
+          // Also called, with the empty text, when the box is cleared.
           onSearch={(value) => props.onSearch(value)}
         />
         <Select value={props.range} options={RANGE_OPTIONS} onChange={props.onRangeChange} />

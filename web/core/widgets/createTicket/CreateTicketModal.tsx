@@ -2,7 +2,7 @@ import { Input, Modal, Select } from 'antd';
 import type { ReactNode } from 'react';
 import { canSubmitTicket } from './ticketDraft';
 import type { AssigneeOption } from './ticketAssignees';
-import { TicketContentField } from './TicketContentField';
+import { RichTextEditor } from '../richTextEditor/RichTextEditor';
 
 export interface CreateTicketModalProps {
   open: boolean;
@@ -81,7 +81,12 @@ export function CreateTicketModal({
             onChange={(value) => props.onAssigneeChange?.(value || undefined)}
           />
         )}
-        <TicketContentField value={props.content} placeholder={contentPlaceholder} onChange={props.onContentChange} />
+        <RichTextEditor
+          ariaLabel="工单内容"
+          value={props.content}
+          placeholder={contentPlaceholder}
+          onChange={props.onContentChange}
+        />
       </div>
     </Modal>
   );

@@ -4,6 +4,7 @@ import { normalizeExternalUrl } from '../../text/links';
 import { openExternal } from '../../text/openExternal';
 import { escapeHtml, isBlankRichText, wrapCopyableText } from '../../text/richText';
 import { failureMessage } from '../failureMessage';
+import { withResolvedMedia } from './mediaAddresses';
 import styles from './RichTextViewer.module.css';
 
 export interface RichTextViewerProps {
@@ -26,7 +27,8 @@ export function viewerHtml(
   const html = welcomeFormatting
     ? wrapCopyableText(value, { ...WELCOME_OPTIONS, adaptDefaultTextColor })
     : wrapCopyableText(value);
-  return html && !isBlankRichText(html) ? html : `<p><span class="copyableText">${escapeHtml(emptyText)}</span></p>`;
+  if (!html || isBlankRichText(html)) return `<p><span class="copyableText">${escapeHtml(emptyText)}</span></p>`;
+  return withResolvedMedia(html);
 }
 
 /** Stored HTML shown safely; its links open outside the program. */

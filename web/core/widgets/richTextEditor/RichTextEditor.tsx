@@ -24,12 +24,15 @@ import {
   EXAMPLE_URL,
   type UploadedImage,
 } from './richTextEditing';
+import { resolveMediaPaths, restoreWrittenMedia } from '../richText/mediaAddresses';
 import styles from './RichTextEditor.module.css';
 
 export interface RichTextEditorProps {
   value?: string;
   onChange?: (html: string) => void;
   placeholder?: string;
+  /** The editing area's accessible name, where no visible label names it. */
+  ariaLabel?: string;
   minHeight?: number;
   onImageUpload?: (file: File) => Promise<string | UploadedImage>;
   imageAccept?: string;
@@ -51,6 +54,7 @@ export function RichTextEditor({
   value = '',
   onChange,
   placeholder = '输入工单内容',
+  ariaLabel,
   minHeight = 150,
   onImageUpload,
   imageAccept = 'image/*',
@@ -77,6 +81,7 @@ export function RichTextEditor({
     const clean = sanitizeEditorHtml(value);
     if (clean === lastHtml.current || document.activeElement === element) return;
     element.innerHTML = clean;
+    resolveMediaPaths(element, true);
     lastHtml.current = clean;
     setEmpty(isEmptyEditorHtml(clean));
   }, [value]);
@@ -84,7 +89,12 @@ export function RichTextEditor({
   const emit = () => {
     const element = editable.current;
     if (!element) return;
-    const clean = sanitizeEditorHtml(element.innerHTML);
+    // What is edited shows pictures by their resolved address (pasted ones too); what is handed
+    // out keeps the written one.
+    resolveMediaPaths(element, true);
+    const written = element.cloneNode(true) as HTMLElement;
+    restoreWrittenMedia(written);
+    const clean = sanitizeEditorHtml(written.innerHTML);
     lastHtml.current = clean;
     setEmpty(isEmptyEditorHtml(clean));
     onChange?.(clean);
@@ -256,6 +266,7 @@ export function RichTextEditor({
         suppressContentEditableWarning
         role="textbox"
         aria-multiline="true"
+        aria-label={ariaLabel}
         data-empty={String(empty)}
         data-placeholder={placeholder}
         onInput={emit}

@@ -1,7 +1,17 @@
 import { FilterOutlined } from '@ant-design/icons';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { Button, Dropdown, Empty, Segmented, Spin } from 'antd';
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from 'react';
+import {
+  memo,
+  useCallback,
+  useEffect,
+  useId,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type FocusEvent,
+} from 'react';
 import { SearchInput } from '../../../core/widgets';
 import type { SupportInboxEntry, SystemInboxEntry } from '../inbox/inboxEntries';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
@@ -157,6 +167,7 @@ export function ConversationList(props: ConversationListProps) {
   const { conversations, tab, presenceNow, pinStorageKey } = props;
   const [pins, setPins] = useState(() => readPins(pinStorageKey));
   const [offlineCollapsed, setOfflineCollapsed] = useState(false);
+  const offlineGroupId = useId();
   const [armedMenu, setArmedMenu] = useState<ArmedMenu>();
   useEffect(() => {
     setPins(readPins(pinStorageKey));
@@ -305,6 +316,7 @@ export function ConversationList(props: ConversationListProps) {
           className={styles.offlineGroupHeader}
           aria-label={offlineCollapsed ? '展开离线会话' : '折叠离线会话'}
           aria-expanded={!offlineCollapsed}
+          aria-controls={offlineGroupId}
           onClick={() => setOfflineCollapsed((value) => !value)}
         >
           离线 <span className={styles.offlineGroupChevron}>{offlineCollapsed ? '▸' : '▾'}</span>
@@ -330,6 +342,21 @@ export function ConversationList(props: ConversationListProps) {
       />
     );
   };
+
+  // The offline rows sit in a group of their own, the element the header button folds.
+  const virtualItems = virtualizer.getVirtualItems();
+  const inOfflineGroup = (index: number) => headerIndex >= 0 && index > headerIndex;
+  const onlineItems = virtualItems.filter((item) => !inOfflineGroup(item.index));
+  const offlineItems = virtualItems.filter((item) => inOfflineGroup(item.index));
+  const renderPlace = (item: (typeof virtualItems)[number]) => (
+    <div
+      key={reactKey(entries[item.index] as Entry, item.index)}
+      className={styles.virtualRow}
+      style={{ height: item.size, transform: `translateY(${item.start}px)` }}
+    >
+      {renderEntry(entries[item.index] as Entry)}
+    </div>
+  );
 
   const hasRows = conversations.length > 0;
   return (
@@ -364,15 +391,18 @@ export function ConversationList(props: ConversationListProps) {
               />
             ) : (
               <div style={{ height: virtualizer.getTotalSize(), position: 'relative' }}>
-                {virtualizer.getVirtualItems().map((item) => (
+                {onlineItems.map(renderPlace)}
+                {headerIndex >= 0 && (
                   <div
-                    key={reactKey(entries[item.index] as Entry, item.index)}
-                    className={styles.virtualRow}
-                    style={{ height: item.size, transform: `translateY(${item.start}px)` }}
+                    id={offlineGroupId}
+                    role="group"
+                    aria-label="离线会话"
+                    className={styles.offlineConversationGroup}
+                    hidden={offlineCollapsed}
                   >
-                    {renderEntry(entries[item.index] as Entry)}
+                    {offlineItems.map(renderPlace)}
                   </div>
-                ))}
+                )}
               </div>
             )}
             {props.hasMore && (

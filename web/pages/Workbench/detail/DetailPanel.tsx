@@ -8,6 +8,7 @@ import { QuickReplyPanel } from '../quickReply';
 import { NotesTab } from './NotesTab';
 import { ProfileInfo } from './ProfileInfo';
 import { TicketsTab, type TicketCreateEntry } from './TicketsTab';
+import type { PageVisitsApi } from './usePageVisits';
 import type { TicketsApi } from './useVisitorTickets';
 import { useState } from 'react';
 import styles from './DetailPanel.module.css';
@@ -20,6 +21,7 @@ export interface DetailPanelProps {
   /** What the visitor's presence line reads. */
   presenceClock: PresenceClock;
   ticketsApi: TicketsApi;
+  pageVisitsApi?: PageVisitsApi;
   /** Grows with every ticket made here: the tickets tab loads again. */
   ticketsRevision?: number;
   /** Offered to agents who may create tickets; enabled while the conversation can be acted on. */
@@ -61,6 +63,8 @@ export function DetailPanel(props: DetailPanelProps) {
       ended={conversation?.status === 'closed' && !recent}
       vip={props.vip}
       presenceClock={props.presenceClock}
+      pageVisitsApi={props.pageVisitsApi}
+      agentId={props.currentAgentId}
       onNameChange={props.onNameChange}
       onViewTrail={props.onViewTrail}
       onAction={props.onAction}

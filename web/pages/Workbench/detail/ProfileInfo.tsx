@@ -5,6 +5,8 @@ import type { DodavaviProfile } from '../profile/profileTypes';
 import type { PresenceClock } from '../store/storeTypes';
 import { ProfileHeader } from './ProfileHeader';
 import { profileRows } from './profileRows';
+import { RecentPageVisits } from './RecentPageVisits';
+import type { PageVisitsApi } from './usePageVisits';
 import styles from './DetailPanel.module.css';
 
 interface ProfileInfoProps {
@@ -14,6 +16,10 @@ interface ProfileInfoProps {
   ended: boolean;
   vip: boolean;
   presenceClock: PresenceClock;
+  /** Reads the visitor's page visits behind 最近活跃; without it the row is the time alone. */
+  pageVisitsApi?: PageVisitsApi;
+  /** The signed-in agent: the page visits are read anew for each. */
+  agentId?: string;
   onNameChange?(name: string): Promise<boolean>;
   onViewTrail?(): void;
   onAction?(kind: 'email' | 'phone'): void;
@@ -28,7 +34,22 @@ export function ProfileInfo(props: ProfileInfoProps) {
     { visitorStatus: profile.status, visitorLastSeenAt: profile.lastSeenAt, ...profile },
     useClock(props.presenceClock),
   );
-  const rows = profileRows(profile, props.conversation, presence.label, profile.lastSeen);
+  const visitorId = profile.visitorId ?? '';
+  const lastSeen =
+    visitorId && props.pageVisitsApi && profile.lastSeen ? (
+      <RecentPageVisits
+        key={`${props.agentId ?? ''}\n${visitorId}`}
+        api={props.pageVisitsApi}
+        visitorId={visitorId}
+        lastSeen={profile.lastSeen}
+        currentPage={profile.currentPage}
+        pageTitle={profile.pageTitle}
+        recentEvents={profile.recentEvents}
+      />
+    ) : (
+      profile.lastSeen
+    );
+  const rows = profileRows(profile, props.conversation, presence.label, lastSeen);
   return (
     <div className={styles.tabBody}>
       <ProfileHeader

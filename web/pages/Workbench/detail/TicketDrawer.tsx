@@ -1,5 +1,5 @@
 import { Alert, Descriptions, Drawer, Timeline, Typography } from 'antd';
-import { sanitizeRichHtml } from '../../../core/text/richText';
+import { RichTextViewer } from '../../../core/widgets/richText/RichTextViewer';
 import { TicketStatusMeta } from '../../../core/tables/statusTables';
 import { StatusTag } from '../../../core/widgets';
 import {
@@ -55,7 +55,7 @@ export function TicketDrawer({ open, failure, onClose }: TicketDrawerProps) {
           />
           <Typography.Title level={5}>工单内容</Typography.Title>
           {ticket.content ? (
-            <div dangerouslySetInnerHTML={{ __html: sanitizeRichHtml(ticket.content) }} />
+            <RichTextViewer value={ticket.content} />
           ) : (
             <Typography.Text type="secondary">{loading ? '加载中...' : '暂无内容'}</Typography.Text>
           )}

@@ -113,6 +113,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
       vip={(conversation?.vip ?? false) === true}
       presenceClock={store.presenceClock}
       ticketsApi={ApiClient}
+      pageVisitsApi={ApiClient}
       ticketsRevision={tickets.created}
       onCreateTicket={
         tickets.permitted && conversation

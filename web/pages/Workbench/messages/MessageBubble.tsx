@@ -9,7 +9,7 @@ import { ImageBubble } from '../images';
 import { messageHtml } from '../model/messageHtml';
 import type { ChatMessage } from '../model/messageTypes';
 import { renderWechatEmoji } from '../model/wechatEmoji';
-import { VoiceMessagePlayer } from './VoiceMessagePlayer';
+import { VoiceMessagePlayer } from '../../../core/widgets/voiceMessage/VoiceMessagePlayer';
 import styles from './MessageView.module.css';
 
 function PlainText({ text }: { text: string }) {

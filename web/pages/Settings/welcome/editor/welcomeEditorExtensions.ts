@@ -7,6 +7,7 @@ import { Color, TextStyle } from '@tiptap/extension-text-style';
 import Underline from '@tiptap/extension-underline';
 import { Placeholder } from '@tiptap/extensions';
 import StarterKit from '@tiptap/starter-kit';
+import { richMediaAddress } from '../../../../core/widgets/richText/mediaAddresses';
 import { normalizeEditorLink } from '../model/editorRules';
 
 export const LINK_REL = 'noopener noreferrer nofollow';
@@ -44,6 +45,20 @@ const FontSize = Extension.create({
   },
 });
 
+/** Pictures drawn by their resolved address ("/uploads/…" against the API base); the document keeps the path. */
+const WelcomeImage = Image.extend({
+  addNodeView() {
+    return ({ HTMLAttributes }) => {
+      const picture = document.createElement('img');
+      for (const [name, value] of Object.entries(HTMLAttributes)) {
+        if (value !== null && value !== undefined) picture.setAttribute(name, String(value));
+      }
+      picture.setAttribute('src', richMediaAddress(String(HTMLAttributes.src ?? '')));
+      return { dom: picture };
+    };
+  },
+});
+
 export function welcomeEditorExtensions(): Extensions {
   return [
     StarterKit.configure({
@@ -64,7 +79,7 @@ export function welcomeEditorExtensions(): Extensions {
       HTMLAttributes: { rel: LINK_REL, target: LINK_TARGET },
       isAllowedUri: (url) => normalizeEditorLink(url, true) !== undefined,
     }),
-    Image.configure({ allowBase64: false, inline: false }),
+    WelcomeImage.configure({ allowBase64: false, inline: false }),
     TextAlign.configure({ types: ['heading', 'paragraph'] }),
     Placeholder.configure({ placeholder: '输入欢迎语，可插入图片或链接' }),
   ];

@@ -1,10 +1,10 @@
 import { SoundOutlined } from '@ant-design/icons';
 import { Button, message } from 'antd';
 import { useEffect, useState } from 'react';
-import { shownName } from '../../../core/text/bidi';
-import { openExternal } from '../../../core/text/openExternal';
-import { failureMessage } from '../../../core/widgets';
-import styles from './MessageView.module.css';
+import { shownName } from '../../text/bidi';
+import { openExternal } from '../../text/openExternal';
+import { failureMessage } from '../failureMessage';
+import styles from './VoiceMessagePlayer.module.css';
 
 export interface VoiceMessagePlayerProps {
   src?: string;
@@ -14,7 +14,10 @@ export interface VoiceMessagePlayerProps {
   onLayoutSettled?: () => void;
 }
 
-/** A voice message: its header, the player, and the original file for formats the engine cannot play. */
+/**
+ * A voice message, in the message view and the chat history: its header, the player, and the
+ * original file for formats the engine cannot play.
+ */
 export function VoiceMessagePlayer({ src, name, size, compact, onLayoutSettled }: VoiceMessagePlayerProps) {
   const [failed, setFailed] = useState(false);
   useEffect(() => setFailed(false), [src]);
@@ -23,7 +26,7 @@ export function VoiceMessagePlayer({ src, name, size, compact, onLayoutSettled }
     <div className={[styles.voiceMessage, compact && styles.voiceMessageCompact].filter(Boolean).join(' ')}>
       <div className={styles.voiceHeader} title={label}>
         <SoundOutlined /> <span>语音消息</span>
-        {size && <span className={styles.mediaSize}>{size}</span>}
+        {size && <span className={styles.voiceSize}>{size}</span>}
       </div>
       {src ? (
         <audio
@@ -39,10 +42,10 @@ export function VoiceMessagePlayer({ src, name, size, compact, onLayoutSettled }
           }}
         />
       ) : (
-        <div className={styles.mediaHint}>语音正在同步或已失效</div>
+        <div className={styles.voiceHint}>语音正在同步或已失效</div>
       )}
       {failed && (
-        <div role="status" className={styles.mediaHint}>
+        <div role="status" className={styles.voiceHint}>
           当前语音格式无法直接播放
         </div>
       )}
