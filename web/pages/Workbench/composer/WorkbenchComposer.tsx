@@ -210,12 +210,15 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   };
 
   const sendDraft = () => {
-    const current = latest.current.conversation;
-    if (!current?.id || refuse()) return;
-    const snapshot = drafts.snapshot(current.id);
-    if (snapshot.entries.length === 0) return;
-    // Each send shows its own outcome on its echo; the composer waits for none of them.
-    void Promise.all(pipeline.sendDraftSnapshot(snapshot, quotes.get(current.id)));
+    // A restored draft sends its local files once the device has given them back (at once after that).
+    void memory.restored.then(() => {
+      const current = latest.current.conversation;
+      if (!current?.id || memoryRef.current !== memory || refuse()) return;
+      const snapshot = drafts.snapshot(current.id);
+      if (snapshot.entries.length === 0) return;
+      // Each send shows its own outcome on its echo; the composer waits for none of them.
+      void Promise.all(pipeline.sendDraftSnapshot(snapshot, quotes.get(current.id)));
+    });
   };
 
   useImperativeHandle(props.controlsRef, () => ({

@@ -111,7 +111,8 @@ export function createComposerMemory(scope: string, keeper: DraftKeeper, files: 
     scope,
     drafts,
     quotes,
-    restored: restoreFiles(),
+    // A restore that breaks half way keeps what it got: sends never wait on it for ever.
+    restored: restoreFiles().catch(() => undefined),
     save,
     dispose() {
       disposed = true;
