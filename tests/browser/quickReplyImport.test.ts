@@ -8,6 +8,8 @@ import { describe, expect, it } from 'vitest';
 import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 
 const WAIT = { timeout: 30_000 };
+// Parsing 300,000 rows in the worker takes seconds on a quiet machine and many more on a busy one.
+const PARSE_WAIT = { timeout: 90_000 };
 const HEADER = '分类名称,分类类别,标题,内容,排序\r\n';
 // Parsed on the window's thread, the large files below make tasks of seconds (10.7 s for the
 // 300,000 rows of 13 MB); in a worker the window's own tasks stay far below this, busy machine or not.
@@ -98,9 +100,9 @@ describe.skipIf(!builtClientPort)('quick-reply import', () => {
     const many = Buffer.from(HEADER + Array.from({ length: 300_000 }, (_, index) => `,,t${index},c,\r\n`).join(''));
     expect(many.byteLength).toBeLessThan(6_000_000);
     await importFile(page, 'many.csv', many);
-    await toast(page, /^单次最多导入 1000 行数据$/).waitFor(WAIT);
+    await toast(page, /^单次最多导入 1000 行数据$/).waitFor(PARSE_WAIT);
     const { longestTask, importBusy } = await seen(page);
     expect(importBusy).toBe(true);
     expect(longestTask).toBeLessThan(LONGEST_TASK_BOUND_MS);
-  });
+  }, 180_000);
 });

@@ -82,8 +82,13 @@ export async function retryAndCount(page: Page, serverUrl: string, { failed, fau
   await expect.poll(() => serverCopies(serverUrl, FAILED), WAIT).toBe(1);
 }
 
-/** How many messages of the owner's conversations the server holds with this text. */
-async function serverCopies(serverUrl: string, text: string): Promise<number> {
+interface HeldMessage {
+  content: string;
+  attachments?: { name: string; size: number }[];
+}
+
+/** Every message the server holds in the owner's conversations. */
+async function serverMessages(serverUrl: string): Promise<HeldMessage[]> {
   const { token } = await callControl<{ token: string }>(serverUrl, 'sessions', { agentId: OWNER.id });
   const read = (path: string) =>
     fetch(`${serverUrl}${path}`, { headers: { Authorization: `Bearer ${token}` } }).then(
@@ -92,11 +97,66 @@ async function serverCopies(serverUrl: string, text: string): Promise<number> {
   const listed = (await read('/api/ondaro/conversations?view=chat&limit=50')).data as
     { items?: { id: string }[] } | { id: string }[];
   const conversations = Array.isArray(listed) ? listed : (listed.items ?? []);
-  let count = 0;
+  const held: HeldMessage[] = [];
   for (const { id } of conversations) {
     const query = new URLSearchParams({ conversationId: id, limit: '100' });
-    const messages = (await read(`/api/ondaro/messages?${query}`)).data as { content: string }[];
-    count += messages.filter((message) => message.content === text).length;
+    held.push(...((await read(`/api/ondaro/messages?${query}`)).data as HeldMessage[]));
   }
-  return count;
+  return held;
+}
+
+/** How many messages of the owner's conversations the server holds with this text. */
+async function serverCopies(serverUrl: string, text: string): Promise<number> {
+  return (await serverMessages(serverUrl)).filter((message) => message.content === text).length;
+}
+
+// A 1 × 1 PNG: the picture the agent picks into a draft.
+export const PICTURE = {
+  name: '报价单.png',
+  mimeType: 'image/png',
+  buffer: Buffer.from(
+    'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==',
+    'base64',
+  ),
+};
+
+/** The picture of the draft, shown in the composer. */
+export const draftPicture = (page: Page) => page.locator('.composerInlineImage img');
+
+/** Picks PICTURE into the open draft with the composer's picture button. */
+export async function pickPicture(page: Page): Promise<void> {
+  const chooser = page.waitForEvent('filechooser', WAIT);
+  await page.getByRole('button', { name: '图片', exact: true }).click(WAIT);
+  await (await chooser).setFiles(PICTURE);
+  await draftPicture(page).waitFor(WAIT);
+}
+
+/** How many files the page keeps on the device for unsent work. */
+export const keptFiles = (page: Page) =>
+  page.evaluate(
+    () =>
+      new Promise<number>((resolve) => {
+        const opening = indexedDB.open('ondaro-unsent-files');
+        // Not made yet: the look leaves it for the page to make.
+        opening.onupgradeneeded = () => opening.transaction?.abort();
+        opening.onerror = () => resolve(0);
+        opening.onsuccess = () => {
+          const database = opening.result;
+          const done = (count: number) => {
+            database.close();
+            resolve(count);
+          };
+          if (!database.objectStoreNames.contains('files')) return done(0);
+          const count = database.transaction('files').objectStore('files').count();
+          count.onsuccess = () => done(count.result);
+          count.onerror = () => done(-1);
+        };
+      }),
+  );
+
+/** The size of each attachment named like PICTURE that the server holds. */
+export async function serverPictures(serverUrl: string): Promise<number[]> {
+  return (await serverMessages(serverUrl)).flatMap((message) =>
+    (message.attachments ?? []).filter((file) => file.name === PICTURE.name).map((file) => file.size),
+  );
 }

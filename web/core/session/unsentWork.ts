@@ -3,6 +3,7 @@
 // reload or a restart loses none of it. The session forgets it all when the sign-in ends.
 import { getAuthToken, pageStorage, readAgentProfile } from './localSession';
 import { sessionScope } from './sessionCore';
+import { unsentFiles, type UnsentFiles } from './unsentFiles';
 
 export const UNSENT_WORK_KEY = 'ondaro:unsent-work';
 
@@ -19,6 +20,8 @@ export interface UnsentWorkDeps {
   storage: () => Pick<Storage, 'getItem' | 'setItem' | 'removeItem'> | null;
   /** The signed-in scope; "" while signed out. */
   scope: () => string;
+  /** The files of the same work, which go with it. */
+  files?: Pick<UnsentFiles, 'clear'>;
 }
 
 export interface UnsentWork {
@@ -82,6 +85,8 @@ export function createUnsentWork(deps: UnsentWorkDeps): UnsentWork {
   };
 
   function clear(): void {
+    // The file keeper swallows its own failures.
+    void deps.files?.clear();
     try {
       deps.storage()?.removeItem(UNSENT_WORK_KEY);
     } catch {
@@ -102,4 +107,5 @@ export function createUnsentWork(deps: UnsentWorkDeps): UnsentWork {
 export const unsentWork: UnsentWork = createUnsentWork({
   storage: pageStorage,
   scope: () => sessionScope(readAgentProfile(), getAuthToken()),
+  files: unsentFiles,
 });

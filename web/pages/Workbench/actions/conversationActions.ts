@@ -217,6 +217,7 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
       danger: true,
       onOk: async () => {
         const capture = core.capture();
+        const selectedAtConfirm = core.selectedId;
         const result = await env.run(env.api.hideRecentConversations(ids), {
           loading: '正在删除...',
           throwOnError: true,
@@ -226,7 +227,7 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
           (entry): entry is string => typeof entry === 'string' && entry.trim() !== '',
         );
         afterSuccess?.();
-        core.batch(() => hideFromRecent(core, new Set([...ids, ...extra])));
+        core.batch(() => hideFromRecent(core, new Set([...ids, ...extra]), selectedAtConfirm));
         // The silent load applies its own result and failure.
         void loadTab(core, 'recent', { silent: true });
       },

@@ -87,6 +87,18 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   const memoryRef = useRef(memory);
   memoryRef.current = memory;
   const { drafts, quotes } = memory;
+  // Restored drafts get their local files back from the device a moment after the page opens.
+  useEffect(() => {
+    let live = true;
+    void memory.restored.then(() => {
+      if (!live) return;
+      bump();
+      editorRef.current?.sync();
+    });
+    return () => {
+      live = false;
+    };
+  }, [memory]);
   const conversation = props.conversation;
   const conversationId = conversation?.id ?? '';
   const gate = useReplyGate(
@@ -198,12 +210,15 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
   };
 
   const sendDraft = () => {
-    const current = latest.current.conversation;
-    if (!current?.id || refuse()) return;
-    const snapshot = drafts.snapshot(current.id);
-    if (snapshot.entries.length === 0) return;
-    // Each send shows its own outcome on its echo; the composer waits for none of them.
-    void Promise.all(pipeline.sendDraftSnapshot(snapshot, quotes.get(current.id)));
+    // A restored draft sends its local files once the device has given them back (at once after that).
+    void memory.restored.then(() => {
+      const current = latest.current.conversation;
+      if (!current?.id || memoryRef.current !== memory || refuse()) return;
+      const snapshot = drafts.snapshot(current.id);
+      if (snapshot.entries.length === 0) return;
+      // Each send shows its own outcome on its echo; the composer waits for none of them.
+      void Promise.all(pipeline.sendDraftSnapshot(snapshot, quotes.get(current.id)));
+    });
   };
 
   useImperativeHandle(props.controlsRef, () => ({

@@ -55,6 +55,27 @@ export class ComposerDraftStore {
     return draft;
   }
 
+  /**
+   * The named attachments of a restored draft once their files are back or known lost: one whose
+   * asset has its file again shows it, the others leave the draft. Undo does not bring them back.
+   */
+  settleAssets(conversationId: string, ids: ReadonlySet<string>): void {
+    const draft = this.drafts.get(conversationId);
+    if (!draft) return;
+    const found: { pos: number; node: PmNode }[] = [];
+    draft.state.doc.descendants((node, pos) => {
+      if (node.type.name === 'attachment' && ids.has(String(node.attrs.id))) found.push({ pos, node });
+    });
+    if (found.length === 0) return;
+    const transaction = draft.state.tr.setMeta('addToHistory', false);
+    for (const { pos, node } of found.reverse()) {
+      const asset = this.assets.get(String(node.attrs.id));
+      if (asset?.file) transaction.setNodeMarkup(pos, undefined, { ...node.attrs, src: asset.url ?? '' });
+      else transaction.delete(pos, pos + node.nodeSize);
+    }
+    this.apply(conversationId, transaction);
+  }
+
   apply(conversationId: string, transaction: Transaction): Draft {
     const current = this.get(conversationId);
     const state = current.state.apply(transaction);

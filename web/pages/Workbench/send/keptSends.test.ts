@@ -1,4 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { fakeFileStore } from '../../../core/session/testing/fakeFileStore';
+import { createUnsentFiles } from '../../../core/session/unsentFiles';
 import { createUnsentWork } from '../../../core/session/unsentWork';
 import type { ChatMessage } from '../model/messageTypes';
 import { fakeWorkbench, NOW, SCOPE } from '../store/testing/fakeWorkbench';
@@ -41,9 +43,11 @@ function device() {
     setItem: (key: string, value: string) => void items.set(key, value),
     removeItem: (key: string) => void items.delete(key),
   };
-  const work = createUnsentWork({ storage: () => storage, scope: () => SCOPE });
+  const disk = fakeFileStore();
+  const files = createUnsentFiles({ store: () => disk.store, scope: () => SCOPE });
+  const work = createUnsentWork({ storage: () => storage, scope: () => SCOPE, files });
   const page = () => {
-    const bench = fakeWorkbench('mine', { unsent: createUnsentSends(work) });
+    const bench = fakeWorkbench('mine', { unsent: createUnsentSends(work, files) });
     bench.store.setScope(SCOPE);
     return bench;
   };
@@ -52,7 +56,7 @@ function device() {
     bench.store.updateMessages(id, (list) => [...list, ...messages]);
   const held = (bench: ReturnType<typeof page>, id: string) =>
     (bench.snapshot.messages.get(id) ?? []).map((message) => [message.id, message.sendStatus]);
-  return { work, page, load, held };
+  return { work, disk, page, load, held };
 }
 
 describe('unsent sends', () => {
@@ -96,5 +100,26 @@ describe('unsent sends', () => {
     ]);
     after.store.sendTargets().list.removeMessages('c-1', ['local-b'], 'b');
     expect(work.sends()).toEqual({});
+  });
+
+  it('keep the file of a send that never reached the upload for the next page, until the send is removed', async () => {
+    vi.useRealTimers();
+    const { disk, page, load } = device();
+    const picture = new File([new Uint8Array(3)], '报价.png', { type: 'image/png' });
+    const before = page();
+    const attachment = { name: '报价.png', size: '3 B', type: 'image' as const, sourceFile: picture };
+    before.store.sendTargets().list.insertEcho('c-1', echo('pic', 'failed', { type: 'image', attachment }));
+    // An uploaded file is sent by its id: its bytes need no keeping.
+    const uploaded = { name: 'b.png', size: '1 B', type: 'image' as const, id: 'f1', sourceFile: picture };
+    before.store.sendTargets().list.insertEcho('c-1', echo('up', 'failed', { type: 'image', attachment: uploaded }));
+    await expect.poll(() => [...disk.records.values()].map((record) => record.id)).toEqual(['pic']);
+    before.store.setScope('');
+
+    const after = page();
+    load(after, 'c-1', [serverCopy('other')]);
+    const targets = after.store.sendTargets();
+    expect((await targets.keptFile('c-1', 'pic'))?.name).toBe('报价.png');
+    targets.list.removeMessages('c-1', ['local-pic'], 'pic');
+    await expect.poll(() => disk.records.size).toBe(0);
   });
 });

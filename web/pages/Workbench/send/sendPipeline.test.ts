@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ComposerAsset, DraftSnapshot } from '../composer/draftTypes';
 import type { ChatMessage } from '../model/messageTypes';
-import { createSendPipeline, type SendApi } from './sendPipeline';
+import { createSendPipeline, type SendApi, type SendPipelineDeps } from './sendPipeline';
 import { FakeMessageList } from './testing/fakeMessageList';
 
 interface Deferred<T> {
@@ -72,7 +72,7 @@ const snapshot = (conversationId: string, ...entries: DraftSnapshot['entries']):
 });
 const text = (value: string) => ({ kind: 'text' as const, text: value });
 
-function setUp() {
+function setUp(extra: Partial<SendPipelineDeps> = {}) {
   const server = scriptedApi();
   const list = new FakeMessageList();
   const claimed = new Set<string>();
@@ -98,6 +98,7 @@ function setUp() {
     checkReplyState: (id) => events.push(`reply state ${id}`),
     reloadTab: () => events.push('reload tab'),
     warn: (message) => events.push(`warn ${message}`),
+    ...extra,
   });
   const cid = (index: number) => server.named('send')[index]?.args[1] as { clientMessageId: string };
   return { ...server, list, pipeline, events, cid };
@@ -340,6 +341,29 @@ describe('retry', () => {
       const sent = bench.calls[0]?.args[1];
       if (bench.calls[0]?.name === 'send') expect(sent).toMatchObject({ clientMessageId: 'k1' });
     }
+  });
+
+  it('an echo that came back without its file after a reload uploads the file the device kept, under its own client id', async () => {
+    const asked: string[] = [];
+    const bench = setUp({
+      keptFile: async (id, clientMessageId) => {
+        asked.push(`${id}:${clientMessageId}`);
+        return png;
+      },
+    });
+    const message = echo({ clientMessageId: 'k1', attachment: { name: 'a.png', size: '1 B', type: 'image' } });
+    bench.list.mergeMessages('c1', [message]);
+    const retry = bench.pipeline.retryMessage('c1', message);
+    await settle();
+    expect(asked).toEqual(['c1:k1']);
+    expect(bench.named('upload')[0]?.args[2]).toBe(png);
+    bench
+      .named('upload')[0]!
+      .answer.resolve({ data: { id: 'f9', name: 'a.png', url: 'https://cdn.example.cn/a.png' } });
+    await settle();
+    expect(bench.named('sendFile')[0]?.args.slice(1, 3)).toEqual([expect.objectContaining({ id: 'f9' }), 'k1']);
+    bench.named('sendFile')[0]!.answer.resolve(serverCopy('k1', '', { messageType: 'image' }));
+    await retry;
   });
 
   it('refuses a message whose delivery record is not retryable', () => {

@@ -62,6 +62,8 @@ export interface SendPipelineDeps {
   checkReplyState: (conversationId: string) => void;
   /** Reloads the current tab without a message. */
   reloadTab: () => void;
+  /** The file of an unsent echo that came back without it (after a reload), if the device kept it. */
+  keptFile?: (conversationId: string, clientMessageId: string) => Promise<File | undefined>;
   warn: (text: string) => void;
 }
 
@@ -287,8 +289,12 @@ export function createSendPipeline(deps: SendPipelineDeps) {
           const file = { id: attachment.id, name: attachment.name, mediaType: attachment.type };
           return deps.api.sendUploadedFile(conversationId, file, ids.clientMessageId, quotedMessageId);
         }
-        if (message.type !== 'text' && attachment?.sourceFile) {
-          const uploaded = await upload(job, attachment.type, attachment.sourceFile);
+        const sourceFile =
+          message.type !== 'text' && attachment
+            ? (attachment.sourceFile ?? (await deps.keptFile?.(conversationId, ids.clientMessageId)))
+            : undefined;
+        if (attachment && sourceFile) {
+          const uploaded = await upload(job, attachment.type, sourceFile);
           submitted();
           const answer = await deps.api.sendUploadedFile(
             conversationId,

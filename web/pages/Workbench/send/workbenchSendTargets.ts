@@ -12,6 +12,8 @@ export interface SendTargets {
   dismissConversationNotices(conversationId: string): void;
   /** The current tab reloaded without a message (after a recall). */
   reloadTab(): void;
+  /** The file an unsent echo has still to upload, from the page or the device. */
+  keptFile(conversationId: string, clientMessageId: string): Promise<File | undefined>;
 }
 
 /** The workbench's held messages and rows as the send pipeline writes them. */
@@ -46,5 +48,6 @@ export function workbenchSendTargets(core: WorkbenchCore): SendTargets {
     dropRecalled,
     dismissConversationNotices: (id) => core.dismissNotices(id),
     reloadTab: () => core.loadSilently?.(),
+    keptFile: async (id, clientMessageId) => core.deps.unsent?.keptFile(id, clientMessageId),
   };
 }
