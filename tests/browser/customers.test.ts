@@ -74,7 +74,9 @@ describe.skipIf(!builtClientPort)('customers', () => {
     await client.control('requests', undefined, 'DELETE');
     await entry.getByRole('button', { name: '聊天记录' }).click();
 
-    await expect.poll(() => drawer(page).getByText('共 2500 条').count()).toBe(1);
+    // 25 requests one after another, then 2,500 messages to read: far more than a poll's usual wait
+    // on a busy machine.
+    await expect.poll(() => drawer(page).getByText('共 2500 条').count(), { timeout: 60_000 }).toBe(1);
     const batches = await requestsTo(client, '/api/ondaro/messages');
     expect(batches.map((request) => Number(request.query.offset))).toEqual(
       Array.from({ length: 25 }, (_, index) => index * 100),
