@@ -20,7 +20,12 @@ export function managedWindow(pid: number): string | undefined {
 }
 
 export function isViewable(windowId: string): boolean {
-  return /Map State: IsViewable/.test(run('xwininfo', ['-id', windowId]));
+  try {
+    return /Map State: IsViewable/.test(run('xwininfo', ['-id', windowId]));
+  } catch {
+    // xwininfo walks up to the window manager's frame, which goes as the window is unmapped.
+    return false;
+  }
 }
 
 export function geometry(windowId: string): Geometry {
