@@ -9,6 +9,7 @@ import {
   clickTrayIcon,
   hasTrayHost,
   openPopup,
+  placedTrayIcon,
   POPUP_URL,
   popupState,
   TOOLTIP,
@@ -35,7 +36,7 @@ describe.skipIf(!port || !hasTrayHost())('the tray of the desktop program', () =
     await waitFor(async () => (await popupState(app)).checked === 'away', 'the popup page signed in');
 
     // A right click opens the popup beside the icon, inside the screen.
-    const icon = trayIcon()!.at;
+    const icon = (await placedTrayIcon('the tray icon in its place')).at;
     const popup = await openPopup(icon);
     const placed = geometry(popup);
     expect(placed.width).toBe(250);
@@ -91,7 +92,7 @@ describe.skipIf(!port || !hasTrayHost())('the tray of the desktop program', () =
   it('hides the popup when it loses the focus and restores the main window on a left click', async () => {
     const app = await DesktopApp.start(suite.profile);
     await app.mainPage();
-    const icon = (await waitFor(trayIcon, 'the tray icon', 30_000)).at;
+    const icon = (await placedTrayIcon('the tray icon')).at;
     await waitFor(async () => (await popupState(app)).enabled === 1, 'the popup page');
     const popup = await openPopup(icon);
     click(200, 600, 1);
