@@ -5,8 +5,10 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import path from 'node:path';
 import {
   DesktopApp,
+  executablePath,
   MAIN_URL,
   processEnded,
+  programPid,
   readDiagnostics,
   runToExit,
   useFreshProfile,
@@ -22,7 +24,6 @@ import {
   drag,
   geometry,
   isViewable,
-  managedPids,
   managedWindow,
   pressKey,
   windowTitled,
@@ -199,7 +200,7 @@ describe('process restart', () => {
       })
       .catch(() => undefined);
     expect(await app.exited).toEqual({ code: 0, signal: null });
-    const pid = await waitFor(() => managedPids().find((candidate) => candidate !== app.pid), 'the new window', 30_000);
+    const pid = await waitFor(() => programPid(profile, executablePath(), app.pid), 'the new program', 30_000);
     try {
       const loads = () =>
         readDiagnostics(profile).filter(

@@ -1,8 +1,17 @@
 import { describe, expect, it } from 'vitest';
-import { DesktopApp, MAIN_URL, readDiagnostics, waitFor, type Profile } from './support/desktopApp';
+import {
+  DesktopApp,
+  executablePath,
+  MAIN_URL,
+  processEnded,
+  programPid,
+  readDiagnostics,
+  waitFor,
+  type Profile,
+} from './support/desktopApp';
 import { serverSuite, signInByPassword } from './support/serverSuite';
 import { hasTrayHost, openPopup, POPUP_URL, popupState, trayIcon } from './support/trayHost';
-import { isViewable, managedWindow, windowTitled } from './support/x11';
+import { activate, isActive, managedWindow, pressKey, windowTitled } from './support/x11';
 
 // The program embeds the web client built against VELMORA_TEST_API_PORT; the test server runs there.
 const port = process.env.VELMORA_TEST_API_PORT;
@@ -73,6 +82,11 @@ describe.skipIf(!port || !hasTrayHost())('the desktop program when a page’s we
     // Its page has reported again (it shows the signed-in state it fetched), so a right click is
     // the popup's once more.
     await openPopup(trayIcon()!.at);
+    // Its page works: a status chosen there reaches the main page and comes back to the tray.
+    await app.evaluateRaw(`document.querySelector('button[data-status="busy"]').click()`, POPUP_URL);
+    await waitFor(async () => (await popupState(app)).checked === 'busy', 'the popup to show 忙碌');
+    // The reloaded page sets the status with the server before it reports it to the tray.
+    await waitFor(() => trayIcon()?.tooltip.endsWith('忙碌'), 'the busy tooltip', 30_000);
 
     expect(readDiagnostics(suite.profile).some((line) => line.event === 'nimbrel.page_reload_given_up')).toBe(false);
   }, 180_000);
@@ -95,7 +109,47 @@ describe.skipIf(!port || !hasTrayHost())('the desktop program when a page’s we
       expect.objectContaining({ detail: { label: 'main', reloads: 3 } }),
     ]);
     // Qt names the untitled main window after the program too.
-    const message = await waitFor(() => windowTitled('Velmora客服', mainWindow), 'the restart offer', 30_000);
-    expect(isViewable(message)).toBe(true);
+    const message = await waitFor(
+      () => windowTitled('Velmora客服', { pid: app.pid, except: mainWindow }),
+      'the restart offer',
+      30_000,
+    );
+    // Its default answer restarts the program, which comes back with its page.
+    const loads = pageLoads(suite.profile, 'main', 'Finished');
+    // A key press can reach the box before the focus does: pressed again until the program ends.
+    let pressed = 0;
+    const answer = () => {
+      if (Date.now() - pressed < 2000) return;
+      try {
+        activate(message);
+        if (isActive(message)) {
+          pressKey('Return');
+          pressed = Date.now();
+        }
+      } catch {
+        // the box went with the program
+      }
+    };
+    try {
+      await waitFor(
+        () => {
+          if (app.child.exitCode !== null) return true;
+          answer();
+          return false;
+        },
+        'the program to end for its restart',
+        30_000,
+      );
+      expect(await app.exited).toEqual({ code: 0, signal: null });
+      await waitFor(() => programPid(suite.profile, executablePath(), app.pid), 'the new program', 30_000);
+      await waitFor(() => pageLoads(suite.profile, 'main', 'Finished') > loads, 'the new program’s page', 60_000);
+    } finally {
+      // The new program is no DesktopApp of the suite's: it ends here, whatever happened.
+      const pid = programPid(suite.profile, executablePath(), app.pid);
+      if (pid !== undefined) {
+        process.kill(pid, 'SIGTERM');
+        await waitFor(() => processEnded(pid), 'the new program to end', 20_000);
+      }
+    }
   }, 240_000);
 });

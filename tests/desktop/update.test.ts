@@ -153,7 +153,7 @@ describe('desktop self-update', () => {
     await waitFor(async () => (await app.evaluateRaw('document.visibilityState')) === 'hidden', 'a hidden page');
 
     expect((await app.exited).code).toBe(0);
-    const pid = await waitFor(() => programPid(installedProgram(), app.pid), 'the relaunched program', 30_000);
+    const pid = await waitFor(() => programPid(profile, installedProgram(), app.pid), 'the relaunched program', 30_000);
     try {
       const evaluate = (expression: string) => evaluateOnPort(app.debugPort, expression);
       await waitFor(

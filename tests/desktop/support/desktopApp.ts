@@ -51,6 +51,15 @@ export function createProfile(): Profile {
 }
 
 export function removeProfile(profile: Profile): void {
+  // Whatever a test left running on its profile ends here: a program that outlived its test
+  // would take the windows, tray icons and title searches of the tests after it.
+  for (const pid of profileProcesses(profile)) {
+    try {
+      process.kill(pid, 'SIGKILL');
+    } catch {
+      // already gone
+    }
+  }
   // The web engine's helper processes may still write their last files just after the program ended.
   fs.rmSync(profile.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
@@ -101,18 +110,32 @@ export async function waitFor<T>(
   }
 }
 
-/** A process running this executable other than `exclude` (a program started again by another). */
-export function programPid(executable: string, exclude: number): number | undefined {
-  for (const entry of fs.readdirSync('/proc')) {
+/** The processes started on this profile: the programs and their web engine's helpers. */
+function profileProcesses(profile: Profile): number[] {
+  const runtime = `XDG_RUNTIME_DIR=${profile.env.XDG_RUNTIME_DIR}`;
+  return fs.readdirSync('/proc').flatMap((entry) => {
     const pid = Number(entry);
-    if (!Number.isInteger(pid) || pid === exclude) continue;
+    if (!Number.isInteger(pid) || pid === process.pid) return [];
     try {
-      if (fs.readlinkSync(`/proc/${entry}/exe`) === executable) return pid;
+      return fs.readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0').includes(runtime) ? [pid] : [];
     } catch {
-      // gone, or not ours to read
+      return []; // gone, or not ours to read
     }
-  }
-  return undefined;
+  });
+}
+
+/**
+ * A program of this profile running this executable, other than `exclude` (one started again by
+ * another). Only the profile tells it from a program another test left running.
+ */
+export function programPid(profile: Profile, executable: string, exclude: number): number | undefined {
+  return profileProcesses(profile).find((pid) => {
+    try {
+      return pid !== exclude && !processEnded(pid) && fs.readlinkSync(`/proc/${pid}/exe`) === executable;
+    } catch {
+      return false;
+    }
+  });
 }
 
 /** Gone, or a zombie nobody reaps. */

@@ -20,7 +20,12 @@ export function managedWindow(pid: number): string | undefined {
 }
 
 export function isViewable(windowId: string): boolean {
-  return /Map State: IsViewable/.test(run('xwininfo', ['-id', windowId]));
+  try {
+    return /Map State: IsViewable/.test(run('xwininfo', ['-id', windowId]));
+  } catch {
+    // xwininfo walks up to the window manager's frame, which goes as the window is unmapped.
+    return false;
+  }
 }
 
 export function geometry(windowId: string): Geometry {
@@ -66,17 +71,18 @@ export function wmState(windowId: string): string[] {
   return [...line.matchAll(/_NET_WM_STATE_(\w+)/g)].map((match) => match[1] ?? '');
 }
 
-/** The process ids of every managed top-level window. */
-export function managedPids(): number[] {
-  return run('wmctrl', ['-lp'])
-    .split('\n')
-    .map((line) => Number(line.split(/\s+/)[2]))
-    .filter((pid) => Number.isInteger(pid) && pid > 0);
-}
-
 /** Activates the window through the window manager (as a click on its taskbar entry would). */
 export function activate(windowId: string): void {
   run('wmctrl', ['-ia', windowId]);
+}
+
+/** Whether the window has the focus (window ids as wmctrl gives them, in hexadecimal). */
+export function isActive(windowId: string): boolean {
+  try {
+    return Number(run('xdotool', ['getactivewindow'])) === Number.parseInt(windowId, 16);
+  } catch {
+    return false; // no window has the focus
+  }
 }
 
 /** Presses and releases the primary button twice at one point. */
@@ -94,12 +100,19 @@ export function clipboardContent(type: string): Buffer {
   return execFileSync('xclip', ['-selection', 'clipboard', '-t', type, '-o'], { timeout: 10_000 });
 }
 
-/** A managed window whose title is exactly this text (other than the window `except`). */
-export function windowTitled(title: string, except?: string): string | undefined {
-  const line = run('wmctrl', ['-l'])
+/**
+ * A managed window whose title is exactly this text; with `owner`, one of that process's other
+ * than its window `except`.
+ */
+export function windowTitled(title: string, owner?: { pid: number; except: string }): string | undefined {
+  const line = run('wmctrl', ['-lp'])
     .split('\n')
-    .find((entry) => entry.split(/\s+/).slice(3).join(' ') === title && entry.split(/\s+/)[0] !== except);
-  return line?.split(/\s+/)[0];
+    .map((entry) => entry.split(/\s+/))
+    .find(
+      ([id, , pid, , ...rest]) =>
+        rest.join(' ') === title && (!owner || (pid === String(owner.pid) && id !== owner.except)),
+    );
+  return line?.[0];
 }
 
 /** Types one key (or a chord such as "ctrl+a") into the window that has the focus. */
