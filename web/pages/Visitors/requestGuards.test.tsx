@@ -82,7 +82,10 @@ describe('the list takes only the latest answer of the current sign-in', () => {
 
   it('publishes the count once loaded, follows updates, and withdraws it on leaving', async () => {
     await answer(calls.refreshes[0], snapshot('v1'));
-    act(() => agentSocket.emit('visitor.update', { visitorId: 'v3', visitor: { ...visitor('v3') } }));
+    // Seen after the snapshot was taken: an update no later than the snapshot (the same millisecond,
+    // on a quick machine) tells nothing new about a visitor it does not list.
+    const later = { ...visitor('v3'), lastSeenAt: new Date().toISOString() };
+    act(() => agentSocket.emit('visitor.update', { visitorId: 'v3', visitor: later }));
     expect(listed()).toEqual(['v3', 'v1']);
     rendered?.unmount();
     rendered = undefined;
