@@ -25,9 +25,14 @@ describe('CategoryEditor', () => {
       const ok = document.querySelector<HTMLButtonElement>('.ant-modal-footer .ant-btn-primary');
       expect(ok).not.toBeNull();
       act(() => ok?.click());
-      await settle();
-      await settle();
-      expect(document.body.textContent).toContain('请输入分类名称');
+      // The form validates asynchronously: a busy machine takes more than a turn or two.
+      await vi.waitFor(
+        async () => {
+          await settle();
+          expect(document.body.textContent).toContain('请输入分类名称');
+        },
+        { timeout: 10_000, interval: 20 },
+      );
       expect(onSave).not.toHaveBeenCalled();
       expect(unhandled).not.toHaveBeenCalled();
     } finally {
