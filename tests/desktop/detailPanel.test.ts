@@ -1,6 +1,7 @@
 import type { Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { DesktopApp, waitFor } from './support/desktopApp';
+import { layersAtRest } from './support/layers';
 import { serverSuite, signInByPassword } from './support/serverSuite';
 import { showSettingsTab } from '../support/settingsPage';
 import { geometry, managedWindow, moveResize } from './support/x11';
@@ -102,6 +103,7 @@ describe.skipIf(!port)('the detail panel in the desktop program', () => {
         await visits.waitFor({ timeout: 15_000 });
         expect(await visits.textContent()).toContain('Velmora · /pricingshop.velmora.test/pricing');
         await visits.scrollIntoViewIfNeeded();
+        await layersAtRest(page);
         expect(await reachable(visits.locator('.ant-timeline-item').first()), `${style} ${size.name} visits`).toBe(
           true,
         );
@@ -114,7 +116,10 @@ describe.skipIf(!port)('the detail panel in the desktop program', () => {
         const dialog = page.getByRole('dialog', { name: '创建工单' });
         const editor = dialog.getByRole('textbox', { name: '工单内容' });
         await editor.waitFor({ timeout: 15_000 });
+        await layersAtRest(page);
         for (const control of [dialog.getByRole('button', { name: '加粗' }), editor]) {
+          // At the smallest window the dialog is taller than the window and scrolls to its controls.
+          await control.scrollIntoViewIfNeeded();
           expect(await reachable(control), `${style} ${size.name} ticket dialog`).toBe(true);
         }
         if (SCREENSHOTS)

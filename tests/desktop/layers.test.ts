@@ -1,6 +1,7 @@
 import type { Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { DesktopApp, waitFor } from './support/desktopApp';
+import { layersAtRest } from './support/layers';
 import { serverSuite, signInByPassword } from './support/serverSuite';
 import { geometry, managedWindow, moveResize } from './support/x11';
 
@@ -20,22 +21,7 @@ const SIZES = [
  */
 async function coveredControls(layer: Locator, controls = 'button, .ant-tag, a'): Promise<string[]> {
   await layer.waitFor({ timeout: 15_000 });
-  // Drawers and dialogs slide in: measure once they stand still.
-  await layer.evaluate(
-    (element) =>
-      new Promise<void>((resolve) => {
-        let last = '';
-        const check = () => {
-          const box = JSON.stringify(element.getBoundingClientRect());
-          if (box === last) resolve();
-          else {
-            last = box;
-            window.setTimeout(check, 150);
-          }
-        };
-        check();
-      }),
-  );
+  await layersAtRest(layer.page());
   return layer.evaluate((element, selector) => {
     const covered: string[] = [];
     for (const control of element.querySelectorAll(selector)) {
@@ -72,7 +58,7 @@ async function closeLayers(page: Page) {
   for (let round = 0; round < 3; round += 1) {
     if ((await page.locator('.ant-drawer-open, .ant-modal-wrap:visible').count()) === 0) return;
     await page.keyboard.press('Escape');
-    await page.waitForTimeout(400);
+    await layersAtRest(page);
   }
 }
 
