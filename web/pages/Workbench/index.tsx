@@ -9,6 +9,7 @@ import { DetailMount } from './detail/DetailMount';
 import { useDetailPanel } from './detail/useDetailPanel';
 import { useChatHistory } from './history/useChatHistory';
 import { ChatArea } from './messages/ChatArea';
+import { RowSizeMemory } from './messages/rowSizeMemory';
 import { RenameVisitorModal } from './components/RenameVisitorModal';
 import { SupportInboxDetail } from './inbox/SupportInboxDetail';
 import { SupportInboxThread } from './inbox/SupportInboxThread';
@@ -74,6 +75,7 @@ export default function Workbench() {
     onDiscardMessage: (chosen: ChatMessage) => composerControls.current?.discardSend(chosen),
     onRetryMessage: (chosen: ChatMessage) => composerControls.current?.retryMessage(chosen),
   }));
+  const [rowSizes] = useState(() => new RowSizeMemory());
   const [renameTarget, setRenameTarget] = useState<ConversationItem>();
   const rootRef = useRef<HTMLDivElement>(null);
   const [collapsed, setCollapsed] = useState(() => readWorkbenchItem(DETAIL_COLLAPSED_KEY) === '1');
@@ -236,6 +238,7 @@ export default function Workbench() {
               interactionPending={snapshot.requestedId !== '' && snapshot.requestedId !== snapshot.selectedId}
               typingPreview={snapshot.typing.get(selected.id ?? '')}
               canReplyToVisitor={canReplyToConversation(replyGateInputs(selected, agent ?? {}, presenceNow))}
+              rowSizes={rowSizes}
               header={chatHeaderActions({ selected, tab, agentId, actions, flags, dialogs, detail, blockStatus })}
               {...messageActions}
             />

@@ -8,6 +8,7 @@ import { MessageContextMenu, type OpenMenu } from './MessageContextMenu';
 import { messageMenuGroups, selectionInside } from './messageMenu';
 import { MessageRowView } from './MessageRow';
 import { buildMessageRows } from './messageRows';
+import { observeRectWhenLaidOut, type RowSizeMemory } from './rowSizeMemory';
 import styles from './MessageView.module.css';
 
 const FOLLOW_DISTANCE_PX = 80;
@@ -32,6 +33,8 @@ export interface MessageViewProps {
   onDiscardMessage?: (message: ChatMessage) => void;
   onRetryMessage?: (message: ChatMessage) => void;
   onLoadMoreMessages: () => void;
+  /** The sizes measured at the conversation's last opening, and where this one's are kept. */
+  rowSizes?: RowSizeMemory;
 }
 
 interface ScrollState {
@@ -43,6 +46,14 @@ interface ScrollState {
   firstKey?: string;
   count: number;
   totalSize: number;
+}
+
+/** The bottom of the list, from the sizes of its last opening when it has them. */
+function openingOffset(opened: { rows?: readonly { size: number }[]; rect?: { height: number } }, count: number) {
+  if (!opened.rows || !opened.rect) return count * ESTIMATED_ROW_PX;
+  const known = opened.rows.reduce((sum, row) => sum + row.size, 0);
+  const total = known + Math.max(0, count - opened.rows.length) * ESTIMATED_ROW_PX;
+  return Math.max(0, total - opened.rect.height);
 }
 
 const distanceToBottom = (element: HTMLElement) => element.scrollHeight - element.clientHeight - element.scrollTop;
@@ -69,6 +80,11 @@ export function MessageView(props: MessageViewProps) {
   const rows = useMemo(() => buildMessageRows(messages), [messages]);
   const showHistory = loadingMoreMessages || hasMoreMessages;
   const offset = showHistory ? 1 : 0;
+  // Read once at the opening: the list then keeps its own sizes.
+  const [opened] = useState(() => ({
+    rows: props.rowSizes?.rowsOf(conversation.id ?? ''),
+    rect: props.rowSizes?.lastRect(),
+  }));
 
   const virtualizer = useVirtualizer({
     count: rows.length + offset,
@@ -77,9 +93,17 @@ export function MessageView(props: MessageViewProps) {
     getItemKey: (index) => (index < offset ? 'history' : (rows[index - offset]?.key ?? index)),
     overscan: 6,
     // A conversation opens at its newest messages: the rows at the top are never drawn first.
-    initialOffset: () => (rows.length + offset) * ESTIMATED_ROW_PX,
+    initialOffset: () => openingOffset(opened, rows.length + offset),
+    initialMeasurementsCache: opened.rows,
+    initialRect: opened.rect,
+    observeElementRect: observeRectWhenLaidOut(opened.rect),
   });
   const totalSize = virtualizer.getTotalSize();
+  const { rowSizes } = props;
+  useLayoutEffect(() => {
+    const id = conversation.id ?? '';
+    return () => rowSizes?.keep(id, virtualizer);
+  }, [rowSizes, conversation.id, virtualizer]);
 
   const toBottom = useCallback(() => {
     const body = bodyRef.current;
