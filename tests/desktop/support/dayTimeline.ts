@@ -44,8 +44,12 @@ export class DayTimeline {
     }
   }
 
-  /** The events under way at `atMs` (or just ended), the latest begun first; "traffic" when none. */
+  /**
+   * The events under way at `atMs` (or just ended), the latest begun first; "traffic" when none,
+   * and the sign-in with the first render before the day began.
+   */
   activityAt(atMs: number): string {
+    if (atMs < this.startedMs) return 'sign-in and first render';
     const under = this.events.filter((event) => event.fromMs <= atMs && atMs <= event.toMs + AFTERMATH_MS);
     if (under.length === 0) return 'traffic';
     return [...new Set(under.reverse().map((event) => event.what))].join(' + ');
