@@ -104,24 +104,29 @@ export default function Workbench() {
     countOf(presence.badges.conversationUnreadCount) || countOf(presence.badges.menu?.workbench),
   );
   const expanded = panel.drawerMode ? drawerOpen : !collapsed;
-  const toggle = (
-    <Tooltip title={expanded ? '收起右侧面板' : '展开右侧面板'} placement="left">
-      <Button
-        size="small"
-        type="text"
-        className={styles.detailPanelToolbarToggle}
-        aria-label={expanded ? '收起右侧面板' : '展开右侧面板'}
-        aria-expanded={expanded}
-        aria-controls={panel.drawerMode ? 'workbench-detail-drawer' : 'workbench-detail-panel'}
-        icon={expanded ? <MenuFoldOutlined /> : <MenuUnfoldOutlined />}
-        onClick={() => {
-          if (panel.drawerMode) return setDrawerOpen((open) => !open);
-          const next = !collapsed;
-          setCollapsed(next);
-          writeWorkbenchItem(DETAIL_COLLAPSED_KEY, next ? '1' : '0');
-        }}
-      />
-    </Tooltip>
+  const { drawerMode } = panel;
+  // The same element while the panel's state stays, so the toolbars holding it are not drawn again.
+  const toggle = useMemo(
+    () => (
+      <Tooltip title={expanded ? '收起右侧面板' : '展开右侧面板'} placement="left">
+        <Button
+          size="small"
+          type="text"
+          className={styles.detailPanelToolbarToggle}
+          aria-label={expanded ? '收起右侧面板' : '展开右侧面板'}
+          aria-expanded={expanded}
+          aria-controls={drawerMode ? 'workbench-detail-drawer' : 'workbench-detail-panel'}
+          icon={expanded ? <MenuFoldOutlined /> : <MenuUnfoldOutlined />}
+          onClick={() => {
+            if (drawerMode) return setDrawerOpen((open) => !open);
+            const next = !collapsed;
+            setCollapsed(next);
+            writeWorkbenchItem(DETAIL_COLLAPSED_KEY, next ? '1' : '0');
+          }}
+        />
+      </Tooltip>
+    ),
+    [expanded, drawerMode, collapsed],
   );
   const supportShown = snapshot.selectedId === SUPPORT_INBOX_ID && inbox.owner;
   const threadShown = supportShown || (snapshot.selectedId === SYSTEM_INBOX_ID && !inbox.system.hidden);
@@ -228,7 +233,6 @@ export default function Workbench() {
         ) : selected && !waiting ? (
           <>
             <ChatArea
-              key={selected.id}
               conversation={selected}
               tab={tab}
               messages={snapshot.messages.get(selected.id ?? '')}

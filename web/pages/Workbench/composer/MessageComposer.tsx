@@ -1,12 +1,5 @@
-import {
-  DownOutlined,
-  FileOutlined,
-  PictureOutlined,
-  SendOutlined,
-  SmileOutlined,
-  VideoCameraOutlined,
-} from '@ant-design/icons';
-import { Button, Dropdown, Popover, Tag, Tooltip } from 'antd';
+import { DownOutlined, SendOutlined } from '@ant-design/icons';
+import { Button, Dropdown } from 'antd';
 import { useEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
 import type { QuotedMessage } from '../model/messageTypes';
 import { readWorkbenchItem, writeWorkbenchItem } from '../workbenchStorage';
@@ -22,6 +15,7 @@ import type { ComposerDraftStore } from './draftStore';
 import type { LocalAssetKind } from './draftTypes';
 import { QuoteBar } from './QuoteBar';
 import { VoiceRecorder } from './VoiceRecorder';
+import { ToolbarEnd, ToolbarPickers, type ToolbarActions } from './ComposerToolbar';
 import styles from './MessageComposer.module.css';
 import { isolatedName } from '../../../core/text/bidi';
 
@@ -50,12 +44,6 @@ export interface MessageComposerProps {
   /** The height the composer shares with the message list; the composer's parent's when absent. */
   boundsHeight?(): number;
 }
-
-const PICKERS: { kind: Exclude<LocalAssetKind, 'voice'>; label: string; accept: string; icon: ReactNode }[] = [
-  { kind: 'image', label: '图片', accept: 'image/*', icon: <PictureOutlined /> },
-  { kind: 'file', label: '附件', accept: '', icon: <FileOutlined /> },
-  { kind: 'video', label: 'MP4 视频', accept: '.mp4,video/mp4', icon: <VideoCameraOutlined /> },
-];
 
 function useComposerHeight(
   hasAttachment: boolean,
@@ -129,7 +117,6 @@ export function MessageComposer(props: MessageComposerProps) {
   const rootRef = useRef<HTMLDivElement>(null);
   const fileInput = useRef<HTMLInputElement>(null);
   const pickedFor = useRef({ kind: 'file' as LocalAssetKind, conversationId: '' });
-  const [emojiOpen, setEmojiOpen] = useState(false);
   const snapshot = props.draftStore.snapshot(props.conversationId);
   const hasEntries = snapshot.entries.length > 0;
   const hasAttachment = snapshot.entries.some((entry) => entry.kind === 'attachment');
@@ -154,7 +141,15 @@ export function MessageComposer(props: MessageComposerProps) {
     input.value = '';
     input.click();
   };
-  const keepFocus = (event: React.MouseEvent) => event.preventDefault();
+  // One set for the composer's life (they read the props when called), so the toolbar's widgets
+  // are not drawn again at every switch of conversation.
+  const latest = useRef({ props, pick });
+  latest.current = { props, pick };
+  const [toolbarActions] = useState<ToolbarActions>(() => ({
+    onEmojiSelect: (emoji) => latest.current.props.onEmojiSelect(emoji),
+    pick: (kind, accept) => latest.current.pick(kind, accept),
+    onOpenHistory: () => latest.current.props.onOpenHistory?.(),
+  }));
   const placeholder = props.disabled
     ? props.disabledReason || '当前会话不可回复'
     : `回复 ${isolatedName(props.visitorName)}...`;
@@ -163,54 +158,7 @@ export function MessageComposer(props: MessageComposerProps) {
     <div ref={rootRef} className={styles.composer} style={{ height }} data-testid="message-composer">
       <div className={styles.resizeHandle} {...handleProps} />
       <div className={styles.composerToolbar}>
-        <Popover
-          open={emojiOpen && !props.disabled}
-          onOpenChange={setEmojiOpen}
-          trigger="click"
-          placement="topLeft"
-          content={
-            <div className={styles.emojiPicker}>
-              {props.emojis.map((emoji) => (
-                <button
-                  key={emoji}
-                  type="button"
-                  className={styles.emojiButton}
-                  onMouseDown={keepFocus}
-                  onClick={() => {
-                    props.onEmojiSelect(emoji);
-                    setEmojiOpen(false);
-                  }}
-                >
-                  {emoji}
-                </button>
-              ))}
-            </div>
-          }
-        >
-          <Tooltip title="表情">
-            <Button
-              type="text"
-              size="small"
-              aria-label="表情"
-              icon={<SmileOutlined />}
-              disabled={props.disabled}
-              onMouseDown={keepFocus}
-            />
-          </Tooltip>
-        </Popover>
-        {PICKERS.map((picker) => (
-          <Tooltip key={picker.kind} title={picker.label}>
-            <Button
-              type="text"
-              size="small"
-              aria-label={picker.label}
-              icon={picker.icon}
-              disabled={props.disabled}
-              onMouseDown={keepFocus}
-              onClick={() => pick(picker.kind, picker.accept)}
-            />
-          </Tooltip>
-        ))}
+        <ToolbarPickers disabled={props.disabled} emojis={props.emojis} actions={toolbarActions} />
         {props.nativeWecom ? (
           <VoiceRecorder
             key={props.conversationId}
@@ -218,12 +166,7 @@ export function MessageComposer(props: MessageComposerProps) {
             onRecorded={(file) => props.onFileUpload('voice', file, props.conversationId)}
           />
         ) : null}
-        <span className={styles.spacer} />
-        <Tag color="blue">Enter 发送 · Shift + Enter 换行</Tag>
-        <Button type="text" size="small" onMouseDown={keepFocus} onClick={props.onOpenHistory}>
-          聊天记录
-        </Button>
-        {props.detailPanelControl}
+        <ToolbarEnd detailPanelControl={props.detailPanelControl} actions={toolbarActions} />
         <input
           ref={fileInput}
           type="file"

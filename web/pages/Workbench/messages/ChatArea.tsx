@@ -64,7 +64,9 @@ export function ChatArea(props: ChatAreaProps) {
         presenceClock={props.presenceClock}
         actions={props.header}
       />
+      {/* The header is drawn again for another conversation; the list starts anew (its place, its menu). */}
       <MessageView
+        key={id}
         conversation={conversation}
         messages={messages}
         hasMoreMessages={!failed && (paging?.hasMore ?? false)}
