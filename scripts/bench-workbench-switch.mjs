@@ -16,7 +16,10 @@
 //
 // --profile FILE records the engine's CPU profile of the 16 switches there and prints its heaviest
 // functions (scripts/bench/profileSummary.mjs); --unminified builds the client without
-// minification, so that the profile names the functions. BENCH_SHELL_BUILD: a shell build folder
+// minification, so that the profile names the functions. --renders prints, for 4 more switches,
+// the components React drew at a switch (mounted anew or drawn again), counted through React's
+// commit hook (no timings are taken then: counting walks the whole tree at each commit; use it with
+// --unminified for the components' names). BENCH_SHELL_BUILD: a shell build folder
 // to reuse (only the embedded client is built again); BENCH_WEB_TREE: a checkout whose web client
 // is measured instead of this one.
 import { execFileSync } from 'node:child_process';
@@ -43,6 +46,7 @@ const AGENT = { account: 'agent04', id: 'a-1004' };
 const profileArgument = process.argv.indexOf('--profile');
 const profilePath = profileArgument > 0 ? resolve(process.argv[profileArgument + 1]) : undefined;
 const unminified = process.argv.includes('--unminified');
+const countRenders = process.argv.includes('--renders');
 if (!process.env.DISPLAY) throw new Error('needs a display: run it under xvfb-run -a');
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -82,6 +86,35 @@ const INSTALL = `(() => {
   addEventListener('pointerdown', (event) => { bench.down = event.timeStamp; }, true);
   return true;
 })()`;
+
+// Before any page script: React's commit hook (what its developer tools use) counting, while
+// window.__renders is set, the components each commit mounted or drew again with new props or state.
+const RENDER_HOOK = `(() => {
+  const seen = new WeakMap();
+  const nameOf = (type) => typeof type === 'function' ? type.displayName || type.name || '(anonymous)'
+    : type && (type.displayName || nameOf(type.render) || nameOf(type.type));
+  const walk = (fiber, counts) => {
+    for (let at = fiber; at; at = at.sibling) {
+      const name = typeof at.type === 'function' || (at.type && typeof at.type === 'object') ? nameOf(at.type) : undefined;
+      if (name) {
+        const before = seen.get(at) ?? (at.alternate && seen.get(at.alternate));
+        const kind = !before ? 'mounted' : before[0] !== at.memoizedProps || before[1] !== at.memoizedState ? 'drawn' : '';
+        if (kind) {
+          const entry = counts.get(name) ?? { mounted: 0, drawn: 0 };
+          entry[kind] += 1;
+          counts.set(name, entry);
+        }
+        seen.set(at, [at.memoizedProps, at.memoizedState]);
+      }
+      walk(at.child, counts);
+    }
+  };
+  window.__REACT_DEVTOOLS_GLOBAL_HOOK__ = {
+    supportsFiber: true, renderers: new Map(), isDisabled: false,
+    inject: () => 1, checkDCE: () => undefined, onCommitFiberUnmount: () => undefined, onPostCommitFiberRoot: () => undefined,
+    onCommitFiberRoot: (_id, root) => { if (window.__renders) walk(root.current, window.__renders); else walk(root.current, new Map()); },
+  };
+})();`;
 
 const rowOf = (index) =>
   `[...document.querySelectorAll('.sidePanel [data-list-key^="visitor:"]')].find((row) => row.querySelector('.convName')?.textContent === ${JSON.stringify(visitorName(index))})`;
@@ -159,6 +192,10 @@ try {
   const debugPort = await freePort();
   program = startProgram(exe, profile, debugPort);
   page = await connectMainPage(debugPort);
+  if (countRenders) {
+    await page.send('Page.enable');
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: RENDER_HOOK });
+  }
   await page.evaluate(`location.hash = '#/login'; location.reload(); true`);
   await sleep(500);
   await page.until(`!!document.querySelector('.loginCard')`);
@@ -174,6 +211,7 @@ try {
   console.log(
     `${CONVERSATIONS} conversations of ${MESSAGES} visitor messages, ${unminified ? 'unminified' : 'minified'} client`,
   );
+  if (countRenders) console.log('(the times below include the counting of renders: compare them only with each other)');
   console.log('first visits (conversations not loaded yet):');
   for (let index = 0; index < CONVERSATIONS; index += 1) {
     if (opened.includes(visitorName(index))) continue;
@@ -214,6 +252,16 @@ try {
     `  switches with a task over ${LONG_TASK_MS} ms: ${withLongTask.length} of ${SWITCHES} ` +
       `(longest ${ms(Math.max(0, ...switches.map((entry) => entry.longest)))}; goal: at most 2)`,
   );
+  if (countRenders) {
+    await page.evaluate('window.__renders = new Map(); true');
+    for (let index = 0; index < 4; index += 1) await measuredClick(page, (index * 3 + 2) % CONVERSATIONS);
+    const counts = await page.evaluate(
+      `[...window.__renders].map(([name, entry]) => [name, entry.mounted / 4, entry.drawn / 4]).sort((a, b) => b[1] + b[2] - a[1] - a[2])`,
+    );
+    console.log('components drawn at a switch (a switch on average: mounted anew, drawn again):');
+    for (const [name, mounted, drawn] of counts.slice(0, 60))
+      console.log(`  ${String(mounted).padStart(6)} ${String(drawn).padStart(6)}  ${name}`);
+  }
   if (profilePath) {
     console.log(`profile of the ${SWITCHES} switches and re-clicks, in ${profilePath}:`);
     execFileSync(process.execPath, [join(root, 'scripts/bench/profileSummary.mjs'), profilePath, '--top', '30'], {

@@ -2,6 +2,7 @@ import { MenuFoldOutlined, MenuUnfoldOutlined } from '@ant-design/icons';
 import { Button, Drawer, Spin, Tooltip } from 'antd';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { countOf } from '../../core/presence';
+import { DrawnWhileOpen } from '../../core/widgets/DrawnWhileOpen';
 import { useActionDialogs } from './actions/ActionDialogs';
 import { useConversationActions } from './actions/useConversationActions';
 import { ConversationList } from './components/ConversationList';
@@ -206,12 +207,14 @@ export default function Workbench() {
       >
         {supportShown ? <SupportInboxDetail /> : detail.panel()}
       </DetailMount>
-      <RenameVisitorModal
-        key={snapshot.scope}
-        target={renameTarget}
-        onSave={(name, row) => store.renameVisitor(name, row)}
-        onCancel={() => setRenameTarget(undefined)}
-      />
+      <DrawnWhileOpen open={renameTarget !== undefined}>
+        <RenameVisitorModal
+          key={snapshot.scope}
+          target={renameTarget}
+          onSave={(name, row) => store.renameVisitor(name, row)}
+          onCancel={() => setRenameTarget(undefined)}
+        />
+      </DrawnWhileOpen>
       <div className={`${styles.panelResizeHandle} ${styles.panelResizeLeft}`} {...panel.separatorProps('left')}>
         <span className={styles.panelResizeGrip} />
       </div>

@@ -58,15 +58,30 @@ function openingOffset(opened: { rows?: readonly { size: number }[]; rect?: { he
 
 const distanceToBottom = (element: HTMLElement) => element.scrollHeight - element.clientHeight - element.scrollTop;
 
-const PRESENCE_FIELDS = ['visitorStatus', 'visitorLastSeenAt', 'visitorPresenceSource', 'visitorPresenceUpdatedAt'];
+/** What no row shows: the visitor's presence (polled every 15 s) and the list's own figures. */
+const UNSHOWN_FIELDS = [
+  'visitorStatus',
+  'visitorLastSeenAt',
+  'visitorPresenceSource',
+  'visitorPresenceUpdatedAt',
+  'visitorCurrentPage',
+  'lastMessage',
+  'unread',
+  'time',
+  'updatedAt',
+  'workbenchActivityAt',
+  'lastVisitorMessageAt',
+  'lastAgentReplyAt',
+  'tags',
+];
 
 /**
- * The conversation as the rows read it: the one they were drawn with while only the visitor's
- * presence moved (a presence poll every 15 s), which no row shows, so the rows are not drawn again.
+ * The conversation as the rows read it: the one they were drawn with while only what no row shows
+ * moved (a presence poll, a read mark, a new message's preview), so the rows are not drawn again.
  */
 function useRowConversation(conversation: ConversationItem): ConversationItem {
   const drawn = useRef(conversation);
-  drawn.current = keepUnchanged(drawn.current, conversation, PRESENCE_FIELDS);
+  drawn.current = keepUnchanged(drawn.current, conversation, UNSHOWN_FIELDS);
   return drawn.current;
 }
 
