@@ -18,7 +18,8 @@ import { findConversation } from './store/conversationLists';
 import { useWorkbenchData } from './useWorkbenchData';
 import { useWorkbenchTools } from './useWorkbenchTools';
 import styles from './Workbench.module.css';
-import { WorkbenchComposer, displayedConversation, type ComposerControls } from './composer/WorkbenchComposer';
+import type { ComposerControls } from './composer/composerTypes';
+import { WorkbenchComposer, displayedConversation } from './composer/WorkbenchComposer';
 
 /** "/workbench": the conversation list, the chat area and the detail panel. */
 export default function Workbench() {

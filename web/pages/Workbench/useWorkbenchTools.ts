@@ -2,7 +2,7 @@ import type { RefObject } from 'react';
 import type { AgentProfile } from '../../core/api/agentProfile';
 import { useActionDialogs } from './actions/ActionDialogs';
 import { useConversationActions } from './actions/useConversationActions';
-import type { ComposerControls } from './composer/WorkbenchComposer';
+import type { ComposerControls } from './composer/composerTypes';
 import { useDetailPanel } from './detail/useDetailPanel';
 import { useChatHistory } from './history/useChatHistory';
 import type { ConversationItem } from './model/conversationTypes';
