@@ -29,39 +29,35 @@ export function ColorTools({ editor, off }: { editor: Editor | null; off: boolea
     (kind === 'text' ? chain.setColor(color) : chain.setHighlight({ color })).run();
   };
 
-  const textStyle = editor?.getAttributes('textStyle') ?? {};
-  const textColor = colorInputValue(textStyle.color as string | undefined, DEFAULT_TEXT_COLOR);
-  const highlightColor = colorInputValue(
-    editor?.getAttributes('highlight').color as string | undefined,
-    DEFAULT_HIGHLIGHT_COLOR,
-  );
+  const pickers = [
+    {
+      kind: 'text',
+      title: '文字颜色',
+      value: colorInputValue(editor?.getAttributes('textStyle').color as string | undefined, DEFAULT_TEXT_COLOR),
+    },
+    {
+      kind: 'highlight',
+      title: '背景色',
+      value: colorInputValue(editor?.getAttributes('highlight').color as string | undefined, DEFAULT_HIGHLIGHT_COLOR),
+    },
+  ] as const;
 
   return (
     <div className={styles.group}>
-      <Tooltip title="文字颜色">
-        <input
-          type="color"
-          className={styles.colorInput}
-          aria-label="文字颜色"
-          value={textColor}
-          disabled={off}
-          onMouseDown={capture}
-          onFocus={onColorFocus}
-          onChange={(event) => applyColor('text', event.target.value)}
-        />
-      </Tooltip>
-      <Tooltip title="背景色">
-        <input
-          type="color"
-          className={styles.colorInput}
-          aria-label="背景色"
-          value={highlightColor}
-          disabled={off}
-          onMouseDown={capture}
-          onFocus={onColorFocus}
-          onChange={(event) => applyColor('highlight', event.target.value)}
-        />
-      </Tooltip>
+      {pickers.map(({ kind, title, value }) => (
+        <Tooltip key={kind} title={title}>
+          <input
+            type="color"
+            className={styles.colorInput}
+            aria-label={title}
+            value={value}
+            disabled={off}
+            onMouseDown={capture}
+            onFocus={onColorFocus}
+            onChange={(event) => applyColor(kind, event.target.value)}
+          />
+        </Tooltip>
+      ))}
     </div>
   );
 }
