@@ -1,6 +1,13 @@
-import { DownOutlined, SendOutlined } from '@ant-design/icons';
-import { Button, Dropdown } from 'antd';
-import { useEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
+import {
+  DownOutlined,
+  FileOutlined,
+  PictureOutlined,
+  SendOutlined,
+  SmileOutlined,
+  VideoCameraOutlined,
+} from '@ant-design/icons';
+import { Button, Dropdown, Popover, Tag, Tooltip } from 'antd';
+import { memo, useEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
 import type { QuotedMessage } from '../model/messageTypes';
 import { readWorkbenchItem, writeWorkbenchItem } from '../workbenchStorage';
 import {
@@ -15,7 +22,6 @@ import type { ComposerDraftStore } from './draftStore';
 import type { LocalAssetKind } from './draftTypes';
 import { QuoteBar } from './QuoteBar';
 import { VoiceRecorder } from './VoiceRecorder';
-import { ToolbarEnd, ToolbarPickers, type ToolbarActions } from './ComposerToolbar';
 import styles from './MessageComposer.module.css';
 import { isolatedName } from '../../../core/text/bidi';
 
@@ -44,6 +50,15 @@ export interface MessageComposerProps {
   /** The height the composer shares with the message list; the composer's parent's when absent. */
   boundsHeight?(): number;
 }
+
+const PICKERS: { kind: Exclude<LocalAssetKind, 'voice'>; label: string; accept: string; icon: ReactNode }[] = [
+  { kind: 'image', label: '图片', accept: 'image/*', icon: <PictureOutlined /> },
+  { kind: 'file', label: '附件', accept: '', icon: <FileOutlined /> },
+  { kind: 'video', label: 'MP4 视频', accept: '.mp4,video/mp4', icon: <VideoCameraOutlined /> },
+];
+
+// The toolbar's buttons leave the focus in the editor.
+const keepFocus = (event: React.MouseEvent) => event.preventDefault();
 
 function useComposerHeight(
   hasAttachment: boolean,
@@ -158,7 +173,7 @@ export function MessageComposer(props: MessageComposerProps) {
     <div ref={rootRef} className={styles.composer} style={{ height }} data-testid="message-composer">
       <div className={styles.resizeHandle} {...handleProps} />
       <div className={styles.composerToolbar}>
-        <ToolbarPickers disabled={props.disabled} emojis={props.emojis} actions={toolbarActions} />
+        <ToolbarPickers emojis={props.emojis} disabled={props.disabled} actions={toolbarActions} />
         {props.nativeWecom ? (
           <VoiceRecorder
             key={props.conversationId}
@@ -194,30 +209,132 @@ export function MessageComposer(props: MessageComposerProps) {
         onImageFile={(file, conversationId) => props.onFileUpload('image', file, conversationId)}
       />
       <div className={styles.composerFooter}>
-        <Dropdown
-          placement="topRight"
-          menu={{
-            items: [
-              { key: 'send', label: '发送', disabled: props.disabled },
-              {
-                key: 'send-close',
-                label: '发送并关闭',
-                disabled: props.disabled || props.sendCloseDisabled || !props.onSendClose,
-              },
-            ],
-            onClick: ({ key }) => (key === 'send' ? props.onSend() : props.onSendClose?.()),
-          }}
-        >
-          <Button
-            type="primary"
-            icon={<SendOutlined />}
-            disabled={props.disabled || !hasEntries}
-            onClick={props.onSend}
-          >
-            发送 <DownOutlined />
-          </Button>
-        </Dropdown>
+        <SendButton
+          disabled={props.disabled}
+          empty={!hasEntries}
+          sendCloseDisabled={props.sendCloseDisabled}
+          onSend={props.onSend}
+          onSendClose={props.onSendClose}
+        />
       </div>
     </div>
+  );
+}
+
+/** The toolbar's callbacks: one object for the composer's life. */
+interface ToolbarActions {
+  onEmojiSelect(emoji: string): void;
+  pick(kind: LocalAssetKind, accept: string): void;
+  onOpenHistory(): void;
+}
+
+/** The emoji and file pickers: drawn again only when they are enabled or disabled. */
+const ToolbarPickers = memo(function ToolbarPickers(props: {
+  emojis: readonly string[];
+  disabled: boolean;
+  actions: ToolbarActions;
+}) {
+  const { actions } = props;
+  return (
+    <>
+      <EmojiPicker emojis={props.emojis} disabled={props.disabled} onSelect={actions.onEmojiSelect} />
+      {PICKERS.map((picker) => (
+        <Tooltip key={picker.kind} title={picker.label}>
+          <Button
+            type="text"
+            size="small"
+            aria-label={picker.label}
+            icon={picker.icon}
+            disabled={props.disabled}
+            onMouseDown={keepFocus}
+            onClick={() => actions.pick(picker.kind, picker.accept)}
+          />
+        </Tooltip>
+      ))}
+    </>
+  );
+});
+
+/** The key hint, the history button and the detail panel's toggle. */
+const ToolbarEnd = memo(function ToolbarEnd(props: { detailPanelControl?: ReactNode; actions: ToolbarActions }) {
+  return (
+    <>
+      <span className={styles.spacer} />
+      <Tag color="blue">Enter 发送 · Shift + Enter 换行</Tag>
+      <Button type="text" size="small" onMouseDown={keepFocus} onClick={props.actions.onOpenHistory}>
+        聊天记录
+      </Button>
+      {props.detailPanelControl}
+    </>
+  );
+});
+
+function EmojiPicker(props: { emojis: readonly string[]; disabled: boolean; onSelect(emoji: string): void }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <Popover
+      open={open && !props.disabled}
+      onOpenChange={setOpen}
+      trigger="click"
+      placement="topLeft"
+      content={
+        <div className={styles.emojiPicker}>
+          {props.emojis.map((emoji) => (
+            <button
+              key={emoji}
+              type="button"
+              className={styles.emojiButton}
+              onMouseDown={keepFocus}
+              onClick={() => {
+                props.onSelect(emoji);
+                setOpen(false);
+              }}
+            >
+              {emoji}
+            </button>
+          ))}
+        </div>
+      }
+    >
+      <Tooltip title="表情">
+        <Button
+          type="text"
+          size="small"
+          aria-label="表情"
+          icon={<SmileOutlined />}
+          disabled={props.disabled}
+          onMouseDown={keepFocus}
+        />
+      </Tooltip>
+    </Popover>
+  );
+}
+
+interface SendButtonProps {
+  disabled: boolean;
+  /** The draft has nothing to send. */
+  empty: boolean;
+  sendCloseDisabled: boolean;
+  onSend(): void;
+  onSendClose?(): void;
+}
+
+/** 发送, with 发送并关闭 in its menu. */
+function SendButton({ disabled, empty, sendCloseDisabled, onSend, onSendClose }: SendButtonProps) {
+  return (
+    <Dropdown
+      placement="topRight"
+      menu={{
+        items: [
+          { key: 'send', label: '发送', disabled },
+          { key: 'send-close', label: '发送并关闭', disabled: disabled || sendCloseDisabled || !onSendClose },
+        ],
+        onClick: ({ key }) => (key === 'send' ? onSend() : onSendClose?.()),
+      }}
+    >
+      <Button type="primary" icon={<SendOutlined />} disabled={disabled || empty} onClick={onSend}>
+        发送 <DownOutlined />
+      </Button>
+    </Dropdown>
   );
 }
