@@ -5,7 +5,7 @@ import { keepUnchanged } from '../../../core/records/keepUnchanged';
 import type { ConversationItem } from '../model/conversationTypes';
 import type { ChatMessage } from '../model/messageTypes';
 import { MessageContextMenu } from './MessageContextMenu';
-import { MessageRowView } from './MessageRow';
+import { MessageRowView, RetryGate, useRetryGate } from './MessageRow';
 import { buildMessageRows } from './messageRows';
 import { observeRectWhenLaidOut, type RowSizeMemory } from './rowSizeMemory';
 import styles from './MessageView.module.css';
@@ -161,6 +161,7 @@ export function MessageView(props: MessageViewProps) {
     if (scroll.current.following) toBottom();
   }, [toBottom]);
   const { menu, closeMenu, onContextMenu } = useMessageMenu(props, interactionPending);
+  const retryGate = useRetryGate(interactionPending, props.canReplyToVisitor);
 
   const typing = props.typingPreview?.isTyping && !props.restricted ? props.typingPreview : undefined;
   return (
@@ -171,34 +172,34 @@ export function MessageView(props: MessageViewProps) {
         onScroll={onScroll}
         data-following={scroll.current.following ? '' : undefined}
       >
-        <div className={styles.virtualSpace} style={{ height: totalSize }}>
-          {virtualizer.getVirtualItems().map((item) => {
-            const row = rows[item.index - offset];
-            return (
-              <div
-                key={item.key}
-                ref={virtualizer.measureElement}
-                data-index={item.index}
-                className={styles.virtualRow}
-                style={{ transform: `translateY(${item.start}px)` }}
-              >
-                {row ? (
-                  <MessageRowView
-                    row={row}
-                    conversation={rowConversation}
-                    interactionPending={interactionPending}
-                    canReplyToVisitor={props.canReplyToVisitor}
-                    onRetry={props.onRetryMessage}
-                    onContextMenu={onContextMenu}
-                    onSettled={onSettled}
-                  />
-                ) : (
-                  <div className={styles.historyLoader}>{loadingMoreMessages ? '加载中...' : '上滑加载更多'}</div>
-                )}
-              </div>
-            );
-          })}
-        </div>
+        <RetryGate.Provider value={retryGate}>
+          <div className={styles.virtualSpace} style={{ height: totalSize }}>
+            {virtualizer.getVirtualItems().map((item) => {
+              const row = rows[item.index - offset];
+              return (
+                <div
+                  key={item.key}
+                  ref={virtualizer.measureElement}
+                  data-index={item.index}
+                  className={styles.virtualRow}
+                  style={{ transform: `translateY(${item.start}px)` }}
+                >
+                  {row ? (
+                    <MessageRowView
+                      row={row}
+                      conversation={rowConversation}
+                      onRetry={props.onRetryMessage}
+                      onContextMenu={onContextMenu}
+                      onSettled={onSettled}
+                    />
+                  ) : (
+                    <div className={styles.historyLoader}>{loadingMoreMessages ? '加载中...' : '上滑加载更多'}</div>
+                  )}
+                </div>
+              );
+            })}
+          </div>
+        </RetryGate.Provider>
       </div>
       {typing && <TypingPopup content={typing.content} />}
       {menu && (
