@@ -58,5 +58,6 @@ describe('the message list at a conversation opened again', () => {
     expect(open('c-2', rowSizes)).toBeGreaterThan(0);
     expect(open('c-1', rowSizes)).toBe(0);
     expect(open('c-2', rowSizes)).toBe(0);
-  });
+    // Four views drawn with their widgets' styles: seconds on a busy machine.
+  }, 30_000);
 });
