@@ -1,6 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { SHELL_EVENTS } from '../core/desktopPort/shellSeam';
 import { ACTION_FAILED, SAVING, SNAPSHOT_FAILED, createTrayMenu, type TrayMenu, type TraySnapshot } from './trayMenu';
 
 const page = readFileSync(resolve(__dirname, '../tray-menu.html'), 'utf8');
@@ -22,9 +23,17 @@ function setUp(answers: Record<string, (args?: Record<string, unknown>) => Promi
   const invoke = vi.fn((command: string, args?: Record<string, unknown>) =>
     (answers[command] ?? (() => Promise.resolve(null)))(args),
   );
-  const menu = createTrayMenu(document, invoke);
+  // The shell's events by name, each with the page's one handler.
+  const handlers = new Map<string, (payload: unknown) => void>();
+  const unlisten = vi.fn();
+  const listen = vi.fn((event: string, handler: (payload: unknown) => void) => {
+    handlers.set(event, handler);
+    return Promise.resolve(unlisten);
+  });
+  const menu = createTrayMenu(document, { invoke, listen });
   menus.push(menu);
-  return { menu, invoke };
+  const push = (snapshot: TraySnapshot) => handlers.get(SHELL_EVENTS.traySnapshot)?.(snapshot);
+  return { menu, invoke, push, unlisten };
 }
 
 const button = (action: string) => document.querySelector<HTMLButtonElement>(`button[data-action="${action}"]`)!;
@@ -48,6 +57,24 @@ afterEach(() => {
 });
 
 describe('tray popup page', () => {
+  it('labels the status choices from the status table', () => {
+    setUp();
+    const labels = Array.from(document.querySelectorAll('[data-status] .status-label'), (label) => label.textContent);
+    expect(labels).toEqual(['在线', '忙碌', '离开', '离线']);
+  });
+
+  it('renders every snapshot the shell sends, and stops listening when disposed', async () => {
+    const { menu, push, unlisten } = setUp();
+    push(signedIn({ status: 'away', pending: true }));
+    expect(checked()).toEqual(['status-away']);
+    expect(feedback()).toBe(SAVING);
+    push(signedIn());
+    expect(checked()).toEqual(['status-busy']);
+    expect(enabledActions()).toEqual(['status-online', 'status-away', 'status-offline', 'mobile-notify', 'quit']);
+    menu.dispose();
+    await vi.waitFor(() => expect(unlisten).toHaveBeenCalledTimes(1));
+  });
+
   it('starts with quit as the only choice, and Escape still hides', async () => {
     const { invoke } = setUp();
     expect(enabledActions()).toEqual(['quit']);
