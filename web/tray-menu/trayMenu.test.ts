@@ -56,7 +56,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-describe('tray popup page', () => {
+describe('tray popup page and the shell', () => {
   it('labels the status choices from the status table', () => {
     setUp();
     const labels = Array.from(document.querySelectorAll('[data-status] .status-label'), (label) => label.textContent);
@@ -74,7 +74,9 @@ describe('tray popup page', () => {
     menu.dispose();
     await vi.waitFor(() => expect(unlisten).toHaveBeenCalledTimes(1));
   });
+});
 
+describe('tray popup page', () => {
   it('starts with quit as the only choice, and Escape still hides', async () => {
     const { invoke } = setUp();
     expect(enabledActions()).toEqual(['quit']);
@@ -172,6 +174,21 @@ describe('tray popup page', () => {
     expect(checked()).toEqual(['status-busy']);
   });
 
+  it('hides on a press beside the panel, and neither hide nor quit asks for a snapshot', async () => {
+    const { invoke } = setUp();
+    document.body.dispatchEvent(new Event('pointerdown', { bubbles: true }));
+    await vi.waitFor(() => expect(invoke).toHaveBeenCalledTimes(1));
+    button('quit').click();
+    await vi.waitFor(() => expect(invoke).toHaveBeenCalledTimes(2));
+    await Promise.resolve();
+    expect(invoke.mock.calls.map(([command, args]) => `${command} ${String(args?.action)}`)).toEqual([
+      'tray_menu_action hide',
+      'tray_menu_action quit',
+    ]);
+  });
+});
+
+describe('tray popup page focus', () => {
   it.each([
     ['ArrowDown', false, 'quit', 'status-online'],
     ['ArrowUp', false, 'status-online', 'quit'],
@@ -196,18 +213,5 @@ describe('tray popup page', () => {
       press(key);
       expect((document.activeElement as HTMLElement).dataset.action).toBe('quit');
     }
-  });
-
-  it('hides on a press beside the panel, and neither hide nor quit asks for a snapshot', async () => {
-    const { invoke } = setUp();
-    document.body.dispatchEvent(new Event('pointerdown', { bubbles: true }));
-    await vi.waitFor(() => expect(invoke).toHaveBeenCalledTimes(1));
-    button('quit').click();
-    await vi.waitFor(() => expect(invoke).toHaveBeenCalledTimes(2));
-    await Promise.resolve();
-    expect(invoke.mock.calls.map(([command, args]) => `${command} ${String(args?.action)}`)).toEqual([
-      'tray_menu_action hide',
-      'tray_menu_action quit',
-    ]);
   });
 });
