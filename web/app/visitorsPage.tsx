@@ -1,11 +1,11 @@
 import Visitors, { type VisitorServices } from '../pages/Visitors';
-import { trailEventDetail, trailEventView } from '../pages/Workbench/profile/trailEvents';
+import { trailEventDetail, trailEventView } from '../core/visitors/trailEvents';
 import { resolveVisitorDisplayName } from '../pages/Workbench/model/visitorNames';
 import {
   deriveVisitorPresentation,
   effectiveVisitorChannel,
   mergeVisitorPresentation,
-} from '../pages/Workbench/model/visitorPresentation';
+} from '../core/visitors/visitorPresentation';
 
 /** The workbench's visitor rules, so that the visitors page names and places a visitor alike. */
 const workbenchVisitorRules: VisitorServices = {

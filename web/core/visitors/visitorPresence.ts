@@ -1,6 +1,6 @@
-import { formatDateYmd, parseDate } from '../../../core/text/time';
-import { fieldKey, firstPresent, firstText, isRecord, keyList, read, readField, textOf } from './recordFields';
-import { isLaterTime } from './times';
+import { formatDateYmd, parseDate } from '../text/time';
+import { fieldKey, firstPresent, firstText, isRecord, keyList, read, readField, textOf } from '../records/recordFields';
+import { isLaterTime } from '../text/exactTime';
 
 export type PresenceState = 'online' | 'offline' | 'blocked' | 'unknown';
 
