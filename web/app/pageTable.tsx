@@ -32,8 +32,7 @@ export const SHELL_PAGES: readonly ShellPage[] = [
   {
     path: '/visitors',
     routeName: '访客',
-    // The page takes the workbench's visitor rules from the app (./visitorsPage).
-    load: () => import('./visitorsPage'),
+    load: () => import('../pages/Visitors'),
     rail: { group: 1, label: '访客', icon: 'team' },
   },
   {

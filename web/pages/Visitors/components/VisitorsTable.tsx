@@ -5,7 +5,7 @@ import { VisitorStateMeta } from '../../../core/tables/statusTables';
 import { ChannelTag, NameText, StatusTag, VisitorAvatar } from '../../../core/widgets';
 import { OnlineDuration } from '../clock/OnlineDuration';
 import type { VisitorRow } from '../model/visitorRow';
-import type { VisitorServices } from '../model/visitorServices';
+import { effectiveVisitorChannel } from '../../../core/visitors/visitorPresentation';
 import styles from './VisitorsTable.module.css';
 
 export interface VisitorsTableProps {
@@ -13,7 +13,6 @@ export interface VisitorsTableProps {
   rows: VisitorRow[];
   loading: boolean;
   selected: string[];
-  services: VisitorServices;
   onSelect: (ids: string[]) => void;
   onInvite: (row: VisitorRow) => void;
   onStart: (row: VisitorRow) => void;
@@ -27,7 +26,6 @@ export const VisitorsTable = memo(function VisitorsTable({
   rows,
   loading,
   selected,
-  services,
   onSelect,
   onInvite,
   onStart,
@@ -49,7 +47,7 @@ export const VisitorsTable = memo(function VisitorsTable({
       title: '渠道',
       dataIndex: 'channel',
       width: 90,
-      render: (_, row) => <ChannelTag channel={services.visitorDisplayChannel(row) ?? row.channel} iconOnly />,
+      render: (_, row) => <ChannelTag channel={effectiveVisitorChannel(row) ?? row.channel} iconOnly />,
     },
     {
       title: '设备',
