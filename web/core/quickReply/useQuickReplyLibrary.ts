@@ -1,8 +1,8 @@
 import { message } from 'antd';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { ApiClient, type AssistResource, type AssistResourceCategory } from '../../../core/api/client';
-import { isBlankRichText, sanitizeRichHtml } from '../../../core/text/richText';
-import { failureMessage, runAction } from '../../../core/widgets';
+import { ApiClient, type AssistResource, type AssistResourceCategory } from '../api/client';
+import { isBlankRichText, sanitizeRichHtml } from '../text/richText';
+import { failureMessage, runAction } from '../widgets';
 import {
   categoryKeyOf,
   deletedCategoryText,
@@ -16,7 +16,6 @@ import {
   type ResourceScope,
 } from './library';
 import { readImportFile } from './readImportFile';
-import { saveSpreadsheet } from './saveSpreadsheet';
 
 export type LibraryApi = Pick<
   typeof ApiClient,
@@ -47,6 +46,18 @@ export interface ResourceValues extends Omit<CategoryValues, 'name'> {
 /** Shows the partial-import warning; the panel passes its Modal.useModal instance. */
 export type WarnDialog = (title: string, lines: string[]) => void;
 
+/**
+ * Saves an export as a file: false when the agent cancels. The shell saves through its own
+ * dialog and a browser downloads; the page that shows the panel brings the one it runs in.
+ */
+export type SaveSpreadsheet = (bytes: Uint8Array, fileName: string) => Promise<boolean>;
+
+export interface LibraryDependencies {
+  warn: WarnDialog;
+  saveSpreadsheet: SaveSpreadsheet;
+  api?: LibraryApi;
+}
+
 interface ScopeCache {
   categories: AssistResourceCategory[];
   resources: Map<string, AssistResource[]>;
@@ -63,7 +74,7 @@ const SEARCH_DELAY_MS = 250;
  * None of its promises rejects: each load, search, import and export shows its own failure in a
  * toast, so callers may drop them.
  */
-export function useQuickReplyLibrary(warn: WarnDialog, api: LibraryApi = ApiClient) {
+export function useQuickReplyLibrary({ warn, saveSpreadsheet, api = ApiClient }: LibraryDependencies) {
   const [scope, setScope] = useState<ResourceScope>('team');
   const [keyword, setKeyword] = useState('');
   const [, setVersion] = useState(0);

@@ -1,6 +1,6 @@
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { renderInto, type Rendered } from '../../../core/widgets/testing/renderInto';
+import { renderInto, type Rendered } from '../widgets/testing/renderInto';
 import { useQuickReplyLibrary, type LibraryApi, type QuickReplyLibrary } from './useQuickReplyLibrary';
 
 const category = (id: string, name: string, enabled = true) => ({
@@ -25,7 +25,7 @@ let library: QuickReplyLibrary;
 let view: Rendered;
 function mount(api: LibraryApi) {
   function Harness() {
-    library = useQuickReplyLibrary(() => undefined, api);
+    library = useQuickReplyLibrary({ warn: () => undefined, saveSpreadsheet: () => Promise.resolve(true), api });
     return null;
   }
   view = renderInto(<Harness />);

@@ -9,18 +9,20 @@ import {
 } from '@ant-design/icons';
 import { Button, Collapse, Empty, Input, Modal, Segmented, Space, Spin, Tag, Tooltip } from 'antd';
 import { useRef, useState } from 'react';
-import type { AssistResource, AssistResourceCategory } from '../../../core/api/client';
-import { isImageOnly } from '../../../core/text/richText';
-import { getDesktopBridge, isDesktopShell } from '../../../desktop';
+import type { AssistResource, AssistResourceCategory } from '../api/client';
+import { logCoreDiagnostic } from '../desktopPort';
+import { isImageOnly } from '../text/richText';
 import { IMPORT_ACCEPT, isFixedCategory, type ResourceScope } from './library';
 import { CategoryEditor, ResourceEditor, type EditorState } from './editors';
 import { ResourceRow } from './ResourceRow';
-import { useQuickReplyLibrary } from './useQuickReplyLibrary';
+import { useQuickReplyLibrary, type SaveSpreadsheet, type WarnDialog } from './useQuickReplyLibrary';
 import styles from './QuickReplyPanel.module.css';
 
 export type ReplySelect = (contentHtml: string, resource: AssistResource) => void;
 
 export interface QuickReplyPanelProps {
+  /** How an export is saved where the page runs. */
+  saveSpreadsheet: SaveSpreadsheet;
   compact?: boolean;
   managePersonal?: boolean;
   selectionDisabled?: boolean;
@@ -36,6 +38,7 @@ const SCOPES = [
 
 /** The agent's quick resources: team ones to read, personal ones to keep; a chosen one goes to the callback. */
 export function QuickReplyPanel({
+  saveSpreadsheet,
   compact = false,
   managePersonal = true,
   selectionDisabled = false,
@@ -44,7 +47,7 @@ export function QuickReplyPanel({
   onReplySelect,
 }: QuickReplyPanelProps) {
   const [modal, modalHolder] = Modal.useModal();
-  const library = useQuickReplyLibrary((title, [summary, ...errors]) => {
+  const warn: WarnDialog = (title, [summary, ...errors]) => {
     modal.warning({
       title,
       content: (
@@ -56,7 +59,8 @@ export function QuickReplyPanel({
         </div>
       ),
     });
-  });
+  };
+  const library = useQuickReplyLibrary({ warn, saveSpreadsheet });
   const [categoryEditor, setCategoryEditor] = useState<EditorState<AssistResourceCategory>>(null);
   const [resourceEditor, setResourceEditor] = useState<EditorState<AssistResource>>(null);
   const fileInput = useRef<HTMLInputElement>(null);
@@ -65,22 +69,16 @@ export function QuickReplyPanel({
   const selectable = Boolean(onSelect ?? onReplySelect);
 
   const activate = (resource: AssistResource, categoryEnabled: boolean) => {
-    if (isDesktopShell) {
-      void getDesktopBridge()
-        .then((bridge) =>
-          bridge.logDiagnostic('quick_reply.resource_activated', {
-            resourceId: resource.id,
-            scope,
-            contentLength: resource.contentHtml.length,
-            imageOnly: isImageOnly(resource.contentHtml),
-            selectionDisabled,
-            enabled: resource.enabled,
-            hasOnSelect: Boolean(onSelect),
-            hasOnReplySelect: Boolean(onReplySelect),
-          }),
-        )
-        .catch(() => undefined);
-    }
+    logCoreDiagnostic('quick_reply.resource_activated', {
+      resourceId: resource.id,
+      scope,
+      contentLength: resource.contentHtml.length,
+      imageOnly: isImageOnly(resource.contentHtml),
+      selectionDisabled,
+      enabled: resource.enabled,
+      hasOnSelect: Boolean(onSelect),
+      hasOnReplySelect: Boolean(onReplySelect),
+    });
     if (selectionDisabled || !resource.enabled || !categoryEnabled) return;
     (onSelect ?? onReplySelect)?.(resource.contentHtml, resource);
   };
