@@ -5,7 +5,7 @@ import { resolveAssetUrl } from '../api/assetUrl';
 import { isBlankRichText } from '../text/richText';
 import { RichTextEditor } from '../widgets/richTextEditor/RichTextEditor';
 import { nextCategorySortOrder } from './library';
-import type { CategoryValues, ResourceValues } from './useQuickReplyLibrary';
+import type { CategoryValues, ResourceValues } from './libraryTypes';
 
 export type EditorState<T> = { mode: 'create' } | { mode: 'edit'; record: T } | null;
 

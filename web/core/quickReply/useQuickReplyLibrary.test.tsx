@@ -1,7 +1,8 @@
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { renderInto, type Rendered } from '../widgets/testing/renderInto';
-import { useQuickReplyLibrary, type LibraryApi, type QuickReplyLibrary } from './useQuickReplyLibrary';
+import type { LibraryApi } from './libraryTypes';
+import { useQuickReplyLibrary, type QuickReplyLibrary } from './useQuickReplyLibrary';
 
 const category = (id: string, name: string, enabled = true) => ({
   id,
