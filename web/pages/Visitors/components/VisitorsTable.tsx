@@ -21,17 +21,11 @@ export interface VisitorsTableProps {
 
 const copyable = (text: string) => <span className="copyableText">{text}</span>;
 
-/** Drawn again only when one of its props changes: a silent refresh that brings only new sightings passes it by. */
-export const VisitorsTable = memo(function VisitorsTable({
-  rows,
-  loading,
-  selected,
-  onSelect,
-  onInvite,
-  onStart,
-  onDetail,
-}: VisitorsTableProps) {
-  const columns: TableColumnsType<VisitorRow> = [
+type RowActions = Pick<VisitorsTableProps, 'onInvite' | 'onStart' | 'onDetail'>;
+
+/** The table's columns; each action checks by id whether the visitor is still on line when it is taken. */
+function visitorColumns({ onInvite, onStart, onDetail }: RowActions): TableColumnsType<VisitorRow> {
+  return [
     {
       title: '访客',
       dataIndex: 'name',
@@ -111,7 +105,6 @@ export const VisitorsTable = memo(function VisitorsTable({
       title: '操作',
       key: 'actions',
       width: 180,
-      // Each action checks by id whether the visitor is still on line when it is taken.
       render: (_, row) => (
         <span className={styles.visitorsActions}>
           <Button type="link" size="small" onClick={() => onInvite(row)}>
@@ -127,6 +120,17 @@ export const VisitorsTable = memo(function VisitorsTable({
       ),
     },
   ];
+}
+
+/** Drawn again only when one of its props changes: a silent refresh that brings only new sightings passes it by. */
+export const VisitorsTable = memo(function VisitorsTable({
+  rows,
+  loading,
+  selected,
+  onSelect,
+  ...actions
+}: VisitorsTableProps) {
+  const columns = visitorColumns(actions);
   return (
     <Table<VisitorRow>
       className={styles.visitorsTable}
