@@ -4,6 +4,7 @@ import {
   isOnlineForActions,
   mergePresenceTexts,
   onlineEndsAt,
+  type PresenceSourceFields,
   type PresenceTexts,
   type VisitorPresenceFields,
 } from '../../../core/visitors/visitorPresence';
@@ -30,11 +31,6 @@ export const presenceStatusOf = (record: unknown) => statusTextOf(record).toLowe
 
 export const lastSeenOf = (record: unknown) =>
   firstText(record, ['visitorLastSeenAt', 'visitor_last_seen_at', 'lastSeenAt', 'last_seen_at']);
-
-export interface PresenceSourceFields {
-  visitorPresenceSource?: string;
-  visitorPresenceUpdatedAt?: string;
-}
 
 /** Who reported the presence and when: from the record, else from its nested visitor. */
 export function readPresenceFields(record: unknown): PresenceSourceFields {
