@@ -34,16 +34,11 @@ const fileCap = ['error', { max: 400, skipBlankLines: true, skipComments: true }
 const testFiles = ['**/*.test.{ts,tsx}'];
 // Still over the caps while they are split on their own branches; each entry goes as its split lands.
 const beingSplit = [
-  'web/core/presence/presenceStore.ts',
   'web/core/widgets/chatHistory/ChatHistoryDrawer.tsx',
   'web/core/widgets/richTextEditor/RichTextEditor.tsx',
-  'web/desktop/boot/textSelectionGuard.ts',
   'web/layouts/AgentShell/ProfileMenu.tsx',
   'web/layouts/AgentShell/index.tsx',
   'web/layouts/AgentShell/realtimeNotices.ts',
-  'web/pages/Visitors/components/VisitorsTable.tsx',
-  'web/pages/Workbench/quickReply/QuickReplyPanel.tsx',
-  'web/pages/Workbench/quickReply/useQuickReplyLibrary.ts',
   'tests/desktop/support/workingDay.ts',
 ];
 

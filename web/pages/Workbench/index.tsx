@@ -1,4 +1,4 @@
-import { useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { countOf } from '../../core/presence';
 import { DrawnWhileOpen } from '../../core/widgets/DrawnWhileOpen';
 import { WorkbenchList } from './components/WorkbenchList';
@@ -32,6 +32,8 @@ export default function Workbench() {
   const tools = useWorkbenchTools({ store, agent, snapshot, presence, composerControls });
   const { actions, flags, detail, history, dialogs } = tools;
   const messageActions = useMessageActions(composerControls);
+  // The refresh shows its own outcome.
+  const retryList = useCallback(() => void actions.refreshConversationList(), [actions]);
   const [renameTarget, setRenameTarget] = useState<ConversationItem>();
   const rootRef = useRef<HTMLDivElement>(null);
   const frame = useDetailFrame(rootRef);
@@ -118,8 +120,7 @@ export default function Workbench() {
           presenceClock={store.presenceClock}
           messageActions={messageActions}
           detailPanelControl={toggle}
-          // The refresh shows its own outcome.
-          onRetryList={() => void actions.refreshConversationList()}
+          onRetryList={retryList}
         />
         <WorkbenchComposer
           store={store}

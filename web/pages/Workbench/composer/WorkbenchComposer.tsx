@@ -10,7 +10,7 @@ import type { WorkbenchComposerProps } from './composerTypes';
 import type { ComposerEditorHandle } from './ComposerEditor';
 import { insertQuickResource } from './insertQuickResource';
 import { MessageComposer } from './MessageComposer';
-import { useClearWhenClosed, useComposerMemory, useComposerPipeline, useTypingFollow } from './useComposerPipeline';
+import { useClearWhenClosed, useComposerMemory, useComposerPipeline, useTypingFollow } from './composerHooks';
 import { useReplyGate } from './useReplyGate';
 import styles from './WorkbenchComposer.module.css';
 import { isolatedName } from '../../../core/text/bidi';

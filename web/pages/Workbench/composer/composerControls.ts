@@ -11,7 +11,7 @@ import type { SendTargets } from '../send/workbenchSendTargets';
 import type { ComposerMemory } from './composerMemory';
 import type { ComposerControls } from './composerTypes';
 import { insertQuickResource, type QuickResourceTarget } from './insertQuickResource';
-import type { ComposerRefs } from './useComposerPipeline';
+import type { ComposerRefs } from './composerHooks';
 
 /** What the controls work with, as the composer's render holds it. */
 export interface ControlsContext extends ComposerRefs {
