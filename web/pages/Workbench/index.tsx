@@ -1,6 +1,5 @@
 import { useCallback, useRef, useState } from 'react';
 import { countOf } from '../../core/presence';
-import { DrawnWhileOpen } from '../../core/widgets/DrawnWhileOpen';
 import { WorkbenchList } from './components/WorkbenchList';
 import { DetailMount } from './detail/DetailMount';
 import { RenameVisitorModal } from './components/RenameVisitorModal';
@@ -100,14 +99,12 @@ export default function Workbench() {
       <DetailMount targetId={frame.targetId} revision={frame.revision}>
         {supportShown ? <SupportInboxDetail /> : detail.panel()}
       </DetailMount>
-      <DrawnWhileOpen open={renameTarget !== undefined}>
-        <RenameVisitorModal
-          key={snapshot.scope}
-          target={renameTarget}
-          onSave={(name, row) => store.renameVisitor(name, row)}
-          onCancel={() => setRenameTarget(undefined)}
-        />
-      </DrawnWhileOpen>
+      <RenameVisitorModal
+        key={snapshot.scope}
+        target={renameTarget}
+        onSave={(name, row) => store.renameVisitor(name, row)}
+        onCancel={() => setRenameTarget(undefined)}
+      />
       <PanelResizeHandle panel={panel} side="left" />
       <main className={styles.chatArea}>
         <ThreadPane
