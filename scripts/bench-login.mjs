@@ -15,11 +15,11 @@ import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { openPageSocket } from './bench/cdp.mjs';
+import { median, startServer } from './bench/desktopSession.mjs';
 import { buildShellTarget } from './bench/desktopProgram.mjs';
 import { freePort } from './bench/freePort.mjs';
 
@@ -50,24 +50,6 @@ function run(command, args, cwd, env = {}) {
   });
 }
 
-async function startServer(port) {
-  const child = spawn(
-    process.execPath,
-    [join(root, 'testserver/dist/main.js'), '--port', String(port), '--web-root', WEB_ROOT],
-    { stdio: ['ignore', 'pipe', 'inherit'] },
-  );
-  await new Promise((done, fail) => {
-    child.once('exit', (code) => fail(new Error(`test server exited with ${code}; was it built?`)));
-    createInterface({ input: child.stdout }).on('line', (line) => line.includes('listening on') && done());
-  });
-  return child;
-}
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -231,7 +213,7 @@ try {
   await run('npx', ['vite', 'build', '--logLevel', 'error', '--outDir', WEB_ROOT, '--emptyOutDir'], join(root, 'web'), {
     VITE_ONDARO_API_BASE_URL: `http://127.0.0.1:${port}`,
   });
-  server = await startServer(port);
+  server = await startServer(port, WEB_ROOT);
   browser = await chromium.launch({
     executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update'],

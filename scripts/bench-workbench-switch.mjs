@@ -28,7 +28,14 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { buildDesktopProgram } from './bench/desktopProgram.mjs';
-import { connectMainPage, signInExpression, startProgram, startServer, stopProgram } from './bench/desktopSession.mjs';
+import {
+  connectMainPage,
+  median,
+  signInExpression,
+  startProgram,
+  startServer,
+  stopProgram,
+} from './bench/desktopSession.mjs';
 import { freePort } from './bench/freePort.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
@@ -166,11 +173,6 @@ async function measuredClick(page, index) {
   return { ms: result.end - result.down, ...result, longest: Math.max(0, ...tasks), tasks: tasks.length };
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 const ms = (value) => `${value.toFixed(1)} ms`;
 
 const port = await freePort();

@@ -13,6 +13,13 @@ export const MAIN_URL = 'nimbrel://localhost/index.html';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+/** The middle of the values (the mean of the two middle ones for an even count). */
+export const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
 /** The built test server on `port`, serving `webRoot`; resolves once it listens. */
 export async function startServer(port, webRoot) {
   const child = spawn(
