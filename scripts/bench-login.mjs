@@ -11,15 +11,14 @@
 // stays as it is); --desktop also builds the desktop program around it in build/bench-login/shell.
 /* global window -- the page callbacks run in the page */
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
-import { openPageSocket } from './bench/cdp.mjs';
-import { median, startServer } from './bench/desktopSession.mjs';
+import { connectMainPage, median, startProgram, startServer, stopProgram } from './bench/desktopSession.mjs';
 import { buildShellTarget } from './bench/desktopProgram.mjs';
 import { freePort } from './bench/freePort.mjs';
 
@@ -35,7 +34,6 @@ const ACCOUNT = 'owner01';
 const PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo';
 const WORK = join(root, 'build/bench-login');
 const WEB_ROOT = join(WORK, 'web');
-const MAIN_URL = 'nimbrel://localhost/index.html';
 
 function run(command, args, cwd, env = {}) {
   return new Promise((done, fail) => {
@@ -140,45 +138,12 @@ async function browserRun(browser, base) {
 }
 
 /** A plain CDP connection to the desktop program's main page. */
-async function connectMainPage(debugPort) {
-  const { request: send, close } = await openPageSocket(
-    debugPort,
-    (url) => url.startsWith(MAIN_URL),
-    'the desktop program showed no main page',
-  );
-  const evaluate = async (expression) =>
-    (await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true })).result?.result?.value;
-  const until = async (expression) => {
-    for (let attempt = 0; attempt < 600; attempt += 1) {
-      if (await evaluate(expression).catch(() => false)) return;
-      await sleep(25);
-    }
-    throw new Error(`timed out waiting for ${expression}`);
-  };
-  return { send, evaluate, until, close };
-}
-
 async function desktopRuns() {
   const shellBuild = join(WORK, 'shell');
   buildShellTarget(shellBuild, WEB_ROOT, 'velmora-desk');
   const profile = mkdtempSync(join(tmpdir(), 'velmora-bench-desktop-'));
-  for (const dir of ['home', 'data', 'runtime', 'config', 'cache']) mkdirSync(join(profile, dir), { mode: 0o700 });
   const debugPort = await freePort();
-  const program = spawn(join(shellBuild, 'bin/velmora-desk'), [], {
-    env: {
-      PATH: process.env.PATH,
-      DISPLAY: process.env.DISPLAY,
-      XAUTHORITY: process.env.XAUTHORITY,
-      LANG: 'C.UTF-8',
-      HOME: join(profile, 'home'),
-      XDG_DATA_HOME: join(profile, 'data'),
-      XDG_RUNTIME_DIR: join(profile, 'runtime'),
-      XDG_CONFIG_HOME: join(profile, 'config'),
-      XDG_CACHE_HOME: join(profile, 'cache'),
-      QTWEBENGINE_REMOTE_DEBUGGING: String(debugPort),
-    },
-    stdio: 'ignore',
-  });
+  const program = startProgram(join(shellBuild, 'bin/velmora-desk'), profile, debugPort);
   let page;
   try {
     page = await connectMainPage(debugPort);
@@ -199,8 +164,7 @@ async function desktopRuns() {
     return runs;
   } finally {
     page?.close();
-    program.kill('SIGTERM');
-    await new Promise((done) => program.once('exit', done));
+    await stopProgram(program);
     rmSync(profile, { recursive: true, force: true });
   }
 }
