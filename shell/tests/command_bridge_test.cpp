@@ -248,7 +248,8 @@ TEST_F(Dispatch, CompletionAnswersNullAndAlwaysPushes) {
     EXPECT_EQ(answer(*main_, "complete_tray_action",
                      {{"scope", "S"}, {"requestId", 1}, {"error", "设置失败"}}),
               "null");
-    EXPECT_NE(app_.evaluated.back().script.find(R"("error":"设置失败，请重试")"), std::string::npos);
+    EXPECT_NE(app_.evaluated.back().script.find(R"("error":"设置失败，请重试")"),
+              std::string::npos);
 }
 
 TEST_F(Dispatch, NotificationOpenCommands) {
