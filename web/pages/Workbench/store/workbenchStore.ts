@@ -1,7 +1,7 @@
 import type { ExternalStore } from '../../../core/stores/externalStore';
 import { tabOfConversation } from '../model/conversationTabs';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
-import type { VisitorFlagColor } from '../model/visitorFlags';
+import type { VisitorFlagColor } from '../../../core/visitors/visitorFlags';
 import { conversationIdFromSearch, tabFromSearch } from '../model/conversationHelpers';
 import { filterConversations } from '../listView/groupConversations';
 import { findConversation } from './conversationLists';
