@@ -5,7 +5,7 @@ import { getWorkbenchBadges, getWorkbenchBootstrap } from '../api/client/workben
 import { BADGES_REFRESH_EVENT } from '../api/domEvents';
 import { getAuthToken } from '../session/localSession';
 import { agentSocket, CONNECTED_EVENT, LATENCY_EVENT, type AgentSocket } from '../realtime/agentSocket';
-import { sameValue } from '../records/keepUnchanged';
+import { sameValue, shallowEqual } from '../records/keepUnchanged';
 import { isRecord } from '../records/readers';
 import { createPublisher, type OwnedStore, type Scheduler } from '../stores/externalStore';
 import { nextFrame } from '../stores/frameScheduler';
@@ -217,9 +217,4 @@ function publishChanges(publisher: ReturnType<typeof createPublisher<PresenceSna
   next.stats = shallowEqual(previous.stats, fields.stats) ? previous.stats : fields.stats;
   const same = (key: string) => next[key as keyof PresenceSnapshot] === previous[key as keyof PresenceSnapshot];
   if (!Object.keys(next).every(same)) publisher.publish(next);
-}
-
-function shallowEqual(a: Record<string, unknown>, b: Record<string, unknown>): boolean {
-  const keys = Object.keys(a);
-  return keys.length === Object.keys(b).length && keys.every((key) => Object.is(a[key], b[key]));
 }

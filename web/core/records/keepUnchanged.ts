@@ -2,6 +2,16 @@
 export const sameValue = (a: unknown, b: unknown) =>
   a === b || (typeof a === 'object' && typeof b === 'object' && JSON.stringify(a) === JSON.stringify(b));
 
+/** The same fields holding the very same values. */
+export function shallowEqual(a: object, b: object): boolean {
+  const keys = Object.keys(a);
+  const right = b as Record<string, unknown>;
+  return (
+    keys.length === Object.keys(b).length &&
+    keys.every((key) => Object.is((a as Record<string, unknown>)[key], right[key]))
+  );
+}
+
 /**
  * `previous` itself when `next` holds the same fields with the same values (plain data compared
  * by content), else `next`: a refresh that brings nothing new keeps the objects React already drew.

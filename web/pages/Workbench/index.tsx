@@ -10,7 +10,7 @@ import type { ConversationItem } from './model/conversationTypes';
 import { DetailDrawer, DetailRegion, PanelResizeHandle, useDetailFrame } from './layout/DetailFrame';
 import { applyPendingTagEdit } from './listView/groupConversations';
 import { useListRows } from './listView/useListRows';
-import { chatHeaderActions } from './messages/chatHeaderActions';
+import { useChatHeaderActions } from './messages/chatHeaderActions';
 import { ThreadPane } from './messages/ThreadPane';
 import { useMessageActions } from './messages/useMessageActions';
 import { canReplyToConversation, replyGateInputs } from './replyGates/replyGate';
@@ -53,20 +53,15 @@ export default function Workbench() {
     flags.tagEdit,
     snapshot.scope,
   );
-  const shown = selected && {
-    conversation: selected,
-    header: chatHeaderActions({
-      selected,
-      tab,
-      agentId,
-      actions,
-      flags,
-      dialogs,
-      detail,
-      blockStatus: tools.blockStatus,
-    }),
-    canReplyToVisitor: canReplyToConversation(replyGateInputs(selected, agent ?? {}, presenceNow)),
-  };
+  const header = useChatHeaderActions(
+    selected && { selected, tab, agentId, actions, flags, dialogs, detail, blockStatus: tools.blockStatus },
+  );
+  const shown = selected &&
+    header && {
+      conversation: selected,
+      header,
+      canReplyToVisitor: canReplyToConversation(replyGateInputs(selected, agent ?? {}, presenceNow)),
+    };
 
   return (
     <div

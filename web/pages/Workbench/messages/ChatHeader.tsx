@@ -9,6 +9,7 @@ import {
   TagOutlined,
 } from '@ant-design/icons';
 import { Badge, Button, Dropdown, Tag, Tooltip, type MenuProps } from 'antd';
+import { memo, useState } from 'react';
 import { ChannelTag, NameText, VisitorAvatar } from '../../../core/widgets';
 import { ClockText } from '../clock/ClockText';
 import { VisitorFlagIcon } from '../components/VisitorFlagIcon';
@@ -29,6 +30,7 @@ import {
 } from './chatHeaderModel';
 import styles from './ChatHeader.module.css';
 import { shownName } from '../../../core/text/bidi';
+import { shallowEqual } from '../../../core/records/keepUnchanged';
 
 /** The header's permissions and the actions behind its buttons and menu. */
 export interface ChatHeaderActions {
@@ -77,12 +79,27 @@ function DeviceMark({ conversation, online }: { conversation: ConversationItem; 
   );
 }
 
-function FlagMark({ color }: { color: string | undefined }) {
+/**
+ * An overlay's open state, bound to the conversation it was opened on: another conversation shown
+ * (a notice opens one without a click on the page) closes it, so nothing picked there acts on the
+ * wrong one, and coming back does not open it again.
+ */
+function useOpenOn(conversationId: string) {
+  const [openOn, setOpenOn] = useState<string>();
+  if (openOn !== undefined && openOn !== conversationId) setOpenOn(undefined);
+  return {
+    open: openOn === conversationId,
+    onOpenChange: (open: boolean) => setOpenOn(open ? conversationId : undefined),
+  };
+}
+
+function FlagMark({ color, conversationId }: { color: string | undefined; conversationId: string }) {
+  const overlay = useOpenOn(conversationId);
   const option = visitorFlagOptions.find((entry) => entry.value === color);
   if (!option) return null;
   const name = `${option.label}旗子`;
   return (
-    <Tooltip title={name}>
+    <Tooltip title={name} {...overlay}>
       <VisitorFlagIcon className={styles.flagMark} style={{ color: option.color }} aria-label={name} />
     </Tooltip>
   );
@@ -116,6 +133,8 @@ function HeaderButtons(props: ChatHeaderProps & { flags: HeaderFlags }) {
   const { conversation, actions, flags, interactionPending, readOnly } = props;
   const rating = ratingButton(conversation);
   const ratingDisabled = !flags.canAct || !rating.allowed;
+  const ratingTip = useOpenOn(conversation.id ?? '');
+  const more = useOpenOn(conversation.id ?? '');
   return (
     <div className={styles.headerActions}>
       {conversation.status === 'queue' && !readOnly && (
@@ -141,7 +160,7 @@ function HeaderButtons(props: ChatHeaderProps & { flags: HeaderFlags }) {
           转接
         </Button>
       )}
-      <Tooltip title={rating.tooltip}>
+      <Tooltip title={rating.tooltip} {...ratingTip}>
         {/* A disabled button swallows the hover; the span carries the tooltip. */}
         <span className={styles.tooltipHost}>
           <Button size="small" disabled={ratingDisabled} onClick={actions.onInviteRating}>
@@ -151,6 +170,7 @@ function HeaderButtons(props: ChatHeaderProps & { flags: HeaderFlags }) {
       </Tooltip>
       <Dropdown
         menu={{ items: moreMenu(props, flags) }}
+        {...more}
         trigger={['click']}
         placement="bottomRight"
         disabled={interactionPending}
@@ -182,8 +202,16 @@ function HeaderButtons(props: ChatHeaderProps & { flags: HeaderFlags }) {
   );
 }
 
+/** The props as drawn: the actions object is rebuilt at each page draw, its fields are what counts. */
+function sameHeaderProps(before: ChatHeaderProps, after: ChatHeaderProps): boolean {
+  return (
+    shallowEqual({ ...before, actions: null }, { ...after, actions: null }) &&
+    shallowEqual(before.actions, after.actions)
+  );
+}
+
 /** The conversation header: who the visitor is, where from, the conversation's state and its actions. */
-export function ChatHeader(props: ChatHeaderProps) {
+export const ChatHeader = memo(function ChatHeader(props: ChatHeaderProps) {
   const { conversation, actions, interactionPending } = props;
   const flags = headerFlags(conversation, props);
   const closed = conversation.status === 'closed';
@@ -223,7 +251,7 @@ export function ChatHeader(props: ChatHeaderProps) {
               {conversation.channelAccountName}
             </span>
           )}
-          <FlagMark color={conversation.visitorFlagColor} />
+          <FlagMark color={conversation.visitorFlagColor} conversationId={conversation.id ?? ''} />
           {conversation.vip && (
             <Tag color="gold" className={styles.vipTag}>
               VIP
@@ -277,4 +305,4 @@ export function ChatHeader(props: ChatHeaderProps) {
       <HeaderButtons {...props} flags={flags} />
     </div>
   );
-}
+}, sameHeaderProps);

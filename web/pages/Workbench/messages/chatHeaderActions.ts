@@ -1,3 +1,4 @@
+import { useStableHandlers } from '../../../core/widgets/useStableHandlers';
 import type { ActionDialogs } from '../actions/ActionDialogs';
 import type { ActionFlags } from '../actions/actionFlags';
 import type { ConversationActions } from '../actions/conversationActions';
@@ -25,9 +26,21 @@ export interface HeaderActionInput {
   blockStatus(row: ConversationItem): (status: string) => void;
 }
 
-/** The chat header's permissions and callbacks, from the page's actions, dialogs and detail side. */
-export function chatHeaderActions(input: HeaderActionInput): ChatHeaderActions {
-  const { selected, tab, agentId, actions, flags, dialogs, detail } = input;
+type HeaderPermissions = Pick<
+  ChatHeaderActions,
+  | 'canArchiveConversation'
+  | 'canCreateTicket'
+  | 'canTagConversation'
+  | 'canTransferConversation'
+  | 'canViewVisitorTrail'
+  | 'canManageNotes'
+  | 'tagSaving'
+  | 'archiveSaving'
+>;
+type HeaderHandlers = Omit<ChatHeaderActions, keyof HeaderPermissions>;
+
+function headerPermissions(input: HeaderActionInput): HeaderPermissions {
+  const { selected, tab, agentId, flags, detail } = input;
   const assigned = isAssignedTo(selected, agentId);
   return {
     canArchiveConversation: tab === 'mine' && selected.status === 'closed' && assigned,
@@ -38,6 +51,12 @@ export function chatHeaderActions(input: HeaderActionInput): ChatHeaderActions {
     canManageNotes: assigned,
     tagSaving: flags.tagEdit !== undefined && flags.tagEdit.conversationId === selected.id,
     archiveSaving: flags.archiveSaving,
+  };
+}
+
+function headerHandlers(input: HeaderActionInput): HeaderHandlers {
+  const { selected, actions, dialogs, detail } = input;
+  return {
     onClose: () => actions.confirmClose(selected),
     onArchive: () => actions.moveToRecent(selected),
     // The claim shows its own outcome.
@@ -52,4 +71,14 @@ export function chatHeaderActions(input: HeaderActionInput): ChatHeaderActions {
     onViewTrail: detail.openVisitorTrail,
     onRemark: () => detail.openRemarkEditor(),
   };
+}
+
+/**
+ * The chat header's permissions and callbacks for the selected conversation, from the page's
+ * actions, dialogs and detail side. The callbacks keep their identity across the page's draws (they
+ * act on the conversation shown when they run), so the header draws again only for what it shows.
+ */
+export function useChatHeaderActions(input: HeaderActionInput | undefined): ChatHeaderActions | undefined {
+  const handlers = useStableHandlers(input ? headerHandlers(input) : {});
+  return input && { ...headerPermissions(input), ...(handlers as HeaderHandlers) };
 }
