@@ -11,7 +11,7 @@ import { ProfileInfo } from './ProfileInfo';
 import { TicketsTab, type TicketCreateEntry } from './TicketsTab';
 import type { PageVisitsApi } from './usePageVisits';
 import type { TicketsApi } from './useVisitorTickets';
-import { useState } from 'react';
+import { memo, useState } from 'react';
 import styles from './DetailPanel.module.css';
 
 export interface DetailPanelProps {
@@ -50,7 +50,7 @@ export function panelNotes(profile: DodavaviProfile, conversation: ConversationI
 }
 
 /** The right-hand panel: the customer's profile, quick tools, tickets and notes. */
-export function DetailPanel(props: DetailPanelProps) {
+export const DetailPanel = memo(function DetailPanel(props: DetailPanelProps) {
   const { dodavavi, conversation, recent = false } = props;
   const [tab, setTab] = useState('info');
   if (!dodavavi) {
@@ -123,4 +123,4 @@ export function DetailPanel(props: DetailPanelProps) {
       ]}
     />
   );
-}
+});

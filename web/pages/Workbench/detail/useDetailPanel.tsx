@@ -5,6 +5,7 @@ import { ApiClient } from '../../../core/api/client';
 import { useStoreReader } from '../../../core/stores';
 import { DrawnWhileOpen } from '../../../core/widgets/DrawnWhileOpen';
 import { runAction } from '../../../core/widgets/useAction';
+import { useStableHandlers } from '../../../core/widgets/useStableHandlers';
 import { findConversation } from '../store/conversationLists';
 import type { WorkbenchStore } from '../store/workbenchStore';
 import type { ConversationItem, ConversationNote } from '../model/conversationTypes';
@@ -25,6 +26,24 @@ interface DetailInput {
   agent: AgentProfile | null;
   /** Puts a chosen quick reply into the displayed conversation's draft. */
   onQuickReplySend(contentHtml: string): void;
+}
+
+/**
+ * Colleagues' names as the notes draw: read, not followed, since presence frames come many a
+ * second. Called while drawing, so it is a callback of its own inputs, not a stable handler.
+ */
+function useAgentNameById(agent: AgentProfile | null) {
+  const presence = useStoreReader('presence');
+  const agentId = agent?.id ?? '';
+  const agentName = agent?.name;
+  return useCallback(
+    (id: string) => {
+      if (id === agentId) return agentName;
+      const entry = presence().agents.find((candidate) => candidate.id === id);
+      return typeof entry?.name === 'string' ? entry.name : undefined;
+    },
+    [agentId, agentName, presence],
+  );
 }
 
 /** The detail panel of the selected conversation with its profile, remarks and contact card. */
@@ -55,15 +74,8 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
     [profiles, shown.profile?.visitorId],
   );
   const tickets = useCreateTicket(core, agent);
-  // Colleagues' names as the panel draws: read, not followed, since presence frames come many a second.
-  const presence = useStoreReader('presence');
+  const agentNameById = useAgentNameById(agent);
   const trail = useVisitorTrail(ApiClient, snapshot.selectedId, shown.profile, showError, keepTrail);
-
-  const agentNameById = (id: string) => {
-    if (id === agentId) return agent?.name;
-    const entry = presence().agents.find((candidate) => candidate.id === id);
-    return typeof entry?.name === 'string' ? entry.name : undefined;
-  };
 
   const openRemarkEditor = (note?: ConversationNote) => {
     if (!remarks.mayWrite(conversation)) return;
@@ -71,7 +83,24 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
   };
   const closeRemark = () => setRemark({ open: false, text: '' });
 
-  const renameVisitor = async (name: string) => (conversation ? store.renameVisitor(name, conversation) : false);
+  // The panel draws again only for what it shows: its handlers keep their identity.
+  const handlers = useStableHandlers({
+    onAddNote: remarks.mayWrite(conversation) ? () => openRemarkEditor() : undefined,
+    // The card and the remarks show their own failures.
+    onAction: (kind: 'email' | 'phone') => void showContactCard(modal, shown.profile, conversation?.dodavaviId, kind),
+    onViewTrail: trail.openTrail,
+    onQuickReplySend,
+    onNameChange: async (name: string) => (conversation ? store.renameVisitor(name, conversation) : false),
+    onEditNote: openRemarkEditor,
+    onDeleteNote: (note: ConversationNote) => void remarks.deleteRemark(conversation, note),
+    openCreateTicket: tickets.openCreateTicket,
+  });
+  const ticketsEnabled =
+    tickets.permitted && conversation ? !actRefusal(conversation, snapshot.tab, snapshot.presenceNow) : undefined;
+  const onCreateTicket = useMemo(
+    () => (ticketsEnabled === undefined ? undefined : { enabled: ticketsEnabled, open: handlers.openCreateTicket }),
+    [ticketsEnabled, handlers],
+  );
 
   const panel = () => (
     <DetailPanel
@@ -83,22 +112,17 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
       ticketsApi={ApiClient}
       pageVisitsApi={ApiClient}
       ticketsRevision={tickets.created}
-      onCreateTicket={
-        tickets.permitted && conversation
-          ? { enabled: !actRefusal(conversation, snapshot.tab, snapshot.presenceNow), open: tickets.openCreateTicket }
-          : undefined
-      }
-      onAddNote={remarks.mayWrite(conversation) ? () => openRemarkEditor() : undefined}
+      onCreateTicket={onCreateTicket}
+      onAddNote={handlers.onAddNote}
       currentAgentId={agentId}
       agentNameById={agentNameById}
-      // The card and the remarks show their own failures.
-      onAction={(kind) => void showContactCard(modal, shown.profile, conversation?.dodavaviId, kind)}
-      onViewTrail={trail.openTrail}
+      onAction={handlers.onAction}
+      onViewTrail={handlers.onViewTrail}
       replyDisabled={!conversation || !canReplyToConversation(replyGateInputs(conversation, agent ?? {}))}
-      onQuickReplySend={onQuickReplySend}
-      onNameChange={renameVisitor}
-      onEditNote={openRemarkEditor}
-      onDeleteNote={(note) => void remarks.deleteRemark(conversation, note)}
+      onQuickReplySend={handlers.onQuickReplySend}
+      onNameChange={handlers.onNameChange}
+      onEditNote={handlers.onEditNote}
+      onDeleteNote={handlers.onDeleteNote}
     />
   );
 
