@@ -9,6 +9,7 @@ import { useStableHandlers } from '../../../core/widgets/useStableHandlers';
 import { findConversation } from '../store/conversationLists';
 import type { WorkbenchStore } from '../store/workbenchStore';
 import type { ConversationItem, ConversationNote } from '../model/conversationTypes';
+import { LIST_FIGURES, useShownConversation } from '../model/shownConversation';
 import { createProfileLoader } from '../profile/profileLoader';
 import { createRemarkActions } from '../followUp/remarks';
 import { RemarkDialog } from '../followUp/RemarkDialog';
@@ -75,6 +76,8 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
   );
   const tickets = useCreateTicket(core, agent);
   const agentNameById = useAgentNameById(agent);
+  // The panel shows the visitor's presence, not the list's figures.
+  const panelConversation = useShownConversation(conversation, LIST_FIGURES);
   const trail = useVisitorTrail(ApiClient, snapshot.selectedId, shown.profile, showError, keepTrail);
 
   const openRemarkEditor = (note?: ConversationNote) => {
@@ -105,7 +108,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
   const panel = () => (
     <DetailPanel
       dodavavi={shown.profile}
-      conversation={conversation}
+      conversation={panelConversation}
       recent={snapshot.tab === 'recent'}
       vip={(conversation?.vip ?? false) === true}
       presenceClock={store.presenceClock}

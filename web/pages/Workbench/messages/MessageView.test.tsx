@@ -1,9 +1,23 @@
+import type { ComponentProps } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import type * as Widgets from '../../../core/widgets';
 import { renderInto, type Rendered } from '../../../core/widgets/testing/renderInto';
 import { chatMessage, conversationCamel, NOW } from '../model/fixtures';
+import type { ChatMessage } from '../model/messageTypes';
 import { normalizeConversation } from '../model/normalizeConversation';
 import { MessageView } from './MessageView';
 import { RowSizeMemory } from './rowSizeMemory';
+
+// Each drawn row's avatar: one a row.
+const { avatarDraws } = vi.hoisted(() => ({ avatarDraws: { count: 0 } }));
+vi.mock('../../../core/widgets', async (original) => {
+  const widgets = await original<typeof Widgets>();
+  const UserAvatar = (props: ComponentProps<typeof widgets.UserAvatar>) => {
+    avatarDraws.count += 1;
+    return <widgets.UserAvatar {...props} />;
+  };
+  return { ...widgets, UserAvatar };
+});
 
 let rendered: Rendered | undefined;
 afterEach(() => {
@@ -59,5 +73,35 @@ describe('the message list at a conversation opened again', () => {
     expect(open('c-1', rowSizes)).toBe(0);
     expect(open('c-2', rowSizes)).toBe(0);
     // Four views drawn with their widgets' styles: seconds on a busy machine.
+  }, 30_000);
+});
+
+describe('the message list given its page read again', () => {
+  it('draws again only the rows whose message changed', () => {
+    vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockReturnValue(48);
+    vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(400);
+    vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(600);
+    const view = (messages: ChatMessage[]) => (
+      <MessageView
+        conversation={conversation('c-1')}
+        messages={messages}
+        hasMoreMessages={false}
+        loadingMoreMessages={false}
+        interactionPending={false}
+        canReplyToVisitor
+        restricted={false}
+        onLoadMoreMessages={() => undefined}
+      />
+    );
+    const first = messagesOf('c-1');
+    rendered = renderInto(view(first));
+    expect(avatarDraws.count).toBeGreaterThan(0);
+    avatarDraws.count = 0;
+    // The same page read again: equal messages, new objects.
+    const again = first.map((message) => ({ ...message }));
+    rendered.rerender(view(again));
+    expect(avatarDraws.count).toBe(0);
+    rendered.rerender(view(again.map((message, index) => (index === 11 ? { ...message, content: '改过' } : message))));
+    expect(avatarDraws.count).toBe(1);
   }, 30_000);
 });

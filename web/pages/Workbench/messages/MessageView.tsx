@@ -1,12 +1,13 @@
 import { EditOutlined } from '@ant-design/icons';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { keepUnchanged } from '../../../core/records/keepUnchanged';
+import { keepHeldItems } from '../../../core/records/keepUnchanged';
 import type { ConversationItem } from '../model/conversationTypes';
+import { LIST_FIGURES, useShownConversation, VISITOR_PRESENCE } from '../model/shownConversation';
 import type { ChatMessage } from '../model/messageTypes';
 import { MessageContextMenu } from './MessageContextMenu';
 import { MessageRowView, RetryGate, useRetryGate } from './MessageRow';
-import { buildMessageRows } from './messageRows';
+import { buildMessageRows, type MessageRow } from './messageRows';
 import { observeRectWhenLaidOut, type RowSizeMemory } from './rowSizeMemory';
 import styles from './MessageView.module.css';
 import { useMessageMenu } from './useMessageMenu';
@@ -58,31 +59,19 @@ function openingOffset(opened: { rows?: readonly { size: number }[]; rect?: { he
 
 const distanceToBottom = (element: HTMLElement) => element.scrollHeight - element.clientHeight - element.scrollTop;
 
-/** What no row shows: the visitor's presence (polled every 15 s) and the list's own figures. */
-const UNSHOWN_FIELDS = [
-  'visitorStatus',
-  'visitorLastSeenAt',
-  'visitorPresenceSource',
-  'visitorPresenceUpdatedAt',
-  'visitorCurrentPage',
-  'lastMessage',
-  'unread',
-  'time',
-  'updatedAt',
-  'workbenchActivityAt',
-  'lastVisitorMessageAt',
-  'lastAgentReplyAt',
-  'tags',
-];
+/** What no row shows: the visitor's presence and the list's figures. */
+const UNSHOWN_FIELDS = [...VISITOR_PRESENCE, ...LIST_FIGURES];
 
 /**
- * The conversation as the rows read it: the one they were drawn with while only what no row shows
- * moved (a presence poll, a read mark, a new message's preview), so the rows are not drawn again.
+ * The rows of `messages`, each the one drawn before while it holds the same message under the same
+ * date: a page read again (the newest page at each opening) does not draw the rows again.
  */
-function useRowConversation(conversation: ConversationItem): ConversationItem {
-  const drawn = useRef(conversation);
-  drawn.current = keepUnchanged(drawn.current, conversation, UNSHOWN_FIELDS);
-  return drawn.current;
+function useKeptRows(messages: readonly ChatMessage[]): readonly MessageRow[] {
+  const drawn = useRef<readonly MessageRow[]>([]);
+  return useMemo(() => {
+    drawn.current = keepHeldItems(drawn.current, buildMessageRows(messages), (row) => row.key);
+    return drawn.current;
+  }, [messages]);
 }
 
 /** The selected conversation's messages: a virtualised list that keeps its place and follows the bottom. */
@@ -90,8 +79,8 @@ export function MessageView(props: MessageViewProps) {
   const { conversation, messages, hasMoreMessages, loadingMoreMessages, interactionPending } = props;
   const bodyRef = useRef<HTMLDivElement>(null);
   const scroll = useRef<ScrollState>({ following: true, count: 0, totalSize: 0 });
-  const rowConversation = useRowConversation(conversation);
-  const rows = useMemo(() => buildMessageRows(messages), [messages]);
+  const rowConversation = useShownConversation(conversation, UNSHOWN_FIELDS);
+  const rows = useKeptRows(messages);
   const showHistory = loadingMoreMessages || hasMoreMessages;
   const offset = showHistory ? 1 : 0;
   // Read once at the opening: the list then keeps its own sizes.
