@@ -36,29 +36,36 @@ const messagesOf = (id: string) =>
     }),
   );
 
+/** The list of conversation `id` showing `messages`, with nothing pending. */
+const listView = (id: string, messages: ChatMessage[], rowSizes?: RowSizeMemory) => (
+  <MessageView
+    conversation={conversation(id)}
+    messages={messages}
+    hasMoreMessages={false}
+    loadingMoreMessages={false}
+    interactionPending={false}
+    canReplyToVisitor
+    restricted={false}
+    onLoadMoreMessages={() => undefined}
+    rowSizes={rowSizes}
+  />
+);
+
+/** jsdom lays nothing out: the list shows its rows in a box of this size, each row `rowHeight` high. */
+function layOut(rowHeight: () => number): void {
+  vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockImplementation(rowHeight);
+  vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(400);
+  vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(600);
+}
+
 /** Opens `id` in a fresh view and counts the row sizes it read from the page's layout. */
 function open(id: string, rowSizes: RowSizeMemory): number {
   let reads = 0;
-  vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockImplementation(() => {
+  layOut(() => {
     reads += 1;
     return 48;
   });
-  // jsdom lays nothing out: the list shows its rows in a box of this size.
-  vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(400);
-  vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(600);
-  rendered = renderInto(
-    <MessageView
-      conversation={conversation(id)}
-      messages={messagesOf(id)}
-      hasMoreMessages={false}
-      loadingMoreMessages={false}
-      interactionPending={false}
-      canReplyToVisitor
-      restricted={false}
-      onLoadMoreMessages={() => undefined}
-      rowSizes={rowSizes}
-    />,
-  );
+  rendered = renderInto(listView(id, messagesOf(id), rowSizes));
   rendered.unmount();
   rendered = undefined;
   vi.restoreAllMocks();
@@ -78,30 +85,21 @@ describe('the message list at a conversation opened again', () => {
 
 describe('the message list given its page read again', () => {
   it('draws again only the rows whose message changed', () => {
-    vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockReturnValue(48);
-    vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(400);
-    vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(600);
-    const view = (messages: ChatMessage[]) => (
-      <MessageView
-        conversation={conversation('c-1')}
-        messages={messages}
-        hasMoreMessages={false}
-        loadingMoreMessages={false}
-        interactionPending={false}
-        canReplyToVisitor
-        restricted={false}
-        onLoadMoreMessages={() => undefined}
-      />
-    );
+    layOut(() => 48);
     const first = messagesOf('c-1');
-    rendered = renderInto(view(first));
+    rendered = renderInto(listView('c-1', first));
     expect(avatarDraws.count).toBeGreaterThan(0);
     avatarDraws.count = 0;
     // The same page read again: equal messages, new objects.
     const again = first.map((message) => ({ ...message }));
-    rendered.rerender(view(again));
+    rendered.rerender(listView('c-1', again));
     expect(avatarDraws.count).toBe(0);
-    rendered.rerender(view(again.map((message, index) => (index === 11 ? { ...message, content: '改过' } : message))));
+    rendered.rerender(
+      listView(
+        'c-1',
+        again.map((message, index) => (index === 11 ? { ...message, content: '改过' } : message)),
+      ),
+    );
     expect(avatarDraws.count).toBe(1);
   }, 30_000);
 });
