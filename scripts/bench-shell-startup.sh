@@ -5,8 +5,8 @@
 # floor under any client on this stack), and the bare window loading a trivial page. The bare
 # window gets the program's own engine switches and settings (software rendering without a GPU
 # device, no background throttling, two malloc arenas), so only the program and its page differ.
-# Measures the time from process start to the main page's load finished, and the RSS and PSS
-# summed over the process tree BENCH_MEMORY_WAIT seconds (default 60) after start. Runs on the cores BENCH_CORES (taskset list, default "0,1"; taken only when
+# Measures the time from process start to the main page's load finished, and the RSS, PSS and
+# anonymous memory summed over the process tree BENCH_MEMORY_WAIT seconds (default 60) after start. Runs on the cores BENCH_CORES (taskset list, default "0,1"; taken only when
 # the machine has more than two) under its own Xvfb (1920 × 1080) with openbox; prints the
 # medians and the median of the per-run ratios.
 #
@@ -63,20 +63,20 @@ tree_pids() {
     for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do tree_pids "$child"; done
 }
 
-# "RSS PSS USS" in kB, summed over the process tree. PSS shares the libraries' pages with every
-# process that maps them, other programs' included; USS (the private pages) does not depend on
-# what else runs on the machine.
+# "RSS PSS anonymous" in kB, summed over the process tree. PSS divides the libraries' pages
+# among every process that maps them, other programs' on the machine included, so it moves with
+# what else runs; the anonymous memory (heaps, stacks) is the tree's own.
 tree_memory() {
-    local rss=0 pss=0 uss=0 pid
+    local rss=0 pss=0 anonymous=0 pid
     for pid in $(tree_pids "$1"); do
         [[ -r /proc/$pid/smaps_rollup ]] || continue
-        read -r r p u < <(awk '/^Rss:/{r=$2} /^Pss:/{p=$2} /^Private_(Clean|Dirty):/{u+=$2}
-            END{print r+0, p+0, u+0}' "/proc/$pid/smaps_rollup")
+        read -r r p a < <(awk '/^Rss:/{r=$2} /^Pss:/{p=$2} /^Anonymous:/{a=$2}
+            END{print r+0, p+0, a+0}' "/proc/$pid/smaps_rollup")
         rss=$((rss + r))
         pss=$((pss + p))
-        uss=$((uss + u))
+        anonymous=$((anonymous + a))
     done
-    echo "$rss $pss $uss"
+    echo "$rss $pss $anonymous"
 }
 
 wait_until() {
@@ -103,7 +103,7 @@ write_page react '<div id="root"></div><script type="module" src="/floor.js"></s
     --jsx=automatic --define:process.env.NODE_ENV='"production"' --target=chrome102 \
     --outfile="$work/react/floor.js" --log-level=warning
 
-# One run: "<load ms> <rss kB> <pss kB> <uss kB>".
+# One run: "<load ms> <rss kB> <pss kB> <anonymous kB>".
 measure() {
     local kind=$1 run_dir="$work/$3-$1-$2" start pid loaded
     mkdir -p "$run_dir"/{home,data,runtime}
@@ -186,7 +186,7 @@ report() {
         mb+=("$(awk -v s="$session" -v k="$kind" -v c="$column" '$1==s && $2==k{print $c}' "$work/results" |
             median | awk '{print $1/1024}')")
     done
-    printf '%-28s load finished %6s ms   RSS %6.1f MB   PSS %6.1f MB   USS %6.1f MB\n' "$label" "$load" \
+    printf '%-28s load finished %6s ms   RSS %6.1f MB   PSS %6.1f MB   anonymous %6.1f MB\n' "$label" "$load" \
         "${mb[@]}"
 }
 # The median over the runs of the first side's time over the second side's time in the same run.

@@ -176,7 +176,8 @@ MaybeError App::create_window(const WindowConfig& config) {
 }
 
 Window* App::open_window(const WindowConfig& config) {
-    auto window = std::make_unique<Window>(*this, config, profile_for(config), page_script(config.label));
+    auto window =
+        std::make_unique<Window>(*this, config, profile_for(config), page_script(config.label));
     Window* created = window.get();
     windows_.emplace(config.label, std::move(window));
     for (auto& plugin : plugins_) plugin->on_window_created(*this, *created);

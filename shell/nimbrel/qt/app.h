@@ -70,9 +70,9 @@ class App : public QObject, public AppHandle {
     const Hooks& hooks() const { return hooks_; }
 
     // The set-up hook, once. It waits for the main page's first load to finish, so that nothing
-    // of it stands between the program's start and that load; whatever the set-up must precede
-    // calls it first: a window event, the end of a page's process, and every command (which
-    // waits for it, see `after_setup`).
+    // of it stands between the program's start and that load. Whatever the set-up must precede
+    // either waits for it (`after_setup`: commands, a lost focus) or, when an answer is due at
+    // once, runs it first (a close request, the end of a page's process).
     void run_setup();
     // The task at once when the set-up has run, else right after it.
     void after_setup(std::function<void()> task);

@@ -242,10 +242,12 @@ bool Window::close_requested() {
     return !event.close_prevented();
 }
 
+// Nothing waits on its outcome: before the set-up it waits for it, as commands do.
 void Window::focus_lost() {
-    WindowEvent event(WindowEvent::Kind::FocusLost);
-    app_.run_setup();
-    if (app_.hooks().window_event) app_.hooks().window_event(app_, *this, event);
+    app_.after_setup([this] {
+        WindowEvent event(WindowEvent::Kind::FocusLost);
+        if (app_.hooks().window_event) app_.hooks().window_event(app_, *this, event);
+    });
 }
 
 MaybeError Window::show() {
