@@ -1,5 +1,6 @@
 import { App } from 'antd';
 import { useEffect, useRef, useState, type ClipboardEvent } from 'react';
+import { failureMessage } from '../failureMessage';
 import { EditorToolbar } from './EditorToolbar';
 import { LinkDialog } from './LinkDialog';
 import {
@@ -25,8 +26,6 @@ export interface RichTextEditorProps {
   onImageUpload?: (file: File) => Promise<string | UploadedImage>;
   imageAccept?: string;
 }
-
-const failureText = (error: unknown, fallback: string) => (error instanceof Error && error.message) || fallback;
 
 /** Pasted HTML goes in sanitised, else the pasted text. */
 function pasteSanitized(event: ClipboardEvent): void {
@@ -102,7 +101,7 @@ export function RichTextEditor({
       runEditingCommand('insertHTML', html);
       emit();
     } catch (error) {
-      void message.error(failureText(error, '图片上传失败'));
+      void message.error(failureMessage(error, '图片上传失败'));
     } finally {
       setUploading(false);
     }
