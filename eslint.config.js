@@ -37,7 +37,6 @@ const beingSplit = [
   'web/core/presence/presenceStore.ts',
   'web/core/widgets/chatHistory/ChatHistoryDrawer.tsx',
   'web/core/widgets/richTextEditor/RichTextEditor.tsx',
-  'web/desktop/boot/textSelectionGuard.ts',
   'web/layouts/AgentShell/ProfileMenu.tsx',
   'web/layouts/AgentShell/index.tsx',
   'web/layouts/AgentShell/realtimeNotices.ts',
