@@ -10,8 +10,8 @@ export { escapeHtml, filterInlineStyle, isSafeMediaUrl, type RichTextOptions } f
  * The last answers of the parser path, by options and the whole text: a message is shown, read
  * and copied many times over a shift, and each parse leaves documents behind for the collector.
  */
-const sanitized = recentResults<string>(5_000);
-const copyable = recentResults<string>(2_000);
+const sanitized = recentResults<string>(2_000);
+const copyable = recentResults<string>(1_000);
 
 /** The options as they were given, ending at the first ":" of a cache key: no text can pass for other options. */
 function optionsKey({ allowFormatting, allowVideo }: RichTextOptions, adaptDefaultTextColor?: boolean): string {
