@@ -1,6 +1,6 @@
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import { hasRating } from '../model/conversationRating';
-import { conversationPresenceView, visitorPresenceView } from '../model/visitorPresence';
+import { conversationPresenceView, visitorPresenceView } from '../../../core/visitors/visitorPresence';
 
 /** Who acts: the signed-in agent's id and status ("" when unknown). */
 export interface Actor {

@@ -2,7 +2,7 @@ import { applyVisitorActivity } from '../model/conversationActivity';
 import { isStaleConversationUpdate, mergeKeepingClosed, mergeServerConversation } from '../model/conversationMerge';
 import type { ConversationItem } from '../model/conversationTypes';
 import { normalizeConversation } from '../model/normalizeConversation';
-import { newerVisitorFlag, readVisitorFlag } from '../model/visitorFlags';
+import { newerVisitorFlag, readVisitorFlag } from '../../../core/visitors/visitorFlags';
 import { applyProfileMemo } from '../profile/profileMemo';
 import { findConversation } from './conversationLists';
 import type { WorkbenchCore } from './workbenchCore';
