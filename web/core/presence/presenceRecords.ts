@@ -62,13 +62,3 @@ export function mergeAgentEntry(agents: AgentPresence[], record: AgentPresence):
   if (index < 0) return [...agents, entry];
   return agents.map((agent, position) => (position === index ? { ...agent, ...entry } : agent));
 }
-
-/** The sender type of a "message.new", lower-cased. */
-export function senderTypeOf(value: unknown): string {
-  const record = isRecord(value) ? value : {};
-  const message = isRecord(record.message) ? record.message : {};
-  const found = [record.senderType, record.sender_type, message.senderType, message.sender_type]
-    .map(text)
-    .find(Boolean);
-  return (found ?? '').toLowerCase();
-}

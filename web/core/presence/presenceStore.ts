@@ -5,6 +5,7 @@ import { getWorkbenchBadges, getWorkbenchBootstrap } from '../api/client/workben
 import { BADGES_REFRESH_EVENT } from '../api/domEvents';
 import { getAuthToken } from '../session/localSession';
 import { agentSocket, CONNECTED_EVENT, LATENCY_EVENT, type AgentSocket } from '../realtime/agentSocket';
+import { messageSenderType } from '../records/messageRecords';
 import { isRecord } from '../records/readers';
 import { createPublisher, type OwnedStore, type Scheduler } from '../stores/externalStore';
 import { nextFrame } from '../stores/frameScheduler';
@@ -23,7 +24,6 @@ import {
   eventRecord,
   mergeAgentEntry,
   normalizeAgentList,
-  senderTypeOf,
   statsFrom,
   type AgentPresence,
   type WorkbenchStats,
@@ -243,7 +243,7 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
       publish();
     },
     'message.new': (value) => {
-      if (senderTypeOf(value) === 'visitor') scheduleBadgeRefresh();
+      if (messageSenderType(value) === 'visitor') scheduleBadgeRefresh();
     },
     'conversation.closed': scheduleBadgeRefresh,
     'conversation.transfer': scheduleBadgeRefresh,

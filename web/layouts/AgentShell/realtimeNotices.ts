@@ -1,6 +1,7 @@
 import { pickVisitorIdentity } from '../../core/identity/visitorIdentity';
 import { isStaleConversationUpdate } from '../../core/records/conversationStaleness';
 import { messagePlainText } from '../../core/records/messageContent';
+import { messageSenderType } from '../../core/records/messageRecords';
 import { asRecord, type AnyRecord } from '../../core/records/readers';
 import type { ConversationNoticeRequest, MessageNoticeRequest } from '../../notify';
 
@@ -101,12 +102,7 @@ export function createRealtimeNoticeHandlers(
     const conversation = asRecord(event.conversation);
     const id = firstText(event.conversationId, event.conversation_id, conversation.id);
     if (!id) return;
-    const sender = firstText(
-      event.senderType,
-      event.sender_type,
-      asRecord(event.sender).type,
-      event.from,
-    ).toLowerCase();
+    const sender = messageSenderType(event);
     if (sender === 'agent') {
       notices.dismissConversationNotices(id);
       return;
