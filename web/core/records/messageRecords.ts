@@ -1,4 +1,4 @@
-import { firstText, keyList } from './recordFields';
+import { firstText, keyList } from './readers';
 
 /**
  * Every spelling of a message's sender type: the record's own fields, the message a realtime

@@ -2,7 +2,7 @@ import { AUTH_EXPIRED_MESSAGE } from '../api/apiError';
 import { recordAuthExpiryNotice } from '../api/authExpiry';
 import { clearSessionForToken, getAuthToken } from './localSession';
 import type { SessionCore } from './sessionCore';
-import { asRecord } from '../records/readers';
+import { asRecord, trimmedString } from '../records/readers';
 
 export const AUTH_KICKED_EVENT = 'auth.kicked';
 export const KICKED_MESSAGE = '账号已在其他设备登录，当前设备已下线';
@@ -13,8 +13,6 @@ export function goToLoginRoute(): void {
   if (typeof window === 'undefined' || window.location.hash === LOGIN_HASH) return;
   window.location.hash = LOGIN_HASH;
 }
-
-const textOf = (value: unknown): string => (typeof value === 'string' ? value.trim() : '');
 
 /** The request layer saw a 401 and already removed the stored session. */
 export function handleAuthExpired(core: SessionCore, event: Event): void {
@@ -35,12 +33,12 @@ export function handleAuthExpired(core: SessionCore, event: Event): void {
  */
 export function handleKick(core: SessionCore, value: unknown): void {
   const record = asRecord(value);
-  const group = textOf(record.clientGroup) || textOf(record.client_group);
+  const group = trimmedString(record.clientGroup) || trimmedString(record.client_group);
   if (group && group !== 'desktop') return;
-  const kickSession = textOf(record.sessionId) || textOf(record.session_id);
+  const kickSession = trimmedString(record.sessionId) || trimmedString(record.session_id);
   if (kickSession && kickSession === core.agent?.sessionId) return;
 
-  const message = textOf(record.message) || KICKED_MESSAGE;
+  const message = trimmedString(record.message) || KICKED_MESSAGE;
   const token = core.token || getAuthToken();
   core.discardNotificationOpen(core.agent, token);
   clearSessionForToken(token);

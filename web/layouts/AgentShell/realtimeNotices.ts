@@ -2,7 +2,7 @@ import { pickVisitorIdentity } from '../../core/identity/visitorIdentity';
 import { isStaleConversationUpdate } from '../../core/records/conversationStaleness';
 import { messagePlainText } from '../../core/records/messageContent';
 import { messageSenderType } from '../../core/records/messageRecords';
-import { asRecord, type AnyRecord } from '../../core/records/readers';
+import { asRecord, type AnyRecord, firstTrimmedString } from '../../core/records/readers';
 import type { ConversationNoticeRequest, MessageNoticeRequest } from '../../notify';
 
 /** The notice service as the layout uses it. */
@@ -39,12 +39,6 @@ function rememberOnce(seen: Set<string>, key: string): boolean {
   return true;
 }
 
-/** The first value that is a text with something in it, trimmed. */
-function firstText(...values: unknown[]): string {
-  for (const value of values) if (typeof value === 'string' && value.trim()) return value.trim();
-  return '';
-}
-
 const rawText = (value: unknown) => (value === undefined || value === null ? '' : String(value));
 
 interface ConversationState {
@@ -58,12 +52,13 @@ function conversationOf(event: AnyRecord): AnyRecord {
 }
 
 const conversationIdOf = (record: AnyRecord, event: AnyRecord) =>
-  firstText(record.id, event.conversationId, event.conversation_id);
+  firstTrimmedString(record.id, event.conversationId, event.conversation_id);
 
 function conversationVisitor(record: AnyRecord, event: AnyRecord): string {
   const identity = pickVisitorIdentity(record, event, record.visitor, record.customer);
   return (
-    identity?.visitorDisplayName || firstText(record.visitorName, asRecord(record.visitor).name, record.dodavaviName)
+    identity?.visitorDisplayName ||
+    firstTrimmedString(record.visitorName, asRecord(record.visitor).name, record.dodavaviName)
   );
 }
 
@@ -83,8 +78,8 @@ export function createRealtimeNoticeHandlers(
   function recordState(record: AnyRecord, id: string, status = record.status): boolean {
     const state = {
       id,
-      status: firstText(status).toLowerCase(),
-      updatedAt: firstText(record.updatedAt, record.updated_at),
+      status: firstTrimmedString(status).toLowerCase(),
+      updatedAt: firstTrimmedString(record.updatedAt, record.updated_at),
     };
     const held = states.get(id);
     if (isStaleConversationUpdate(held, state)) return false;
@@ -100,7 +95,7 @@ export function createRealtimeNoticeHandlers(
     if (!notices.canShellRaiseNotices()) return;
     const event = asRecord(value);
     const conversation = asRecord(event.conversation);
-    const id = firstText(event.conversationId, event.conversation_id, conversation.id);
+    const id = firstTrimmedString(event.conversationId, event.conversation_id, conversation.id);
     if (!id) return;
     const sender = messageSenderType(event);
     if (sender === 'agent') {
@@ -108,7 +103,7 @@ export function createRealtimeNoticeHandlers(
       return;
     }
     if (sender !== 'visitor') return;
-    const messageId = firstText(event.id, event.messageId);
+    const messageId = firstTrimmedString(event.id, event.messageId);
     const key = messageId || [id, rawText(event.sentAt), rawText(event.content)].join(':');
     if (!rememberOnce(seen.messages, key)) return;
     const identity = pickVisitorIdentity(
@@ -121,15 +116,15 @@ export function createRealtimeNoticeHandlers(
     notices.notifyIncomingMessage({
       conversationId: id,
       messageId,
-      emittedAt: firstText(event.emittedAt),
-      messageCreatedAt: firstText(event.sentAt, event.sent_at, event.createdAt, event.created_at),
+      emittedAt: firstTrimmedString(event.emittedAt),
+      messageCreatedAt: firstTrimmedString(event.sentAt, event.sent_at, event.createdAt, event.created_at),
       clientReceivedAt: event.clientReceivedAt as MessageNoticeRequest['clientReceivedAt'],
       scope,
       visitor:
         identity?.visitorDisplayName ||
-        firstText(event.visitorName, conversation.visitorName, asRecord(conversation.visitor).name),
+        firstTrimmedString(event.visitorName, conversation.visitorName, asRecord(conversation.visitor).name),
       // The plain text once: a rich message's text, a typed one as typed.
-      content: messagePlainText(event).trim() || firstText(event.message),
+      content: messagePlainText(event).trim() || firstTrimmedString(event.message),
       onClick: onClick(id),
     });
   }
@@ -140,8 +135,8 @@ export function createRealtimeNoticeHandlers(
     const id = conversationIdOf(record, event);
     if (!recordState(record, id)) return;
     if (!notices.canShellRaiseNotices() || !id) return;
-    const status = firstText(record.status).toLowerCase();
-    const assigned = firstText(record.assignedAgentId, record.assigned_agent_id);
+    const status = firstTrimmedString(record.status).toLowerCase();
+    const assigned = firstTrimmedString(record.assignedAgentId, record.assigned_agent_id);
     if (status === 'closed' || (assigned && assigned !== me)) {
       notices.dismissConversationNotices(id);
       return;
@@ -149,7 +144,7 @@ export function createRealtimeNoticeHandlers(
     if (!rememberOnce(seen.conversations, id)) return;
     notices.notifyConversationEvent({
       conversationId: id,
-      emittedAt: firstText(event.emittedAt),
+      emittedAt: firstTrimmedString(event.emittedAt),
       clientReceivedAt: event.clientReceivedAt as ConversationNoticeRequest['clientReceivedAt'],
       scope,
       visitor: conversationVisitor(record, event),
@@ -174,13 +169,13 @@ export function createRealtimeNoticeHandlers(
     const id = conversationIdOf(record, event);
     if (!id || !me) return;
     recordState(record, id);
-    const from = firstText(transfer.fromAgentId, transfer.from_agent_id);
-    const to = firstText(transfer.toAgentId, transfer.to_agent_id);
-    const assigned = firstText(record.assignedAgentId, record.assigned_agent_id);
+    const from = firstTrimmedString(transfer.fromAgentId, transfer.from_agent_id);
+    const to = firstTrimmedString(transfer.toAgentId, transfer.to_agent_id);
+    const assigned = firstTrimmedString(record.assignedAgentId, record.assigned_agent_id);
     if (to === me && assigned === me) {
-      const emittedAt = firstText(event.emittedAt);
-      const when = emittedAt || firstText(event.clientReceivedAt) || String(context.now());
-      const eventId = firstText(transfer.id) || `${id}:${when}`;
+      const emittedAt = firstTrimmedString(event.emittedAt);
+      const when = emittedAt || firstTrimmedString(event.clientReceivedAt) || String(context.now());
+      const eventId = firstTrimmedString(transfer.id) || `${id}:${when}`;
       if (!rememberOnce(seen.conversations, `transfer:${eventId}`)) return;
       notices.notifyConversationEvent({
         conversationId: id,

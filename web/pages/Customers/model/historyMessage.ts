@@ -1,7 +1,14 @@
 import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { resolveMediaUrl } from '../../../core/api/mediaUrl';
 import type { VisitorIdentity } from '../../../core/identity/visitorIdentity';
-import { asRecord, firstPresent, firstVisibleText, isRecord, type AnyRecord } from '../../../core/records/readers';
+import {
+  asRecord,
+  firstPresent,
+  firstVisibleText,
+  isRecord,
+  type AnyRecord,
+  textOf,
+} from '../../../core/records/readers';
 import { contentPlainText, messageContentSource } from '../../../core/records/messageContent';
 import { containsRichTags, sanitizeRichHtml } from '../../../core/text/richText';
 import { formatTimeHm } from '../../../core/text/time';
@@ -35,9 +42,6 @@ const AGENT_SPOKEN_KINDS = new Set([
 ]);
 const IMAGE_NAME = /\.(?:png|jpe?g|webp|gif|bmp|svg)$/i;
 const NAMED_IN_CONTENT = /^(?:附件|发送了文件|发送了图片|发送了视频)[：:]\s*(.+)$/;
-
-const textOf = (value: unknown): string =>
-  typeof value === 'string' ? value.trim() : typeof value === 'number' ? String(value) : '';
 
 const kindOf = (value: unknown) => {
   const kind = textOf(value).toLowerCase();

@@ -1,7 +1,7 @@
 import { resolveChannel } from '../../../core/identity/channelRules';
 import type { ChannelId } from '../../../core/tables/channels';
 import { formatDateYmd, formatTimeHm, parseDate } from '../../../core/text/time';
-import { isRecord, read, textOf } from './recordFields';
+import { isRecord, read, textOf } from '../../../core/records/readers';
 import type { WorkbenchTab } from './conversationTypes';
 
 export function formatFileSize(bytes: number): string {

@@ -1,7 +1,7 @@
 import { resolveMediaUrl } from '../../../core/api/mediaUrl';
 import { formatFileSize } from './conversationHelpers';
 import type { ChatAttachment } from './messageTypes';
-import { firstPresent, firstText, isRecord, read, type AnyRecord } from './recordFields';
+import { firstPresent, firstText, isRecord, read, type AnyRecord } from '../../../core/records/readers';
 import { kindOf } from './conversationText';
 
 const IMAGE_EXTENSIONS = ['.png', '.jpg', '.jpeg', '.webp', '.gif', '.bmp', '.svg'];

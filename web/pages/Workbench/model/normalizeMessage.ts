@@ -9,8 +9,8 @@ import { partOf } from './messageIdentity';
 import { readQuotedMessage } from './messageQuote';
 import { MESSAGE_TYPES, type ChatMessage, type MessageFrom, type MessageType } from './messageTypes';
 import { readLegacyDelivery } from './legacyDelivery';
-import { whileReading } from './fieldTables';
-import { firstPresent, firstText, isRecord, keyList, read, textOf, textOrUnset } from './recordFields';
+import { whileReading } from '../../../core/records/fieldTables';
+import { firstPresent, firstText, isRecord, keyList, read, textOf, textOrUnset } from '../../../core/records/readers';
 import { rawTimeText } from './times';
 import { wechatEmojiToText } from './wechatEmoji';
 

@@ -1,4 +1,4 @@
-import { isRecord, type AnyRecord } from '../model/recordFields';
+import { isRecord, type AnyRecord } from '../../../core/records/readers';
 
 const reduced = (key: string) => key.replace(/[-_]/g, '').toLowerCase();
 

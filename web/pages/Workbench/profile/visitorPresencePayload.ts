@@ -1,6 +1,6 @@
 import { formatDateTime } from '../../../core/text/time';
 import { channelOrFallback } from '../model/conversationHelpers';
-import { firstText, isRecord } from '../model/recordFields';
+import { firstText, isRecord } from '../../../core/records/readers';
 import { isoTimeOrUnset } from '../model/times';
 import { mergeVisitorDisplayName } from '../model/visitorNames';
 import { mergeProfilePresence } from '../model/visitorPresence';

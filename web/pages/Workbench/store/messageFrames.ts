@@ -8,7 +8,7 @@ import { sameMessage } from '../model/messageIdentity';
 import type { ChatMessage } from '../model/messageTypes';
 import { normalizeConversation } from '../model/normalizeConversation';
 import { normalizeMessage } from '../model/normalizeMessage';
-import { firstText, isRecord, read, textOf } from '../model/recordFields';
+import { firstText, isRecord, read, textOf } from '../../../core/records/readers';
 import { millisOf } from '../model/times';
 import { wechatEmojiToText } from '../model/wechatEmoji';
 import { applyClosedConversation } from './closingPath';

@@ -1,5 +1,5 @@
 import type { ConversationItem } from '../model/conversationTypes';
-import { firstText, isRecord } from '../model/recordFields';
+import { firstText, isRecord } from '../../../core/records/readers';
 import { mergeVisitorPresence } from '../model/visitorPresence';
 import { findConversation, mapConversations } from './conversationLists';
 import { isInboxId } from './inboxIds';

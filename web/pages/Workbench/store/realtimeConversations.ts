@@ -1,4 +1,4 @@
-import { isRecord, textOf } from '../model/recordFields';
+import { isRecord, textOf } from '../../../core/records/readers';
 import { isStaleConversationUpdate, mergeKeepingClosed } from '../model/conversationMerge';
 import { applyRating, parseRating } from '../model/conversationRating';
 import { applyVisitorActivity } from '../model/conversationActivity';

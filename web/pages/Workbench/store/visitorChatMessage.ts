@@ -1,6 +1,6 @@
 import { messageSenderType } from '../../../core/records/messageRecords';
 import type { ChatMessage } from '../model/messageTypes';
-import { firstText, read } from '../model/recordFields';
+import { firstText, read } from '../../../core/records/readers';
 
 const EVENT_TEXTS = ['templatesendjobfinish', '微信公众账号访客事件', '微信小程序访客事件'];
 const NOT_CHAT_KINDS = new Set([

@@ -3,7 +3,7 @@ import { applyVisitorIdentity, visitorStyleKey } from '../../../core/identity/vi
 import { applyVisitorActivity } from '../model/conversationActivity';
 import { visitorRecordStatus } from '../model/conversationHelpers';
 import type { ConversationItem } from '../model/conversationTypes';
-import { firstText, isRecord } from '../model/recordFields';
+import { firstText, isRecord } from '../../../core/records/readers';
 import { isoTimeOrUnset, millisOf } from '../model/times';
 import { resolveVisitorDisplayName, mergeVisitorDisplayName } from '../model/visitorNames';
 import { newerVisitorFlag, readVisitorFlag } from '../model/visitorFlags';
