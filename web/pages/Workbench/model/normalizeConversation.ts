@@ -22,7 +22,7 @@ import {
 } from '../../../core/records/readers';
 import { isoTimeOrUnset, rawTimeText } from './times';
 import { readVisitorFlag } from './visitorFlags';
-import { resolveVisitorDisplayName } from './visitorNames';
+import { resolveVisitorDisplayName } from '../../../core/identity/visitorNames';
 import { deriveVisitorPresentation } from './visitorPresentation';
 import { presenceSourceFields } from './visitorPresence';
 

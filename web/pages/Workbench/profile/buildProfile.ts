@@ -6,7 +6,7 @@ import { normalizeNoteTimeline } from '../model/conversationText';
 import type { ConversationItem } from '../model/conversationTypes';
 import { readPromotionFields } from '../model/promotionFields';
 import { isRecord, type AnyRecord, textOf } from '../../../core/records/readers';
-import { isNumberedVisitorName, resolveVisitorDisplayName } from '../model/visitorNames';
+import { isNumberedVisitorName, resolveVisitorDisplayName } from '../../../core/identity/visitorNames';
 import { deriveVisitorPresentation, mergeVisitorPresentation } from '../model/visitorPresentation';
 import {
   asRecord,

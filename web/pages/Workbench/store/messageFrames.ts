@@ -1,7 +1,8 @@
 import { messagePlainText } from '../../../core/records/messageContent';
 import { formatTimeHm } from '../../../core/text/time';
 import { applyMessageActivity, applyVisitorActivity, visitorActivityFromMessage } from '../model/conversationActivity';
-import { isStaleConversationUpdate, mergeKeepingClosed } from '../model/conversationMerge';
+import { isStaleConversationUpdate } from '../../../core/records/conversationStaleness';
+import { mergeKeepingClosed } from '../model/conversationMerge';
 import type { ConversationItem } from '../model/conversationTypes';
 import { mergeMessageIntoList } from '../model/messageMerge';
 import { sameMessage } from '../model/messageIdentity';
