@@ -18,3 +18,17 @@ const SENDER_TYPE_KEYS = keyList([
 
 /** Who wrote a message record or a "message.new" frame ("visitor", "agent", "system"…), lower-cased; "" when it does not say. */
 export const messageSenderType = (record: unknown): string => firstText(record, SENDER_TYPE_KEYS).toLowerCase();
+
+/** System kinds an agent's tools send in the agent's name: shown as the agent's own messages when the record names the agent. */
+export const AGENT_SHOWN_KINDS: ReadonlySet<string> = new Set([
+  'agent_timeout',
+  'quick_action_reply',
+  'rating_invite',
+  'rating_thank_you',
+  'conversation_closed',
+  'welcome',
+  'enter_page',
+]);
+
+/** What a rating invitation says when the server sent it without text. */
+export const RATING_INVITE_CONTENT = '客服邀请您对本次服务进行评价。';

@@ -1,5 +1,6 @@
 import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { applyVisitorIdentity, type VisitorIdentity } from '../../../core/identity/visitorIdentity';
+import { messageSenderType } from '../../../core/records/messageRecords';
 import { asRecord, firstPresent, firstVisibleText, type AnyRecord, trimmedString } from '../../../core/records/readers';
 import type {
   HistoryConversation,
@@ -95,7 +96,7 @@ export function toHistoryMessages(
     const belongs = conversationId === entry.id;
     const visitorName = belongs ? conversation.visitor : undefined;
     const visitorAvatar = belongs ? conversation.visitorAvatarUrl : undefined;
-    const senderType = trimmedString(firstPresent(record, ['senderType', 'sender_type'])).toLowerCase();
+    const senderType = messageSenderType(record);
     const agentName = firstVisibleText(record, ['senderName', 'sender_name', 'agentName', 'agent_name']) || entry.agent;
     const agentAvatar =
       resolveAssetUrl(

@@ -19,10 +19,10 @@ import { confirmClose } from './closeActions';
 import { actRefusal, claimRefusal, isAssignedTo, ratingRefusal } from './guards';
 import { hideFromRecent, withVisitorStatus } from './rowChanges';
 import { sendAndClose, type SendThenClosePort } from './sendAndClose';
+import { RATING_INVITE_CONTENT } from '../../../core/records/messageRecords';
 import { trimmedString } from '../../../core/records/readers';
 
 export const DEFAULT_RATING_TEXT = '您好，感谢您的咨询。如果本次服务对您有帮助，欢迎为本次会话做出评价。';
-const RATING_FALLBACK_TEXT = '客服邀请您对本次服务进行评价。';
 
 /** What the views read of the running actions. */
 export interface ActionFlags {
@@ -131,8 +131,8 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
     core.batch(() => {
       const answer = normalizeMessage(result.data ?? {});
       const message = answer.id
-        ? { ...answer, content: answer.content || content || RATING_FALLBACK_TEXT }
-        : localSystemMessage(content || RATING_FALLBACK_TEXT, `rating-${core.now()}`, core.now());
+        ? { ...answer, content: answer.content || content || RATING_INVITE_CONTENT }
+        : localSystemMessage(content || RATING_INVITE_CONTENT, `rating-${core.now()}`, core.now());
       core.setMessages(id, mergeMessageIntoList(core.messages.get(id) ?? [], message));
       changeCopies(core, id, (item) => ({ ...item, ratingInvited: true, ratingInvitedAt: message.timestamp }));
     });

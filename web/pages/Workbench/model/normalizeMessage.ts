@@ -2,6 +2,7 @@ import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import { formatTimeHm } from '../../../core/text/time';
 import { contentPlainText, messageContentSource } from '../../../core/records/messageContent';
+import { AGENT_SHOWN_KINDS, RATING_INVITE_CONTENT } from '../../../core/records/messageRecords';
 import { kindOf, kindPlaceholder } from './conversationText';
 import { readAttachment } from './messageAttachment';
 import { deliverySendStatus, readMessageDelivery } from './messageDelivery';
@@ -77,19 +78,8 @@ const VISITOR_AVATAR_KEYS = keyList(VISITOR_AVATAR_FIELDS);
 const AGENT_NAME_KEYS = keyList(AGENT_NAME_FIELDS);
 const AGENT_AVATAR_KEYS = keyList(AGENT_AVATAR_FIELDS);
 
-/** Kinds an agent's tools send that are shown as the agent's own messages. */
-const AGENT_SHOWN_KINDS = new Set([
-  'agent_timeout',
-  'quick_action_reply',
-  'rating_invite',
-  'rating_thank_you',
-  'conversation_closed',
-  'welcome',
-  'enter_page',
-]);
 const RATING_INVITE_WORDS = new Set(['rating_invite', 'rating-invite', 'rating.invite']);
 const RATING_INVITE_TEXT = /邀请.*评价|服务.*评价|做出评价/;
-const RATING_INVITE_CONTENT = '客服邀请您对本次服务进行评价。';
 
 const escapeForPattern = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
