@@ -2,11 +2,7 @@ import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { applyVisitorIdentity, type VisitorIdentity } from '../../../core/identity/visitorIdentity';
 import { messageSenderType } from '../../../core/records/messageRecords';
 import { asRecord, firstPresent, firstVisibleText, type AnyRecord, trimmedString } from '../../../core/records/readers';
-import type {
-  HistoryConversation,
-  HistoryFilter,
-  HistoryRange,
-} from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
+import type { HistoryConversation, HistoryFilter, HistoryRange } from '../../../core/widgets/chatHistory/historyTypes';
 import type { DodavaviRow } from './dodavaviRow';
 import { isBeforeHistoryRange, matchesHistoryFilter } from '../../../core/widgets/chatHistory/historyFilter';
 import { readHistoryMessage, type CustomerHistoryMessage } from './historyMessage';

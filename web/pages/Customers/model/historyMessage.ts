@@ -14,7 +14,7 @@ import { AGENT_SHOWN_KINDS, messageSenderType, RATING_INVITE_CONTENT } from '../
 import { fileSizeText } from '../../../core/text/fileSize';
 import { containsRichTags, sanitizeRichHtml } from '../../../core/text/richText';
 import { formatTimeHm } from '../../../core/text/time';
-import type { HistoryMessage } from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
+import type { HistoryMessage } from '../../../core/widgets/chatHistory/historyTypes';
 
 /** A message of the chat history as the drawer shows it. */
 export interface CustomerHistoryMessage extends HistoryMessage, Partial<VisitorIdentity> {

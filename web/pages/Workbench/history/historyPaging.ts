@@ -1,4 +1,4 @@
-import type { HistoryFilter, HistoryRange } from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
+import type { HistoryFilter, HistoryRange } from '../../../core/widgets/chatHistory/historyTypes';
 import { historyRangeParams, historyTypeParam } from '../model/messageHistory';
 import type { ChatMessage } from '../model/messageTypes';
 import { normalizeMessage } from '../model/normalizeMessage';
