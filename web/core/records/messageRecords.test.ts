@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { messageSenderType } from './messageRecords';
+import { messageConversationId, messageSenderType } from './messageRecords';
 
 describe('messageSenderType', () => {
   it.each([
@@ -17,4 +17,14 @@ describe('messageSenderType', () => {
     [{}, ''],
     [null, ''],
   ])('reads the sender type of %j', (record, expected) => expect(messageSenderType(record)).toBe(expected));
+});
+
+describe('messageConversationId', () => {
+  it.each([
+    [{ conversationId: ' c-1 ' }, 'c-1'],
+    [{ conversationId: '', conversation_id: 'c-2' }, 'c-2'],
+    [{ conversation: { id: 'c-3' } }, 'c-3'],
+    [{ conversation_id: 42 }, '42'],
+    [{ conversation: 'c-4' }, ''],
+  ])('reads the conversation of %j', (record, expected) => expect(messageConversationId(record)).toBe(expected));
 });

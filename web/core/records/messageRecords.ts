@@ -16,6 +16,11 @@ const SENDER_TYPE_KEYS = keyList([
   'role',
 ]);
 
+const CONVERSATION_ID_KEYS = keyList(['conversationId', 'conversation_id', 'conversation.id']);
+
+/** The conversation a message record or a "message.new" frame belongs to; "" when it does not say. */
+export const messageConversationId = (record: unknown): string => firstText(record, CONVERSATION_ID_KEYS);
+
 /** Who wrote a message record or a "message.new" frame ("visitor", "agent", "system"…), lower-cased; "" when it does not say. */
 export const messageSenderType = (record: unknown): string => firstText(record, SENDER_TYPE_KEYS).toLowerCase();
 

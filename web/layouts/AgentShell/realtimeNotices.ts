@@ -1,7 +1,7 @@
 import { pickVisitorIdentity } from '../../core/identity/visitorIdentity';
 import { isStaleConversationUpdate } from '../../core/records/conversationStaleness';
 import { messagePlainText } from '../../core/records/messageContent';
-import { messageSenderType } from '../../core/records/messageRecords';
+import { messageConversationId, messageSenderType } from '../../core/records/messageRecords';
 import { asRecord, type AnyRecord, firstTrimmedString } from '../../core/records/readers';
 import type { ConversationNoticeRequest, MessageNoticeRequest } from '../../notify';
 
@@ -95,7 +95,7 @@ export function createRealtimeNoticeHandlers(
     if (!notices.canShellRaiseNotices()) return;
     const event = asRecord(value);
     const conversation = asRecord(event.conversation);
-    const id = firstTrimmedString(event.conversationId, event.conversation_id, conversation.id);
+    const id = messageConversationId(event);
     if (!id) return;
     const sender = messageSenderType(event);
     if (sender === 'agent') {

@@ -1,6 +1,6 @@
 import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { applyVisitorIdentity, type VisitorIdentity } from '../../../core/identity/visitorIdentity';
-import { messageSenderType } from '../../../core/records/messageRecords';
+import { messageConversationId, messageSenderType } from '../../../core/records/messageRecords';
 import { asRecord, firstPresent, firstVisibleText, type AnyRecord, trimmedString } from '../../../core/records/readers';
 import type { HistoryConversation, HistoryFilter, HistoryRange } from '../../../core/widgets/chatHistory/historyTypes';
 import type { DodavaviRow } from './dodavaviRow';
@@ -85,10 +85,7 @@ export function toHistoryMessages(
   return raw.map((item) => {
     const record = asRecord(item);
     const ownConversation = asRecord(record.conversation);
-    const conversationId =
-      trimmedString(firstPresent(record, ['conversationId', 'conversation_id'])) ||
-      trimmedString(ownConversation.id) ||
-      entry.id;
+    const conversationId = messageConversationId(record) || entry.id;
     const belongs = conversationId === entry.id;
     const visitorName = belongs ? conversation.visitor : undefined;
     const visitorAvatar = belongs ? conversation.visitorAvatarUrl : undefined;

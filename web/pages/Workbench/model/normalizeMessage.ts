@@ -2,7 +2,7 @@ import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import { formatTimeHm } from '../../../core/text/time';
 import { contentPlainText, messageContentSource } from '../../../core/records/messageContent';
-import { AGENT_SHOWN_KINDS, RATING_INVITE_CONTENT } from '../../../core/records/messageRecords';
+import { AGENT_SHOWN_KINDS, messageConversationId, RATING_INVITE_CONTENT } from '../../../core/records/messageRecords';
 import { kindOf, kindPlaceholder } from './conversationText';
 import { readAttachment } from './messageAttachment';
 import { deliverySendStatus, readMessageDelivery } from './messageDelivery';
@@ -131,7 +131,6 @@ function messageType(isRatingInvite: boolean, system: boolean, kind: string, att
 const BATCH_PART_INDEX_KEYS = keyList(['batchPartIndex', 'batch_part_index']);
 const SENDER_TYPE_KEYS = keyList(['senderType', 'sender_type']);
 const MESSAGE_KIND_KEYS = keyList(['messageType', 'message_type', 'type']);
-const CONVERSATION_ID_KEYS = keyList(['conversationId', 'conversation_id', 'conversation.id']);
 const CLIENT_MESSAGE_ID_KEYS = keyList(['clientMessageId', 'client_message_id']);
 const MESSAGE_TYPE_KEYS = keyList(['messageType', 'message_type']);
 const SENT_AT_KEYS = keyList(['sentAt', 'sent_at', 'createdAt', 'created_at']);
@@ -151,7 +150,7 @@ export function normalizeMessage(record: unknown): ChatMessage {
 function readMessage(record: unknown): ChatMessage {
   const sender = firstText(record, SENDER_TYPE_KEYS).toLowerCase();
   const kind = kindOf(firstPresent(record, MESSAGE_KIND_KEYS));
-  const conversationId = firstText(record, CONVERSATION_ID_KEYS);
+  const conversationId = messageConversationId(record);
   const clientMessageId = firstText(record, CLIENT_MESSAGE_ID_KEYS);
   const { from, system } = classify(record, sender, kind, { conversationId, clientMessageId });
   const welcomeFormatting = textOf(firstPresent(record, MESSAGE_TYPE_KEYS)).toLowerCase() === 'welcome';
