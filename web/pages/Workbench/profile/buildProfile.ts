@@ -9,7 +9,7 @@ import { isRecord, type AnyRecord, textOf } from '../../../core/records/readers'
 import { isNumberedVisitorName, resolveVisitorDisplayName } from '../../../core/identity/visitorNames';
 import { deriveVisitorPresentation, mergeVisitorPresentation } from '../model/visitorPresentation';
 import {
-  asRecord,
+  recordOrUnset,
   contextObjects,
   eventObjects,
   eventText,
@@ -18,7 +18,7 @@ import {
   firstUsableText,
   keyMatch,
   keywordList,
-  listOf,
+  arrayOrEmpty,
 } from './lookups';
 import { mergeNoteLists } from './noteLists';
 import type { DodavaviProfile } from './profileTypes';
@@ -28,7 +28,7 @@ const WIDGET_SOURCES = new Set(['widget', 'web_widget', 'brisel_widget']);
 /** The first non-empty text of the values, else nothing. */
 const first = (...values: unknown[]) => values.map(textOf).find(Boolean) || undefined;
 const field = (record: AnyRecord | undefined, key: string) => record?.[key];
-const metaContact = (record: AnyRecord | undefined) => asRecord(asRecord(record?.metadata)?.contact);
+const metaContact = (record: AnyRecord | undefined) => recordOrUnset(recordOrUnset(record?.metadata)?.contact);
 const isoOrUnset = (value: unknown) => (textOf(value) ? toIsoString(textOf(value)) || undefined : undefined);
 const formatted = (value: unknown) => (textOf(value) ? formatDateTime(textOf(value)) : undefined);
 
@@ -84,7 +84,7 @@ function notesOf(k: ConversationItem, v: AnyRecord | undefined, fallback: unknow
   const lists = [
     k.noteTimeline,
     v?.latestConversation ? normalizeNoteTimeline(v.latestConversation) : undefined,
-    ...listOf(v?.conversations).map((entry) => normalizeNoteTimeline(entry)),
+    ...arrayOrEmpty(v?.conversations).map((entry) => normalizeNoteTimeline(entry)),
   ];
   const noteTimeline = mergeNoteLists(...lists);
   return { noteTimeline, notes: noteTimeline.at(-1)?.content || first(fallback) };
@@ -107,10 +107,10 @@ export function profileFromDodavavi(
   visitorProfile: unknown,
   conversation: ConversationItem,
 ): DodavaviProfile {
-  const c = asRecord(customer);
-  const v = asRecord(visitorProfile);
+  const c = recordOrUnset(customer);
+  const v = recordOrUnset(visitorProfile);
   const k = conversation;
-  const events = listOf(v?.recentEvents);
+  const events = arrayOrEmpty(v?.recentEvents);
   const read = arrival(c, v, events);
   const visitorId = first(
     field(v, 'id'),
@@ -186,7 +186,7 @@ export function profileFromDodavavi(
 export function profileFromVisitor(visitorProfile: unknown, conversation: ConversationItem): DodavaviProfile {
   const v = isRecord(visitorProfile) ? visitorProfile : {};
   const k = conversation;
-  const events = listOf(v.recentEvents);
+  const events = arrayOrEmpty(v.recentEvents);
   const read = arrival(undefined, v, events);
   const visitorId = first(v.id, v.visitorId, v.visitor_id, k.visitorId);
   const resolved = resolveVisitorDisplayName(

@@ -104,5 +104,6 @@ export function firstEventAddress(events: readonly unknown[]): string {
   return '';
 }
 
-export const asRecord = (value: unknown): AnyRecord | undefined => (isRecord(value) ? value : undefined);
-export const listOf = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);
+/** The value when it is a record, else nothing. */
+export const recordOrUnset = (value: unknown): AnyRecord | undefined => (isRecord(value) ? value : undefined);
+export const arrayOrEmpty = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);
