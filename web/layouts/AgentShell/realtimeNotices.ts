@@ -2,7 +2,7 @@ import { pickVisitorIdentity } from '../../core/identity/visitorIdentity';
 import { isStaleConversationUpdate } from '../../core/records/conversationStaleness';
 import { messagePlainText } from '../../core/records/messageContent';
 import { messageConversationId, messageSenderType } from '../../core/records/messageRecords';
-import { asRecord, type AnyRecord, firstTrimmedString } from '../../core/records/readers';
+import { asRecord, firstTrimmedString, trimmedString, type AnyRecord } from '../../core/records/readers';
 import type { ConversationNoticeRequest, MessageNoticeRequest } from '../../notify';
 
 /** The notice service as the layout uses it. */
@@ -78,7 +78,7 @@ export function createRealtimeNoticeHandlers(
   function recordState(record: AnyRecord, id: string, status = record.status): boolean {
     const state = {
       id,
-      status: firstTrimmedString(status).toLowerCase(),
+      status: trimmedString(status).toLowerCase(),
       updatedAt: firstTrimmedString(record.updatedAt, record.updated_at),
     };
     const held = states.get(id);
@@ -116,7 +116,7 @@ export function createRealtimeNoticeHandlers(
     notices.notifyIncomingMessage({
       conversationId: id,
       messageId,
-      emittedAt: firstTrimmedString(event.emittedAt),
+      emittedAt: trimmedString(event.emittedAt),
       messageCreatedAt: firstTrimmedString(event.sentAt, event.sent_at, event.createdAt, event.created_at),
       clientReceivedAt: event.clientReceivedAt as MessageNoticeRequest['clientReceivedAt'],
       scope,
@@ -124,7 +124,7 @@ export function createRealtimeNoticeHandlers(
         identity?.visitorDisplayName ||
         firstTrimmedString(event.visitorName, conversation.visitorName, asRecord(conversation.visitor).name),
       // The plain text once: a rich message's text, a typed one as typed.
-      content: messagePlainText(event).trim() || firstTrimmedString(event.message),
+      content: messagePlainText(event).trim() || trimmedString(event.message),
       onClick: onClick(id),
     });
   }
@@ -135,7 +135,7 @@ export function createRealtimeNoticeHandlers(
     const id = conversationIdOf(record, event);
     if (!recordState(record, id)) return;
     if (!notices.canShellRaiseNotices() || !id) return;
-    const status = firstTrimmedString(record.status).toLowerCase();
+    const status = trimmedString(record.status).toLowerCase();
     const assigned = firstTrimmedString(record.assignedAgentId, record.assigned_agent_id);
     if (status === 'closed' || (assigned && assigned !== me)) {
       notices.dismissConversationNotices(id);
@@ -144,7 +144,7 @@ export function createRealtimeNoticeHandlers(
     if (!rememberOnce(seen.conversations, id)) return;
     notices.notifyConversationEvent({
       conversationId: id,
-      emittedAt: firstTrimmedString(event.emittedAt),
+      emittedAt: trimmedString(event.emittedAt),
       clientReceivedAt: event.clientReceivedAt as ConversationNoticeRequest['clientReceivedAt'],
       scope,
       visitor: conversationVisitor(record, event),
@@ -173,9 +173,9 @@ export function createRealtimeNoticeHandlers(
     const to = firstTrimmedString(transfer.toAgentId, transfer.to_agent_id);
     const assigned = firstTrimmedString(record.assignedAgentId, record.assigned_agent_id);
     if (to === me && assigned === me) {
-      const emittedAt = firstTrimmedString(event.emittedAt);
-      const when = emittedAt || firstTrimmedString(event.clientReceivedAt) || String(context.now());
-      const eventId = firstTrimmedString(transfer.id) || `${id}:${when}`;
+      const emittedAt = trimmedString(event.emittedAt);
+      const when = emittedAt || trimmedString(event.clientReceivedAt) || String(context.now());
+      const eventId = trimmedString(transfer.id) || `${id}:${when}`;
       if (!rememberOnce(seen.conversations, `transfer:${eventId}`)) return;
       notices.notifyConversationEvent({
         conversationId: id,
