@@ -16,7 +16,6 @@ import {
   type VisitorListState,
 } from './model/visitorList';
 import type { VisitorRow } from './model/visitorRow';
-import type { VisitorServices } from './model/visitorServices';
 
 const SILENT_REFRESH_MS = 15_000;
 const IDENTITY_SETTINGS_DELAY_MS = 200;
@@ -45,7 +44,7 @@ export interface VisitorsData {
  * "visitor.update" frames between them, and a tick whenever a visitor's sighting grows too old
  * to count as on line. Publishes the online count to the presence store while the page is shown.
  */
-export function useVisitorsData(services: VisitorServices, onCacheChanged: CacheListener): VisitorsData {
+export function useVisitorsData(onCacheChanged: CacheListener): VisitorsData {
   const { message } = App.useApp();
   const setOnlineVisitorCount = useStoreSelector('presence', (presence) => presence.setOnlineVisitorCount);
   const [state, setState] = useState<VisitorListState>(EMPTY_LIST);
@@ -75,7 +74,7 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
         const answer = await ApiClient.refreshVisitors();
         if (!current()) return;
         const now = Date.now();
-        const next = applySnapshot(stateRef.current, answer.data, answer.observedAt || '', cacheAtStart, now, services);
+        const next = applySnapshot(stateRef.current, answer.data, answer.observedAt || '', cacheAtStart, now);
         // A snapshot that brings the same list keeps the tick too, so the table is not drawn again.
         if (next.list !== stateRef.current.list) setTick(now);
         commit(next);
@@ -86,7 +85,7 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
         if (mine === sequence.current) setLoading(false);
       }
     },
-    [commit, message, services],
+    [commit, message],
   );
 
   // Each load below applies its own result and failure.
@@ -110,7 +109,7 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
     });
     const offUpdate = agentSocket.on('visitor.update', (payload: unknown) => {
       const now = Date.now();
-      const next = applyUpdate(stateRef.current, payload, now, services);
+      const next = applyUpdate(stateRef.current, payload, now);
       if (next === stateRef.current) return;
       setTick(now);
       commit(next);
@@ -133,7 +132,7 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
       offUpdate();
       offIdentity();
     };
-  }, [commit, load, services]);
+  }, [commit, load]);
 
   // Who is on line changes only when a sighting grows too old (durations keep their own clock),
   // so the tick waits for the next such moment.

@@ -1,6 +1,6 @@
 import type { ConversationItem } from '../model/conversationTypes';
 import { firstText, isRecord } from '../../../core/records/readers';
-import { mergeVisitorPresence } from '../model/visitorPresence';
+import { mergeVisitorPresence } from '../../../core/visitors/visitorPresence';
 import { findConversation, mapConversations } from './conversationLists';
 import { isInboxId } from './inboxIds';
 import type { WorkbenchCore } from './workbenchCore';

@@ -1,2 +1,0 @@
-export { QuickReplyPanel } from './QuickReplyPanel';
-export type { QuickReplyPanelProps, ReplySelect } from './QuickReplyPanel';
