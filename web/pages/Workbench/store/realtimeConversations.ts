@@ -191,8 +191,8 @@ export function handleRating(core: WorkbenchCore, payload: FramePayload): void {
   core.changed();
 }
 
-export function handleConnected(core: WorkbenchCore, payload: unknown, scheduleRefresh: () => void): void {
-  if (!payload) return;
+export function handleConnected(core: WorkbenchCore, connected: boolean, scheduleRefresh: () => void): void {
+  if (!connected) return;
   scheduleRefresh();
   const id = core.selectedId;
   // The open conversation reloads its newest page now; every other held one on its next opening.

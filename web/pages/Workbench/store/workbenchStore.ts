@@ -11,19 +11,8 @@ import { isInboxId } from './inboxIds';
 import { leaveSupportInbox, leaveSystemInbox, selectInbox } from './inboxSelection';
 import { loadMoreConversations, type LoadMoreResult } from './loadMore';
 import { loadTab } from './loadTab';
-import { handleMessageNew, handleMessageRecalled, handleTyping } from './messageFrames';
-import { handleVisitorUpdate } from './visitorUpdate';
-import { handleMessageUpdated } from './messageUpdated';
 import { createNoticeKeys } from './noticeKeys';
-import {
-  handleArchived,
-  handleConnected,
-  handleRating,
-  handleTransfer,
-  handleVisibilityChanged,
-  upsertFromRealtime,
-  type FramePayload,
-} from './realtimeConversations';
+import { listenToRealtime } from './realtimeEvents';
 import { createPresencePoll } from './presencePoll';
 import { scheduleListRefresh } from './refreshScheduler';
 import type { ChatMessage } from '../model/messageTypes';
@@ -87,15 +76,6 @@ export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
 
 const PRESENCE_CLOCK_MS = 30_000;
 const REFRESH_MS = 30_000;
-const IDENTITY_REFRESH_MS = 200;
-
-const CONVERSATION_FRAMES = [
-  'conversation.new',
-  'conversation.assigned',
-  'queue.updated',
-  'conversation.claimed',
-  'conversation.closed',
-];
 
 /** The workbench's one store: its list state, its loads and the realtime frames that keep it current. */
 export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchTab): WorkbenchStore {
@@ -138,35 +118,9 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
     if (tab !== core.tab) switchTab(core, tab, item.id);
   }
 
-  const on = (type: string, handle: (payload: FramePayload) => void) =>
-    deps.socket.on(type, (value: unknown) => {
-      const payload = (value && typeof value === 'object' ? value : {}) as FramePayload;
-      buffer.push(() => handle(payload));
-    });
-  let identityTimer: unknown;
   /** The socket frames and the clocks; what it answers stops them. */
   const listen = () => {
-    const subscriptions = [
-      ...CONVERSATION_FRAMES.map((type) => on(type, (payload) => upsertFromRealtime(core, keys, payload))),
-      on('conversation.transfer', (payload) => handleTransfer(core, keys, payload)),
-      on('conversation.visibility_changed', (payload) => handleVisibilityChanged(core, payload)),
-      on('conversation.archived', (payload) => handleArchived(core, payload)),
-      on('conversation.rating', (payload) => handleRating(core, payload)),
-      deps.socket.on('connected', (value: unknown) =>
-        buffer.push(() => handleConnected(core, value, () => refresh(true, true))),
-      ),
-      on('message.new', (payload) => handleMessageNew(core, keys, payload)),
-      on('message.updated', (payload) => handleMessageUpdated(core, payload)),
-      on('message.recalled', (payload) => handleMessageRecalled(core, payload)),
-      on('visitor.typing', (payload) => handleTyping(core, payload)),
-      on('visitor.update', (payload) => handleVisitorUpdate(core, payload)),
-      on('visitor.identity.settings.updated', (payload) => {
-        if (typeof payload.styleId !== 'string' || !payload.styleId) return;
-        clock.clearTimeout(identityTimer);
-        // The silent load applies its own result and failure.
-        identityTimer = clock.setTimeout(() => void loadTab(core, core.tab, { silent: true }), IDENTITY_REFRESH_MS);
-      }),
-    ];
+    const stopEvents = listenToRealtime(core, keys, buffer, () => refresh(true, true));
     const timers = [
       // A hidden page shows nobody's presence: the clock catches up when the page is shown again.
       clock.setInterval(() => {
@@ -175,7 +129,7 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       clock.setInterval(() => refresh(true), REFRESH_MS),
     ];
     return () => {
-      for (const unsubscribe of subscriptions) unsubscribe();
+      stopEvents();
       for (const timer of timers) clock.clearInterval(timer);
     };
   };
@@ -341,7 +295,6 @@ export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchT
       stopListening = undefined;
       presencePoll.dispose();
       buffer.dispose();
-      clock.clearTimeout(identityTimer);
       core.tracker.suspend();
       core.abortLoads();
       core.scope = '';

@@ -1,0 +1,40 @@
+import { isStaleConversationUpdate } from '../../core/records/conversationStaleness';
+import type { AnyRecord } from '../../core/records/readers';
+
+export const SEEN_LIMIT = 500;
+
+/** The first value that is a text with something in it, trimmed. */
+export function firstText(...values: unknown[]): string {
+  for (const value of values) if (typeof value === 'string' && value.trim()) return value.trim();
+  return '';
+}
+
+interface ConversationState {
+  id: string;
+  status: string;
+  updatedAt: string;
+}
+
+/**
+ * The last known state of each conversation the notices heard of, so that a stale update
+ * raises nothing; a conversation that leaves the queue loses its queue notice.
+ */
+export function createConversationStates(dismiss: (conversationId: string) => void) {
+  const states = new Map<string, ConversationState>();
+  /** False when the record is older than the state held; then nothing changes. */
+  return function recordState(record: AnyRecord, id: string, status = record.status): boolean {
+    const state = {
+      id,
+      status: firstText(status).toLowerCase(),
+      updatedAt: firstText(record.updatedAt, record.updated_at),
+    };
+    const held = states.get(id);
+    if (isStaleConversationUpdate(held, state)) return false;
+    if (held?.status === 'queue' && state.status && state.status !== 'queue') dismiss(id);
+    if (id && state.status) {
+      states.set(id, state);
+      if (states.size > SEEN_LIMIT) states.delete(states.keys().next().value as string);
+    }
+    return true;
+  };
+}
