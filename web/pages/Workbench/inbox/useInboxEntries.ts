@@ -75,3 +75,5 @@ export function useInboxEntries(store: WorkbenchStore, agent: AgentProfile | nul
   const supportEntries = useMemo(() => (owner ? [supportInboxEntry] : []), [owner]);
   return { systemEntries, supportEntries, selectSystem, selectSupport, hideSystem, system, systemEntry: entry, owner };
 }
+
+export type InboxEntries = ReturnType<typeof useInboxEntries>;

@@ -1,14 +1,14 @@
 import { EditOutlined } from '@ant-design/icons';
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useRef } from 'react';
 import { keepUnchanged } from '../../../core/records/keepUnchanged';
 import type { ConversationItem } from '../model/conversationTypes';
 import type { ChatMessage } from '../model/messageTypes';
-import { MessageContextMenu, type OpenMenu } from './MessageContextMenu';
-import { messageMenuGroups, selectionInside } from './messageMenu';
+import { MessageContextMenu } from './MessageContextMenu';
 import { MessageRowView } from './MessageRow';
 import { buildMessageRows } from './messageRows';
 import styles from './MessageView.module.css';
+import { useMessageMenu } from './useMessageMenu';
 
 const FOLLOW_DISTANCE_PX = 80;
 const LOAD_OLDER_AT_PX = 24;
@@ -65,7 +65,6 @@ export function MessageView(props: MessageViewProps) {
   const bodyRef = useRef<HTMLDivElement>(null);
   const scroll = useRef<ScrollState>({ following: true, count: 0, totalSize: 0 });
   const rowConversation = useRowConversation(conversation);
-  const [menu, setMenu] = useState<OpenMenu>();
   const rows = useMemo(() => buildMessageRows(messages), [messages]);
   const showHistory = loadingMoreMessages || hasMoreMessages;
   const offset = showHistory ? 1 : 0;
@@ -122,30 +121,7 @@ export function MessageView(props: MessageViewProps) {
   const onSettled = useCallback(() => {
     if (scroll.current.following) toBottom();
   }, [toBottom]);
-  const closeMenu = useCallback(() => setMenu(undefined), []);
-  const { canQuoteMessage, canRecallMessage, onQuoteMessage, onRecallMessage, onDiscardMessage } = props;
-  const onContextMenu = useCallback(
-    (message: ChatMessage, rowKey: string, event: MouseEvent<HTMLElement>) => {
-      const groups = messageMenuGroups(message, {
-        interactionPending,
-        canQuote: Boolean(onQuoteMessage) && (canQuoteMessage?.(message) ?? false),
-        canRecall: Boolean(onRecallMessage) && (canRecallMessage?.(message) ?? false),
-        canDiscard: Boolean(onDiscardMessage),
-      });
-      event.preventDefault();
-      if (groups.length === 0) return setMenu(undefined);
-      const bubble = event.currentTarget;
-      setMenu({
-        message,
-        rowKey,
-        x: event.clientX,
-        y: event.clientY,
-        groups,
-        selection: selectionInside(bubble, window.getSelection()),
-      });
-    },
-    [interactionPending, canQuoteMessage, canRecallMessage, onQuoteMessage, onRecallMessage, onDiscardMessage],
-  );
+  const { menu, closeMenu, onContextMenu } = useMessageMenu(props, interactionPending);
 
   const typing = props.typingPreview?.isTyping && !props.restricted ? props.typingPreview : undefined;
   return (
@@ -185,23 +161,27 @@ export function MessageView(props: MessageViewProps) {
           })}
         </div>
       </div>
-      {typing && (
-        <div className={styles.typingPreviewPopup}>
-          <div className={styles.typingTitle}>
-            <EditOutlined /> 访客正在输入
-          </div>
-          <div className="copyableText">{typing.content}</div>
-        </div>
-      )}
+      {typing && <TypingPopup content={typing.content} />}
       {menu && (
         <MessageContextMenu
           menu={menu}
           onClose={closeMenu}
-          onQuote={onQuoteMessage}
-          onRecall={onRecallMessage}
-          onDiscard={onDiscardMessage}
+          onQuote={props.onQuoteMessage}
+          onRecall={props.onRecallMessage}
+          onDiscard={props.onDiscardMessage}
         />
       )}
+    </div>
+  );
+}
+
+function TypingPopup({ content }: { content: string }) {
+  return (
+    <div className={styles.typingPreviewPopup}>
+      <div className={styles.typingTitle}>
+        <EditOutlined /> 访客正在输入
+      </div>
+      <div className="copyableText">{content}</div>
     </div>
   );
 }

@@ -109,6 +109,36 @@ function startsAHole(list: readonly ChatMessage[], page: readonly ChatMessage[],
   return stale || !list.some((message) => message.id === oldest);
 }
 
+/** The rows the page writes itself: echoes of the agent's sends and local system lines. */
+function localRowWrites(held: MessageStoreDeps['held']) {
+  const writes: Pick<
+    MessageStore,
+    'insertLocalEcho' | 'replaceEcho' | 'markEcho' | 'removeEcho' | 'appendLocalSystemMessage'
+  > = {
+    insertLocalEcho(id, echo) {
+      held.write(id, (list) => mergeMessageIntoList(list, markLocalRow({ ...echo, conversationId: id })));
+    },
+    replaceEcho(id, serverMessages) {
+      const incoming = serverMessages.map((message) => ({ ...message, conversationId: message.conversationId || id }));
+      held.write(id, (list) => mergeMessages(list, incoming));
+    },
+    markEcho(id, clientMessageId, sendStatus, sendError) {
+      held.write(id, (list) =>
+        list.map((message) => (isEchoOf(clientMessageId)(message) ? { ...message, sendStatus, sendError } : message)),
+      );
+    },
+    removeEcho(id, clientMessageId) {
+      held.write(id, (list) => list.filter((message) => !isEchoOf(clientMessageId)(message)));
+    },
+    appendLocalSystemMessage(id, content, messageId) {
+      held.write(id, (list) =>
+        mergeMessageIntoList(list, { ...localSystemMessage(content, messageId), conversationId: id }),
+      );
+    },
+  };
+  return writes;
+}
+
 export function createMessageStore(deps: MessageStoreDeps): MessageStore {
   let paging = new Map<string, MessagePaging>();
   const publisher = createPublisher<ReadonlyMap<string, MessagePaging>>(paging);
@@ -214,26 +244,7 @@ export function createMessageStore(deps: MessageStoreDeps): MessageStore {
       if (!id || loads.has(id) || state?.hasMore === false) return Promise.resolve('skipped');
       return loadMessagePage(id, countServerMessages(deps.held.read(id) ?? []), { silent: false });
     },
-    insertLocalEcho(id, echo) {
-      deps.held.write(id, (list) => mergeMessageIntoList(list, markLocalRow({ ...echo, conversationId: id })));
-    },
-    replaceEcho(id, serverMessages) {
-      const incoming = serverMessages.map((message) => ({ ...message, conversationId: message.conversationId || id }));
-      deps.held.write(id, (list) => mergeMessages(list, incoming));
-    },
-    markEcho(id, clientMessageId, sendStatus, sendError) {
-      deps.held.write(id, (list) =>
-        list.map((message) => (isEchoOf(clientMessageId)(message) ? { ...message, sendStatus, sendError } : message)),
-      );
-    },
-    removeEcho(id, clientMessageId) {
-      deps.held.write(id, (list) => list.filter((message) => !isEchoOf(clientMessageId)(message)));
-    },
-    appendLocalSystemMessage(id, content, messageId) {
-      deps.held.write(id, (list) =>
-        mergeMessageIntoList(list, { ...localSystemMessage(content, messageId), conversationId: id }),
-      );
-    },
+    ...localRowWrites(deps.held),
     reset() {
       for (const load of loads.values()) load.controller.abort();
       loads.clear();

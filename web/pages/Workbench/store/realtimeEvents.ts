@@ -27,10 +27,10 @@ const CONVERSATION_EVENTS = [
 ] as const;
 
 /**
- * The workbench's realtime listeners: each event is applied at the buffer's next turn. `refreshAll`
- * is what a regained connection asks for. Answers the function that stops them.
+ * The realtime events the store follows, each applied through the frame buffer; the answer stops
+ * them. `refreshAll` is the forced list refresh a reconnection asks for.
  */
-export function listenToRealtime(
+export function subscribeToFrames(
   core: WorkbenchCore,
   keys: NoticeKeys,
   buffer: FrameBuffer,

@@ -5,7 +5,7 @@ import { newerVisitorFlag, readVisitorFlag, type VisitorFlagColor } from '../mod
 import { profileFromVisitor } from '../profile/buildProfile';
 import { profileMemoKeys, rememberProfile } from '../profile/profileMemo';
 import type { DodavaviProfile } from '../profile/profileTypes';
-import { mapConversations, updateConversation } from './conversationLists';
+import { findConversation, mapConversations, updateConversation } from './conversationLists';
 import { failureText } from './failureText';
 import type { WorkbenchCore } from './workbenchCore';
 
@@ -136,4 +136,13 @@ export async function saveFlagChoice(core: WorkbenchCore, row: ConversationItem,
       core.changed();
     }
   }
+}
+
+/** Read sync: every row of the id with unread messages drops to 0; true when one had any. */
+export function clearUnread(core: WorkbenchCore, id: string): boolean {
+  core.reads.noteRead(id, [findConversation(core.tabList, id), findConversation(core.cache, id)]);
+  const unread = (entry: ConversationItem) => entry.id === id && entry.unread > 0;
+  if (!core.tabList.some(unread) && !core.cache.some(unread)) return false;
+  updateBoth(core, (list) => mapConversations(list, (entry) => (unread(entry) ? { ...entry, unread: 0 } : entry)));
+  return true;
 }
