@@ -1,6 +1,6 @@
 import Visitors, { type VisitorServices } from '../pages/Visitors';
 import { trailEventDetail, trailEventView } from '../pages/Workbench/profile/trailEvents';
-import { resolveVisitorDisplayName } from '../pages/Workbench/model/visitorNames';
+import { resolveVisitorDisplayName } from '../core/identity/visitorNames';
 import {
   deriveVisitorPresentation,
   effectiveVisitorChannel,

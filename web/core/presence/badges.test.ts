@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { bumpBadge, countOf, looksLikeBadges, normalizeWorkbenchBadges } from './badges';
+import { messageSenderType } from '../records/messageRecords';
 import { mergeAgentEntry } from './presenceRecords';
 
 const badges = (workbench: number, messages: number, tickets: number, ticketTodoCount = 0) => ({
@@ -65,4 +66,11 @@ describe('presence records', () => {
     expect(mergeAgentEntry(agents, { id: 'a-2', status: 'away' })).toEqual([...agents, { id: 'a-2', status: 'away' }]);
     expect(mergeAgentEntry(agents, { status: 'away' })).toBe(agents);
   });
+
+  it.each([
+    [{ senderType: 'Agent' }, 'agent'],
+    [{ senderType: ' ', sender_type: 'system' }, 'system'],
+    [{ message: { sender_type: '  VISITOR ' } }, 'visitor'],
+    [{}, ''],
+  ])('sender type of %j', (value, expected) => expect(messageSenderType(value)).toBe(expected));
 });

@@ -1,6 +1,6 @@
 import type { AgentPresence } from '../api/client/agentStatus';
 import { resolveAssetUrl } from '../api/assetUrl';
-import { isRecord } from '../records/readers';
+import { isRecord, trimmedString } from '../records/readers';
 
 /** The merchant's live figures; further fields of the server's record are carried over. */
 export interface WorkbenchStats {
@@ -28,11 +28,9 @@ export function statsFrom(record: unknown): WorkbenchStats {
   return { ...INITIAL_STATS, ...(isRecord(record) ? record : {}) };
 }
 
-const text = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
-
 /** An entry whose avatar is an absolute address in both of its fields, when it has one. */
 export function normalizeAgentEntry(entry: AgentPresence): AgentPresence {
-  const own = [entry.avatarUrl, entry.avatar, entry.avatarURL, entry.avatar_url].map(text).find(Boolean);
+  const own = [entry.avatarUrl, entry.avatar, entry.avatarURL, entry.avatar_url].map(trimmedString).find(Boolean);
   const avatar = resolveAssetUrl(own);
   return avatar ? { ...entry, avatar, avatarUrl: avatar } : { ...entry };
 }

@@ -1,4 +1,5 @@
-import { asRecord, isRecord, type AnyRecord } from '../records/readers';
+import { messageConversationId, messageSenderType } from '../records/messageRecords';
+import { asRecord, firstTrimmedString, isRecord, type AnyRecord } from '../records/readers';
 
 /** The realtime events the client listens to, by the names the server and the connection give them. */
 export const RealtimeEvent = {
@@ -62,12 +63,6 @@ export interface AuthKickedEvent {
   message: string;
 }
 
-/** The first value that is a text with something in it, trimmed. */
-function firstText(...values: unknown[]): string {
-  for (const value of values) if (typeof value === 'string' && value.trim()) return value.trim();
-  return '';
-}
-
 // What the connection adds around a record; not part of the record itself.
 const FRAME_FIELDS = ['type', 'requestId', 'data', 'payload', 'clientReceivedAt'];
 
@@ -81,29 +76,15 @@ export function eventRecord(value: unknown): AnyRecord {
 
 const readRecordEvent = (value: unknown): RecordEvent => ({ fields: asRecord(value) });
 
-/** Who sent a new message: the frame's sender type, else its message's, its sender's or its `from`. */
-function senderTypeOf(fields: AnyRecord): string {
-  const message = asRecord(fields.message);
-  return firstText(
-    fields.senderType,
-    fields.sender_type,
-    message.senderType,
-    message.sender_type,
-    asRecord(fields.sender).type,
-    fields.from,
-  ).toLowerCase();
-}
-
 function readMessageNew(value: unknown): MessageNewEvent {
   const fields = asRecord(value);
-  const conversationId = firstText(fields.conversationId, fields.conversation_id, asRecord(fields.conversation).id);
-  return { fields, conversationId, senderType: senderTypeOf(fields) };
+  return { fields, conversationId: messageConversationId(fields), senderType: messageSenderType(fields) };
 }
 
 function readConversationEvent(value: unknown): ConversationEvent {
   const fields = asRecord(value);
   const conversation = asRecord(fields.conversation ?? asRecord(fields.data).conversation ?? fields);
-  const conversationId = firstText(conversation.id, fields.conversationId, fields.conversation_id);
+  const conversationId = firstTrimmedString(conversation.id, fields.conversationId, fields.conversation_id);
   return { fields, conversation, conversationId };
 }
 
@@ -118,16 +99,16 @@ function readPresenceUpdate(value: unknown): PresenceUpdateEvent {
 
 /** A style id names the identity settings that changed; without one the event says nothing. */
 function readIdentitySettings(value: unknown): { styleId: string } | null {
-  const styleId = firstText(asRecord(value).styleId);
+  const styleId = firstTrimmedString(asRecord(value).styleId);
   return styleId ? { styleId } : null;
 }
 
 function readAuthKicked(value: unknown): AuthKickedEvent {
   const record = asRecord(value);
   return {
-    clientGroup: firstText(record.clientGroup) || firstText(record.client_group),
-    sessionId: firstText(record.sessionId) || firstText(record.session_id),
-    message: firstText(record.message),
+    clientGroup: firstTrimmedString(record.clientGroup) || firstTrimmedString(record.client_group),
+    sessionId: firstTrimmedString(record.sessionId) || firstTrimmedString(record.session_id),
+    message: firstTrimmedString(record.message),
   };
 }
 

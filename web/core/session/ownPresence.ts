@@ -4,12 +4,9 @@ import { saveSession } from './localSession';
 import { defaultAgentAvatar } from './agentAvatar';
 import { effectiveAgentStatus, isAgentStatus, presenceDevice, type PresenceEntry } from './agentStatusRules';
 import type { SessionCore } from './sessionCore';
-import { isRecord } from '../records/readers';
+import { isRecord, textOf } from '../records/readers';
 import { realtimeEvents } from '../realtime/dispatcher';
 import { RealtimeEvent } from '../realtime/events';
-
-const textOf = (value: unknown): string =>
-  typeof value === 'string' || typeof value === 'number' ? String(value).trim() : '';
 
 function asEntry(value: unknown): PresenceEntry | null {
   return isRecord(value) ? (value as PresenceEntry) : null;

@@ -1,13 +1,7 @@
 import { isStaleConversationUpdate } from '../../core/records/conversationStaleness';
-import type { AnyRecord } from '../../core/records/readers';
+import { firstTrimmedString, type AnyRecord } from '../../core/records/readers';
 
 export const SEEN_LIMIT = 500;
-
-/** The first value that is a text with something in it, trimmed. */
-export function firstText(...values: unknown[]): string {
-  for (const value of values) if (typeof value === 'string' && value.trim()) return value.trim();
-  return '';
-}
 
 interface ConversationState {
   id: string;
@@ -25,8 +19,8 @@ export function createConversationStates(dismiss: (conversationId: string) => vo
   return function recordState(record: AnyRecord, id: string, status = record.status): boolean {
     const state = {
       id,
-      status: firstText(status).toLowerCase(),
-      updatedAt: firstText(record.updatedAt, record.updated_at),
+      status: firstTrimmedString(status).toLowerCase(),
+      updatedAt: firstTrimmedString(record.updatedAt, record.updated_at),
     };
     const held = states.get(id);
     if (isStaleConversationUpdate(held, state)) return false;

@@ -7,9 +7,9 @@ import {
   type TransferEvent,
 } from '../../core/realtime/events';
 import { messagePlainText } from '../../core/records/messageContent';
-import { asRecord, type AnyRecord } from '../../core/records/readers';
+import { asRecord, firstTrimmedString, type AnyRecord } from '../../core/records/readers';
 import type { ConversationNoticeRequest, MessageNoticeRequest } from '../../notify';
-import { SEEN_LIMIT, createConversationStates, firstText } from './noticeConversationStates';
+import { SEEN_LIMIT, createConversationStates } from './noticeConversationStates';
 
 /** The notice service as the layout uses it. */
 export interface LayoutNotices {
@@ -48,7 +48,8 @@ const rawText = (value: unknown) => (value === undefined || value === null ? '' 
 function conversationVisitor(record: AnyRecord, event: AnyRecord): string {
   const identity = pickVisitorIdentity(record, event, record.visitor, record.customer);
   return (
-    identity?.visitorDisplayName || firstText(record.visitorName, asRecord(record.visitor).name, record.dodavaviName)
+    identity?.visitorDisplayName ||
+    firstTrimmedString(record.visitorName, asRecord(record.visitor).name, record.dodavaviName)
   );
 }
 
@@ -72,7 +73,7 @@ function messageVisitor(event: AnyRecord): string {
   );
   return (
     identity?.visitorDisplayName ||
-    firstText(event.visitorName, conversation.visitorName, asRecord(conversation.visitor).name)
+    firstTrimmedString(event.visitorName, conversation.visitorName, asRecord(conversation.visitor).name)
   );
 }
 
@@ -81,19 +82,19 @@ function messageNew(install: NoticeInstall, { fields: event, conversationId: id,
   if (!notices.canShellRaiseNotices() || !id) return;
   if (senderType === 'agent') return notices.dismissConversationNotices(id);
   if (senderType !== 'visitor') return;
-  const messageId = firstText(event.id, event.messageId);
+  const messageId = firstTrimmedString(event.id, event.messageId);
   const key = messageId || [id, rawText(event.sentAt), rawText(event.content)].join(':');
   if (!rememberOnce(install.seen.messages, key)) return;
   notices.notifyIncomingMessage({
     conversationId: id,
     messageId,
-    emittedAt: firstText(event.emittedAt),
-    messageCreatedAt: firstText(event.sentAt, event.sent_at, event.createdAt, event.created_at),
+    emittedAt: firstTrimmedString(event.emittedAt),
+    messageCreatedAt: firstTrimmedString(event.sentAt, event.sent_at, event.createdAt, event.created_at),
     clientReceivedAt: event.clientReceivedAt as MessageNoticeRequest['clientReceivedAt'],
     scope,
     visitor: messageVisitor(event),
     // The plain text once: a rich message's text, a typed one as typed.
-    content: messagePlainText(event).trim() || firstText(event.message),
+    content: messagePlainText(event).trim() || firstTrimmedString(event.message),
     onClick: install.onClick(id),
   });
 }
@@ -105,13 +106,13 @@ function conversationArrived(
   const { notices, scope } = install.context;
   if (!install.recordState(record, id)) return;
   if (!notices.canShellRaiseNotices() || !id) return;
-  const status = firstText(record.status).toLowerCase();
-  const assigned = firstText(record.assignedAgentId, record.assigned_agent_id);
+  const status = firstTrimmedString(record.status).toLowerCase();
+  const assigned = firstTrimmedString(record.assignedAgentId, record.assigned_agent_id);
   if (status === 'closed' || (assigned && assigned !== install.me)) return notices.dismissConversationNotices(id);
   if (!rememberOnce(install.seen.conversations, id)) return;
   notices.notifyConversationEvent({
     conversationId: id,
-    emittedAt: firstText(event.emittedAt),
+    emittedAt: firstTrimmedString(event.emittedAt),
     clientReceivedAt: event.clientReceivedAt as ConversationNoticeRequest['clientReceivedAt'],
     scope,
     visitor: conversationVisitor(record, event),
@@ -132,16 +133,16 @@ function conversationTransfer(install: NoticeInstall, event: TransferEvent) {
   const me = install.me;
   if (!id || !me) return;
   install.recordState(record, id);
-  const from = firstText(transfer.fromAgentId, transfer.from_agent_id);
-  const to = firstText(transfer.toAgentId, transfer.to_agent_id);
-  const assigned = firstText(record.assignedAgentId, record.assigned_agent_id);
+  const from = firstTrimmedString(transfer.fromAgentId, transfer.from_agent_id);
+  const to = firstTrimmedString(transfer.toAgentId, transfer.to_agent_id);
+  const assigned = firstTrimmedString(record.assignedAgentId, record.assigned_agent_id);
   if (to !== me || assigned !== me) {
     if (from === me) notices.dismissConversationNotices(id);
     return;
   }
-  const emittedAt = firstText(fields.emittedAt);
-  const when = emittedAt || firstText(fields.clientReceivedAt) || String(install.context.now());
-  const eventId = firstText(transfer.id) || `${id}:${when}`;
+  const emittedAt = firstTrimmedString(fields.emittedAt);
+  const when = emittedAt || firstTrimmedString(fields.clientReceivedAt) || String(install.context.now());
+  const eventId = firstTrimmedString(transfer.id) || `${id}:${when}`;
   if (!rememberOnce(install.seen.conversations, `transfer:${eventId}`)) return;
   notices.notifyConversationEvent({
     conversationId: id,

@@ -1,4 +1,4 @@
-import { isRecord, type AnyRecord } from '../../../core/records/readers';
+import { firstText, isRecord, type AnyRecord } from '../../../core/records/readers';
 import { compareExactTimes } from '../../../core/text/exactTime';
 import { parseDate } from '../../../core/text/time';
 
@@ -6,19 +6,6 @@ import { parseDate } from '../../../core/text/time';
 export const ONLINE_WINDOW_MS = 90_000;
 
 const ONLINE_STATUSES = new Set(['online', 'browsing', 'chatting', 'invited']);
-
-const text = (value: unknown) =>
-  typeof value === 'string' ? value.trim() : typeof value === 'number' && Number.isFinite(value) ? String(value) : '';
-
-/** The first field that holds a text. */
-export function firstText(record: unknown, keys: readonly string[]): string {
-  if (!isRecord(record)) return '';
-  for (const key of keys) {
-    const value = text(record[key]);
-    if (value) return value;
-  }
-  return '';
-}
 
 export const presenceStatusOf = (record: unknown) =>
   firstText(record, ['visitorStatus', 'visitor_status', 'status']).toLowerCase();

@@ -19,17 +19,16 @@ import { confirmClose } from './closeActions';
 import { actRefusal, claimRefusal, isAssignedTo, ratingRefusal } from './guards';
 import { hideFromRecent, withVisitorStatus } from './rowChanges';
 import { sendAndClose, type SendThenClosePort } from './sendAndClose';
+import { RATING_INVITE_CONTENT } from '../../../core/records/messageRecords';
+import { trimmedString } from '../../../core/records/readers';
 
 export const DEFAULT_RATING_TEXT = '您好，感谢您的咨询。如果本次服务对您有帮助，欢迎为本次会话做出评价。';
-const RATING_FALLBACK_TEXT = '客服邀请您对本次服务进行评价。';
 
 /** What the views read of the running actions. */
 export interface ActionFlags {
   tagEdit?: PendingTagEdit;
   archiveSaving: boolean;
 }
-
-const textOf = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
 
 /**
  * The conversation actions of the workbench, bound to its state and to the page's dialogs. Their
@@ -132,8 +131,8 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
     core.batch(() => {
       const answer = normalizeMessage(result.data ?? {});
       const message = answer.id
-        ? { ...answer, content: answer.content || content || RATING_FALLBACK_TEXT }
-        : localSystemMessage(content || RATING_FALLBACK_TEXT, `rating-${core.now()}`, core.now());
+        ? { ...answer, content: answer.content || content || RATING_INVITE_CONTENT }
+        : localSystemMessage(content || RATING_INVITE_CONTENT, `rating-${core.now()}`, core.now());
       core.setMessages(id, mergeMessageIntoList(core.messages.get(id) ?? [], message));
       changeCopies(core, id, (item) => ({ ...item, ratingInvited: true, ratingInvitedAt: message.timestamp }));
     });
@@ -154,7 +153,7 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
         const capture = core.capture();
         const result = await env.run(block ? env.api.blockConversation(id) : env.api.unblockConversation(id));
         if (!result || !core.isCurrent(capture)) return;
-        const status = block ? 'blocked' : textOf((result.data as { status?: unknown })?.status) || 'offline';
+        const status = block ? 'blocked' : trimmedString((result.data as { status?: unknown })?.status) || 'offline';
         changeCopies(core, id, (item) => withVisitorStatus(item, status));
         onStatus?.(status);
       },
@@ -186,7 +185,7 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
           const ids = Array.isArray(answer.archivedConversationIds)
             ? answer.archivedConversationIds.filter((entry): entry is string => typeof entry === 'string' && !!entry)
             : [];
-          const archivedAt = textOf(answer.archivedAt);
+          const archivedAt = trimmedString(answer.archivedAt);
           if (!ids.includes(id) || Number.isNaN(Date.parse(archivedAt))) {
             throw new Error('未取得移到最近的确认结果，请刷新后重试');
           }

@@ -1,7 +1,7 @@
 import { messagePlainText } from '../../../core/records/messageContent';
 import { formatTimeHm } from '../../../core/text/time';
 import type { ConversationItem, VisitorActivity } from './conversationTypes';
-import { firstPresent, firstText, read } from './recordFields';
+import { firstPresent, firstText, read } from '../../../core/records/readers';
 import { isoTimeOrUnset, millisOf } from './times';
 import { hasTrustedPresence, isBlockedStatus, mergeVisitorPresence } from './visitorPresence';
 import { wechatEmojiToText } from './wechatEmoji';

@@ -1,4 +1,4 @@
-import { firstPresent, isPresent, isRecord, keyList, textOf } from './recordFields';
+import { firstPresent, isPresent, isRecord, keyList, textOf } from '../../../core/records/readers';
 import { isLaterTime } from './times';
 
 export type VisitorFlagColor = 'red' | 'orange' | 'green' | 'blue' | 'purple' | 'gray';

@@ -1,5 +1,14 @@
 import { formatDateYmd, parseDate } from '../../../core/text/time';
-import { fieldKey, firstPresent, firstText, isRecord, keyList, read, readField, textOf } from './recordFields';
+import {
+  fieldKey,
+  firstPresent,
+  firstText,
+  isRecord,
+  keyList,
+  read,
+  readField,
+  textOf,
+} from '../../../core/records/readers';
 import { isLaterTime } from './times';
 
 export type PresenceState = 'online' | 'offline' | 'blocked' | 'unknown';

@@ -1,6 +1,6 @@
 import { resolveChannel, type ResolveChannelOptions } from '../../../core/identity/channelRules';
-import { isRecord, textOf, type AnyRecord } from './recordFields';
-import { fieldTableOf, keyNumber, tableValue, type FieldTable } from './fieldTables';
+import { isRecord, textOf, type AnyRecord } from '../../../core/records/readers';
+import { fieldTableOf, keyNumber, tableValue, type FieldTable } from '../../../core/records/fieldTables';
 import { isLaterTime } from './times';
 import { readWebAddress, type WebAddress } from './webAddress';
 

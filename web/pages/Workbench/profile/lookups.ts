@@ -1,4 +1,4 @@
-import { isRecord, type AnyRecord } from '../model/recordFields';
+import { isRecord, type AnyRecord } from '../../../core/records/readers';
 
 const reduced = (key: string) => key.replace(/[-_]/g, '').toLowerCase();
 
@@ -104,5 +104,6 @@ export function firstEventAddress(events: readonly unknown[]): string {
   return '';
 }
 
-export const asRecord = (value: unknown): AnyRecord | undefined => (isRecord(value) ? value : undefined);
-export const listOf = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);
+/** The value when it is a record, else nothing. */
+export const recordOrUnset = (value: unknown): AnyRecord | undefined => (isRecord(value) ? value : undefined);
+export const arrayOrEmpty = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);

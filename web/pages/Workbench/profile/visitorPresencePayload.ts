@@ -1,8 +1,8 @@
 import { formatDateTime } from '../../../core/text/time';
 import { channelOrFallback } from '../model/conversationHelpers';
-import { firstText, isRecord } from '../model/recordFields';
+import { firstText, isRecord } from '../../../core/records/readers';
 import { isoTimeOrUnset } from '../model/times';
-import { mergeVisitorDisplayName } from '../model/visitorNames';
+import { mergeVisitorDisplayName } from '../../../core/identity/visitorNames';
 import { mergeProfilePresence } from '../model/visitorPresence';
 import { deriveVisitorPresentation, mergeVisitorPresentation } from '../model/visitorPresentation';
 import { eventText } from './lookups';

@@ -1,7 +1,7 @@
 import { realtimeEvents } from '../../../core/realtime/dispatcher';
 import { RealtimeEvent } from '../../../core/realtime/events';
 import type { ConversationItem } from '../model/conversationTypes';
-import { firstText, isRecord } from '../model/recordFields';
+import { firstText, isRecord } from '../../../core/records/readers';
 import { mergeVisitorPresence } from '../model/visitorPresence';
 import { findConversation, mapConversations } from './conversationLists';
 import { isInboxId } from './inboxIds';

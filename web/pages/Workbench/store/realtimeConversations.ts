@@ -1,5 +1,6 @@
-import { isRecord, textOf } from '../model/recordFields';
-import { isStaleConversationUpdate, mergeKeepingClosed } from '../model/conversationMerge';
+import { isRecord, textOf } from '../../../core/records/readers';
+import { isStaleConversationUpdate } from '../../../core/records/conversationStaleness';
+import { mergeKeepingClosed } from '../model/conversationMerge';
 import { applyRating, parseRating } from '../model/conversationRating';
 import { applyVisitorActivity } from '../model/conversationActivity';
 import { isWorkbenchConversation, unwrapConversation } from '../model/conversationStatus';
