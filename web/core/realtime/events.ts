@@ -67,7 +67,7 @@ export interface AuthKickedEvent {
 const FRAME_FIELDS = ['type', 'requestId', 'data', 'payload', 'clientReceivedAt'];
 
 /** The record an event carried, without the frame's own fields. */
-export function eventRecord(value: unknown): AnyRecord {
+function eventRecord(value: unknown): AnyRecord {
   if (!isRecord(value)) return {};
   const record = { ...value };
   for (const field of FRAME_FIELDS) delete record[field];
