@@ -28,6 +28,39 @@ const storageProperties = ['window', 'globalThis', 'self'].flatMap((object) =>
   storageGlobals.map(({ name, message }) => ({ object, property: name, message })),
 );
 
+// Long functions and files are split into parts with one concern each.
+const functionCap = ['error', { max: 120, skipBlankLines: true, skipComments: true }];
+const fileCap = ['error', { max: 400, skipBlankLines: true, skipComments: true }];
+const testFiles = ['**/*.test.{ts,tsx}'];
+// Still over the caps while they are split on their own branches; each entry goes as its split lands.
+const beingSplit = [
+  'web/core/presence/presenceStore.ts',
+  'web/core/widgets/chatHistory/ChatHistoryDrawer.tsx',
+  'web/core/widgets/richTextEditor/RichTextEditor.tsx',
+  'web/desktop/boot/textSelectionGuard.ts',
+  'web/layouts/AgentShell/ProfileMenu.tsx',
+  'web/layouts/AgentShell/index.tsx',
+  'web/layouts/AgentShell/realtimeNotices.ts',
+  'web/pages/Visitors/components/VisitorsTable.tsx',
+  'web/pages/Workbench/actions/conversationActions.ts',
+  'web/pages/Workbench/components/ConversationList.tsx',
+  'web/pages/Workbench/composer/ComposerEditor.tsx',
+  'web/pages/Workbench/composer/MessageComposer.tsx',
+  'web/pages/Workbench/composer/VoiceRecorder.tsx',
+  'web/pages/Workbench/composer/WorkbenchComposer.tsx',
+  'web/pages/Workbench/detail/useDetailPanel.tsx',
+  'web/pages/Workbench/index.tsx',
+  'web/pages/Workbench/layout/usePanelLayout.ts',
+  'web/pages/Workbench/messages/MessageView.tsx',
+  'web/pages/Workbench/messages/messageStore.ts',
+  'web/pages/Workbench/quickReply/QuickReplyPanel.tsx',
+  'web/pages/Workbench/quickReply/useQuickReplyLibrary.ts',
+  'web/pages/Workbench/send/sendPipeline.ts',
+  'web/pages/Workbench/store/loadTab.ts',
+  'web/pages/Workbench/store/workbenchStore.ts',
+  'tests/desktop/support/workingDay.ts',
+];
+
 export default tseslint.config(
   { ignores: ['**/node_modules/**', '**/dist/**', 'build/**', 'shell/**'] },
   js.configs.recommended,
@@ -138,5 +171,17 @@ export default tseslint.config(
   {
     files: ['**/*.{js,mjs}'],
     languageOptions: { globals: { ...globals.node } },
+  },
+  {
+    // Tests keep the 800-line file cap above: a describe block is long by nature.
+    files: ['web/**/*.{ts,tsx}', 'testserver/**/*.{ts,mjs}'],
+    ignores: [...testFiles, '**/testing/**', ...beingSplit],
+    rules: { 'max-lines-per-function': functionCap, 'max-lines': fileCap },
+  },
+  {
+    // Test support code and scripts: the function cap only.
+    files: ['tests/**/*.{ts,tsx}', 'web/**/testing/**/*.{ts,tsx}', 'scripts/**/*.{js,mjs}'],
+    ignores: [...testFiles, ...beingSplit],
+    rules: { 'max-lines-per-function': functionCap },
   },
 );

@@ -175,13 +175,8 @@ function timeRuns(runs, prepare, work, repeat = 1) {
 
 const REALTIME_REPEAT = 200;
 
-/** Every measurement; `models` is the bundle of the workbench models. Returns rows of figures. */
-export function runWorkbenchModels(models, runs, { newIds = true } = {}) {
-  const rows = [];
-  const measure = (key, label, goal, ...timing) => rows.push({ key, label, goal, ...timeRuns(runs, ...timing) });
-  const now = BASE_MS + 6 * 60 * 60 * 1000;
-  const random = randomSource(20260305);
-
+/** Conversations: normalised and applied to a held list, as an indexed list and as an array. */
+function measureConversations(models, measure, random, now, newIds) {
   const heldList = serverConversations(5000, random, 0).map((record) =>
     models.normalizeConversation(record, undefined, now),
   );
@@ -237,7 +232,10 @@ export function runWorkbenchModels(models, runs, { newIds = true } = {}) {
         if (list.length !== 6000) throw new Error(`list has ${list.length} entries`);
       },
     );
+}
 
+/** Message pages merged into a held conversation, with and without echoes to match. */
+function measureMessages(models, measure, rows, random) {
   const heldMessages = serverMessages(200, random, 'h').map((record) =>
     models.normalizeMessage({ ...record, clientMessageId: undefined }),
   );
@@ -295,7 +293,11 @@ export function runWorkbenchModels(models, runs, { newIds = true } = {}) {
       if (merged.length !== 10000) throw new Error(`merged list has ${merged.length} entries`);
     },
   );
+  return { heldMessages, pageMessages, withPairs, heldWithPairs };
+}
 
+/** Realtime messages one at a time into a long conversation. */
+function measureRealtime(models, measure, random) {
   const longHistory = models.mergeMessages([], serverMessages(20000, random, 'l').map(models.normalizeMessage));
   const realtime = realtimeMessages(REALTIME_REPEAT, BASE_MS + 20000 * 700);
   measure(
@@ -323,7 +325,10 @@ export function runWorkbenchModels(models, runs, { newIds = true } = {}) {
       REALTIME_REPEAT,
     );
   }
+}
 
+/** The batch merges give what merging one by one gives; web addresses read as URL reads them. */
+function sameResults(models, rows, { heldMessages, pageMessages, withPairs, heldWithPairs }) {
   const sample = pageMessages.slice(0, 1500);
   const batch = models.mergeMessages(heldMessages, sample);
   const oneByOne = sample.reduce(models.mergeMessageIntoList, heldMessages);
@@ -348,5 +353,18 @@ export function runWorkbenchModels(models, runs, { newIds = true } = {}) {
       same: read(models.readWebAddress) === read(models.parsedByUrl),
     });
   }
+}
+
+/** Every measurement; `models` is the bundle of the workbench models. Returns rows of figures. */
+export function runWorkbenchModels(models, runs, { newIds = true } = {}) {
+  const rows = [];
+  const measure = (key, label, goal, ...timing) => rows.push({ key, label, goal, ...timeRuns(runs, ...timing) });
+  const now = BASE_MS + 6 * 60 * 60 * 1000;
+  // One sequence for all the data, drawn in this order.
+  const random = randomSource(20260305);
+  measureConversations(models, measure, random, now, newIds);
+  const messages = measureMessages(models, measure, rows, random);
+  measureRealtime(models, measure, random);
+  sameResults(models, rows, messages);
   return rows;
 }

@@ -150,6 +150,39 @@ describe.skipIf(!builtClientPort)('settings welcome messages tab', () => {
     await expect(card(page, 2).textContent()).resolves.toContain('第三条');
   });
 
+  it('formats through the toolbar: marks, alignment, a colour for the whole message, lists and a link', async () => {
+    const page = await openTab(client, 'welcome', 'owner01');
+    const first = card(page, 0);
+    const tool = (name: string) => first.getByRole('button', { name });
+    await first.getByRole('textbox', { name: '欢迎语内容' }).click();
+    await page.keyboard.press('Control+A');
+    await tool('加粗').click();
+    await tool('居中').click();
+    await expect.poll(() => tool('加粗').getAttribute('aria-pressed'), { timeout: 15_000 }).toBe('true');
+    await expect.poll(() => tool('居中').getAttribute('aria-pressed'), { timeout: 15_000 }).toBe('true');
+    await page.keyboard.press('End');
+    await expect.poll(() => tool('清除选中格式').isDisabled(), { timeout: 15_000 }).toBe(true);
+    // Nothing selected: the colour goes to the whole message.
+    await first.getByLabel('文字颜色').fill('#c81e1e');
+    await tool('有序列表').click();
+    await page.keyboard.press('End');
+    await tool('插入或编辑链接').click();
+    await first.getByLabel('链接显示文字').fill('活动');
+    await first.getByLabel('链接地址').fill('www.velmora.cn/activity');
+    await first.getByLabel('链接地址').press('Enter');
+    await first.locator('a[href="https://www.velmora.cn/activity"]').waitFor({ timeout: 15_000 });
+
+    await page.getByRole('button', { name: '保存欢迎语' }).click();
+    await toast(page, '欢迎语已保存');
+    const [body] = await sent(client, 'PUT', WELCOME);
+    const content = (body?.messages as { content: string }[])[0]?.content;
+    expect(content).toMatch(/^<ol><li>/);
+    expect(content).toContain(
+      '<p style="text-align: center"><span style="color: rgb(200, 30, 30)"><strong>我是林晓，很高兴为您服务。</strong></span>',
+    );
+    expect(content).toContain('<a href="https://www.velmora.cn/activity" target="_blank" rel="noreferrer">活动</a>');
+  });
+
   it('switches to the merchant-wide messages and back, keeping unsaved edits; a wrong mode answer fails', async () => {
     const page = await openTab(client, 'welcome', 'owner01');
     await card(page, 0).getByRole('textbox', { name: '欢迎语内容' }).click();

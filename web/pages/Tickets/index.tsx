@@ -6,7 +6,7 @@ import { AssignTicketModal } from './components/AssignTicketModal';
 import { TicketDetailDrawer } from './components/TicketDetailDrawer';
 import { TicketTable } from './components/TicketTable';
 import { ownerLabel, visibleTickets, type TicketStatusFilter } from './model/ticketRules';
-import { useTicketsData } from './useTicketsData';
+import { useTicketsData } from './data/useTicketsData';
 
 /** The agent's tickets and the unowned ones: details, assignment, closing and reopening. */
 export default function Tickets() {

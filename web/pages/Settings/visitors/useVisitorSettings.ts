@@ -1,7 +1,7 @@
 import { App } from 'antd';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ApiClient } from '../../../core/api/client';
-import { failureMessage } from '../../../core/widgets';
+import { failureMessage, useMountedRef } from '../../../core/widgets';
 import { readSavedVisitorSettings, readVisitorSettings, type VisitorSettings } from '../model/visitorSettings';
 
 export interface VisitorSettingsState {
@@ -27,14 +27,7 @@ export function useVisitorSettings(): VisitorSettingsState {
   const [reloads, setReloads] = useState(0);
   const { message } = App.useApp();
   const busy = useRef(false);
-  const mounted = useRef(true);
-
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const mounted = useMountedRef();
 
   useEffect(() => {
     let current = true;

@@ -13,9 +13,10 @@ import {
   UnorderedListOutlined,
 } from '@ant-design/icons';
 import type { Editor } from '@tiptap/core';
-import { Select, Tooltip } from 'antd';
-import { useRef, type FocusEvent, type ReactNode } from 'react';
-import { colorInputValue, DEFAULT_HIGHLIGHT_COLOR, DEFAULT_TEXT_COLOR, FONT_SIZES } from '../model/editorRules';
+import { Select } from 'antd';
+import { FONT_SIZES } from '../model/editorRules';
+import { ColorTools } from './ColorTools';
+import { isActiveIn, runOn, ToolButton, ToolGroup, type EditorTool } from './ToolButton';
 import styles from './WelcomeMessageEditor.module.css';
 
 export interface WelcomeEditorToolbarProps {
@@ -26,36 +27,32 @@ export interface WelcomeEditorToolbarProps {
   onPickImage(): void;
 }
 
-interface ToolButtonProps {
-  title: string;
-  icon: ReactNode;
-  active?: boolean;
-  disabled: boolean;
-  onPress(): void;
-}
+const MARK_TOOLS: readonly EditorTool[] = [
+  { title: '加粗', icon: <BoldOutlined />, active: 'bold', command: (c) => c.toggleBold() },
+  { title: '斜体', icon: <ItalicOutlined />, active: 'italic', command: (c) => c.toggleItalic() },
+  { title: '下划线', icon: <UnderlineOutlined />, active: 'underline', command: (c) => c.toggleUnderline() },
+  { title: '删除线', icon: <StrikethroughOutlined />, active: 'strike', command: (c) => c.toggleStrike() },
+];
 
-// Pressing a tool must not take the focus, nor the selection, from the text.
-const keepEditorFocus = (event: React.MouseEvent) => event.preventDefault();
+const ALIGN_TOOLS: readonly EditorTool[] = (
+  [
+    ['左对齐', 'left', <AlignLeftOutlined />],
+    ['居中', 'center', <AlignCenterOutlined />],
+    ['右对齐', 'right', <AlignRightOutlined />],
+  ] as const
+).map(([title, align, icon]) => ({
+  title,
+  icon,
+  active: { textAlign: align },
+  command: (c) => c.setTextAlign(align),
+}));
 
-function ToolButton({ title, icon, active = false, disabled, onPress }: ToolButtonProps) {
-  return (
-    <Tooltip title={title}>
-      <button
-        type="button"
-        className={active ? `${styles.tool} ${styles.toolActive}` : styles.tool}
-        aria-label={title}
-        aria-pressed={active}
-        disabled={disabled}
-        onMouseDown={keepEditorFocus}
-        onClick={onPress}
-      >
-        {icon}
-      </button>
-    </Tooltip>
-  );
-}
+const LIST_TOOLS: readonly EditorTool[] = [
+  { title: '无序列表', icon: <UnorderedListOutlined />, active: 'bulletList', command: (c) => c.toggleBulletList() },
+  { title: '有序列表', icon: <OrderedListOutlined />, active: 'orderedList', command: (c) => c.toggleOrderedList() },
+];
 
-type ColorRange = { from: number; to: number };
+const FONT_SIZE_OPTIONS = FONT_SIZES.map((size) => ({ value: size.value, label: size.label }));
 
 /** Marks, size, colours, alignment, lists, link, image and clearing, over one welcome editor. */
 export function WelcomeEditorToolbar({
@@ -65,71 +62,14 @@ export function WelcomeEditorToolbar({
   onToggleLink,
   onPickImage,
 }: WelcomeEditorToolbarProps) {
-  const captured = useRef<ColorRange>();
   const off = disabled || !editor;
-  const run = (action: (chain: ReturnType<Editor['chain']>) => ReturnType<Editor['chain']>) => {
-    if (editor) action(editor.chain().focus()).run();
-  };
-  const is = (name: string | Record<string, unknown>, attributes?: Record<string, unknown>) =>
-    Boolean(editor && (typeof name === 'string' ? editor.isActive(name, attributes) : editor.isActive(name)));
-
-  // With nothing selected a colour goes to the whole message.
-  const capture = () => {
-    if (!editor) return;
-    const { from, to, empty } = editor.state.selection;
-    captured.current = empty && !editor.isEmpty ? { from: 0, to: editor.state.doc.content.size } : { from, to };
-  };
-  const onColorFocus = (event: FocusEvent<HTMLInputElement>) => {
-    if (!captured.current || (event.relatedTarget && event.relatedTarget !== event.currentTarget)) capture();
-  };
-  const applyColor = (kind: 'text' | 'highlight', color: string) => {
-    if (!editor) return;
-    if (!captured.current) capture();
-    const chain = editor.chain().setTextSelection(captured.current ?? editor.state.selection);
-    (kind === 'text' ? chain.setColor(color) : chain.setHighlight({ color })).run();
-  };
-
   const textStyle = editor?.getAttributes('textStyle') ?? {};
   const fontSize = typeof textStyle.fontSize === 'string' ? textStyle.fontSize : '';
-  const textColor = colorInputValue(textStyle.color as string | undefined, DEFAULT_TEXT_COLOR);
-  const highlightColor = colorInputValue(
-    editor?.getAttributes('highlight').color as string | undefined,
-    DEFAULT_HIGHLIGHT_COLOR,
-  );
   const hasSelection = Boolean(editor && !editor.state.selection.empty);
 
   return (
     <div className={styles.toolbar} role="toolbar" aria-label="欢迎语格式">
-      <div className={styles.group}>
-        <ToolButton
-          title="加粗"
-          icon={<BoldOutlined />}
-          active={is('bold')}
-          disabled={off}
-          onPress={() => run((c) => c.toggleBold())}
-        />
-        <ToolButton
-          title="斜体"
-          icon={<ItalicOutlined />}
-          active={is('italic')}
-          disabled={off}
-          onPress={() => run((c) => c.toggleItalic())}
-        />
-        <ToolButton
-          title="下划线"
-          icon={<UnderlineOutlined />}
-          active={is('underline')}
-          disabled={off}
-          onPress={() => run((c) => c.toggleUnderline())}
-        />
-        <ToolButton
-          title="删除线"
-          icon={<StrikethroughOutlined />}
-          active={is('strike')}
-          disabled={off}
-          onPress={() => run((c) => c.toggleStrike())}
-        />
-      </div>
+      <ToolGroup tools={MARK_TOOLS} editor={editor} off={off} />
       <div className={styles.group}>
         <Select
           size="small"
@@ -137,75 +77,18 @@ export function WelcomeEditorToolbar({
           aria-label="字号"
           value={fontSize}
           disabled={off}
-          options={FONT_SIZES.map((size) => ({ value: size.value, label: size.label }))}
-          onChange={(value: string) => run((c) => (value ? c.setFontSize(value) : c.unsetFontSize()))}
+          options={FONT_SIZE_OPTIONS}
+          onChange={(value: string) => runOn(editor, (c) => (value ? c.setFontSize(value) : c.unsetFontSize()))}
         />
       </div>
-      <div className={styles.group}>
-        <Tooltip title="文字颜色">
-          <input
-            type="color"
-            className={styles.colorInput}
-            aria-label="文字颜色"
-            value={textColor}
-            disabled={off}
-            onMouseDown={capture}
-            onFocus={onColorFocus}
-            onChange={(event) => applyColor('text', event.target.value)}
-          />
-        </Tooltip>
-        <Tooltip title="背景色">
-          <input
-            type="color"
-            className={styles.colorInput}
-            aria-label="背景色"
-            value={highlightColor}
-            disabled={off}
-            onMouseDown={capture}
-            onFocus={onColorFocus}
-            onChange={(event) => applyColor('highlight', event.target.value)}
-          />
-        </Tooltip>
-      </div>
-      <div className={styles.group}>
-        {(
-          [
-            ['左对齐', 'left', <AlignLeftOutlined key="left" />],
-            ['居中', 'center', <AlignCenterOutlined key="center" />],
-            ['右对齐', 'right', <AlignRightOutlined key="right" />],
-          ] as const
-        ).map(([title, align, icon]) => (
-          <ToolButton
-            key={align}
-            title={title}
-            icon={icon}
-            active={is({ textAlign: align })}
-            disabled={off}
-            onPress={() => run((c) => c.setTextAlign(align))}
-          />
-        ))}
-      </div>
-      <div className={styles.group}>
-        <ToolButton
-          title="无序列表"
-          icon={<UnorderedListOutlined />}
-          active={is('bulletList')}
-          disabled={off}
-          onPress={() => run((c) => c.toggleBulletList())}
-        />
-        <ToolButton
-          title="有序列表"
-          icon={<OrderedListOutlined />}
-          active={is('orderedList')}
-          disabled={off}
-          onPress={() => run((c) => c.toggleOrderedList())}
-        />
-      </div>
+      <ColorTools editor={editor} off={off} />
+      <ToolGroup tools={ALIGN_TOOLS} editor={editor} off={off} />
+      <ToolGroup tools={LIST_TOOLS} editor={editor} off={off} />
       <div className={styles.group}>
         <ToolButton
           title="插入或编辑链接"
           icon={<LinkOutlined />}
-          active={linkOpen || is('link')}
+          active={linkOpen || isActiveIn(editor, 'link')}
           disabled={off}
           onPress={onToggleLink}
         />
@@ -214,7 +97,7 @@ export function WelcomeEditorToolbar({
           title="清除选中格式"
           icon={<ClearOutlined />}
           disabled={off || !hasSelection}
-          onPress={() => run((c) => c.unsetAllMarks().clearNodes())}
+          onPress={() => runOn(editor, (c) => c.unsetAllMarks().clearNodes())}
         />
       </div>
     </div>
