@@ -74,6 +74,8 @@ function eventRecord(value: unknown): AnyRecord {
   return record;
 }
 
+const firstRecordOf = (...values: unknown[]) => values.find(isRecord);
+
 const readRecordEvent = (value: unknown): RecordEvent => ({ fields: asRecord(value) });
 
 function readMessageNew(value: unknown): MessageNewEvent {
@@ -83,14 +85,15 @@ function readMessageNew(value: unknown): MessageNewEvent {
 
 function readConversationEvent(value: unknown): ConversationEvent {
   const fields = asRecord(value);
-  const conversation = asRecord(fields.conversation ?? asRecord(fields.data).conversation ?? fields);
+  const conversation = firstRecordOf(fields.conversation, asRecord(fields.data).conversation) ?? fields;
   const conversationId = firstTrimmedString(conversation.id, fields.conversationId, fields.conversation_id);
   return { fields, conversation, conversationId };
 }
 
 function readTransfer(value: unknown): TransferEvent {
   const event = readConversationEvent(value);
-  return { ...event, transfer: asRecord(event.fields.transfer ?? asRecord(event.fields.data).transfer) };
+  const { fields } = event;
+  return { ...event, transfer: firstRecordOf(fields.transfer, asRecord(fields.data).transfer) ?? {} };
 }
 
 function readPresenceUpdate(value: unknown): PresenceUpdateEvent {

@@ -42,8 +42,8 @@ export function subscribeToFrames(
     events.on(name, (event) => buffer.push(() => handle(event)));
   let identityTimer: unknown;
   const removers = [
-    ...CONVERSATION_EVENTS.map((name) => on(name, (event) => upsertFromRealtime(core, keys, event.fields))),
-    on(RealtimeEvent.conversationTransfer, (event) => handleTransfer(core, keys, event.fields)),
+    ...CONVERSATION_EVENTS.map((name) => on(name, (event) => upsertFromRealtime(core, keys, event))),
+    on(RealtimeEvent.conversationTransfer, (event) => handleTransfer(core, keys, event)),
     on(RealtimeEvent.conversationVisibilityChanged, (event) => handleVisibilityChanged(core, event.fields)),
     on(RealtimeEvent.conversationArchived, (event) => handleArchived(core, event.fields)),
     on(RealtimeEvent.conversationRating, (event) => handleRating(core, event.fields)),
