@@ -26,6 +26,12 @@ describe('realtime event readers', () => {
       'c-3',
       'queue',
     ],
+    [
+      'its data, past a conversation that is no record',
+      { conversation: 'c-9', data: { conversation: { id: 'c-4', status: 'queue' } } },
+      'c-4',
+      'queue',
+    ],
   ])('the conversation from %s', (_case, value, id, status) => {
     const event = readRealtimeEvent(RealtimeEvent.queueUpdated, value);
     expect(event.conversationId).toBe(id);
@@ -36,6 +42,8 @@ describe('realtime event readers', () => {
     const transfer = { id: 't-1', toAgentId: 'a-1' };
     expect(readRealtimeEvent(RealtimeEvent.conversationTransfer, { transfer }).transfer).toEqual(transfer);
     expect(readRealtimeEvent(RealtimeEvent.conversationTransfer, { data: { transfer } }).transfer).toEqual(transfer);
+    const beside = { transfer: 't-1', data: { transfer } };
+    expect(readRealtimeEvent(RealtimeEvent.conversationTransfer, beside).transfer).toEqual(transfer);
     expect(readRealtimeEvent(RealtimeEvent.conversationTransfer, 'x').transfer).toEqual({});
   });
 
