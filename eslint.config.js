@@ -34,11 +34,8 @@ const fileCap = ['error', { max: 400, skipBlankLines: true, skipComments: true }
 const testFiles = ['**/*.test.{ts,tsx}'];
 // Still over the caps while they are split on their own branches; each entry goes as its split lands.
 const beingSplit = [
-  'web/core/presence/presenceStore.ts',
   'web/core/widgets/chatHistory/ChatHistoryDrawer.tsx',
   'web/core/widgets/richTextEditor/RichTextEditor.tsx',
-  'web/desktop/boot/textSelectionGuard.ts',
-  'web/pages/Visitors/components/VisitorsTable.tsx',
   'web/pages/Workbench/actions/conversationActions.ts',
   'web/pages/Workbench/components/ConversationList.tsx',
   'web/pages/Workbench/composer/ComposerEditor.tsx',
@@ -50,8 +47,6 @@ const beingSplit = [
   'web/pages/Workbench/layout/usePanelLayout.ts',
   'web/pages/Workbench/messages/MessageView.tsx',
   'web/pages/Workbench/messages/messageStore.ts',
-  'web/pages/Workbench/quickReply/QuickReplyPanel.tsx',
-  'web/pages/Workbench/quickReply/useQuickReplyLibrary.ts',
   'web/pages/Workbench/send/sendPipeline.ts',
   'web/pages/Workbench/store/loadTab.ts',
   'web/pages/Workbench/store/workbenchStore.ts',

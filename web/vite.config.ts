@@ -56,6 +56,10 @@ export default defineConfig({
     environment: 'jsdom',
     // A worker a core: the files are short, and Vitest's default leaves one core to itself.
     maxWorkers: availableParallelism(),
+    // Vitest's 5 s default is too short for antd's forms and dialogs under jsdom on a busy 2-core
+    // machine; the tests' own waits carry their budgets.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
     // The same class names as the build's, which the tests select by.
     css: { modules: { classNameStrategy: 'non-scoped' } },
   },

@@ -1,8 +1,8 @@
 #include "generated_context.h"
 
 #include "default_icon.h"
-#include "main_window_operations.h"
 #include "updater_settings.h"
+#include "window_operations.h"
 
 #ifndef VELMORA_VERSION
 #error "VELMORA_VERSION must be set by the build"
@@ -74,7 +74,7 @@ nimbrel::AppContext build_generated_context(nimbrel::EmbeddedAssets assets) {
                        "ondaro"};
     context.default_window_icon = default_window_icon();
     context.assets = std::move(assets);
-    context.allowed_operations = main_window_operations();
+    context.allowed_operations = window_operations();
     return context;
 }
 

@@ -70,7 +70,7 @@ std::string titlebar_script(TitlebarColor color, bool custom) {
                          upper_hex(color) + "');";
     script += custom ? "document.documentElement.dataset.windowsTitlebar = 'custom';"
                      : "delete document.documentElement.dataset.windowsTitlebar;";
-    script += "window.dispatchEvent(new Event('Velmora:windows-titlebar-mode'));";
+    script += "window.dispatchEvent(new Event('" + std::string(kTitlebarModeEvent) + "'));";
     return script;
 }
 

@@ -12,6 +12,8 @@ namespace velmora::core {
 
 inline constexpr const char* kTitlebarColorInvalid = "标题栏颜色必须是 6 位十六进制色值";
 inline constexpr const char* kTitlebarFallbackEvent = "titlebar.windows_custom_fallback_enabled";
+// The page event that tells the main page its title bar mode changed.
+inline constexpr const char* kTitlebarModeEvent = "Velmora:windows-titlebar-mode";
 // The first build whose desktop window manager colours a caption.
 inline constexpr uint32_t kCaptionColorFirstBuild = 22000;
 

@@ -207,8 +207,9 @@ TEST_F(Dispatch, OtherPopupActionsBecomeRequests) {
     EXPECT_EQ(answer(*popup_, "tray_menu_action",
                      {{"scope", "S"}, {"action", "mobile-notify"}, {"enabled", true}}),
               "null");
-    ASSERT_EQ(app_.emitted.size(), 1u);
-    EXPECT_EQ(app_.emitted[0].payload.dump(),
+    const auto requests = app_.emitted_of(tray::kStatusChangeRequestedEvent);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].payload.dump(),
               R"({"scope":"S","requestId":1,"mobilePushWithDesktop":true})");
 }
 
@@ -238,18 +239,17 @@ TEST_F(Dispatch, FirstSnapshotTakesOverFromTheNativeMenuLaterOnesLeaveTheIcon) {
 TEST_F(Dispatch, CompletionAnswersNullAndAlwaysPushes) {
     sign_in("S");
     answer(*popup_, "tray_menu_action", {{"scope", "S"}, {"action", "status-away"}});
-    const size_t pushes = app_.evaluated.size();
+    const auto pushes = [this] { return app_.emitted_of(tray::kTraySnapshotEvent); };
+    const size_t before = pushes().size();
     EXPECT_EQ(answer(*main_, "complete_tray_action",
                      {{"scope", "S"}, {"requestId", 7}, {"error", nullptr}}),
               "null");
-    EXPECT_EQ(app_.evaluated.size(), pushes + 1);
+    EXPECT_EQ(pushes().size(), before + 1);
     EXPECT_TRUE(state_.tray.locked([](tray::TrayFields& f) { return f.pending_request; }));
     EXPECT_EQ(answer(*main_, "complete_tray_action",
                      {{"scope", "S"}, {"requestId", 1}, {"error", "设置失败"}}),
               "null");
-    EXPECT_EQ(
-        app_.evaluated.back().script.find(R"("error":"设置失败，请重试")") == std::string::npos,
-        false);
+    EXPECT_EQ(pushes().back().payload["error"], tray::kSettingFailed);
 }
 
 TEST_F(Dispatch, NotificationOpenCommands) {

@@ -1,14 +1,21 @@
-// The one table of commands, as the fuzz dictionary and the README read it.
+// The one table of commands, as the fuzz dictionary, the README and the web client read it, and
+// the events and status labels the web client shares with the shell.
 #include "app/command_table.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "core/titlebar_color.h"
 #include "fakes.h"
 #include "images/platform.h"
+#include "nimbrel/base/events.h"
+#include "notify/toasts.h"
+#include "tray/status_report.h"
 
 namespace velmora::app {
 namespace {
@@ -40,6 +47,17 @@ std::string read_text(const std::string& relative) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The web client's list of the shell's names and labels.
+nlohmann::json web_seam() {
+    return nlohmann::json::parse(read_text("../web/core/desktopPort/shellSeam.json"));
+}
+
+std::set<std::string> values_of(const nlohmann::json& record) {
+    std::set<std::string> values;
+    for (const auto& [key, value] : record.items()) values.insert(value.get<std::string>());
+    return values;
 }
 
 class CommandTable : public ::testing::Test {
@@ -87,6 +105,39 @@ TEST_F(CommandTable, TheReadmeListsEveryCommandWithItsWindows) {
         line += " |";
         EXPECT_NE(readme.find(line), std::string::npos) << line;
     }
+}
+
+TEST_F(CommandTable, TheWebClientNamesEveryCommandAndNoOther) {
+    std::set<std::string> names;
+    for (const auto& row : table_) names.insert(row.name);
+    EXPECT_EQ(values_of(web_seam().at("commands")), names);
+}
+
+TEST(WebSeam, TheWebClientHearsTheShellsEventsByTheirNames) {
+    const std::map<std::string, std::string> events = {
+        {"windowResized", nimbrel::kResizedEvent},
+        {"windowCloseRequested", nimbrel::kCloseRequestedEvent},
+        {"downloadFinished", nimbrel::kDownloadFinishedEvent},
+        {"notificationOpen", notify::kOpenConversationEvent},
+        {"trayStatusChangeRequested", tray::kStatusChangeRequestedEvent},
+        {"traySnapshot", tray::kTraySnapshotEvent},
+        {"agentStatus", tray::kAgentStatusEvent},
+    };
+    const std::map<std::string, std::string> page_events = {
+        {"titlebarMode", core::kTitlebarModeEvent},
+    };
+    const auto seam = web_seam();
+    EXPECT_EQ(seam.at("events").get<decltype(events)>(), events);
+    EXPECT_EQ(seam.at("pageEvents").get<decltype(page_events)>(), page_events);
+}
+
+TEST(WebSeam, TheWebClientShowsTheShellsStatusLabels) {
+    std::map<std::string, std::string> labels;
+    for (const auto status : {tray::AgentStatus::Online, tray::AgentStatus::Busy,
+                              tray::AgentStatus::Away, tray::AgentStatus::Offline}) {
+        labels.emplace(tray::status_name(status), tray::status_label(status));
+    }
+    EXPECT_EQ(web_seam().at("statusLabels").get<decltype(labels)>(), labels);
 }
 
 }  // namespace

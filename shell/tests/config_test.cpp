@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "config/generated_context.h"
-#include "config/main_window_operations.h"
 #include "config/updater_settings.h"
+#include "config/window_operations.h"
 #include "nimbrel/base/minisign.h"
 
 namespace velmora::config {
@@ -71,12 +71,16 @@ TEST(GeneratedContext, PluginSettingsIconsAndAssets) {
     EXPECT_EQ(context.assets.script_hashes.size(), 1u);
 }
 
-TEST(AllowedOperations, MainWindowGetsExactly123AndNoOtherWindowAny) {
+TEST(AllowedOperations, MainWindowGetsExactly123AndThePopupOnlyListens) {
     const auto allowed = build_generated_context({}).allowed_operations;
     EXPECT_EQ(allowed.count("main"), 123u);
-    EXPECT_EQ(allowed.count("tray-menu"), 0u);
-    EXPECT_FALSE(allowed.allows("tray-menu", "event", "listen"));
+    EXPECT_EQ(allowed.count("tray-menu"), 2u);
+    EXPECT_TRUE(allowed.allows("tray-menu", "event", "listen"));
+    EXPECT_TRUE(allowed.allows("tray-menu", "event", "unlisten"));
+    EXPECT_FALSE(allowed.allows("tray-menu", "event", "emit"));
+    EXPECT_FALSE(allowed.allows("tray-menu", "event", "emit_to"));
     EXPECT_FALSE(allowed.allows("tray-menu", "window", "close"));
+    EXPECT_EQ(allowed.count("other"), 0u);
 }
 
 struct OperationCase {
@@ -89,7 +93,7 @@ class MainWindowOperation : public ::testing::TestWithParam<OperationCase> {};
 
 TEST_P(MainWindowOperation, FollowsTheTable) {
     const auto& c = GetParam();
-    EXPECT_EQ(main_window_operations().allows("main", c.area, c.operation), c.allowed)
+    EXPECT_EQ(window_operations().allows("main", c.area, c.operation), c.allowed)
         << c.area << "|" << c.operation;
 }
 

@@ -17,6 +17,14 @@ nimbrel::MaybeError FakeApp::emit_to(std::string_view label, const std::string& 
     return std::nullopt;
 }
 
+std::vector<Emitted> FakeApp::emitted_of(std::string_view event) const {
+    std::vector<Emitted> named;
+    for (const auto& sent : emitted) {
+        if (sent.event == event) named.push_back(sent);
+    }
+    return named;
+}
+
 nimbrel::MaybeError FakeApp::eval(std::string_view label, const std::string& script) {
     if (get_window(label) == nullptr) return "window " + std::string(label) + " not found";
     evaluated.push_back({std::string(label), script});

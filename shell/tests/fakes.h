@@ -213,6 +213,9 @@ class FakeApp : public nimbrel::AppHandle {
         for (auto& task : tasks) task();
     }
 
+    // The events of this name sent so far, in order.
+    std::vector<Emitted> emitted_of(std::string_view event) const;
+
     std::vector<std::function<void()>> pool;
     std::vector<Emitted> emitted;
     std::vector<Evaluated> evaluated;

@@ -52,7 +52,7 @@ class TrayEvents : public TrayFixture {
 
     void sign_in(bool mobile) {
         apply_reported_status(app_, state_, AgentStatus::Busy, true, {"S", mobile});
-        app_.evaluated.clear();
+        app_.emitted.clear();
     }
     void set_popup_ready(bool ready) {
         state_.locked([&](TrayFields& fields) { fields.popup_ready = ready; });
@@ -154,14 +154,15 @@ TEST_F(TrayEvents, TheEndOfThePopupsPageGivesRightClicksToTheNativeMenu) {
 TEST_F(TrayEvents, MenuItemsBecomeRequestsAndQuitIsLogged) {
     sign_in(true);
     on_tray_menu_event(app_, state_, "mobile-notify");
-    ASSERT_EQ(app_.emitted.size(), 1u);
-    EXPECT_EQ(app_.emitted[0].payload.dump(),
+    const auto requests = [this] { return app_.emitted_of(kStatusChangeRequestedEvent); };
+    ASSERT_EQ(requests().size(), 1u);
+    EXPECT_EQ(requests()[0].payload.dump(),
               R"({"scope":"S","requestId":1,"mobilePushWithDesktop":false})");
     // Refused while that request is pending: nothing shown, nothing logged.
     on_tray_menu_event(app_, state_, "status-away");
     on_tray_menu_event(app_, state_, "show");
     on_tray_menu_event(app_, state_, "Quit");
-    EXPECT_EQ(app_.emitted.size(), 1u);
+    EXPECT_EQ(requests().size(), 1u);
     EXPECT_TRUE(diagnostics().empty());
     EXPECT_TRUE(app_.exit_codes.empty());
 

@@ -44,7 +44,9 @@ class StatusReport : public TrayFixture {
     }
     std::vector<std::string> announced() {
         std::vector<std::string> events;
-        for (const auto& e : app_.emitted) events.push_back(e.label + " " + e.payload.dump());
+        for (const auto& e : app_.emitted_of(kAgentStatusEvent)) {
+            events.push_back(e.label + " " + e.payload.dump());
+        }
         return events;
     }
 };
@@ -107,7 +109,7 @@ TEST_F(StatusReport, WhileThePopupIsReadyTheMenuIsLeftAlone) {
     ASSERT_TRUE(report({{"status", "away"}, {"loggedIn", true}}).ok);
     EXPECT_EQ(icon_.icons_set, 2);
     EXPECT_EQ(icon_.menus_set, 0);
-    EXPECT_EQ(app_.emitted.size(), 4u);
+    EXPECT_EQ(app_.emitted_of(kAgentStatusEvent).size(), 4u);
 }
 
 TEST_F(StatusReport, FailuresAnswerTheirTextAfterTheStateIsStored) {
@@ -134,7 +136,6 @@ TEST_F(StatusReport, FailuresAnswerTheirTextAfterTheStateIsStored) {
         app.tray_.decode_error.reset();
         icon_ = testing::FakeTrayIcon({"main", "before", {}, {}, nullptr, nullptr});
         app.emitted.clear();
-        app.evaluated.clear();
         c.arrange(app, icon_);
         const auto answer =
             report({{"status", "away"},
@@ -143,8 +144,9 @@ TEST_F(StatusReport, FailuresAnswerTheirTextAfterTheStateIsStored) {
         EXPECT_FALSE(answer.ok);
         EXPECT_EQ(answer.value, c.error);
         EXPECT_EQ(fields().status, "away");
-        EXPECT_EQ(app.evaluated.size(), 1u);  // the popup already shows the new state
-        EXPECT_TRUE(app.emitted.empty());
+        // The popup already shows the new state; nothing is announced.
+        ASSERT_EQ(app.emitted.size(), 1u);
+        EXPECT_EQ(app.emitted[0].event, kTraySnapshotEvent);
         EXPECT_EQ(icon_.icons_set, c.icons_set);
         EXPECT_EQ(icon_.spec.tooltip, "before");
     }
@@ -161,7 +163,7 @@ TEST_F(StatusReport, OnlyMainMayReportAndWithoutAnIconTheReportStillCounts) {
     const json args = {{"status", "away"}, {"loggedIn", true}};
     EXPECT_TRUE(report_status(state_, context, {"report_status", args}).ok);
     EXPECT_EQ(fields().status, "away");
-    EXPECT_EQ(app.emitted.size(), 1u);
+    EXPECT_EQ(app.emitted_of(kAgentStatusEvent).size(), 1u);
 }
 
 TEST_F(StatusReport, ReadsTheTrayPartAsRecordOrPair) {

@@ -58,8 +58,12 @@ class Tray : public ::testing::Test {
     TrayFields fields() {
         return state_.locked([](TrayFields& fields) { return fields; });
     }
+    // What went to the main window; the popup's snapshots aside.
+    std::vector<testing::Emitted> requests() const {
+        return app_.emitted_of(kStatusChangeRequestedEvent);
+    }
     uint64_t last_request_id() const {
-        return app_.emitted.back().payload["requestId"].get<uint64_t>();
+        return requests().back().payload["requestId"].get<uint64_t>();
     }
 
     testing::FakeApp app_{std::nullopt};
@@ -73,11 +77,12 @@ TEST_F(Tray, RequestGoesToTheMainWindowWithItsKeysInOrder) {
     ASSERT_EQ(request("mobile-notify", true), std::string(kRequestRefused));  // one at a time
     complete("S", 1);
     ASSERT_EQ(request("mobile-notify", false), std::nullopt);
-    ASSERT_EQ(app_.emitted.size(), 2u);
-    EXPECT_EQ(app_.emitted[0].label, "main");
-    EXPECT_EQ(app_.emitted[0].event, "tray:status-change-requested");
-    EXPECT_EQ(app_.emitted[0].payload.dump(), R"({"scope":"S","requestId":1,"status":"away"})");
-    EXPECT_EQ(app_.emitted[1].payload.dump(),
+    const auto sent = requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].label, "main");
+    EXPECT_EQ(sent[0].event, "tray:status-change-requested");
+    EXPECT_EQ(sent[0].payload.dump(), R"({"scope":"S","requestId":1,"status":"away"})");
+    EXPECT_EQ(sent[1].payload.dump(),
               R"({"scope":"S","requestId":2,"mobilePushWithDesktop":false})");
     EXPECT_TRUE(snapshot().pending);
 }
@@ -91,7 +96,7 @@ TEST_F(Tray, RefusalsInTheOrderOfTheirChecks) {
     EXPECT_EQ(request("no-such-action"), std::string(kUnsupportedAction));
     EXPECT_EQ(request("Status-online"), std::string(kUnsupportedAction));
     EXPECT_EQ(request("mobile-notify"), std::string(kUnsupportedAction));
-    EXPECT_TRUE(app_.emitted.empty());
+    EXPECT_TRUE(requests().empty());
     EXPECT_EQ(fields().request_counter, 0u);
 }
 
@@ -128,9 +133,9 @@ TEST_F(Tray, ARefusedRequestPushesNothingEvenWhenItsExpiryCheckChangedTheState) 
     sign_in("S");
     request("status-away");
     now_ += 30s;
-    const size_t pushes = app_.evaluated.size();
+    const size_t pushes = app_.emitted_of(kTraySnapshotEvent).size();
     EXPECT_EQ(request("bogus"), std::string(kUnsupportedAction));
-    EXPECT_EQ(app_.evaluated.size(), pushes);
+    EXPECT_EQ(app_.emitted_of(kTraySnapshotEvent).size(), pushes);
     EXPECT_FALSE(fields().pending_request.has_value());
     EXPECT_EQ(fields().error, kRequestExpired);
 }
@@ -160,9 +165,9 @@ TEST_F(Tray, SigningOutEndsAPendingRequestSilently) {
     sign_in("S", true);
     EXPECT_TRUE(snapshot().mobile_push_with_desktop);
     request("status-away");
-    const size_t emitted = app_.emitted.size();
+    const size_t sent = requests().size();
     sign_out();
-    EXPECT_EQ(app_.emitted.size(), emitted);
+    EXPECT_EQ(requests().size(), sent);
     const auto out = snapshot();
     EXPECT_FALSE(out.pending);
     EXPECT_EQ(out.error, "");
@@ -215,24 +220,27 @@ TEST(TrayWithoutMainWindow, AFailedEmitEndsTheRequestWithTheFailureText) {
     EXPECT_FALSE(fields.pending_request.has_value());
     EXPECT_EQ(fields.error, kSettingFailed);
     EXPECT_EQ(fields.request_counter, 1u);
-    ASSERT_FALSE(app.evaluated.empty());
-    EXPECT_NE(app.evaluated.back().script.find(R"("pending":false,"error":"设置失败，请重试")"),
-              std::string::npos);
+    const auto pushed = app.emitted_of(kTraySnapshotEvent);
+    ASSERT_FALSE(pushed.empty());
+    EXPECT_EQ(pushed.back().payload["pending"], false);
+    EXPECT_EQ(pushed.back().payload["error"], kSettingFailed);
 }
 
-TEST_F(Tray, PushRendersTheSnapshotInThePopupOnly) {
+TEST_F(Tray, PushSendsTheSnapshotToThePopupOnly) {
     sign_in("m:a:f", true);
-    ASSERT_EQ(app_.evaluated.size(), 1u);
-    EXPECT_EQ(app_.evaluated[0].label, kTrayPopupWindow);
-    EXPECT_EQ(app_.evaluated[0].script,
-              "window.renderTrayState && window.renderTrayState("
+    ASSERT_EQ(app_.emitted.size(), 1u);
+    EXPECT_EQ(app_.emitted[0].label, kTrayPopupWindow);
+    EXPECT_EQ(app_.emitted[0].event, kTraySnapshotEvent);
+    EXPECT_EQ(app_.emitted[0].payload.dump(),
               R"({"scope":"m:a:f","status":"busy","loggedIn":true,"mobilePushWithDesktop":true,)"
-              R"("pending":false,"error":""});)");
+              R"("pending":false,"error":""})");
+    // The popup page renders events only: nothing runs in it.
+    EXPECT_TRUE(app_.evaluated.empty());
 
     testing::FakeApp no_popup{std::nullopt};
     TrayState state;
     push_tray_snapshot(no_popup, state);
-    EXPECT_TRUE(no_popup.evaluated.empty());
+    EXPECT_TRUE(no_popup.emitted.empty());
 }
 
 TEST(TrayMenuSnapshotJson, KeepsItsKeyOrderAndWritesUtf8) {

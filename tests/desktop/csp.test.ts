@@ -54,8 +54,9 @@ describe.skipIf(!port)('content security policy in the desktop program', () => {
     const main = await app.mainPage();
     expect(await servedPolicies(main, 'index.html')).toEqual([policy]);
     expect(await servedPolicies(main, 'tray-menu.html')).toEqual([popupPolicy]);
-    // The popup's page works under its own: its script ran and its style sheet applies.
-    const popupWorks = `typeof window.renderTrayState === 'function' &&
+    // The popup's page works under its own: its script ran (it writes the status labels) and its
+    // style sheet applies.
+    const popupWorks = `document.querySelector('[data-status="online"] .status-label').textContent === '在线' &&
       getComputedStyle(document.querySelector('.tray-menu')).borderTopLeftRadius === '12px'`;
     await waitFor(
       async () => (await app.evaluateRaw(popupWorks, 'nimbrel://localhost/tray-menu.html').catch(() => false)) === true,

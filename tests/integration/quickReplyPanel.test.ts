@@ -7,7 +7,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiClient } from '../../web/core/api/client';
 import { saveSession } from '../../web/core/session/localSession';
 import { renderInto, type Rendered } from '../../web/core/widgets/testing/renderInto';
-import { QuickReplyPanel } from '../../web/pages/Workbench/quickReply';
+import { QuickReplyPanel } from '../../web/core/quickReply';
+import { saveSpreadsheet } from '../../web/desktop/saveSpreadsheet';
 import type { Session } from '../../testserver/src/state';
 import { useTestServer } from '../support/testServer';
 
@@ -83,7 +84,7 @@ beforeEach(async () => {
     body: JSON.stringify({ agentId: 'a-1001' }),
   })) as Session;
   saveSession(session.token, { id: 'a-1001', merchantId: 'm-1001', name: '坐席', device: 'desktop', status: 'online' });
-  view = renderInto(createElement(QuickReplyPanel, { onReplySelect }));
+  view = renderInto(createElement(QuickReplyPanel, { saveSpreadsheet, onReplySelect }));
 });
 
 afterEach(() => {

@@ -1,14 +1,4 @@
-import { lazy } from 'react';
 import type { ShellPage } from '../layouts/AgentShell/shellPages';
-
-// Pages never import each other: the settings page gets the workbench's quick-reply library here.
-const QuickReplyLibrary = lazy(() =>
-  import('../pages/Workbench/quickReply').then(({ QuickReplyPanel }) => ({ default: () => <QuickReplyPanel /> })),
-);
-const loadSettings = () =>
-  import('../pages/Settings').then(({ default: Settings }) => ({
-    default: () => <Settings quickReplyLibrary={QuickReplyLibrary} />,
-  }));
 
 /** A menu count wins; the flat count stands in when the menu count is 0 or missing. */
 const menuOrFlat = (menu: unknown, flat: unknown) => (typeof menu === 'number' && menu > 0 ? menu : flat);
@@ -32,8 +22,7 @@ export const SHELL_PAGES: readonly ShellPage[] = [
   {
     path: '/visitors',
     routeName: '访客',
-    // The page takes the workbench's visitor rules from the app (./visitorsPage).
-    load: () => import('./visitorsPage'),
+    load: () => import('../pages/Visitors'),
     rail: { group: 1, label: '访客', icon: 'team' },
   },
   {
@@ -90,5 +79,5 @@ export const SHELL_PAGES: readonly ShellPage[] = [
     rail: { group: 2, label: '机器人', icon: 'robot' },
   },
   // Reached from the rail's settings tool, not from an item.
-  { path: '/settings', routeName: '设置', load: loadSettings },
+  { path: '/settings', routeName: '设置', load: () => import('../pages/Settings') },
 ];

@@ -4,7 +4,7 @@ import { browserBridge } from '../core/desktopPort/browserBridge';
 import { createDesktopVariant } from './desktopBridge';
 import { FakeShell } from './testing/fakeShell';
 import { nimbrelApiFrom } from './nimbrel';
-import { TRAY_STATUS_CHANGE_EVENT } from './trayRequest';
+import { SHELL_EVENTS } from '../core/desktopPort/shellSeam';
 
 function setup() {
   const shell = new FakeShell();
@@ -137,8 +137,8 @@ describe('desktop bridge commands', () => {
     const { shell, bridge } = setup();
     const requests: unknown[] = [];
     await bridge.onTrayStatusChange((request) => requests.push(request));
-    shell.emit(TRAY_STATUS_CHANGE_EVENT, { scope: 's', requestId: '5', status: 'busy' });
-    shell.emit(TRAY_STATUS_CHANGE_EVENT, { scope: 's', requestId: 5, status: 'Busy' });
+    shell.emit(SHELL_EVENTS.trayStatusChangeRequested, { scope: 's', requestId: '5', status: 'busy' });
+    shell.emit(SHELL_EVENTS.trayStatusChangeRequested, { scope: 's', requestId: 5, status: 'Busy' });
     expect(requests).toEqual([{ scope: 's', requestId: 5, status: 'busy' }]);
   });
 });

@@ -3,8 +3,9 @@ import type { NimbrelApi } from './nimbrel';
 import { subscribeNotificationOpen, type ActivationRecord } from './notificationOpen';
 import { createOverlayIconSource, type OverlayIconSource } from './overlayIcon';
 import type { DesktopPlatform } from '../core/desktopPort';
-import { readTrayStatusChange, TRAY_STATUS_CHANGE_EVENT } from './trayRequest';
-import { DOWNLOAD_FINISHED_EVENT, readDownloadOutcome } from './downloadOutcome';
+import { readTrayStatusChange } from './trayRequest';
+import { readDownloadOutcome } from './downloadOutcome';
+import { SHELL_COMMANDS, SHELL_EVENTS } from '../core/desktopPort/shellSeam';
 import { createUnreadBadge } from './unreadBadge';
 
 /** The facade inside the shell: each member is a shell command or an operation on this window. */
@@ -46,18 +47,20 @@ export function createDesktopVariant(
       return { focused, minimized, visible };
     },
     notify: ({ title, body, conversationId, notificationScope, expiresAtMs }) =>
-      command('notify', { title, body: body ?? '', conversationId, notificationScope, expiresAtMs }),
+      command(SHELL_COMMANDS.notify, { title, body: body ?? '', conversationId, notificationScope, expiresAtMs }),
     onNotificationOpen: (scope, handler) => subscribeNotificationOpen(api, activations, scope, handler),
     discardPendingNotificationOpen: async (scope) => {
       const notificationScope = scope.trim();
-      if (notificationScope) await command('discard_pending_notification_open', { notificationScope });
+      if (notificationScope) await command(SHELL_COMMANDS.discardPendingNotificationOpen, { notificationScope });
     },
-    clearConversationNotifications: (conversationId) => command('clear_conversation_notifications', { conversationId }),
-    clearMessageNotifications: () => command('clear_message_notifications'),
+    clearConversationNotifications: (conversationId) =>
+      command(SHELL_COMMANDS.clearConversationNotifications, { conversationId }),
+    clearMessageNotifications: () => command(SHELL_COMMANDS.clearMessageNotifications),
     setUnreadBadge,
-    playNoticeSound: (kind = 'message', preset) => command('play_notice_sound', { kind, preset: preset ?? null }),
-    saveNoticeSound: (kind, bytes) => command('save_notice_sound', { kind, data: Array.from(bytes) }),
-    resetNoticeSound: (kind) => command('reset_notice_sound', { kind }),
+    playNoticeSound: (kind = 'message', preset) =>
+      command(SHELL_COMMANDS.playNoticeSound, { kind, preset: preset ?? null }),
+    saveNoticeSound: (kind, bytes) => command(SHELL_COMMANDS.saveNoticeSound, { kind, data: Array.from(bytes) }),
+    resetNoticeSound: (kind) => command(SHELL_COMMANDS.resetNoticeSound, { kind }),
     setTitlebarColor: async (hex) => {
       const color = String(hex ?? '')
         .trim()
@@ -65,24 +68,29 @@ export function createDesktopVariant(
       if (!color || color === lastTitlebarColor) return;
       lastTitlebarColor = color;
       try {
-        await command('set_titlebar_color', { hex: color });
+        await command(SHELL_COMMANDS.setTitlebarColor, { hex: color });
       } catch (error) {
         lastTitlebarColor = '';
         throw error;
       }
     },
-    speakNotice: (text) => command('speak_notice', { text }),
-    reportStatus: (status, loggedIn, trayState) => command('report_status', { status, loggedIn, trayState }),
+    speakNotice: (text) => command(SHELL_COMMANDS.speakNotice, { text }),
+    reportStatus: (status, loggedIn, trayState) =>
+      command(SHELL_COMMANDS.reportStatus, { status, loggedIn, trayState }),
     onTrayStatusChange: (callback) =>
-      api.listen(TRAY_STATUS_CHANGE_EVENT, (payload) => {
+      api.listen(SHELL_EVENTS.trayStatusChangeRequested, (payload) => {
         const request = readTrayStatusChange(payload);
         if (request) callback(request);
       }),
     completeTrayAction: (request, error) =>
-      command('complete_tray_action', { scope: request.scope, requestId: request.requestId, error: error || null }),
-    logDiagnostic: (event, detail = {}) => command('log_diagnostic', { payload: { event, detail } }),
+      command(SHELL_COMMANDS.completeTrayAction, {
+        scope: request.scope,
+        requestId: request.requestId,
+        error: error || null,
+      }),
+    logDiagnostic: (event, detail = {}) => command(SHELL_COMMANDS.logDiagnostic, { payload: { event, detail } }),
     onDownloadFinished: (callback) =>
-      api.listen(DOWNLOAD_FINISHED_EVENT, (payload) => {
+      api.listen(SHELL_EVENTS.downloadFinished, (payload) => {
         const outcome = readDownloadOutcome(payload);
         if (outcome) callback(outcome);
       }),

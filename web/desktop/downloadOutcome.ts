@@ -1,10 +1,8 @@
 import type { DownloadOutcome } from '../core/desktopPort/bridgeTypes';
 
-/** Raised by the shell once a page download has been written, cancelled or has failed. */
-export const DOWNLOAD_FINISHED_EVENT = 'download:finished';
-
 const STATES = new Set<DownloadOutcome['state']>(['completed', 'cancelled', 'failed']);
 
+/** The shell's word that a page download has been written, cancelled or has failed; null otherwise. */
 export function readDownloadOutcome(payload: unknown): DownloadOutcome | null {
   if (payload === null || typeof payload !== 'object') return null;
   const { fileName, state, error } = payload as Record<string, unknown>;

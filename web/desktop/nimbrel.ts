@@ -15,6 +15,8 @@
  *   view, so no label is sent.
  */
 
+import { SHELL_EVENTS } from '../core/desktopPort/shellSeam';
+
 export type Unlisten = () => void;
 
 interface EventMessage {
@@ -36,10 +38,6 @@ declare global {
     __NIMBREL_INTERNALS__?: NimbrelInternals;
   }
 }
-
-/** Window events the shell sends to the page of the window they concern. */
-export const WINDOW_RESIZED_EVENT = 'nimbrel://resize';
-export const WINDOW_CLOSE_REQUESTED_EVENT = 'nimbrel://close-requested';
 
 export type AttentionKind = 'informational';
 
@@ -134,8 +132,8 @@ function windowApi(invoke: Invoke, listen: NimbrelApi['listen']): NimbrelWindow 
     requestUserAttention: (kind) => act('request_user_attention', { value: kind }),
     setBadgeLabel: (label) => act('set_badge_label', { value: label }),
     setBadgeCount: (count) => act('set_badge_count', { value: count }),
-    onResized: (handler) => listen(WINDOW_RESIZED_EVENT, () => handler()),
-    onCloseRequested: (handler) => listen(WINDOW_CLOSE_REQUESTED_EVENT, () => handler()),
+    onResized: (handler) => listen(SHELL_EVENTS.windowResized, () => handler()),
+    onCloseRequested: (handler) => listen(SHELL_EVENTS.windowCloseRequested, () => handler()),
   };
 }
 

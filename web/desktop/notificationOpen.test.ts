@@ -2,7 +2,8 @@ import { describe, expect, it, vi } from 'vitest';
 import type { NotificationOpen } from '../core/desktopPort/bridgeTypes';
 import { FakeShell } from './testing/fakeShell';
 import { nimbrelApiFrom } from './nimbrel';
-import { NOTIFICATION_OPEN_EVENT, subscribeNotificationOpen, type ActivationRecord } from './notificationOpen';
+import { subscribeNotificationOpen, type ActivationRecord } from './notificationOpen';
+import { SHELL_EVENTS } from '../core/desktopPort/shellSeam';
 
 const open = (activationId: unknown) => ({ conversationId: ' c1 ', notificationScope: ' m:a:f ', activationId });
 
@@ -58,7 +59,7 @@ describe('notification opens', () => {
   it('runs the handler once for an event and a pending answer of one activation, acknowledging both', async () => {
     const { shell, opened, subscribe, acks } = setup(open(5));
     await subscribe();
-    shell.emit(NOTIFICATION_OPEN_EVENT, open(5));
+    shell.emit(SHELL_EVENTS.notificationOpen, open(5));
     await vi.waitFor(() => expect(acks()).toEqual([5, 5]));
     expect(opened).toHaveLength(1);
   });
@@ -80,9 +81,9 @@ describe('notification opens', () => {
       throw 'shell busy';
     });
     await subscribe();
-    shell.emit(NOTIFICATION_OPEN_EVENT, { ...open(4), conversationId: '  ' });
-    shell.emit(NOTIFICATION_OPEN_EVENT, { ...open(4), notificationScope: 42 });
-    shell.emit(NOTIFICATION_OPEN_EVENT, open(6));
+    shell.emit(SHELL_EVENTS.notificationOpen, { ...open(4), conversationId: '  ' });
+    shell.emit(SHELL_EVENTS.notificationOpen, { ...open(4), notificationScope: 42 });
+    shell.emit(SHELL_EVENTS.notificationOpen, open(6));
     await vi.waitFor(() => expect(acks()).toEqual([6]));
     expect(opened.map((item) => item.activationId)).toEqual([6]);
   });
@@ -93,14 +94,14 @@ describe('notification opens', () => {
       throw '通知会话范围不能为空';
     });
     await expect(subscribe()).rejects.toBe('通知会话范围不能为空');
-    expect(shell.listenerCount(NOTIFICATION_OPEN_EVENT)).toBe(0);
+    expect(shell.listenerCount(SHELL_EVENTS.notificationOpen)).toBe(0);
   });
 
   it('stops handling after unsubscribing', async () => {
     const { shell, opened, subscribe } = setup();
     const unsubscribe = await subscribe();
     unsubscribe();
-    shell.emit(NOTIFICATION_OPEN_EVENT, open(8));
+    shell.emit(SHELL_EVENTS.notificationOpen, open(8));
     await Promise.resolve();
     expect(opened).toEqual([]);
   });

@@ -2,8 +2,7 @@ import type { NotificationOpen, Unsubscribe } from '../core/desktopPort/bridgeTy
 import type { NimbrelApi } from './nimbrel';
 import { createSerialQueue } from './serialQueue';
 import { asRecord, trimmedString } from '../core/records/readers';
-
-export const NOTIFICATION_OPEN_EVENT = 'notification:open-conversation';
+import { SHELL_COMMANDS, SHELL_EVENTS } from '../core/desktopPort/shellSeam';
 
 /** Shared by every subscription of the page, so one activation runs its handler only once. */
 export interface ActivationRecord {
@@ -28,11 +27,11 @@ export async function subscribeNotificationOpen(
 ): Promise<Unsubscribe> {
   const notificationScope = scope.trim();
   if (!notificationScope) return () => undefined;
-  await api.invoke('set_notification_open_scope', { notificationScope });
+  await api.invoke(SHELL_COMMANDS.setNotificationOpenScope, { notificationScope });
 
   const enqueue = createSerialQueue();
   const acknowledge = (activationId: number) =>
-    api.invoke('ack_notification_open', { activationId }).then(
+    api.invoke(SHELL_COMMANDS.ackNotificationOpen, { activationId }).then(
       () => undefined,
       () => undefined,
     );
@@ -64,8 +63,8 @@ export async function subscribeNotificationOpen(
   };
 
   // Each open is handled in turn; none of them rejects.
-  const unlisten = await api.listen(NOTIFICATION_OPEN_EVENT, (payload) => void enqueue(() => handle(payload)));
-  const pending = await api.invoke('get_pending_notification_open').catch(() => null);
+  const unlisten = await api.listen(SHELL_EVENTS.notificationOpen, (payload) => void enqueue(() => handle(payload)));
+  const pending = await api.invoke(SHELL_COMMANDS.getPendingNotificationOpen).catch(() => null);
   await enqueue(() => handle(pending));
   return unlisten;
 }

@@ -1,8 +1,6 @@
 import { AgentStatusMeta, type AgentStatus } from '../core/tables/statusTables';
 import type { TrayStatusChangeRequest } from '../core/desktopPort/bridgeTypes';
 
-export const TRAY_STATUS_CHANGE_EVENT = 'tray:status-change-requested';
-
 function readStatus(value: unknown): AgentStatus | undefined {
   const status = typeof value === 'string' ? value.trim().toLowerCase() : '';
   return Object.prototype.hasOwnProperty.call(AgentStatusMeta, status) ? (status as AgentStatus) : undefined;

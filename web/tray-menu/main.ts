@@ -1,19 +1,15 @@
-import { createTrayMenu, type Invoke, type TraySnapshot } from './trayMenu';
+import { loadNimbrelApi } from '../desktop/nimbrel';
+import { createTrayMenu, type TrayBridge } from './trayMenu';
 
-declare global {
-  interface Window {
-    renderTrayState?: (snapshot: TraySnapshot) => void;
+// Outside the shell every call fails, and the page says so in its status line.
+function shellBridge(): TrayBridge {
+  try {
+    return loadNimbrelApi();
+  } catch (error) {
+    const refuse = () => Promise.reject(error);
+    return { invoke: refuse, listen: refuse };
   }
 }
 
-// The shell's command bridge, defined on its own pages before any script runs.
-const invoke: Invoke = (command, args) => {
-  const internals = (window as unknown as { __NIMBREL_INTERNALS__?: { invoke: Invoke } }).__NIMBREL_INTERNALS__;
-  if (!internals) return Promise.reject(new Error('no shell'));
-  return internals.invoke(command, args ?? {});
-};
-
-const menu = createTrayMenu(document, invoke);
-window.renderTrayState = menu.render;
 // The refresh says its own failure in the menu.
-void menu.refresh();
+void createTrayMenu(document, shellBridge()).refresh();

@@ -1,6 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { SHELL_EVENTS } from '../core/desktopPort/shellSeam';
 import { ACTION_FAILED, SAVING, SNAPSHOT_FAILED, createTrayMenu, type TrayMenu, type TraySnapshot } from './trayMenu';
 
 const page = readFileSync(resolve(__dirname, '../tray-menu.html'), 'utf8');
@@ -22,9 +23,17 @@ function setUp(answers: Record<string, (args?: Record<string, unknown>) => Promi
   const invoke = vi.fn((command: string, args?: Record<string, unknown>) =>
     (answers[command] ?? (() => Promise.resolve(null)))(args),
   );
-  const menu = createTrayMenu(document, invoke);
+  // The shell's events by name, each with the page's one handler.
+  const handlers = new Map<string, (payload: unknown) => void>();
+  const unlisten = vi.fn();
+  const listen = vi.fn((event: string, handler: (payload: unknown) => void) => {
+    handlers.set(event, handler);
+    return Promise.resolve(unlisten);
+  });
+  const menu = createTrayMenu(document, { invoke, listen });
   menus.push(menu);
-  return { menu, invoke };
+  const push = (snapshot: TraySnapshot) => handlers.get(SHELL_EVENTS.traySnapshot)?.(snapshot);
+  return { menu, invoke, push, unlisten };
 }
 
 const button = (action: string) => document.querySelector<HTMLButtonElement>(`button[data-action="${action}"]`)!;
@@ -45,6 +54,26 @@ beforeEach(() => {
 afterEach(() => {
   for (const menu of menus.splice(0)) menu.dispose();
   vi.useRealTimers();
+});
+
+describe('tray popup page and the shell', () => {
+  it('labels the status choices from the status table', () => {
+    setUp();
+    const labels = Array.from(document.querySelectorAll('[data-status] .status-label'), (label) => label.textContent);
+    expect(labels).toEqual(['在线', '忙碌', '离开', '离线']);
+  });
+
+  it('renders every snapshot the shell sends, and stops listening when disposed', async () => {
+    const { menu, push, unlisten } = setUp();
+    push(signedIn({ status: 'away', pending: true }));
+    expect(checked()).toEqual(['status-away']);
+    expect(feedback()).toBe(SAVING);
+    push(signedIn());
+    expect(checked()).toEqual(['status-busy']);
+    expect(enabledActions()).toEqual(['status-online', 'status-away', 'status-offline', 'mobile-notify', 'quit']);
+    menu.dispose();
+    await vi.waitFor(() => expect(unlisten).toHaveBeenCalledTimes(1));
+  });
 });
 
 describe('tray popup page', () => {
@@ -145,6 +174,21 @@ describe('tray popup page', () => {
     expect(checked()).toEqual(['status-busy']);
   });
 
+  it('hides on a press beside the panel, and neither hide nor quit asks for a snapshot', async () => {
+    const { invoke } = setUp();
+    document.body.dispatchEvent(new Event('pointerdown', { bubbles: true }));
+    await vi.waitFor(() => expect(invoke).toHaveBeenCalledTimes(1));
+    button('quit').click();
+    await vi.waitFor(() => expect(invoke).toHaveBeenCalledTimes(2));
+    await Promise.resolve();
+    expect(invoke.mock.calls.map(([command, args]) => `${command} ${String(args?.action)}`)).toEqual([
+      'tray_menu_action hide',
+      'tray_menu_action quit',
+    ]);
+  });
+});
+
+describe('tray popup page focus', () => {
   it.each([
     ['ArrowDown', false, 'quit', 'status-online'],
     ['ArrowUp', false, 'status-online', 'quit'],
@@ -169,18 +213,5 @@ describe('tray popup page', () => {
       press(key);
       expect((document.activeElement as HTMLElement).dataset.action).toBe('quit');
     }
-  });
-
-  it('hides on a press beside the panel, and neither hide nor quit asks for a snapshot', async () => {
-    const { invoke } = setUp();
-    document.body.dispatchEvent(new Event('pointerdown', { bubbles: true }));
-    await vi.waitFor(() => expect(invoke).toHaveBeenCalledTimes(1));
-    button('quit').click();
-    await vi.waitFor(() => expect(invoke).toHaveBeenCalledTimes(2));
-    await Promise.resolve();
-    expect(invoke.mock.calls.map(([command, args]) => `${command} ${String(args?.action)}`)).toEqual([
-      'tray_menu_action hide',
-      'tray_menu_action quit',
-    ]);
   });
 });

@@ -1,7 +1,11 @@
 /**
- * The tray popup's page: renders the shell's tray snapshot and turns clicks and keys into the two
- * commands this window may call. It reads no storage and opens no connection of its own.
+ * The tray popup's page: renders the shell's tray snapshot, fetched or sent as an event, and turns
+ * clicks and keys into the two commands this window may call. It reads no storage and opens no
+ * connection of its own.
  */
+import { SHELL_COMMANDS, SHELL_EVENTS } from '../core/desktopPort/shellSeam';
+import { AgentStatusMeta, type AgentStatus } from '../core/tables/statusTables';
+import type { NimbrelApi } from '../desktop/nimbrel';
 
 export interface TraySnapshot {
   scope: string;
@@ -12,7 +16,8 @@ export interface TraySnapshot {
   error?: string;
 }
 
-export type Invoke = (command: string, args?: Record<string, unknown>) => Promise<unknown>;
+/** What the page needs of the shell's bridge. */
+export type TrayBridge = Pick<NimbrelApi, 'invoke' | 'listen'>;
 
 export const SNAPSHOT_FAILED = '暂时不可用，请使用原生托盘菜单';
 export const ACTION_FAILED = '操作未完成，请重试或打开主窗口';
@@ -28,8 +33,8 @@ export interface TrayMenu {
   dispose(): void;
 }
 
-/** Wires the page in `root` to the shell; the caller installs `render` as the shell's renderer. */
-export function createTrayMenu(root: Document, invoke: Invoke): TrayMenu {
+/** Wires the page in `root` to the shell. */
+export function createTrayMenu(root: Document, bridge: TrayBridge): TrayMenu {
   let state: TraySnapshot = {
     scope: '',
     status: 'offline',
@@ -50,6 +55,10 @@ export function createTrayMenu(root: Document, invoke: Invoke): TrayMenu {
   const say = (text: string) => {
     if (feedback) feedback.textContent = text;
   };
+  for (const button of statusButtons()) {
+    const label = button.querySelector('.status-label');
+    if (label) label.textContent = AgentStatusMeta[button.dataset.status as AgentStatus]?.text ?? '';
+  }
 
   const render = (next: TraySnapshot) => {
     state = next;
@@ -71,7 +80,7 @@ export function createTrayMenu(root: Document, invoke: Invoke): TrayMenu {
   // Neither the refresh nor an action rejects: each says its failure in the menu, so the menu's events drop them.
   const refresh = async () => {
     try {
-      render((await invoke('tray_menu_snapshot')) as TraySnapshot);
+      render((await bridge.invoke(SHELL_COMMANDS.trayMenuSnapshot)) as TraySnapshot);
     } catch {
       say(SNAPSHOT_FAILED);
     }
@@ -82,7 +91,7 @@ export function createTrayMenu(root: Document, invoke: Invoke): TrayMenu {
     requesting = true;
     try {
       const enabled = action === 'mobile-notify' ? !state.mobilePushWithDesktop : null;
-      await invoke('tray_menu_action', { scope: state.scope, action, enabled });
+      await bridge.invoke(SHELL_COMMANDS.trayMenuAction, { scope: state.scope, action, enabled });
       if (action !== 'hide' && action !== 'quit' && action !== 'show') await refresh();
     } catch {
       say(ACTION_FAILED);
@@ -146,9 +155,19 @@ export function createTrayMenu(root: Document, invoke: Invoke): TrayMenu {
     { signal },
   );
 
+  // The shell sends a snapshot before every show and after every change. Should listening fail,
+  // the page still fetches one on every focus.
+  const pushes = bridge.listen(SHELL_EVENTS.traySnapshot, (snapshot) => render(snapshot as TraySnapshot));
+  pushes.catch(() => undefined);
+
   const dispose = () => {
     listening.abort();
     clearTimeout(pendingTimer);
+    // A listener that never came needs no ending.
+    void pushes.then(
+      (unlisten) => unlisten(),
+      () => undefined,
+    );
   };
   return { render, refresh, act, dispose };
 }

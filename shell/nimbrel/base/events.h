@@ -4,6 +4,13 @@
 
 namespace nimbrel {
 
+// Events the framework sends to the page of the window they concern.
+inline constexpr const char* kResizedEvent = "nimbrel://resize";
+inline constexpr const char* kCloseRequestedEvent = "nimbrel://close-requested";
+// Sent to the requesting window once a page download has been written, cancelled or has failed:
+// {fileName, state "completed" | "cancelled" | "failed", error?}.
+inline constexpr const char* kDownloadFinishedEvent = "download:finished";
+
 enum class PageLoadPhase { Started, Finished };
 
 struct PageLoadEvent {

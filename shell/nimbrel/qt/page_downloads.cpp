@@ -10,6 +10,7 @@
 #include <QWebEngineProfile>
 
 #include "app.h"
+#include "nimbrel/base/events.h"
 #include "window.h"
 
 namespace nimbrel {

@@ -11,10 +11,6 @@ namespace nimbrel {
 
 class App;
 
-// Event sent to the requesting window once a page download has been written, cancelled or has
-// failed: {fileName, state "completed" | "cancelled" | "failed", error?}.
-inline constexpr const char* kDownloadFinishedEvent = "download:finished";
-
 // Files a page makes itself (blob: and data: addresses, such as an exported spreadsheet). The
 // download goes first into a private staging folder; once complete, the agent picks the target
 // in a save dialog and the file is written there in one atomic step. Other downloads (remote

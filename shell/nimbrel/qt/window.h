@@ -22,10 +22,6 @@ class PageBridge;
 class ResizeEdges;
 class Window;
 
-// Events the framework sends to the page of the window they concern.
-inline constexpr const char* kResizedEvent = "nimbrel://resize";
-inline constexpr const char* kCloseRequestedEvent = "nimbrel://close-requested";
-
 // The engine's reason for a page process's end, as the page-process-end hook gets it.
 std::string termination_reason(QWebEnginePage::RenderProcessTerminationStatus status);
 

@@ -2,7 +2,6 @@ export { buildNotificationScope, toTrimmedText } from './notificationScope';
 export type { NotificationScopeParts } from './notificationScope';
 export {
   RECONNECT_SUMMARY_ID,
-  SHELL_NOTIFICATION_OPEN_EVENT,
   WORKBENCH_NOTIFICATION_OPEN_EVENT,
   clearWorkbenchOpen,
   createOpenGeneration,

@@ -1,7 +1,5 @@
 import { toTrimmedText } from './notificationScope';
 
-/** The shell's event for a clicked toast. */
-export const SHELL_NOTIFICATION_OPEN_EVENT = 'notification:open-conversation';
 /** The in-page event that hands an open to the workbench already on screen. */
 export const WORKBENCH_NOTIFICATION_OPEN_EVENT = 'ondaro:open-conversation-from-notification';
 /** The notice "连接已恢复" opens the conversation list, not a conversation. */

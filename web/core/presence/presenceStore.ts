@@ -7,19 +7,13 @@ import { getAuthToken } from '../session/localSession';
 import { agentSocket, type AgentSocket } from '../realtime/agentSocket';
 import { realtimeEvents } from '../realtime/dispatcher';
 import { RealtimeEvent } from '../realtime/events';
+import { sameValue } from '../records/keepUnchanged';
 import { isRecord } from '../records/readers';
 import { createPublisher, type OwnedStore, type Scheduler } from '../stores/externalStore';
 import { nextFrame } from '../stores/frameScheduler';
 import { browserBridge, type DesktopBridge } from '../desktopPort';
-import {
-  EMPTY_BADGES,
-  bumpBadge,
-  countOf,
-  looksLikeBadges,
-  normalizeWorkbenchBadges,
-  type BadgeKey,
-  type WorkbenchBadges,
-} from './badges';
+import type { WorkbenchBadges } from './badges';
+import { createBadgeKeeper } from './badgeKeeper';
 import {
   INITIAL_STATS,
   mergeAgentEntry,
@@ -30,9 +24,6 @@ import {
 } from './presenceRecords';
 
 export const POLL_INTERVAL_MS = 15000;
-export const BADGE_REFRESH_DELAY_MS = 250;
-/** Under steady traffic the badges are still read at least this often. */
-export const BADGE_REFRESH_MAX_WAIT_MS = 1000;
 export const RECONNECT_REFRESH_DELAY_MS = 1000;
 
 export type PresenceApi = Pick<ApiClientOperations, 'getWorkbenchBootstrap' | 'getWorkbenchBadges'>;
@@ -65,6 +56,13 @@ export interface PresenceSnapshot {
 
 export type PresenceStore = OwnedStore<PresenceSnapshot>;
 
+const defaultDeps = (): PresenceDeps => ({
+  api: { getWorkbenchBootstrap, getWorkbenchBadges },
+  socket: agentSocket,
+  getBridge: () => Promise.resolve(browserBridge),
+  schedule: nextFrame,
+});
+
 const isHidden = () => typeof document !== 'undefined' && document.visibilityState === 'hidden';
 
 /**
@@ -73,128 +71,55 @@ const isHidden = () => typeof document !== 'undefined' && document.visibilitySta
  * order of their own, so a badge trigger voids only the badges of a read under way.
  */
 export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): PresenceStore {
-  const { api, socket, getBridge, schedule } = {
-    api: { getWorkbenchBootstrap, getWorkbenchBadges },
-    socket: agentSocket,
-    getBridge: () => Promise.resolve(browserBridge),
-    schedule: nextFrame,
-    ...overrides,
-  };
+  const { api, socket, getBridge, schedule }: PresenceDeps = { ...defaultDeps(), ...overrides };
   let stats: WorkbenchStats = INITIAL_STATS;
   let onlineVisitorOverride: number | undefined;
-  let badges: WorkbenchBadges = EMPTY_BADGES;
   let agents: AgentPresence[] = [];
   let connected = socket.isConnected();
   let latencyMs = socket.getLatencyMs();
   let sequence = 0;
-  let badgeSequence = 0;
   let statsVersion = 0;
-  let lastBadgeCount: number | undefined;
-  let readsAsked = 0;
-  let heard = { asked: 0, unreadCount: 0 };
-  let handover = 0;
-  let badgeTimer: ReturnType<typeof setTimeout> | undefined;
-  let badgeBurstStart = 0;
   let reconnectTimer: ReturnType<typeof setTimeout> | undefined;
   let polling = false;
   let disposed = false;
 
   const publishedStats = () =>
     onlineVisitorOverride === undefined ? stats : { ...stats, visitors: onlineVisitorOverride };
+  const badgeKeeper = createBadgeKeeper({ api, getBridge, onChange: () => publish() });
+  const { scheduleRefresh: scheduleBadgeRefresh, bump, unreadCountHeard } = badgeKeeper;
+  const publishedFields = (): PublishedFields => ({
+    stats: publishedStats(),
+    badges: badgeKeeper.badges(),
+    agents,
+    connected,
+    latencyMs,
+  });
   const publisher = createPublisher<PresenceSnapshot>(
-    { stats, badges, agents, connected, latencyMs, refresh, setOnlineVisitorCount, unreadCountHeard },
+    { ...publishedFields(), refresh, setOnlineVisitorCount, unreadCountHeard },
     schedule,
   );
   const publish = () => {
-    if (disposed) return;
-    const previous = publisher.getSnapshot();
-    const next = { ...previous, badges, agents, connected, latencyMs };
-    // Keep the stats object while nothing in it changed, so readers of it alone do not re-render.
-    const nextStats = publishedStats();
-    next.stats = shallowEqual(previous.stats, nextStats) ? previous.stats : nextStats;
-    if (
-      Object.keys(next).every((key) => next[key as keyof PresenceSnapshot] === previous[key as keyof PresenceSnapshot])
-    )
-      return;
-    publisher.publish(next);
+    if (!disposed) publishChanges(publisher, publishedFields());
   };
-
-  function setBadges(next: WorkbenchBadges): void {
-    badges = sameRecords(badges, next) ? badges : next;
-    handOverBadgeCount();
-  }
-
-  /** The taskbar badge follows the conversation count; only a newer count cancels one under way. */
-  function handOverBadgeCount(): void {
-    const count = countOf(badges.conversationUnreadCount);
-    if (count === lastBadgeCount) return;
-    lastBadgeCount = count;
-    const mine = (handover += 1);
-    getBridge()
-      .then((bridge) => (mine === handover && !disposed ? bridge.setUnreadBadge(count) : undefined))
-      .catch(() => undefined);
-  }
-
-  function unreadCountHeard(): number {
-    return heard.unreadCount;
-  }
-
-  /** A read's answer of the same sign-in: its conversation count, when no later-asked read answered first. */
-  function hear(asked: number, answered: unknown): void {
-    if (asked < heard.asked || !looksLikeBadges(answered)) return;
-    heard = { asked, unreadCount: countOf(normalizeWorkbenchBadges(answered).conversationUnreadCount) };
-  }
 
   async function refresh(options: { force?: boolean } = {}): Promise<ApiResult> {
     const number = (sequence += 1);
-    const badgeNumber = (badgeSequence += 1);
-    const asked = (readsAsked += 1);
+    const badgeRead = badgeKeeper.startRead();
     const token = getAuthToken();
     const version = statsVersion;
     const result = await api.getWorkbenchBootstrap(options);
     if (getAuthToken() !== token) return result;
     const data = isRecord(result.data) ? result.data : {};
-    hear(asked, data.badges);
+    badgeRead.hear(data.badges);
     if (sequence !== number) return result;
     if (statsVersion === version) stats = statsFrom(data.stats);
     // A badge trigger since the read began: its own badge read follows, the bump stays until then.
-    if (badgeSequence === badgeNumber && looksLikeBadges(data.badges)) setBadges(normalizeWorkbenchBadges(data.badges));
+    badgeRead.apply(data.badges);
     const nextAgents = normalizeAgentList(data.presence);
     // A poll that brings the same records keeps them, so that nothing re-renders for it.
-    if (!sameRecords(agents, nextAgents)) agents = nextAgents;
+    if (!sameValue(agents, nextAgents)) agents = nextAgents;
     publish();
     return result;
-  }
-
-  async function refreshBadges(): Promise<void> {
-    const number = (badgeSequence += 1);
-    const asked = (readsAsked += 1);
-    const token = getAuthToken();
-    const result = await api.getWorkbenchBadges({ force: true });
-    if (getAuthToken() !== token) return;
-    hear(asked, result.data);
-    if (badgeSequence !== number || !looksLikeBadges(result.data)) return;
-    setBadges(normalizeWorkbenchBadges(result.data));
-    publish();
-  }
-
-  /**
-   * A burst of triggers costs one read, after the last of them but no later than the maximum wait
-   * after the first; badges of reads under way are void at once.
-   */
-  function scheduleBadgeRefresh(): void {
-    badgeSequence += 1;
-    const now = Date.now();
-    if (badgeTimer === undefined) badgeBurstStart = now;
-    else clearTimeout(badgeTimer);
-    const delay = Math.min(BADGE_REFRESH_DELAY_MS, badgeBurstStart + BADGE_REFRESH_MAX_WAIT_MS - now);
-    badgeTimer = setTimeout(
-      () => {
-        badgeTimer = undefined;
-        refreshBadges().catch(() => undefined);
-      },
-      Math.max(0, delay),
-    );
   }
 
   function poll(): void {
@@ -212,18 +137,9 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
     publish();
   }
 
-  const bump = (key: BadgeKey) => () => {
-    setBadges(bumpBadge(badges, key));
-    publish();
-    scheduleBadgeRefresh();
-  };
-
   refresh().catch(() => undefined);
   socket.connect();
-  const interval = setInterval(poll, POLL_INTERVAL_MS);
-  window.addEventListener('focus', poll);
-  document.addEventListener('visibilitychange', poll);
-  window.addEventListener(BADGES_REFRESH_EVENT, scheduleBadgeRefresh);
+  const stopWatching = watchPage(poll, scheduleBadgeRefresh);
   const events = realtimeEvents(socket);
   const unsubscribes = [
     events.on(RealtimeEvent.connected, (isConnected) => {
@@ -260,29 +176,46 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
     events.on(RealtimeEvent.ticketStatusUpdated, scheduleBadgeRefresh),
     events.on(RealtimeEvent.ticketAssigned, scheduleBadgeRefresh),
   ];
-  handOverBadgeCount();
+  badgeKeeper.handOverBadgeCount();
 
   return {
     subscribe: publisher.subscribe,
     getSnapshot: publisher.getSnapshot,
     dispose: () => {
       disposed = true;
-      if (badgeTimer !== undefined) clearTimeout(badgeTimer);
+      badgeKeeper.dispose();
       if (reconnectTimer !== undefined) clearTimeout(reconnectTimer);
       sequence += 1;
-      badgeSequence += 1;
-      clearInterval(interval);
-      window.removeEventListener('focus', poll);
-      document.removeEventListener('visibilitychange', poll);
-      window.removeEventListener(BADGES_REFRESH_EVENT, scheduleBadgeRefresh);
+      stopWatching();
       for (const unsubscribe of unsubscribes) unsubscribe();
     },
   };
 }
 
-/** Whether two records read from the server hold the same values (plain data in the same order). */
-function sameRecords(a: unknown, b: unknown): boolean {
-  return JSON.stringify(a) === JSON.stringify(b);
+/** Polls regularly and when the page comes back; the pages' badge event asks for the badges. */
+function watchPage(poll: () => void, refreshBadges: () => void): () => void {
+  const interval = setInterval(poll, POLL_INTERVAL_MS);
+  window.addEventListener('focus', poll);
+  document.addEventListener('visibilitychange', poll);
+  window.addEventListener(BADGES_REFRESH_EVENT, refreshBadges);
+  return () => {
+    clearInterval(interval);
+    window.removeEventListener('focus', poll);
+    document.removeEventListener('visibilitychange', poll);
+    window.removeEventListener(BADGES_REFRESH_EVENT, refreshBadges);
+  };
+}
+
+type PublishedFields = Pick<PresenceSnapshot, 'stats' | 'badges' | 'agents' | 'connected' | 'latencyMs'>;
+
+/** Publishes the fields when one of them changed, keeping the stats object while nothing in it did. */
+function publishChanges(publisher: ReturnType<typeof createPublisher<PresenceSnapshot>>, fields: PublishedFields) {
+  const previous = publisher.getSnapshot();
+  const next = { ...previous, ...fields };
+  // Readers of the stats alone do not re-render for an equal copy.
+  next.stats = shallowEqual(previous.stats, fields.stats) ? previous.stats : fields.stats;
+  const same = (key: string) => next[key as keyof PresenceSnapshot] === previous[key as keyof PresenceSnapshot];
+  if (!Object.keys(next).every(same)) publisher.publish(next);
 }
 
 function shallowEqual(a: Record<string, unknown>, b: Record<string, unknown>): boolean {

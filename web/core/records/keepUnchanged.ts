@@ -1,4 +1,5 @@
-const sameValue = (a: unknown, b: unknown) =>
+/** The same value, or plain data of the same content (the same fields in the same order). */
+export const sameValue = (a: unknown, b: unknown) =>
   a === b || (typeof a === 'object' && typeof b === 'object' && JSON.stringify(a) === JSON.stringify(b));
 
 /**

@@ -1,3 +1,5 @@
+import { STATUS_LABELS } from '../desktopPort/shellSeam';
+
 export interface Option<V extends string = string> {
   label: string;
   value: V;
@@ -12,17 +14,16 @@ export interface AgentStatusInfo {
 }
 
 export const AgentStatusMeta: Readonly<Record<AgentStatus, AgentStatusInfo>> = {
-  online: { text: '在线', color: '#31D0AA', dot: 'success' },
-  busy: { text: '忙碌', color: '#FF9500', dot: 'warning' },
-  away: { text: '离开', color: '#FF3B30', dot: 'default' },
-  offline: { text: '离线', color: '#9CA3AF', dot: 'default' },
+  online: { text: STATUS_LABELS.online, color: '#31D0AA', dot: 'success' },
+  busy: { text: STATUS_LABELS.busy, color: '#FF9500', dot: 'warning' },
+  away: { text: STATUS_LABELS.away, color: '#FF3B30', dot: 'default' },
+  offline: { text: STATUS_LABELS.offline, color: '#9CA3AF', dot: 'default' },
 };
 
+/** The agents page filters by every status but away. */
 export const AgentStatusFilterOptions: readonly Option[] = [
   { label: '全部', value: 'all' },
-  { label: '在线', value: 'online' },
-  { label: '忙碌', value: 'busy' },
-  { label: '离线', value: 'offline' },
+  ...(['online', 'busy', 'offline'] as const).map((value) => ({ label: AgentStatusMeta[value].text, value })),
 ];
 
 export interface TagInfo {

@@ -122,3 +122,8 @@ export function compareExactTimes(a: string | null | undefined, b: string | null
   if (leftSeconds !== rightSeconds) return leftSeconds < rightSeconds ? -1 : 1;
   return leftNanos === partNanos ? 0 : leftNanos < partNanos ? -1 : 1;
 }
+
+/** Whether `a` is strictly later than `b`, as `epochNanos(a) > epochNanos(b)` without bigint; a non-text counts 0. */
+export function isLaterTime(a: unknown, b: unknown): boolean {
+  return compareExactTimes(typeof a === 'string' ? a : '', typeof b === 'string' ? b : '') > 0;
+}

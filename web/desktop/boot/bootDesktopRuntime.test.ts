@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DesktopBridge } from '../../core/desktopPort/bridgeTypes';
 import { browserBridge } from '../../core/desktopPort/browserBridge';
-import { TITLEBAR_MODE_EVENT } from '../frame/titlebarMode';
+import { PAGE_EVENTS } from '../../core/desktopPort/shellSeam';
 import { bootDesktopRuntime } from './bootDesktopRuntime';
 
 const guards = vi.hoisted(() => ({
@@ -64,7 +64,7 @@ describe('bootDesktopRuntime', () => {
   ] as const)('on %s installs %j once the bridge is ready', async (platform, expected) => {
     let ready: (bridge: DesktopBridge) => void = () => undefined;
     const modeEvents = vi.fn();
-    window.addEventListener(TITLEBAR_MODE_EVENT, modeEvents);
+    window.addEventListener(PAGE_EVENTS.titlebarMode, modeEvents);
     const booted = bootDesktopRuntime({
       inShell: true,
       userAgent: AGENTS[platform],
@@ -78,7 +78,7 @@ describe('bootDesktopRuntime', () => {
 
     ready(desktop(platform));
     await booted;
-    window.removeEventListener(TITLEBAR_MODE_EVENT, modeEvents);
+    window.removeEventListener(PAGE_EVENTS.titlebarMode, modeEvents);
     expect(root.dataset.desktopPlatform).toBe(platform);
     expect(root.dataset.windowsTitlebar).toBe(frameless ? 'custom' : undefined);
     expect(modeEvents).toHaveBeenCalledTimes(frameless ? 1 : 0);

@@ -1,72 +1,45 @@
 import { canInstall } from './guardFlags';
-import { overlayRects } from './overlayRects';
-import {
-  CONTROL,
-  COPYABLE_CONTROL,
-  copyableRootOf,
-  EDITABLE_FIELD,
-  editableFieldOf,
-  elementOf,
-  isBlank,
-  selectedRange,
-  selectionEditableRoot,
-} from './selectors';
-import { copyTextOf, textSegments } from './textSegments';
+import { createSelectionOverlay, type SelectionOverlay } from './selectionOverlay';
+import { allowsSelectStart, createPressTracker, targetNode } from './selectionPresses';
+import { editableFieldOf, selectedRange, selectionEditableRoot } from './selectors';
+import { copyTextOf } from './textSegments';
 
-export const SELECTION_OVERLAY_CLASS = 'macNimbrelSelectionOverlay';
 export const TEXT_SELECTION_ROOT_CLASS = 'macNimbrelTextSelection';
 
-// A press on a copyable control that moves this far is a drag, not a click.
-const DRAG_DISTANCE = 4;
-// Pointer slack around text rectangles when telling whether a press lands on copyable text.
-const HIT_SLACK = 1;
-
-type Interaction =
-  { kind: 'idle' } | { kind: 'editable'; field: Element } | { kind: 'copyable'; root: Element } | { kind: 'blocked' };
-
-interface ControlPress {
-  control: Element;
-  dragged: boolean;
-  x: number;
-  y: number;
-}
-
-const IDLE: Interaction = { kind: 'idle' };
-
-function targetNode(event: Event): Node | null {
-  return event.target instanceof Node ? event.target : null;
-}
-
-function pointOnCopyableText(root: Element, x: number, y: number): boolean {
-  const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-  const range = document.createRange();
-  while (walker.nextNode()) {
-    const node = walker.currentNode as Text;
-    if (isBlank(node.data) || !copyableRootOf(node)) continue;
-    range.selectNodeContents(node);
-    const hit = Array.from(range.getClientRects()).some(
-      (rect) =>
-        x >= rect.left - HIT_SLACK &&
-        x <= rect.right + HIT_SLACK &&
-        y >= rect.top - HIT_SLACK &&
-        y <= rect.bottom + HIT_SLACK,
-    );
-    if (hit) return true;
-  }
-  return false;
-}
-
-function isAttached(selection: Selection): boolean {
-  const inPage = (node: Node | null) => node !== null && (node === document || document.documentElement.contains(node));
-  return inPage(selection.anchorNode) && inPage(selection.focusNode);
-}
-
-function touchesControl(selection: Selection | null, control: Element): boolean {
+/** Copies only the copyable text of a selection outside fields; a selection of none is dropped. */
+function copyOnlyCopyableText(event: ClipboardEvent, overlay: SelectionOverlay): void {
+  if (editableFieldOf(targetNode(event))) return;
+  const selection = document.getSelection();
   const range = selectedRange(selection);
-  if (!range) return false;
-  return [range.startContainer, range.endContainer].some((node) => {
-    const element = elementOf(node);
-    return element !== null && control.contains(element);
+  if (!range || selectionEditableRoot(selection)) return;
+  const text = copyTextOf(range);
+  if (!text) {
+    event.preventDefault();
+    overlay.clearSelection();
+    return;
+  }
+  if (!event.clipboardData) return;
+  try {
+    event.clipboardData.setData('text/plain', text);
+    event.preventDefault();
+  } catch {
+    // The engine's own copy goes ahead.
+  }
+}
+
+/** Redraws the overlay whenever the page moves, resizes or changes under it. */
+function redrawOnPageChanges(overlay: SelectionOverlay): void {
+  document.addEventListener('scroll', overlay.scheduleRender, true);
+  window.addEventListener('resize', overlay.scheduleRender);
+  window.addEventListener('focus', overlay.scheduleRender);
+  new MutationObserver((records) => {
+    if (records.some((record) => !overlay.owns(record.target))) overlay.scheduleRender();
+  }).observe(document.body, {
+    attributes: true,
+    attributeFilter: ['aria-hidden', 'class', 'style', 'hidden'],
+    childList: true,
+    characterData: true,
+    subtree: true,
   });
 }
 
@@ -76,98 +49,16 @@ function touchesControl(selection: Selection | null, control: Element): boolean 
  */
 export function installTextSelectionGuard(): void {
   if (!canInstall('__ondaroTextSelectionGuardInstalled') || !document.body) return;
-  const overlay = document.createElement('div');
-  overlay.className = SELECTION_OVERLAY_CLASS;
-  overlay.setAttribute('aria-hidden', 'true');
-  document.body.append(overlay);
+  const overlay = createSelectionOverlay(document.body);
   window.__ondaroTextSelectionGuardInstalled = true;
   document.documentElement.classList.add(TEXT_SELECTION_ROOT_CLASS);
+  const presses = createPressTracker();
 
-  let interaction: Interaction = IDLE;
-  let clearing = false;
-  let frame: number | null = null;
-  let press: ControlPress | null = null;
-
-  const clearSelection = () => {
-    const selection = document.getSelection();
-    if (!selection || selection.rangeCount === 0 || clearing) return;
-    clearing = true;
-    try {
-      selection.removeAllRanges();
-    } finally {
-      clearing = false;
-    }
-    overlay.replaceChildren();
-  };
-
-  const render = () => {
-    const selection = document.getSelection();
-    const range = selectedRange(selection);
-    if (!selection || !range || selectionEditableRoot(selection)) {
-      overlay.replaceChildren();
-      return;
-    }
-    if (!isAttached(selection)) return clearSelection();
-    const segments = textSegments(range);
-    if (segments.length === 0) return clearSelection();
-    const boxes = overlayRects(segments.flatMap((segment) => segment.rects)).map((rect) => {
-      const box = document.createElement('i');
-      box.style.left = `${rect.left}px`;
-      box.style.top = `${rect.top}px`;
-      box.style.width = `${rect.width}px`;
-      box.style.height = `${rect.height}px`;
-      return box;
-    });
-    overlay.replaceChildren(...boxes);
-  };
-
-  // However many events arrive, the overlay is drawn at most once per frame.
-  const scheduleRender = () => {
-    if (frame !== null) return;
-    frame = requestAnimationFrame(() => {
-      frame = null;
-      render();
-    });
-  };
-
+  // A selection made by a press that may select nothing goes again.
   const enforce = () => {
-    if (clearing || interaction.kind !== 'blocked') return;
+    if (overlay.isClearing() || presses.current().kind !== 'blocked') return;
     const selection = document.getSelection();
-    if (selectedRange(selection) && !selectionEditableRoot(selection)) clearSelection();
-  };
-
-  const onMouseDown = (event: MouseEvent) => {
-    if (event.button !== 0) return;
-    press = null;
-    const element = elementOf(targetNode(event));
-    const field = element?.closest(EDITABLE_FIELD);
-    if (field) {
-      interaction = { kind: 'editable', field };
-      return;
-    }
-    const selectionField = selectionEditableRoot(document.getSelection());
-    if (selectionField && element?.closest(CONTROL)) {
-      interaction = { kind: 'editable', field: selectionField };
-      return;
-    }
-    const root = copyableRootOf(element);
-    if (element && root && pointOnCopyableText(root, event.clientX, event.clientY)) {
-      interaction = { kind: 'copyable', root };
-      const control = element.closest(CONTROL);
-      if (control?.matches(COPYABLE_CONTROL)) {
-        press = { control, dragged: false, x: event.clientX, y: event.clientY };
-      }
-      return;
-    }
-    interaction = { kind: 'blocked' };
-  };
-
-  const onMouseMove = (event: MouseEvent) => {
-    scheduleRender();
-    if (press && !press.dragged) {
-      const moved = Math.hypot(event.clientX - press.x, event.clientY - press.y);
-      if (moved >= DRAG_DISTANCE) press.dragged = true;
-    }
+    if (selectedRange(selection) && !selectionEditableRoot(selection)) overlay.clearSelection();
   };
 
   const onMouseUp = (event: MouseEvent) => {
@@ -176,80 +67,39 @@ export function installTextSelectionGuard(): void {
     void Promise.resolve().then(() =>
       requestAnimationFrame(() => {
         enforce();
-        interaction = IDLE;
-        scheduleRender();
+        presses.end();
+        overlay.scheduleRender();
       }),
     );
-    // The click that follows this release still sees the press.
-    setTimeout(() => {
-      press = null;
-    }, 0);
+    presses.forgetPressAfterClick();
   };
 
-  const onClick = (event: MouseEvent) => {
-    const element = elementOf(targetNode(event));
-    if (!press || !element || !press.control.contains(element)) return;
-    if (!press.dragged && !touchesControl(document.getSelection(), press.control)) return;
-    event.preventDefault();
-    event.stopPropagation();
-    press = null;
-  };
-
-  const onSelectStart = (event: Event) => {
-    if (!event.isTrusted) return;
-    if (interaction.kind === 'editable' || interaction.kind === 'copyable') return;
-    if (interaction.kind === 'idle') {
-      const field = editableFieldOf(targetNode(event));
-      const active = document.activeElement;
-      if (field && active && field.contains(active)) return;
-    }
-    event.preventDefault();
-  };
-
-  const onCopy = (event: ClipboardEvent) => {
-    if (editableFieldOf(targetNode(event))) return;
-    const selection = document.getSelection();
-    const range = selectedRange(selection);
-    if (!range || selectionEditableRoot(selection)) return;
-    const text = copyTextOf(range);
-    if (!text) {
-      event.preventDefault();
-      clearSelection();
-      return;
-    }
-    if (!event.clipboardData) return;
-    try {
-      event.clipboardData.setData('text/plain', text);
-      event.preventDefault();
-    } catch {
-      // The engine's own copy goes ahead.
-    }
-  };
-
-  document.addEventListener('mousedown', onMouseDown, true);
-  document.addEventListener('mousemove', onMouseMove, true);
+  document.addEventListener('mousedown', presses.onMouseDown, true);
+  document.addEventListener(
+    'mousemove',
+    (event) => {
+      overlay.scheduleRender();
+      presses.onMouseMove(event);
+    },
+    true,
+  );
   window.addEventListener('mouseup', onMouseUp);
-  document.addEventListener('click', onClick, true);
+  document.addEventListener('click', presses.onClick, true);
   window.addEventListener('blur', () => {
-    interaction = IDLE;
-    overlay.replaceChildren();
+    presses.end();
+    overlay.hide();
   });
-  document.addEventListener('selectstart', onSelectStart, true);
+  document.addEventListener(
+    'selectstart',
+    (event) => {
+      if (!allowsSelectStart(presses.current(), event)) event.preventDefault();
+    },
+    true,
+  );
   document.addEventListener('selectionchange', () => {
     enforce();
-    scheduleRender();
+    overlay.scheduleRender();
   });
-  document.addEventListener('scroll', scheduleRender, true);
-  window.addEventListener('resize', scheduleRender);
-  window.addEventListener('focus', scheduleRender);
-  new MutationObserver((records) => {
-    if (records.some((record) => !overlay.contains(record.target))) scheduleRender();
-  }).observe(document.body, {
-    attributes: true,
-    attributeFilter: ['aria-hidden', 'class', 'style', 'hidden'],
-    childList: true,
-    characterData: true,
-    subtree: true,
-  });
-  document.addEventListener('copy', onCopy, true);
+  redrawOnPageChanges(overlay);
+  document.addEventListener('copy', (event) => copyOnlyCopyableText(event, overlay), true);
 }

@@ -3,7 +3,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DesktopBridge } from '../../core/desktopPort/bridgeTypes';
 import { browserBridge } from '../../core/desktopPort/browserBridge';
-import { TITLEBAR_MODE_EVENT } from './titlebarMode';
+import { PAGE_EVENTS } from '../../core/desktopPort/shellSeam';
 import { rootContainer, WindowsDesktopFrame } from './WindowsDesktopFrame';
 
 const { bridgeRef } = vi.hoisted(() => ({ bridgeRef: { current: undefined as unknown } }));
@@ -69,7 +69,7 @@ function setMode(custom: boolean) {
   if (custom) document.documentElement.dataset.windowsTitlebar = 'custom';
   else delete document.documentElement.dataset.windowsTitlebar;
   act(() => {
-    window.dispatchEvent(new Event(TITLEBAR_MODE_EVENT));
+    window.dispatchEvent(new Event(PAGE_EVENTS.titlebarMode));
   });
 }
 

@@ -1,2 +1,2 @@
 export { rootContainer, WindowsDesktopFrame } from './WindowsDesktopFrame';
-export { isCustomTitlebar, markCustomTitlebar, TITLEBAR_MODE_EVENT } from './titlebarMode';
+export { isCustomTitlebar, markCustomTitlebar } from './titlebarMode';

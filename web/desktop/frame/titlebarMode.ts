@@ -1,7 +1,5 @@
 import { useSyncExternalStore } from 'react';
-
-/** Raised by the shell's title-bar script and by the boot whenever the mode may have changed. */
-export const TITLEBAR_MODE_EVENT = 'Velmora:windows-titlebar-mode';
+import { PAGE_EVENTS } from '../../core/desktopPort/shellSeam';
 
 /** The page draws its own title bar exactly when the root's `windowsTitlebar` key is "custom". */
 export function isCustomTitlebar(): boolean {
@@ -12,12 +10,13 @@ export function isCustomTitlebar(): boolean {
 export function markCustomTitlebar(announce: boolean): void {
   if (typeof document === 'undefined') return;
   document.documentElement.dataset.windowsTitlebar = 'custom';
-  if (announce) window.dispatchEvent(new Event(TITLEBAR_MODE_EVENT));
+  if (announce) window.dispatchEvent(new Event(PAGE_EVENTS.titlebarMode));
 }
 
+// The shell's title-bar script and the boot raise the mode event whenever the mode may have changed.
 function subscribe(onChange: () => void): () => void {
-  window.addEventListener(TITLEBAR_MODE_EVENT, onChange);
-  return () => window.removeEventListener(TITLEBAR_MODE_EVENT, onChange);
+  window.addEventListener(PAGE_EVENTS.titlebarMode, onChange);
+  return () => window.removeEventListener(PAGE_EVENTS.titlebarMode, onChange);
 }
 
 /** The current title-bar mode, re-read on every mode event. */

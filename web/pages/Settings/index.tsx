@@ -1,20 +1,12 @@
 import { Card, Tabs } from 'antd';
-import type { ComponentType } from 'react';
 import { isOwnerFeatureEnabled } from '../../core/access';
 import { useStore } from '../../core/stores';
 import { PageBody, PageFrame, PageHeader } from '../../core/widgets';
 import { settingsSubtitle, settingsTabItems } from './settingsTabs';
 import styles from './Settings.module.css';
 
-export interface SettingsProps {
-  /** The quick-reply library the shortcuts tab shows; the page table hands it over. */
-  quickReplyLibrary?: ComponentType;
-}
-
-const NoLibrary = () => null;
-
 /** The agent's own settings, one tab per area; the visitor tab for owners only. */
-export default function Settings({ quickReplyLibrary = NoLibrary }: SettingsProps) {
+export default function Settings() {
   const { agent, isLogged } = useStore('session');
   const owner = isLogged && isOwnerFeatureEnabled(agent);
   const identityKey = `${agent?.merchantId ?? ''}:${agent?.id ?? ''}`;
@@ -27,7 +19,7 @@ export default function Settings({ quickReplyLibrary = NoLibrary }: SettingsProp
             className={styles.settingsTabs}
             defaultActiveKey="appearance"
             tabBarGutter={28}
-            items={settingsTabItems({ owner, identityKey, QuickReplyLibrary: quickReplyLibrary })}
+            items={settingsTabItems({ owner, identityKey })}
           />
         </Card>
       </PageBody>

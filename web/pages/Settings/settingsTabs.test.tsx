@@ -2,9 +2,7 @@ import { isValidElement, type ReactElement } from 'react';
 import { describe, expect, it } from 'vitest';
 import { settingsSubtitle, settingsTabItems } from './settingsTabs';
 
-const Library = () => null;
-const itemsFor = (owner: boolean, identityKey = 'm-1:a-1') =>
-  settingsTabItems({ owner, identityKey, QuickReplyLibrary: Library });
+const itemsFor = (owner: boolean, identityKey = 'm-1:a-1') => settingsTabItems({ owner, identityKey });
 
 /** The tab's own content inside its loading boundary. */
 const contentOf = (owner: boolean, key: string, identityKey?: string) => {

@@ -1,6 +1,6 @@
 import { BellOutlined, BgColorsOutlined, MessageOutlined, TeamOutlined, UserOutlined } from '@ant-design/icons';
 import { Skeleton, type TabsProps } from 'antd';
-import { lazy, Suspense, type ComponentType, type ReactNode } from 'react';
+import { lazy, Suspense, type ReactNode } from 'react';
 import AppearanceTab from './appearance/AppearanceTab';
 import ProfileTab from './profile/ProfileTab';
 import styles from './Settings.module.css';
@@ -15,7 +15,6 @@ export interface SettingsTabContext {
   owner: boolean;
   /** Merchant id and agent id: tabs keyed by it start over for another identity. */
   identityKey: string;
-  QuickReplyLibrary: ComponentType;
 }
 
 interface SettingsTab {
@@ -36,7 +35,7 @@ const SETTINGS_TABS: readonly SettingsTab[] = [
     key: 'shortcuts',
     label: '快捷回复',
     icon: <MessageOutlined />,
-    content: ({ QuickReplyLibrary }) => <ShortcutsTab Library={QuickReplyLibrary} />,
+    content: () => <ShortcutsTab />,
   },
   {
     key: 'welcome',

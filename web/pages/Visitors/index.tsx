@@ -8,19 +8,16 @@ import { VisitorDrawer } from './components/VisitorDrawer';
 import { VisitorsTable } from './components/VisitorsTable';
 import { isActionable } from './model/visitorActions';
 import { filterRows, NO_FILTERS, type VisitorFilters } from './model/visitorList';
-import type { VisitorServices } from './model/visitorServices';
 import { useVisitorActions } from './useVisitorActions';
 import { useVisitorDetail } from './useVisitorDetail';
 import { useVisitorsData, type CacheListener } from './useVisitorsData';
 import styles from './Visitors.module.css';
 
-export type { VisitorServices } from './model/visitorServices';
-
 /** The merchant's visitors on line now, kept live; invitations, conversation starts and details. */
-export default function Visitors({ services }: { services: VisitorServices }) {
+export default function Visitors() {
   const detailSync = useRef<CacheListener>();
-  const data = useVisitorsData(services, (cache, changed) => detailSync.current?.(cache, changed));
-  const detail = useVisitorDetail(data, services);
+  const data = useVisitorsData((cache, changed) => detailSync.current?.(cache, changed));
+  const detail = useVisitorDetail(data);
   detailSync.current = detail.syncFromCache;
   const actions = useVisitorActions(data);
   const [filters, setFilters] = useState<VisitorFilters>(NO_FILTERS);
@@ -28,7 +25,7 @@ export default function Visitors({ services }: { services: VisitorServices }) {
     (changes: Partial<VisitorFilters>) => setFilters((current) => ({ ...current, ...changes })),
     [],
   );
-  const rows = useMemo(() => filterRows(data.onlineRows, filters, services), [data.onlineRows, filters, services]);
+  const rows = useMemo(() => filterRows(data.onlineRows, filters), [data.onlineRows, filters]);
   const shown = detail.visitor;
   const noneSelected = actions.selected.length === 0;
 
@@ -75,7 +72,6 @@ export default function Visitors({ services }: { services: VisitorServices }) {
             rows={rows}
             loading={data.loading}
             selected={actions.selected}
-            services={services}
             onSelect={actions.setSelected}
             onInvite={actions.invite}
             onStart={actions.startConversation}
@@ -85,7 +81,6 @@ export default function Visitors({ services }: { services: VisitorServices }) {
         <VisitorDrawer
           detail={detail}
           tick={data.tick}
-          services={services}
           actionable={shown !== undefined && isActionable(data.state.list, shown, data.tick)}
           onInvite={actions.invite}
           onStart={actions.startConversation}

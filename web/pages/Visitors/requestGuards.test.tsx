@@ -5,7 +5,6 @@ import type { VisitorSnapshot } from '../../core/api/client';
 import { agentSocket } from '../../core/realtime/agentSocket';
 import { renderInto, type Rendered } from '../../core/widgets/testing/renderInto';
 import type { VisitorRow } from './model/visitorRow';
-import { fakeServices } from './testing/fakeServices';
 import { useVisitorDetail, type VisitorDetail } from './useVisitorDetail';
 import { useVisitorsData, type VisitorsData } from './useVisitorsData';
 
@@ -29,7 +28,7 @@ vi.mock('../../core/stores/StoreRegistryProvider', () => {
 });
 
 const seen = () => new Date(Date.now() - 1000).toISOString();
-const visitor = (id: string) => ({ id, name: `访客${id}`, visitorStatus: 'browsing', lastSeenAt: seen() });
+const visitor = (id: string) => ({ id, name: `顾客${id}`, visitorStatus: 'browsing', lastSeenAt: seen() });
 const snapshot = (...ids: string[]): VisitorSnapshot => ({ ok: true, data: ids.map(visitor), observedAt: seen() });
 const profile = (id: string, item: string) => ({
   ok: true,
@@ -41,8 +40,8 @@ let detail: VisitorDetail;
 let rendered: Rendered | undefined;
 
 function Probe() {
-  data = useVisitorsData(fakeServices, (cache, changed) => detail?.syncFromCache(cache, changed));
-  detail = useVisitorDetail(data, fakeServices);
+  data = useVisitorsData((cache, changed) => detail?.syncFromCache(cache, changed));
+  detail = useVisitorDetail(data);
   return null;
 }
 
@@ -114,6 +113,6 @@ describe('the drawer shows the latest opened visitor only', () => {
     act(() => detail.close());
     await answer(calls.profiles.get('v1'), profile('v1', 'A'));
     expect([detail.open, detail.items]).toEqual([false, []]);
-    expect(detail.remark).toBe('访客v1 当前关注：暂无行为记录');
+    expect(detail.remark).toBe('顾客v1 当前关注：暂无行为记录');
   });
 });

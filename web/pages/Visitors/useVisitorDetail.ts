@@ -6,14 +6,14 @@ import { useAction } from '../../core/widgets';
 import { remarkDraft, trailOf } from './model/visitorActions';
 import { showRemark, storeRow } from './model/visitorList';
 import { mergeRow, type VisitorRow } from './model/visitorRow';
-import type { TrailEvent, VisitorServices } from './model/visitorServices';
+import type { VisitorTimelineEvent } from '../../core/visitors/trailEvents';
 import type { CacheListener, VisitorsData } from './useVisitorsData';
 
 export interface VisitorDetail {
   visitor: VisitorRow | undefined;
   open: boolean;
   items: LabelledItem[];
-  trail: TrailEvent[];
+  trail: VisitorTimelineEvent[];
   remark: string;
   setRemark: (text: string) => void;
   openVisitor: (row: VisitorRow) => void;
@@ -24,15 +24,12 @@ export interface VisitorDetail {
 }
 
 /** The drawer: the latest opened visitor's profile wins; a closed drawer takes no late answer. */
-export function useVisitorDetail(
-  { stateRef, commit }: Pick<VisitorsData, 'stateRef' | 'commit'>,
-  services: VisitorServices,
-): VisitorDetail {
+export function useVisitorDetail({ stateRef, commit }: Pick<VisitorsData, 'stateRef' | 'commit'>): VisitorDetail {
   const { runAction } = useAction();
   const [visitor, setVisitor] = useState<VisitorRow>();
   const [open, setOpen] = useState(false);
   const [items, setItems] = useState<LabelledItem[]>([]);
-  const [trail, setTrail] = useState<TrailEvent[]>([]);
+  const [trail, setTrail] = useState<VisitorTimelineEvent[]>([]);
   const [remark, setRemark] = useState('');
   const sequence = useRef(0);
   const shown = useRef<VisitorRow>();
@@ -68,7 +65,7 @@ export function useVisitorDetail(
         if (mine !== sequence.current || getAuthToken() !== token || !profile) return;
         const now = Date.now();
         const cached = stateRef.current.cache.get(row.id) ?? row;
-        const merged = mergeRow(cached, { ...profile, id: row.id }, now, services);
+        const merged = mergeRow(cached, { ...profile, id: row.id }, now);
         commit(storeRow(stateRef.current, merged, now));
         show(merged);
         setItems(Array.isArray(profile.detailItems) ? profile.detailItems : []);
@@ -77,7 +74,7 @@ export function useVisitorDetail(
         // Without the profile the drawer keeps the row's own fields and the fallback trail.
       }
     },
-    [commit, services, show, stateRef],
+    [commit, show, stateRef],
   );
   // Kept across renders: the table is drawn again only when its props change. The table's row
   // may carry an older sighting than the list's own. The load keeps its own failure.

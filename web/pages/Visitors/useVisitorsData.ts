@@ -18,7 +18,6 @@ import {
   type VisitorListState,
 } from './model/visitorList';
 import type { VisitorRow } from './model/visitorRow';
-import type { VisitorServices } from './model/visitorServices';
 
 const SILENT_REFRESH_MS = 15_000;
 const IDENTITY_SETTINGS_DELAY_MS = 200;
@@ -47,7 +46,7 @@ export interface VisitorsData {
  * "visitor.update" frames between them, and a tick whenever a visitor's sighting grows too old
  * to count as on line. Publishes the online count to the presence store while the page is shown.
  */
-export function useVisitorsData(services: VisitorServices, onCacheChanged: CacheListener): VisitorsData {
+export function useVisitorsData(onCacheChanged: CacheListener): VisitorsData {
   const { message } = App.useApp();
   const setOnlineVisitorCount = useStoreSelector('presence', (presence) => presence.setOnlineVisitorCount);
   const [state, setState] = useState<VisitorListState>(EMPTY_LIST);
@@ -77,7 +76,7 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
         const answer = await ApiClient.refreshVisitors();
         if (!current()) return;
         const now = Date.now();
-        const next = applySnapshot(stateRef.current, answer.data, answer.observedAt || '', cacheAtStart, now, services);
+        const next = applySnapshot(stateRef.current, answer.data, answer.observedAt || '', cacheAtStart, now);
         // A snapshot that brings the same list keeps the tick too, so the table is not drawn again.
         if (next.list !== stateRef.current.list) setTick(now);
         commit(next);
@@ -88,7 +87,7 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
         if (mine === sequence.current) setLoading(false);
       }
     },
-    [commit, message, services],
+    [commit, message],
   );
 
   // Each load below applies its own result and failure.
@@ -113,7 +112,7 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
     });
     const offUpdate = events.on(RealtimeEvent.visitorUpdate, ({ fields: payload }) => {
       const now = Date.now();
-      const next = applyUpdate(stateRef.current, payload, now, services);
+      const next = applyUpdate(stateRef.current, payload, now);
       if (next === stateRef.current) return;
       setTick(now);
       commit(next);
@@ -134,7 +133,7 @@ export function useVisitorsData(services: VisitorServices, onCacheChanged: Cache
       offUpdate();
       offIdentity();
     };
-  }, [commit, load, services]);
+  }, [commit, load]);
 
   // Who is on line changes only when a sighting grows too old (durations keep their own clock),
   // so the tick waits for the next such moment.

@@ -6,13 +6,13 @@ import { ChannelTag, DetailList, type DetailListItem } from '../../../core/widge
 import { OnlineDuration } from '../clock/OnlineDuration';
 import { TRAIL_LIMIT, trailFallback } from '../model/visitorActions';
 import { rowAt, type VisitorRow } from '../model/visitorRow';
-import type { TrailEvent, VisitorServices } from '../model/visitorServices';
+import { trailEventDetail, trailEventView, type VisitorTimelineEvent } from '../../../core/visitors/trailEvents';
+import { effectiveVisitorChannel } from '../../../core/visitors/visitorPresentation';
 import type { VisitorDetail } from '../useVisitorDetail';
 import styles from './VisitorDrawer.module.css';
 
 export interface VisitorDrawerProps {
   detail: VisitorDetail;
-  services: VisitorServices;
   /** Whether the visitor may be invited or called now (by the tick). */
   actionable: boolean;
   tick: number;
@@ -20,13 +20,13 @@ export interface VisitorDrawerProps {
   onStart: (row: VisitorRow) => void;
 }
 
-const eventTime = ({ createdAt }: TrailEvent) =>
+const eventTime = ({ createdAt }: VisitorTimelineEvent) =>
   typeof createdAt === 'string' || typeof createdAt === 'number' ? createdAt : undefined;
 
-function visitorItems(row: VisitorRow, services: VisitorServices, open: boolean): DetailListItem[] {
+function visitorItems(row: VisitorRow, open: boolean): DetailListItem[] {
   return [
     { label: '访客', value: row.name },
-    { label: '渠道', value: <ChannelTag channel={services.visitorDisplayChannel(row) ?? row.channel} /> },
+    { label: '渠道', value: <ChannelTag channel={effectiveVisitorChannel(row) ?? row.channel} /> },
     { label: '设备', value: row.device },
     { label: '当前页面', value: row.page },
     // A closed drawer keeps its content: only the open one follows the clock.
@@ -49,7 +49,7 @@ function visitorItems(row: VisitorRow, services: VisitorServices, open: boolean)
   ];
 }
 
-export function VisitorDrawer({ detail, services, actionable, tick, onInvite, onStart }: VisitorDrawerProps) {
+export function VisitorDrawer({ detail, actionable, tick, onInvite, onStart }: VisitorDrawerProps) {
   const { visitor, open, items, trail, remark, setRemark, close, saveRemark } = detail;
   const title = visitor ? `访客详情 · ${isolatedName(visitor.name)}` : '访客详情';
   const extra = visitor ? (
@@ -76,7 +76,7 @@ export function VisitorDrawer({ detail, services, actionable, tick, onInvite, on
         <div className={styles.visitorDrawerBody}>
           <DetailList
             items={[
-              ...visitorItems(rowAt(visitor, tick), services, open),
+              ...visitorItems(rowAt(visitor, tick), open),
               ...items.map(({ label, value }) => ({ label, value })),
             ]}
           />
@@ -86,14 +86,12 @@ export function VisitorDrawer({ detail, services, actionable, tick, onInvite, on
             {trail.length ? (
               <Timeline
                 items={trail.slice(0, TRAIL_LIMIT).map((event, index) => {
-                  const detailLine = services.trailEventDetail(event);
+                  const detailLine = trailEventDetail(event);
                   return {
                     key: typeof event.id === 'string' ? event.id : `event-${index}`,
                     children: (
                       <div>
-                        <div className={`${styles.visitorEventLabel} copyableText`}>
-                          {services.describeTrailEvent(event).label}
-                        </div>
+                        <div className={`${styles.visitorEventLabel} copyableText`}>{trailEventView(event).label}</div>
                         <div className={`${styles.visitorEventTime} copyableText`}>
                           {formatDateTime(eventTime(event), '—')}
                         </div>

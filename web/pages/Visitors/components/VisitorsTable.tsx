@@ -5,7 +5,7 @@ import { VisitorStateMeta } from '../../../core/tables/statusTables';
 import { ChannelTag, NameText, StatusTag, VisitorAvatar } from '../../../core/widgets';
 import { OnlineDuration } from '../clock/OnlineDuration';
 import type { VisitorRow } from '../model/visitorRow';
-import type { VisitorServices } from '../model/visitorServices';
+import { effectiveVisitorChannel } from '../../../core/visitors/visitorPresentation';
 import styles from './VisitorsTable.module.css';
 
 export interface VisitorsTableProps {
@@ -13,7 +13,6 @@ export interface VisitorsTableProps {
   rows: VisitorRow[];
   loading: boolean;
   selected: string[];
-  services: VisitorServices;
   onSelect: (ids: string[]) => void;
   onInvite: (row: VisitorRow) => void;
   onStart: (row: VisitorRow) => void;
@@ -22,18 +21,11 @@ export interface VisitorsTableProps {
 
 const copyable = (text: string) => <span className="copyableText">{text}</span>;
 
-/** Drawn again only when one of its props changes: a silent refresh that brings only new sightings passes it by. */
-export const VisitorsTable = memo(function VisitorsTable({
-  rows,
-  loading,
-  selected,
-  services,
-  onSelect,
-  onInvite,
-  onStart,
-  onDetail,
-}: VisitorsTableProps) {
-  const columns: TableColumnsType<VisitorRow> = [
+type RowActions = Pick<VisitorsTableProps, 'onInvite' | 'onStart' | 'onDetail'>;
+
+/** The table's columns; each action checks by id whether the visitor is still on line when it is taken. */
+function visitorColumns({ onInvite, onStart, onDetail }: RowActions): TableColumnsType<VisitorRow> {
+  return [
     {
       title: '访客',
       dataIndex: 'name',
@@ -49,7 +41,7 @@ export const VisitorsTable = memo(function VisitorsTable({
       title: '渠道',
       dataIndex: 'channel',
       width: 90,
-      render: (_, row) => <ChannelTag channel={services.visitorDisplayChannel(row) ?? row.channel} iconOnly />,
+      render: (_, row) => <ChannelTag channel={effectiveVisitorChannel(row) ?? row.channel} iconOnly />,
     },
     {
       title: '设备',
@@ -113,7 +105,6 @@ export const VisitorsTable = memo(function VisitorsTable({
       title: '操作',
       key: 'actions',
       width: 180,
-      // Each action checks by id whether the visitor is still on line when it is taken.
       render: (_, row) => (
         <span className={styles.visitorsActions}>
           <Button type="link" size="small" onClick={() => onInvite(row)}>
@@ -129,6 +120,17 @@ export const VisitorsTable = memo(function VisitorsTable({
       ),
     },
   ];
+}
+
+/** Drawn again only when one of its props changes: a silent refresh that brings only new sightings passes it by. */
+export const VisitorsTable = memo(function VisitorsTable({
+  rows,
+  loading,
+  selected,
+  onSelect,
+  ...actions
+}: VisitorsTableProps) {
+  const columns = visitorColumns(actions);
   return (
     <Table<VisitorRow>
       className={styles.visitorsTable}

@@ -1,22 +1,23 @@
 import { firstText, isRecord, type AnyRecord } from '../../../core/records/readers';
 import { compareExactTimes } from '../../../core/text/exactTime';
-import { parseDate } from '../../../core/text/time';
+import {
+  isOnlineForActions,
+  mergePresenceTexts,
+  onlineEndsAt,
+  type PresenceSourceFields,
+  type PresenceTexts,
+  type VisitorPresenceFields,
+} from '../../../core/visitors/visitorPresence';
 
-/** A visitor seen this recently, with a status of being there, is on line. */
-export const ONLINE_WINDOW_MS = 90_000;
+// A visitor record's presence as this page receives it, in every spelling the server writes; what
+// counts as on line is the visitor rules' own judgement, the one the workbench makes.
 
-const ONLINE_STATUSES = new Set(['online', 'browsing', 'chatting', 'invited']);
+const statusTextOf = (record: unknown) => firstText(record, ['visitorStatus', 'visitor_status', 'status']);
 
-export const presenceStatusOf = (record: unknown) =>
-  firstText(record, ['visitorStatus', 'visitor_status', 'status']).toLowerCase();
+export const presenceStatusOf = (record: unknown) => statusTextOf(record).toLowerCase();
 
 export const lastSeenOf = (record: unknown) =>
   firstText(record, ['visitorLastSeenAt', 'visitor_last_seen_at', 'lastSeenAt', 'last_seen_at']);
-
-export interface PresenceSourceFields {
-  visitorPresenceSource?: string;
-  visitorPresenceUpdatedAt?: string;
-}
 
 /** Who reported the presence and when: from the record, else from its nested visitor. */
 export function readPresenceFields(record: unknown): PresenceSourceFields {
@@ -38,33 +39,23 @@ export const presenceTimeOf = (record: unknown) =>
 export const isPresenceLaterThan = (record: unknown, time: string) =>
   compareExactTimes(presenceTimeOf(record), time) > 0;
 
-/** On line at `now`: a status of being there, seen within the last 90 seconds (or later). */
-export function isOnlineAt(record: unknown, now: number): boolean {
-  const until = onlineUntil(record);
-  return until !== undefined && until > now;
+/** The record's presence in the one spelling the visitor rules read. */
+function presenceTextsOf(record: unknown): PresenceTexts {
+  const { visitorPresenceSource = '', visitorPresenceUpdatedAt = '' } = readPresenceFields(record);
+  return {
+    visitorStatus: statusTextOf(record),
+    visitorLastSeenAt: lastSeenOf(record),
+    visitorPresenceSource,
+    visitorPresenceUpdatedAt,
+  };
 }
 
-/** When the record's sighting grows too old to count as on line (ms); none when it never counts. */
-export function onlineUntil(record: unknown): number | undefined {
-  const seen = parseDate(lastSeenOf(record));
-  return ONLINE_STATUSES.has(presenceStatusOf(record)) && seen !== null ? seen.getTime() + ONLINE_WINDOW_MS : undefined;
-}
+/** On line at `now`, as the workbench judges the same visitor. */
+export const isOnlineAt = (record: unknown, now: number) => isOnlineForActions(presenceTextsOf(record), now);
 
-export interface PresenceFields extends PresenceSourceFields {
-  visitorStatus?: string;
-  visitorLastSeenAt?: string;
-}
+/** When a record on line at `now` goes off line as its sighting ages (ms); none when it is not on line or never will. */
+export const onlineUntil = (record: unknown, now: number) => onlineEndsAt(presenceTextsOf(record), now);
 
 /** The presence of the side whose presence time is strictly later, the incoming one on a tie. */
-export function mergePresence(previous: AnyRecord | undefined, incoming: AnyRecord): PresenceFields {
-  const incomingWins = !previous || compareExactTimes(presenceTimeOf(previous), presenceTimeOf(incoming)) <= 0;
-  const [winner, other] = incomingWins ? [incoming, previous] : [previous, incoming];
-  const pick = (read: (record: unknown) => string | undefined) => read(winner) || read(other) || undefined;
-  const merged: PresenceFields = {
-    visitorStatus: pick((record) => firstText(record, ['visitorStatus', 'visitor_status', 'status'])),
-    visitorLastSeenAt: pick(lastSeenOf),
-    visitorPresenceSource: pick((record) => readPresenceFields(record).visitorPresenceSource),
-    visitorPresenceUpdatedAt: pick((record) => readPresenceFields(record).visitorPresenceUpdatedAt),
-  };
-  return merged;
-}
+export const mergePresence = (previous: AnyRecord | undefined, incoming: AnyRecord): VisitorPresenceFields =>
+  mergePresenceTexts(presenceTextsOf(previous), presenceTextsOf(incoming));

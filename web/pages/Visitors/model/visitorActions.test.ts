@@ -1,15 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { fakeServices } from '../testing/fakeServices';
 import { planBatchInvite, startedConversationId, trailFallback, trailOf, workbenchRoute } from './visitorActions';
 import { buildRow } from './visitorRow';
 
 const NOW = Date.parse('2026-12-16T10:00:00.000Z');
 const row = (id: string, msAgo: number, fields: Record<string, unknown> = {}) =>
-  buildRow(
-    { id, visitorStatus: 'browsing', lastSeenAt: new Date(NOW - msAgo).toISOString(), ...fields },
-    NOW,
-    fakeServices,
-  );
+  buildRow({ id, visitorStatus: 'browsing', lastSeenAt: new Date(NOW - msAgo).toISOString(), ...fields }, NOW);
 
 describe('a batch invitation re-checks who is on line', () => {
   const list = [row('v1', 1000), row('v2', 95_000)];

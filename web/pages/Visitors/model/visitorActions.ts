@@ -1,7 +1,7 @@
 import { isRecord, textOf } from '../../../core/records/readers';
 import { isOnlineAt } from './presence';
 import { NO_PAGE, type VisitorRow } from './visitorRow';
-import type { TrailEvent } from './visitorServices';
+import type { VisitorTimelineEvent } from '../../../core/visitors/trailEvents';
 
 export const OFFLINE_WARNING = '访客当前不在线，不能邀请或主动发起会话';
 export const NOTHING_SELECTED = '请先选择需要邀请的访客';
@@ -49,7 +49,7 @@ export const workbenchRoute = (conversationId: string) =>
 export const remarkDraft = (row: VisitorRow) => `${row.name} 当前关注：${row.lastAction}`;
 
 /** The profile's trail: its timeline, else its recent events. */
-export function trailOf(profile: unknown): TrailEvent[] {
+export function trailOf(profile: unknown): VisitorTimelineEvent[] {
   if (!isRecord(profile)) return [];
   const list =
     Array.isArray(profile.timeline) && profile.timeline.length > 0

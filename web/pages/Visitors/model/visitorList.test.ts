@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import { fakeServices } from '../testing/fakeServices';
 import { isOnlineAt, isPresenceLaterThan } from './presence';
 import {
   applySnapshot,
@@ -16,7 +15,6 @@ import { buildRow, mergeRow, rowAt } from './visitorRow';
 
 const NOW = Date.parse('2026-12-16T10:00:00.000Z');
 const iso = (msBefore: number) => new Date(NOW - msBefore).toISOString();
-const services = fakeServices;
 
 const visitor = (id: string, fields: Record<string, unknown> = {}) => ({
   id,
@@ -29,7 +27,7 @@ const visitor = (id: string, fields: Record<string, unknown> = {}) => ({
 });
 
 const snapshot = (records: unknown[], observedAt = iso(0), state: VisitorListState = EMPTY_LIST) =>
-  applySnapshot(state, records, observedAt, state.cache, NOW, services);
+  applySnapshot(state, records, observedAt, state.cache, NOW);
 
 describe('presence times compare to the nanosecond', () => {
   it.each([
@@ -57,17 +55,25 @@ describe('presence times compare to the nanosecond', () => {
   });
 });
 
+const REPORTED = { visitorPresenceSource: 'widget', visitorPresenceUpdatedAt: iso(0) };
+
 describe('the 90 s online rule', () => {
   it.each([
     ['browsing seen 89 s ago', { visitorStatus: 'browsing', lastSeenAt: iso(89_000) }, true],
-    ['browsing seen 90 s ago', { visitorStatus: 'browsing', lastSeenAt: iso(90_000) }, false],
+    ['browsing seen 90 s ago', { visitorStatus: 'browsing', lastSeenAt: iso(90_000) }, true],
+    ['browsing seen 90.001 s ago', { visitorStatus: 'browsing', lastSeenAt: iso(90_001) }, false],
     ['seen in the future', { visitorStatus: 'online', lastSeenAt: iso(-60_000) }, true],
     ['chatting with a capital and blanks', { visitorStatus: ' Chatting ', lastSeenAt: iso(0) }, true],
     ['invited', { status: 'invited', last_seen_at: iso(0) }, true],
-    ['idle', { visitorStatus: 'idle', lastSeenAt: iso(0) }, false],
+    ['idle as the widget reported it', { visitorStatus: 'idle', lastSeenAt: iso(0), ...REPORTED }, false],
+    ['offline as the channel reported it', { visitor_status: 'offline', last_seen_at: iso(0), ...REPORTED }, false],
+    ['idle that no trusted source reported, seen 30 s ago', { visitorStatus: 'idle', lastSeenAt: iso(30_000) }, true],
+    ['idle that no trusted source reported, seen 91 s ago', { visitorStatus: 'idle', lastSeenAt: iso(91_000) }, false],
     ['blocked', { visitorStatus: 'blocked', lastSeenAt: iso(0) }, false],
-    ['no sighting', { visitorStatus: 'browsing' }, false],
-    ['unreadable sighting', { visitorStatus: 'browsing', lastSeenAt: 'gestern' }, false],
+    ['a status of being there and no sighting', { visitorStatus: 'browsing' }, true],
+    ['unreadable sighting', { visitorStatus: 'browsing', lastSeenAt: 'gestern' }, true],
+    ['idle and no sighting', { visitorStatus: 'idle' }, false],
+    ['no status', { lastSeenAt: iso(0) }, false],
   ])('%s: %s', (_name, record, online) => {
     expect(isOnlineAt(record, NOW)).toBe(online);
   });
@@ -82,15 +88,14 @@ describe('the 90 s online rule', () => {
       state,
       { visitorId: 'v1', visitorStatus: 'browsing', lastSeenAt: new Date(later).toISOString() },
       later,
-      services,
     );
     expect(onlineRowsAt(state.list, later).map((row) => row.id)).toEqual(['v1', 'v2']);
   });
 
   it.each([
-    ['the soonest of two sightings', [iso(80_000), iso(30_000)], NOW + 10_000],
-    ['a sighting already too old is passed over', [iso(95_000), iso(30_000)], NOW + 60_000],
-    ['one going at this very moment is passed over', [iso(90_000)], undefined],
+    ['the soonest of two sightings', [iso(80_000), iso(30_000)], NOW + 10_001],
+    ['a sighting already too old is passed over', [iso(95_000), iso(30_000)], NOW + 60_001],
+    ['one going at this very moment is passed over', [iso(90_001)], undefined],
     ['none on line', [], undefined],
   ])('the next tick that drops a visitor: %s', (_name, sightings, next) => {
     const state = snapshot(sightings.map((lastSeenAt, index) => visitor(`v${index}`, { lastSeenAt })));
@@ -113,9 +118,10 @@ describe('a row from a record', () => {
     ['invited', { visitorStatus: 'invited' }, 'chatting'],
     ['online', { visitorStatus: 'online' }, 'browsing'],
     ['chatting, written oddly', { visitorStatus: ' CHATTING ' }, 'chatting'],
-    ['offline', { visitorStatus: 'offline' }, 'idle'],
+    ['offline, as the widget reported it', { visitorStatus: 'offline', ...REPORTED }, 'idle'],
+    ['offline that no trusted source reported, seen 1 s ago', { visitorStatus: 'offline' }, 'browsing'],
   ])('presence %s shows as %s', (_name, fields, status) => {
-    expect(buildRow(visitor('v1', fields), NOW, services).status).toBe(status);
+    expect(buildRow(visitor('v1', fields), NOW).status).toBe(status);
   });
 
   it.each([
@@ -124,7 +130,7 @@ describe('a row from a record', () => {
     ['a remark', { remark: '要发票', lastAction: '浏览' }, 'https://shop.example/Products', '要发票'],
     ['a last action', { lastAction: '浏览 价格页' }, 'https://shop.example/Products', '浏览 价格页'],
   ])('with %s', (_name, fields, page, lastAction) => {
-    const row = buildRow(visitor('v1', fields), NOW, services);
+    const row = buildRow(visitor('v1', fields), NOW);
     expect([row.page, row.lastAction]).toEqual([page, lastAction]);
   });
 });
@@ -134,7 +140,6 @@ describe('merging an incoming record into the kept row', () => {
     undefined,
     visitor('v1', { visitorPresenceUpdatedAt: '2026-12-16T09:59:59.000000002Z', city: '上海', channel: 'wechat' }),
     NOW,
-    services,
   );
 
   it('an older record keeps the newer presence but brings its other fields', () => {
@@ -144,19 +149,24 @@ describe('merging an incoming record into the kept row', () => {
       visitorPresenceUpdatedAt: '2026-12-16T09:59:59.000000001Z',
       tags: ['VIP'],
     };
-    const row = mergeRow(kept, older, NOW, services);
+    const row = mergeRow(kept, older, NOW);
     expect(row).toMatchObject({ status: 'browsing', visitorStatus: 'browsing', tags: ['VIP'] });
   });
 
   it('a record of the same presence time wins', () => {
-    const same = { id: 'v1', visitorStatus: 'offline', visitorPresenceUpdatedAt: '2026-12-16T09:59:59.000000002Z' };
-    expect(mergeRow(kept, same, NOW, services).status).toBe('idle');
+    const same = {
+      id: 'v1',
+      visitorStatus: 'offline',
+      visitorPresenceSource: 'widget',
+      visitorPresenceUpdatedAt: '2026-12-16T09:59:59.000000002Z',
+    };
+    expect(mergeRow(kept, same, NOW).status).toBe('idle');
   });
 
   it('keeps the shown page, city and raw channel unless the record brings its own', () => {
-    const plain = mergeRow(kept, { id: 'v1', page: '/other' }, NOW, services);
+    const plain = mergeRow(kept, { id: 'v1', page: '/other' }, NOW);
     expect(plain).toMatchObject({ page: 'https://shop.example/Products', city: '上海', avatarChannel: 'wechat' });
-    const moved = mergeRow(kept, { id: 'v1', currentPage: '/cart', city: '杭州', channel: 'douyin' }, NOW, services);
+    const moved = mergeRow(kept, { id: 'v1', currentPage: '/cart', city: '杭州', channel: 'douyin' }, NOW);
     expect(moved).toMatchObject({ page: '/cart', city: '杭州', avatarChannel: 'douyin', channel: 'douyin' });
   });
 
@@ -165,8 +175,8 @@ describe('merging an incoming record into the kept row', () => {
     ['a mobile device', { device: 'mobile' }, 'h5', '手机'],
     ['a tablet by its user agent', { userAgent: 'Mozilla/5.0 (iPad; CPU OS 17_0)' }, 'h5', '平板'],
   ])('a visitor with no channel and %s reads the same after a refresh', (_name, fields, channel, device) => {
-    const first = mergeRow(undefined, { id: 'v2', ...fields }, NOW, services);
-    const refreshed = mergeRow(first, { id: 'v2', currentPage: '/cart' }, NOW, services);
+    const first = mergeRow(undefined, { id: 'v2', ...fields }, NOW);
+    const refreshed = mergeRow(first, { id: 'v2', currentPage: '/cart' }, NOW);
     expect([first.channel, first.device]).toEqual([channel, device]);
     expect([refreshed.channel, refreshed.device]).toEqual([channel, device]);
   });
@@ -176,7 +186,7 @@ describe('a refresh keeps what did not change', () => {
   const record = (id: string, fields: Record<string, unknown> = {}) => visitor(id, { channel: 'web', ...fields });
   const first = snapshot([record('v1'), record('v2'), record('v3')]);
   const later = NOW + 15_000;
-  const refresh = (records: unknown[]) => applySnapshot(first, records, iso(-15_000), first.cache, later, services);
+  const refresh = (records: unknown[]) => applySnapshot(first, records, iso(-15_000), first.cache, later);
 
   it('the same data, 15 s later: the same list and rows, and the list as the one on line', () => {
     const next = refresh([record('v1'), record('v2'), record('v3')]);
@@ -198,7 +208,7 @@ describe('a refresh keeps what did not change', () => {
   });
 
   it('an update that changes nothing gives back the same state', () => {
-    expect(applyUpdate(first, { visitorId: 'v1', visitor: record('v1') }, later, services)).toBe(first);
+    expect(applyUpdate(first, { visitorId: 'v1', visitor: record('v1') }, later)).toBe(first);
   });
 });
 
@@ -224,23 +234,27 @@ describe('"visitor.update" between snapshots', () => {
     ['one nanosecond later: put first', 'v9', '2026-12-16T09:59:59.000000006Z', ['v9', 'v1']],
     ['older, for a listed visitor: applied in place', 'v1', '2026-12-16T09:59:58Z', ['v1']],
   ])('%s', (_name, id, presenceAt, listed) => {
-    expect(ids(applyUpdate(base, update(id, presenceAt), NOW, services))).toEqual(listed);
+    expect(ids(applyUpdate(base, update(id, presenceAt), NOW))).toEqual(listed);
   });
 
   it('one that says the visitor left removes the row; one without an id changes nothing', () => {
-    const left = applyUpdate(base, update('v1', iso(0), { visitorStatus: 'offline' }), NOW, services);
+    const left = applyUpdate(
+      base,
+      update('v1', iso(0), { visitorStatus: 'offline', visitorPresenceSource: 'widget' }),
+      NOW,
+    );
     expect(ids(left)).toEqual([]);
     expect(left.cache.get('v1')?.status).toBe('idle');
-    expect(applyUpdate(base, { visitor: { name: '无名' } }, NOW, services)).toBe(base);
+    expect(applyUpdate(base, { visitor: { name: '无名' } }, NOW)).toBe(base);
   });
 
   it('an update that arrives while a refresh runs survives the refresh', () => {
     const cacheAtStart = base.cache;
-    const during = applyUpdate(base, update('v7', iso(0)), NOW, services);
-    const answered = applySnapshot(during, [visitor('v1')], iso(0), cacheAtStart, NOW, services);
+    const during = applyUpdate(base, update('v7', iso(0)), NOW);
+    const answered = applySnapshot(during, [visitor('v1')], iso(0), cacheAtStart, NOW);
     expect(ids(answered)).toEqual(['v1', 'v7']);
     // Without the update, the same answer lists only its own visitors.
-    expect(ids(applySnapshot(base, [visitor('v2')], iso(0), base.cache, NOW, services))).toEqual(['v2']);
+    expect(ids(applySnapshot(base, [visitor('v2')], iso(0), base.cache, NOW))).toEqual(['v2']);
   });
 });
 
@@ -253,7 +267,7 @@ describe('the filters', () => {
     NOW,
   );
   const shown = (filters: Partial<typeof NO_FILTERS>) =>
-    filterRows(rows, { ...NO_FILTERS, ...filters }, services).map((row) => row.id);
+    filterRows(rows, { ...NO_FILTERS, ...filters }).map((row) => row.id);
 
   it.each([
     [{}, ['v1', 'v2']],

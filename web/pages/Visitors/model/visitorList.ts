@@ -1,8 +1,8 @@
 import { keepHeldItems, keepSameItems } from '../../../core/records/keepUnchanged';
 import { isRecord, type AnyRecord, textOf } from '../../../core/records/readers';
+import { effectiveVisitorChannel } from '../../../core/visitors/visitorPresentation';
 import { isOnlineAt, isPresenceLaterThan, onlineUntil } from './presence';
 import { mergeRow, type VisitorRow } from './visitorRow';
-import type { VisitorServices } from './visitorServices';
 
 /** What the page knows of the online visitors. */
 export interface VisitorListState {
@@ -37,7 +37,6 @@ export function applySnapshot(
   observedAt: string,
   cacheAtStart: ReadonlyMap<string, VisitorRow>,
   now: number,
-  services: VisitorServices,
 ): VisitorListState {
   const cache = new Map(state.cache);
   const answered: VisitorRow[] = [];
@@ -45,7 +44,7 @@ export function applySnapshot(
     if (!isRecord(record)) continue;
     const id = textOf(record.id);
     if (!id) continue;
-    const row = mergeRow(cache.get(id), { ...record, id }, now, services);
+    const row = mergeRow(cache.get(id), { ...record, id }, now);
     cache.set(id, row);
     answered.push(row);
   }
@@ -74,17 +73,12 @@ export function updateRecord(payload: unknown): AnyRecord | undefined {
  * snapshot did not list, is from before it and is dropped (the same state comes back, as it
  * does for an update that changes nothing).
  */
-export function applyUpdate(
-  state: VisitorListState,
-  payload: unknown,
-  now: number,
-  services: VisitorServices,
-): VisitorListState {
+export function applyUpdate(state: VisitorListState, payload: unknown, now: number): VisitorListState {
   const record = updateRecord(payload);
   if (!record) return state;
   const id = record.id as string;
   if (state.observedAt && !state.snapshotIds.has(id) && !isPresenceLaterThan(record, state.observedAt)) return state;
-  const row = mergeRow(state.cache.get(id), record, now, services);
+  const row = mergeRow(state.cache.get(id), record, now);
   const at = state.list.findIndex((listed) => listed.id === id);
   let list: readonly VisitorRow[];
   if (!isOnlineAt(row, now)) list = state.list.filter((listed) => listed.id !== id);
@@ -108,8 +102,8 @@ export function storeRow(state: VisitorListState, row: VisitorRow, now: number):
 export function nextOfflineAt(list: readonly VisitorRow[], now: number): number | undefined {
   let next: number | undefined;
   for (const row of list) {
-    const until = onlineUntil(row);
-    if (until !== undefined && until > now && (next === undefined || until < next)) next = until;
+    const until = onlineUntil(row, now);
+    if (until !== undefined && (next === undefined || until < next)) next = until;
   }
   return next;
 }
@@ -149,12 +143,12 @@ export interface VisitorFilters {
 export const NO_FILTERS: VisitorFilters = { search: '', channel: 'all', status: 'all' };
 
 /** The rows the table shows: searched as typed (case and blanks count), by status and channel. */
-export function filterRows(rows: readonly VisitorRow[], filters: VisitorFilters, services: VisitorServices) {
+export function filterRows(rows: readonly VisitorRow[], filters: VisitorFilters) {
   const { search, channel, status } = filters;
   return rows.filter(
     (row) =>
       (status === 'all' || row.status === status) &&
-      (channel === 'all' || services.visitorDisplayChannel(row) === channel) &&
+      (channel === 'all' || effectiveVisitorChannel(row) === channel) &&
       (!search ||
         row.name.includes(search) ||
         row.device.includes(search) ||

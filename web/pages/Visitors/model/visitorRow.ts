@@ -6,7 +6,12 @@ import { firstText, toTagList, type AnyRecord } from '../../../core/records/read
 import type { VisitorState } from '../../../core/tables/statusTables';
 import { formatDuration } from '../../../core/text/time';
 import { isOnlineAt, lastSeenOf, mergePresence, presenceStatusOf, readPresenceFields } from './presence';
-import type { VisitorPresentation, VisitorServices } from './visitorServices';
+import { resolveVisitorDisplayName } from '../../../core/identity/visitorNames';
+import {
+  deriveVisitorPresentation,
+  mergeVisitorPresentation,
+  type VisitorPresentation,
+} from '../../../core/visitors/visitorPresentation';
 
 export const NO_PAGE = '—';
 export const NO_CITY = '未知地区';
@@ -60,9 +65,8 @@ const statusAt = (record: unknown, now: number): VisitorState =>
 export function buildRow(
   record: AnyRecord,
   now: number,
-  services: VisitorServices,
   previous?: VisitorRow,
-  presentation: VisitorPresentation | undefined = services.deriveVisitorPresentation(record),
+  presentation: VisitorPresentation | undefined = deriveVisitorPresentation(record),
 ): VisitorRow {
   const presenceStatus = presenceStatusOf(record);
   const lastSeen = lastSeenOf(record);
@@ -73,7 +77,7 @@ export function buildRow(
   const status = statusAt(record, now);
   const row: VisitorRow = {
     id: firstText(record, ['id']),
-    name: services.resolveVisitorDisplayName(record),
+    name: resolveVisitorDisplayName(record),
     avatarUrl: resolveAssetUrl(firstText(record, ['avatarUrl', 'avatar_url', 'avatar']) || undefined),
     avatarChannel: firstText(record, ['avatarChannel', 'channel']),
     visitorPresentation: presentation,
@@ -108,12 +112,7 @@ export function buildRow(
  * record's own page, and a known city survives records without one. A record that changes
  * nothing but the clock's fields gives back the kept row itself.
  */
-export function mergeRow(
-  previous: VisitorRow | undefined,
-  incoming: AnyRecord,
-  now: number,
-  services: VisitorServices,
-): VisitorRow {
+export function mergeRow(previous: VisitorRow | undefined, incoming: AnyRecord, now: number): VisitorRow {
   const base: AnyRecord = previous
     ? {
         ...previous,
@@ -133,11 +132,8 @@ export function mergeRow(
     ...mergePresence(previousPresence, incoming),
     id: firstText(incoming, ['id', 'visitorId']) || previous?.id,
   };
-  const presentation = services.mergeVisitorPresentation(
-    previous?.visitorPresentation,
-    services.deriveVisitorPresentation(incoming),
-  );
-  return keepUnchanged(previous, buildRow(merged, now, services, previous, presentation), CLOCK_FIELDS);
+  const presentation = mergeVisitorPresentation(previous?.visitorPresentation, deriveVisitorPresentation(incoming));
+  return keepUnchanged(previous, buildRow(merged, now, previous, presentation), CLOCK_FIELDS);
 }
 
 /** How long a row on line at `now` has been: from its arrival, whatever its last sighting. */

@@ -1,6 +1,6 @@
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import { hasRating } from '../model/conversationRating';
-import { conversationPresenceView, visitorPresenceView } from '../model/visitorPresence';
+import { conversationPresenceView, visitorPresenceView } from '../../../core/visitors/visitorPresence';
 import { trimmedString } from '../../../core/records/readers';
 
 /** Who acts: the signed-in agent's id and status ("" when unknown). */

@@ -2,7 +2,7 @@ import { BellOutlined, EyeInvisibleOutlined, SafetyCertificateFilled } from '@an
 import { Badge, Button, Tooltip } from 'antd';
 import { ClockText } from '../clock/ClockText';
 import type { SupportInboxEntry, SystemInboxEntry } from '../inbox/inboxEntries';
-import { relativeTimeText } from '../model/visitorPresence';
+import { relativeTimeText } from '../../../core/visitors/visitorPresence';
 import type { PresenceClock } from '../store/storeTypes';
 import styles from './ConversationList.module.css';
 import supportAvatar from './supportAvatar.svg';

@@ -2,8 +2,8 @@ import { PushpinFilled, PushpinOutlined } from '@ant-design/icons';
 import { Tooltip } from 'antd';
 import type { MenuProps } from 'antd';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
-import { isBlockedStatus } from '../model/visitorPresence';
-import { toggleVisitorFlag, visitorFlagOptions, type VisitorFlagColor } from '../model/visitorFlags';
+import { isBlockedStatus } from '../../../core/visitors/visitorPresence';
+import { toggleVisitorFlag, visitorFlagOptions, type VisitorFlagColor } from '../../../core/visitors/visitorFlags';
 import styles from './ConversationList.module.css';
 import { VisitorFlagIcon } from './VisitorFlagIcon';
 

@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useReducer } from 'react';
 import { ApiClient } from '../../../core/api/client';
 import type { ConversationItem } from '../model/conversationTypes';
-import { conversationPresenceView } from '../model/visitorPresence';
+import { conversationPresenceView } from '../../../core/visitors/visitorPresence';
 import {
   REPLY_STATE_CHANNELS,
   canReplyToConversation,

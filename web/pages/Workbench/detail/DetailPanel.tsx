@@ -4,7 +4,8 @@ import { mergeNoteLists } from '../profile/noteLists';
 import { refreshProfilePresence } from '../profile/profilePresence';
 import type { DodavaviProfile } from '../profile/profileTypes';
 import type { PresenceClock } from '../store/storeTypes';
-import { QuickReplyPanel } from '../quickReply';
+import { QuickReplyPanel } from '../../../core/quickReply';
+import { saveSpreadsheet } from '../../../desktop';
 import { NotesTab } from './NotesTab';
 import { ProfileInfo } from './ProfileInfo';
 import { TicketsTab, type TicketCreateEntry } from './TicketsTab';
@@ -85,6 +86,7 @@ export function DetailPanel(props: DetailPanelProps) {
             <div className={styles.tabBody}>
               <QuickReplyPanel
                 compact
+                saveSpreadsheet={saveSpreadsheet}
                 selectionDisabled={props.replyDisabled ?? false}
                 onReplySelect={(html) => props.onQuickReplySend?.(html)}
               />

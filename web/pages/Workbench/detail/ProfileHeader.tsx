@@ -2,7 +2,7 @@ import { CheckOutlined, CloseOutlined, EditOutlined, MailOutlined, PhoneOutlined
 import { Badge, Button, Input, Space, Tooltip, Typography } from 'antd';
 import { useEffect, useState } from 'react';
 import { NameText, VisitorAvatar } from '../../../core/widgets';
-import type { PresenceView } from '../model/visitorPresence';
+import type { PresenceView } from '../../../core/visitors/visitorPresence';
 import type { DodavaviProfile } from '../profile/profileTypes';
 import styles from './DetailPanel.module.css';
 

@@ -1,6 +1,6 @@
 import { useClock } from '../clock/ClockText';
 import type { ConversationItem } from '../model/conversationTypes';
-import { visitorPresenceDisplay } from '../model/visitorPresence';
+import { visitorPresenceDisplay } from '../../../core/visitors/visitorPresence';
 import type { DodavaviProfile } from '../profile/profileTypes';
 import type { PresenceClock } from '../store/storeTypes';
 import { ProfileHeader } from './ProfileHeader';

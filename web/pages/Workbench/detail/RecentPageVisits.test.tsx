@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ApiResult } from '../../../core/api/apiError';
 import { saveSession } from '../../../core/session/localSession';
 import { renderInto, type Rendered } from '../../../core/widgets/testing/renderInto';
-import type { VisitorTimelineEvent } from '../profile/profileTypes';
+import type { VisitorTimelineEvent } from '../../../core/visitors/trailEvents';
 import { RecentPageVisits } from './RecentPageVisits';
 import type { PageVisitsApi } from './usePageVisits';
 

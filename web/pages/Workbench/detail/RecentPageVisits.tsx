@@ -2,7 +2,7 @@ import { DownOutlined } from '@ant-design/icons';
 import { Button, Timeline } from 'antd';
 import { memo, useId, useMemo, useState, type KeyboardEvent } from 'react';
 import { formatMonthDayTime } from '../../../core/text/time';
-import type { VisitorTimelineEvent } from '../profile/profileTypes';
+import type { VisitorTimelineEvent } from '../../../core/visitors/trailEvents';
 import { displayAddress } from './displayAddress';
 import { pageSignature } from './pageVisits';
 import { usePageVisits, type PageVisitsApi } from './usePageVisits';

@@ -1,6 +1,6 @@
 import { toMillis } from '../../../core/text/time';
-import { eventNameOf } from '../profile/trailEvents';
-import type { VisitorTimelineEvent } from '../profile/profileTypes';
+import { eventNameOf } from '../../../core/visitors/trailEvents';
+import type { VisitorTimelineEvent } from '../../../core/visitors/trailEvents';
 
 export const PAGE_VISIT_LIMIT = 10;
 

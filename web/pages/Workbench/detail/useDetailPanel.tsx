@@ -12,7 +12,7 @@ import { createRemarkActions } from '../followUp/remarks';
 import { RemarkDialog } from '../followUp/RemarkDialog';
 import { useVisitorTrail } from '../followUp/useVisitorTrail';
 import { VisitorTrailDialog } from '../followUp/VisitorTrailDialog';
-import type { VisitorTimelineEvent } from '../profile/profileTypes';
+import type { VisitorTimelineEvent } from '../../../core/visitors/trailEvents';
 import { actRefusal } from '../actions/guards';
 import { canReplyToConversation, replyGateInputs } from '../replyGates/replyGate';
 import { useCreateTicket } from './useCreateTicket';

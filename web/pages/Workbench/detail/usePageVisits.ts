@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import type { ApiClientOperations } from '../../../core/api/client';
 import { getAuthToken } from '../../../core/session/localSession';
-import type { VisitorTimelineEvent } from '../profile/profileTypes';
+import type { VisitorTimelineEvent } from '../../../core/visitors/trailEvents';
 import { failureText } from '../store/failureText';
 import { PAGE_VISIT_LIMIT, readPageVisits } from './pageVisits';
 

@@ -18,9 +18,10 @@ import { ChannelTag, DetailList } from '../../../core/widgets';
 import { ClockText } from '../clock/ClockText';
 import { CopyableAddress } from '../detail/CopyableAddress';
 import type { ConversationItem } from '../model/conversationTypes';
-import { relativeTimeText } from '../model/visitorPresence';
-import type { DodavaviProfile, VisitorTimelineEvent } from '../profile/profileTypes';
-import { sourceLabel, trailEventDetail, trailEventView, type TrailIcon } from '../profile/trailEvents';
+import { relativeTimeText } from '../../../core/visitors/visitorPresence';
+import type { VisitorTimelineEvent } from '../../../core/visitors/trailEvents';
+import type { DodavaviProfile } from '../profile/profileTypes';
+import { sourceLabel, trailEventDetail, trailEventView, type TrailIcon } from '../../../core/visitors/trailEvents';
 import type { PresenceClock } from '../store/storeTypes';
 
 const ICONS: Readonly<Record<TrailIcon, ReactNode>> = {

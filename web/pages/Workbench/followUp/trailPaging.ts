@@ -1,6 +1,6 @@
 import { isRecord } from '../../../core/records/readers';
-import { mergeTrailEvents } from '../profile/trailEvents';
-import type { VisitorTimelineEvent } from '../profile/profileTypes';
+import { mergeTrailEvents } from '../../../core/visitors/trailEvents';
+import type { VisitorTimelineEvent } from '../../../core/visitors/trailEvents';
 
 export interface TrailPage {
   events: VisitorTimelineEvent[];

@@ -1,7 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ApiClientOperations } from '../../../core/api/client';
 import { failureText } from '../store/failureText';
-import type { DodavaviProfile, VisitorTimelineEvent } from '../profile/profileTypes';
+import type { VisitorTimelineEvent } from '../../../core/visitors/trailEvents';
+import type { DodavaviProfile } from '../profile/profileTypes';
 import { applyTrailAnswer } from './trailPaging';
 
 export type TrailApi = Pick<ApiClientOperations, 'listVisitorTimeline'>;

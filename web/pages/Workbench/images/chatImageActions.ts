@@ -1,4 +1,5 @@
 import { getApiBaseUrl } from '../../../core/api/apiBase';
+import { SHELL_COMMANDS } from '../../../core/desktopPort/shellSeam';
 import { isDesktopShell } from '../../../desktop';
 import { loadNimbrelApi } from '../../../desktop/nimbrel';
 import { checkChatImageUrl, fetchChatImage } from './chatImageFetch';
@@ -27,7 +28,7 @@ function errorName(error: unknown): string | undefined {
 /** Puts the image on the clipboard: the shell's download on the desktop, the page's own in a browser. */
 export async function copyChatImage(url: string): Promise<void> {
   if (isDesktopShell) {
-    await invokeShell('copy_image_to_clipboard', { url: shellAddress(url) });
+    await invokeShell(SHELL_COMMANDS.copyImageToClipboard, { url: shellAddress(url) });
     return;
   }
   if (!window.isSecureContext) throw new Error('复制图片需要通过 HTTPS 或 localhost 打开网页');
@@ -133,7 +134,7 @@ export async function saveChatImage(url: string, fileName: string): Promise<bool
       },
     });
     if (typeof path !== 'string' || !path) return false;
-    await invokeShell('save_image_to_path', { url: address, path });
+    await invokeShell(SHELL_COMMANDS.saveImageToPath, { url: address, path });
     return true;
   }
   checkChatImageUrl(url);

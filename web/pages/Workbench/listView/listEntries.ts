@@ -1,6 +1,6 @@
 import { compareConversationRows, conversationSortTime } from '../model/conversationOrder';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
-import { visitorPresenceDisplay } from '../model/visitorPresence';
+import { visitorPresenceDisplay } from '../../../core/visitors/visitorPresence';
 import { groupKey } from './groupConversations';
 import { rowChangesBetween, type RowChanges } from './listRows';
 import { rowIds } from './pins';

@@ -15,9 +15,9 @@ import { VisitorFlagIcon } from '../components/VisitorFlagIcon';
 import { hasRating } from '../model/conversationRating';
 import type { ConversationItem } from '../model/conversationTypes';
 import type { PresenceClock } from '../store/storeTypes';
-import { visitorFlagOptions } from '../model/visitorFlags';
-import { conversationPresenceDisplay } from '../model/visitorPresence';
-import { effectiveVisitorChannel } from '../model/visitorPresentation';
+import { visitorFlagOptions } from '../../../core/visitors/visitorFlags';
+import { conversationPresenceDisplay } from '../../../core/visitors/visitorPresence';
+import { effectiveVisitorChannel } from '../../../core/visitors/visitorPresentation';
 import {
   blockItemDisabled,
   headerFlags,

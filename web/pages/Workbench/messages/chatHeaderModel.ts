@@ -6,7 +6,7 @@ import {
   conversationPresenceView,
   isBlockedStatus,
   visitorPresenceDisplay,
-} from '../model/visitorPresence';
+} from '../../../core/visitors/visitorPresence';
 
 /** What the header reads of the view around it. */
 export interface HeaderContext {

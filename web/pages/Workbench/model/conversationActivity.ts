@@ -3,7 +3,7 @@ import { formatTimeHm } from '../../../core/text/time';
 import type { ConversationItem, VisitorActivity } from './conversationTypes';
 import { firstPresent, firstText, read } from '../../../core/records/readers';
 import { isoTimeOrUnset, millisOf } from './times';
-import { hasTrustedPresence, isBlockedStatus, mergeVisitorPresence } from './visitorPresence';
+import { hasTrustedPresence, isBlockedStatus, mergeVisitorPresence } from '../../../core/visitors/visitorPresence';
 import { wechatEmojiToText } from './wechatEmoji';
 
 export type ActivityPatch = Partial<Pick<ConversationItem, 'lastAgentReplyAt' | 'lastVisitorMessageAt'>>;

@@ -2,10 +2,10 @@ import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import type { ConversationItem } from './conversationTypes';
 import { filledOr, overlay } from '../../../core/records/readers';
 import { millisOf } from './times';
-import { newerVisitorFlag, readItemFlag } from './visitorFlags';
+import { newerVisitorFlag, readItemFlag } from '../../../core/visitors/visitorFlags';
 import { mergeVisitorDisplayName } from '../../../core/identity/visitorNames';
-import { settleItemPresence } from './visitorPresence';
-import { mergeVisitorPresentation } from './visitorPresentation';
+import { settleItemPresence } from '../../../core/visitors/visitorPresence';
+import { mergeVisitorPresentation } from '../../../core/visitors/visitorPresentation';
 
 const isClosed = (item: ConversationItem) => item.status === 'closed';
 

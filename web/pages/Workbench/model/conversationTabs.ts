@@ -2,7 +2,7 @@ import { isWorkbenchConversation } from './conversationStatus';
 import type { ConversationItem, WorkbenchTab } from './conversationTypes';
 import { normalizeConversation } from './normalizeConversation';
 import { millisOf, utc8DayNumber } from './times';
-import { visitorPresenceDisplay } from './visitorPresence';
+import { visitorPresenceDisplay } from '../../../core/visitors/visitorPresence';
 
 /** Something happened to the conversation on today's calendar day in UTC+8. */
 export function hadActivityToday(item: ConversationItem, now: number = Date.now()): boolean {

@@ -1,5 +1,5 @@
 import type { VisitorIdentity } from '../../../core/identity/visitorIdentity';
-import type { VisitorPresentation } from './visitorPresentation';
+import type { VisitorPresentation } from '../../../core/visitors/visitorPresentation';
 
 export type ConversationStatus = 'active' | 'queue' | 'closed';
 export type WorkbenchTab = 'mine' | 'queue' | 'recent';

@@ -21,10 +21,10 @@ import {
   type Keys,
 } from '../../../core/records/readers';
 import { isoTimeOrUnset, rawTimeText } from './times';
-import { readVisitorFlag } from './visitorFlags';
+import { readVisitorFlag } from '../../../core/visitors/visitorFlags';
 import { resolveVisitorDisplayName } from '../../../core/identity/visitorNames';
-import { deriveVisitorPresentation } from './visitorPresentation';
-import { presenceSourceFields } from './visitorPresence';
+import { deriveVisitorPresentation } from '../../../core/visitors/visitorPresentation';
+import { presenceSourceFields } from '../../../core/visitors/visitorPresence';
 
 const VISITOR_AVATAR_KEYS = keyList(['avatarUrl', 'avatar_url', 'avatar']);
 const RECORD_AVATAR_KEYS = keyList([

@@ -1,4 +1,4 @@
-import { compareExactTimes, epochNanos, plainUtcMillis } from '../../../core/text/exactTime';
+import { epochNanos, plainUtcMillis } from '../../../core/text/exactTime';
 import { parseDate, toMillis } from '../../../core/text/time';
 
 /** Milliseconds since 1970 of a time text or number; missing or unreadable counts 0. */
@@ -15,11 +15,6 @@ export function millisOf(value: unknown): number {
 /** The exact instant of a server time text, to the nanosecond; anything else counts 0. */
 export function nanosOf(value: unknown): bigint {
   return typeof value === 'string' ? epochNanos(value) : 0n;
-}
-
-/** Whether `a` is strictly later than `b`, as `nanosOf(a) > nanosOf(b)` without bigint. */
-export function isLaterTime(a: unknown, b: unknown): boolean {
-  return compareExactTimes(typeof a === 'string' ? a : '', typeof b === 'string' ? b : '') > 0;
 }
 
 /** Already in the form `toISOString` writes, on a day that every month has: nothing to convert. */

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { normalizeConversation } from '../model/normalizeConversation';
 import { NOW } from '../model/fixtures';
 import { profileFromDodavavi, profileFromVisitor } from './buildProfile';
-import { mergeTrailEvents, sourceLabel, trailEventDetail, trailEventView } from './trailEvents';
+import { mergeTrailEvents, sourceLabel, trailEventDetail, trailEventView } from '../../../core/visitors/trailEvents';
 
 // The list shows the numbered name it was given, as a page item does.
 const conversation = (fields: Record<string, unknown> = {}) => ({

@@ -4,19 +4,17 @@ import { formatDateTime, toIsoString } from '../../../core/text/time';
 import { channelOrFallback, numberOrUnset } from '../model/conversationHelpers';
 import { normalizeNoteTimeline } from '../model/conversationText';
 import type { ConversationItem } from '../model/conversationTypes';
-import { readPromotionFields } from '../model/promotionFields';
+import { eventObjects, eventText, keyMatch } from '../../../core/visitors/eventLookups';
+import { readPromotionFields } from '../../../core/visitors/promotionFields';
 import { isRecord, type AnyRecord, textOf } from '../../../core/records/readers';
 import { isNumberedVisitorName, resolveVisitorDisplayName } from '../../../core/identity/visitorNames';
-import { deriveVisitorPresentation, mergeVisitorPresentation } from '../model/visitorPresentation';
+import { deriveVisitorPresentation, mergeVisitorPresentation } from '../../../core/visitors/visitorPresentation';
 import {
   recordOrUnset,
   contextObjects,
-  eventObjects,
-  eventText,
   firstEventAddress,
   firstUsable,
   firstUsableText,
-  keyMatch,
   keywordList,
   arrayOrEmpty,
 } from './lookups';

@@ -2,8 +2,8 @@ import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import { keepUnchanged } from '../../../core/records/keepUnchanged';
 import type { ConversationItem } from '../model/conversationTypes';
 import { mergeVisitorDisplayName } from '../../../core/identity/visitorNames';
-import { mergeVisitorPresence } from '../model/visitorPresence';
-import { mergeVisitorPresentation } from '../model/visitorPresentation';
+import { mergeVisitorPresence } from '../../../core/visitors/visitorPresence';
+import { mergeVisitorPresentation } from '../../../core/visitors/visitorPresentation';
 import type { DodavaviProfile } from './profileTypes';
 
 /**

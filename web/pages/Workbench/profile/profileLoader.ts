@@ -1,6 +1,6 @@
 import type { ApiClientOperations } from '../../../core/api/client';
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
-import { mergeProfilePresence } from '../model/visitorPresence';
+import { mergeProfilePresence } from '../../../core/visitors/visitorPresence';
 import { createPublisher } from '../../../core/stores/externalStore';
 import type { ConversationItem } from '../model/conversationTypes';
 import { findConversation, mapConversations } from '../store/conversationLists';
@@ -12,7 +12,7 @@ import type { ProfileChange } from './keptProfiles';
 import { rememberProfile } from './profileMemo';
 import { refreshProfilePresence } from './profilePresence';
 import type { DodavaviProfile } from './profileTypes';
-import { mergeTrailEvents } from './trailEvents';
+import { mergeTrailEvents } from '../../../core/visitors/trailEvents';
 
 export type ProfileApi = Pick<ApiClientOperations, 'getVisitorProfile' | 'getDodavavi'>;
 

@@ -1,6 +1,6 @@
 import { applyVisitorIdentity, visitorStyleKey } from '../../../core/identity/visitorIdentity';
 import type { ConversationItem } from '../model/conversationTypes';
-import { mergeVisitorPresentation } from '../model/visitorPresentation';
+import { mergeVisitorPresentation } from '../../../core/visitors/visitorPresentation';
 import { conversationWithProfile } from './conversationWithProfile';
 import { refreshProfilePresence } from './profilePresence';
 import type { DodavaviProfile } from './profileTypes';

@@ -1,5 +1,5 @@
 import type { ConversationItem } from '../model/conversationTypes';
-import { mergeProfilePresence } from '../model/visitorPresence';
+import { mergeProfilePresence } from '../../../core/visitors/visitorPresence';
 import type { DodavaviProfile } from './profileTypes';
 
 /** The profile with the newest presence of its cached copy and of its conversation. */

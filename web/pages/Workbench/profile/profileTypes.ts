@@ -1,8 +1,6 @@
-import type { VisitorPresentation } from '../model/visitorPresentation';
+import type { VisitorPresentation } from '../../../core/visitors/visitorPresentation';
+import type { VisitorTimelineEvent } from '../../../core/visitors/trailEvents';
 import type { ConversationNote } from '../model/conversationTypes';
-
-/** A server's visitor trail event, read loosely. */
-export type VisitorTimelineEvent = Record<string, unknown>;
 
 /** The customer behind the selected conversation; every field may be absent. */
 export interface DodavaviProfile {

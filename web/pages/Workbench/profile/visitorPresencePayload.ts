@@ -3,10 +3,10 @@ import { channelOrFallback } from '../model/conversationHelpers';
 import { firstText, isRecord } from '../../../core/records/readers';
 import { isoTimeOrUnset } from '../model/times';
 import { mergeVisitorDisplayName } from '../../../core/identity/visitorNames';
-import { mergeProfilePresence } from '../model/visitorPresence';
-import { deriveVisitorPresentation, mergeVisitorPresentation } from '../model/visitorPresentation';
-import { eventText } from './lookups';
-import { mergeTrailEvents } from './trailEvents';
+import { mergeProfilePresence } from '../../../core/visitors/visitorPresence';
+import { deriveVisitorPresentation, mergeVisitorPresentation } from '../../../core/visitors/visitorPresentation';
+import { eventText } from '../../../core/visitors/eventLookups';
+import { mergeTrailEvents } from '../../../core/visitors/trailEvents';
 import type { DodavaviProfile } from './profileTypes';
 
 const isEmpty = (value: unknown) =>

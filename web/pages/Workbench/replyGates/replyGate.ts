@@ -1,6 +1,6 @@
 import type { ReplyState } from '../../../core/api/client/conversations';
 import type { ConversationItem } from '../model/conversationTypes';
-import { conversationPresenceView } from '../model/visitorPresence';
+import { conversationPresenceView } from '../../../core/visitors/visitorPresence';
 
 /** What decides whether the agent may write into the displayed conversation. */
 export interface ReplyGateInputs {

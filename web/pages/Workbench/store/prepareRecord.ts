@@ -3,7 +3,7 @@ import { isStaleConversationUpdate } from '../../../core/records/conversationSta
 import { mergeKeepingClosed, mergeServerConversation } from '../model/conversationMerge';
 import type { ConversationItem } from '../model/conversationTypes';
 import { normalizeConversation } from '../model/normalizeConversation';
-import { newerVisitorFlag, readVisitorFlag } from '../model/visitorFlags';
+import { newerVisitorFlag, readVisitorFlag } from '../../../core/visitors/visitorFlags';
 import { applyProfileMemo } from '../profile/profileMemo';
 import { findConversation } from './conversationLists';
 import type { WorkbenchCore } from './workbenchCore';

@@ -1,7 +1,7 @@
 import { keepUnchanged } from '../../../core/records/keepUnchanged';
 import { hadActivityToday } from '../model/conversationTabs';
 import type { ConversationItem } from '../model/conversationTypes';
-import { isVisitorOnline, visitorPresenceDisplay, visitorPresenceView } from '../model/visitorPresence';
+import { isVisitorOnline, visitorPresenceDisplay, visitorPresenceView } from '../../../core/visitors/visitorPresence';
 import type { ConversationList } from './conversationLists';
 
 /**

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { visitorPresenceDisplay } from '../model/visitorPresence';
+import { visitorPresenceDisplay } from '../../../core/visitors/visitorPresence';
 import { PRESENCE_POLL_MS } from './presencePoll';
 import { conversation, fakeWorkbench, NOW, SCOPE, settle } from './testing/fakeWorkbench';
 

@@ -2,7 +2,7 @@ import { realtimeEvents } from '../../../core/realtime/dispatcher';
 import { RealtimeEvent } from '../../../core/realtime/events';
 import type { ConversationItem } from '../model/conversationTypes';
 import { firstText, isRecord } from '../../../core/records/readers';
-import { mergeVisitorPresence } from '../model/visitorPresence';
+import { mergeVisitorPresence } from '../../../core/visitors/visitorPresence';
 import { findConversation, mapConversations } from './conversationLists';
 import { isInboxId } from './inboxIds';
 import type { WorkbenchCore } from './workbenchCore';

@@ -1,5 +1,5 @@
 import type { ConversationItem } from '../model/conversationTypes';
-import { isLaterTime } from '../model/times';
+import { isLaterTime } from '../../../core/text/exactTime';
 
 /**
  * How far the agent has read each conversation here: the time of its last visitor message when it

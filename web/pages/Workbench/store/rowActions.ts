@@ -1,7 +1,7 @@
 import { requestBadgeRefresh } from '../../../core/api/domEvents';
 import { applyVisitorIdentity, readVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import type { ConversationItem } from '../model/conversationTypes';
-import { newerVisitorFlag, readVisitorFlag, type VisitorFlagColor } from '../model/visitorFlags';
+import { newerVisitorFlag, readVisitorFlag, type VisitorFlagColor } from '../../../core/visitors/visitorFlags';
 import { profileFromVisitor } from '../profile/buildProfile';
 import { profileMemoKeys, rememberProfile } from '../profile/profileMemo';
 import type { DodavaviProfile } from '../profile/profileTypes';

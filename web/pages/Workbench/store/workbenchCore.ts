@@ -4,7 +4,7 @@ import type { ConversationItem, SelectionToken, VisitorActivity, WorkbenchTab } 
 import type { ChatMessage } from '../model/messageTypes';
 import { KeptProfiles } from '../profile/keptProfiles';
 import { createSelectionTracker, type SelectionTracker } from '../model/selectionTracker';
-import type { VisitorFlag } from '../model/visitorFlags';
+import type { VisitorFlag } from '../../../core/visitors/visitorFlags';
 import { createArchiveMemory, type ArchiveMemory } from './archiveMemory';
 import { HeldConversations, type ConversationList } from './conversationLists';
 import { isInboxId } from './inboxIds';

@@ -1,6 +1,6 @@
 import type { ExternalStore } from '../../../core/stores/externalStore';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
-import type { VisitorFlagColor } from '../model/visitorFlags';
+import type { VisitorFlagColor } from '../../../core/visitors/visitorFlags';
 import { changeTab, followTab, selectConversation } from './conversationSelection';
 import { ensureSelection } from './ensureSelection';
 import { createFrameBuffer } from './frameBuffer';

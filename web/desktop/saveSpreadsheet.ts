@@ -1,4 +1,4 @@
-import { getDesktopBridge, isDesktopShell } from '../../../desktop';
+import { getDesktopBridge, isDesktopShell } from './getDesktopBridge';
 
 const XLSX_TYPE = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
 

@@ -1,6 +1,6 @@
 import { read, utils, write, type WorkBook } from '@e965/xlsx';
-import type { AssistExportRow } from '../../../core/api/client/assistNormalizers';
-import type { ImportRow } from '../../../core/api/client/assistResources';
+import type { AssistExportRow } from '../api/client/assistNormalizers';
+import type { ImportRow } from '../api/client/assistResources';
 import { MAX_IMPORT_BYTES, MAX_IMPORT_ROWS, TOO_LARGE_TEXT } from './importLimits';
 
 /** The columns an export writes and an import reads, in sheet order. */

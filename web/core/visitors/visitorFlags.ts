@@ -1,5 +1,5 @@
-import { firstPresent, isPresent, isRecord, keyList, textOf } from '../../../core/records/readers';
-import { isLaterTime } from './times';
+import { firstPresent, isPresent, isRecord, keyList, textOf } from '../records/readers';
+import { isLaterTime } from '../text/exactTime';
 
 export type VisitorFlagColor = 'red' | 'orange' | 'green' | 'blue' | 'purple' | 'gray';
 

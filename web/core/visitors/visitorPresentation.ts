@@ -1,7 +1,7 @@
-import { resolveChannel, type ResolveChannelOptions } from '../../../core/identity/channelRules';
-import { isRecord, textOf, type AnyRecord } from '../../../core/records/readers';
-import { fieldTableOf, keyNumber, tableValue, type FieldTable } from '../../../core/records/fieldTables';
-import { isLaterTime } from './times';
+import { resolveChannel, type ResolveChannelOptions } from '../identity/channelRules';
+import { isRecord, textOf, type AnyRecord } from '../records/readers';
+import { fieldTableOf, keyNumber, tableValue, type FieldTable } from '../records/fieldTables';
+import { isLaterTime } from '../text/exactTime';
 import { readWebAddress, type WebAddress } from './webAddress';
 
 export type PresentationDevice = 'mobile' | 'desktop';

@@ -1,9 +1,9 @@
 import { DeleteOutlined, EditOutlined } from '@ant-design/icons';
 import { Button, Popover, Tag } from 'antd';
 import type { KeyboardEvent } from 'react';
-import type { AssistResource } from '../../../core/api/client';
-import { isImageOnly } from '../../../core/text/richText';
-import { RichTextViewer } from '../../../core/widgets/richText/RichTextViewer';
+import type { AssistResource } from '../api/client';
+import { isImageOnly } from '../text/richText';
+import { RichTextViewer } from '../widgets/richText/RichTextViewer';
 import styles from './QuickReplyPanel.module.css';
 
 export interface ResourceRowProps {

@@ -1,7 +1,8 @@
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { renderInto, type Rendered } from '../../../core/widgets/testing/renderInto';
-import { useQuickReplyLibrary, type LibraryApi, type QuickReplyLibrary } from './useQuickReplyLibrary';
+import { renderInto, type Rendered } from '../widgets/testing/renderInto';
+import type { LibraryApi } from './libraryTypes';
+import { useQuickReplyLibrary, type QuickReplyLibrary } from './useQuickReplyLibrary';
 
 const category = (id: string, name: string, enabled = true) => ({
   id,
@@ -25,7 +26,7 @@ let library: QuickReplyLibrary;
 let view: Rendered;
 function mount(api: LibraryApi) {
   function Harness() {
-    library = useQuickReplyLibrary(() => undefined, api);
+    library = useQuickReplyLibrary({ warn: () => undefined, saveSpreadsheet: () => Promise.resolve(true), api });
     return null;
   }
   view = renderInto(<Harness />);

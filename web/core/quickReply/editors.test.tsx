@@ -1,6 +1,6 @@
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { renderInto, type Rendered } from '../../../core/widgets/testing/renderInto';
+import { renderInto, type Rendered } from '../widgets/testing/renderInto';
 import { CategoryEditor } from './editors';
 
 let view: Rendered | undefined;

@@ -1,8 +1,9 @@
-import { resolveChannel } from '../../../core/identity/channelRules';
-import { ChannelMeta } from '../../../core/tables/channels';
-import { eventText } from './lookups';
-import type { VisitorTimelineEvent } from './profileTypes';
-import { textOf } from '../../../core/records/readers';
+import { resolveChannel } from '../identity/channelRules';
+import { ChannelMeta } from '../tables/channels';
+import { eventText } from './eventLookups';
+
+/** A server's visitor trail event, read loosely. */
+export type VisitorTimelineEvent = Record<string, unknown>;
 
 /** Ant Design outlined icon names of the trail. */
 export type TrailIcon =

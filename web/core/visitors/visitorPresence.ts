@@ -1,15 +1,6 @@
-import { formatDateYmd, parseDate } from '../../../core/text/time';
-import {
-  fieldKey,
-  firstPresent,
-  firstText,
-  isRecord,
-  keyList,
-  read,
-  readField,
-  textOf,
-} from '../../../core/records/readers';
-import { isLaterTime } from './times';
+import { formatDateYmd, parseDate } from '../text/time';
+import { fieldKey, firstPresent, firstText, isRecord, keyList, read, readField, textOf } from '../records/readers';
+import { isLaterTime } from '../text/exactTime';
 
 export type PresenceState = 'online' | 'offline' | 'blocked' | 'unknown';
 
@@ -149,6 +140,21 @@ export function conversationPresenceDisplay(record: unknown, now: number = Date.
   return endedIfClosed(record, visitorPresenceDisplay(record, now));
 }
 
+/** Online for what the agent may do with the visitor (invite, call, claim): the 90-second view's state. */
+export function isOnlineForActions(record: unknown, now: number = Date.now()): boolean {
+  return visitorPresenceView(record, now).state === 'online';
+}
+
+/**
+ * The first moment (ms) at which a visitor online for actions at `now` no longer is, as its sighting
+ * ages out of the 90-second window; none when it is not online at `now` or no sighting ends it.
+ */
+export function onlineEndsAt(record: unknown, now: number): number | undefined {
+  if (!isOnlineForActions(record, now)) return undefined;
+  const lastSeen = millisOrUndefined(lastSeenOf(record));
+  return lastSeen === undefined ? undefined : lastSeen + ONLINE_WINDOW_MS + 1;
+}
+
 export function isVisitorOnline(record: unknown, now: number = Date.now()): boolean {
   const lastSeen = millisOrUndefined(lastSeenOf(record));
   return ONLINE_STATUSES.has(statusOf(record)) && lastSeen !== undefined && lastSeen > now - ONLINE_WINDOW_MS;
@@ -162,7 +168,7 @@ export interface VisitorPresenceFields {
 }
 
 /** A record's presence as texts, empty where it has none. */
-type PresenceTexts = Required<VisitorPresenceFields>;
+export type PresenceTexts = Required<VisitorPresenceFields>;
 
 const presenceTextsOf = (record: unknown): PresenceTexts => ({
   visitorStatus: statusTextOf(record),
@@ -171,8 +177,8 @@ const presenceTextsOf = (record: unknown): PresenceTexts => ({
   visitorPresenceUpdatedAt: presenceUpdatedAtOf(record),
 });
 
-/** `mergeVisitorPresence` of presences already read as texts. */
-function mergePresenceTexts(a: PresenceTexts, b: PresenceTexts): VisitorPresenceFields {
+/** `mergeVisitorPresence` of presences already read as texts (the second wins a tie). */
+export function mergePresenceTexts(a: PresenceTexts, b: PresenceTexts): VisitorPresenceFields {
   const aWins = isLaterTime(
     a.visitorPresenceUpdatedAt || a.visitorLastSeenAt,
     b.visitorPresenceUpdatedAt || b.visitorLastSeenAt,

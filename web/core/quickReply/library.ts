@@ -1,5 +1,5 @@
-import type { AssistResource, AssistResourceCategory } from '../../../core/api/client';
-import type { AssistImportResult } from '../../../core/api/client/assistNormalizers';
+import type { AssistResource, AssistResourceCategory } from '../api/client';
+import type { AssistImportResult } from '../api/client/assistNormalizers';
 
 export type ResourceScope = 'team' | 'personal';
 export const UNCATEGORIZED_KEY = '__uncategorized__';

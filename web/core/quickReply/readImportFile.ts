@@ -1,4 +1,4 @@
-import type { ImportRow } from '../../../core/api/client/assistResources';
+import type { ImportRow } from '../api/client/assistResources';
 import { MAX_IMPORT_BYTES, TOO_LARGE_TEXT } from './importLimits';
 import type { ImportRowsAnswer } from './importRowsWorker';
 

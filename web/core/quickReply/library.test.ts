@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { AssistResource, AssistResourceCategory } from '../../../core/api/client';
+import type { AssistResource, AssistResourceCategory } from '../api/client';
 import {
   deletedCategoryText,
   importErrorLines,

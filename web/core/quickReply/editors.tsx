@@ -1,11 +1,11 @@
 import { Form, Input, InputNumber, Modal, Select, Switch } from 'antd';
 import { useEffect, useState, type ReactNode } from 'react';
-import { ApiClient, type AssistResource, type AssistResourceCategory } from '../../../core/api/client';
-import { resolveAssetUrl } from '../../../core/api/assetUrl';
-import { isBlankRichText } from '../../../core/text/richText';
-import { RichTextEditor } from '../../../core/widgets/richTextEditor/RichTextEditor';
+import { ApiClient, type AssistResource, type AssistResourceCategory } from '../api/client';
+import { resolveAssetUrl } from '../api/assetUrl';
+import { isBlankRichText } from '../text/richText';
+import { RichTextEditor } from '../widgets/richTextEditor/RichTextEditor';
 import { nextCategorySortOrder } from './library';
-import type { CategoryValues, ResourceValues } from './useQuickReplyLibrary';
+import type { CategoryValues, ResourceValues } from './libraryTypes';
 
 export type EditorState<T> = { mode: 'create' } | { mode: 'edit'; record: T } | null;
 
