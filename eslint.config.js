@@ -36,20 +36,6 @@ const testFiles = ['**/*.test.{ts,tsx}'];
 const beingSplit = [
   'web/core/widgets/chatHistory/ChatHistoryDrawer.tsx',
   'web/core/widgets/richTextEditor/RichTextEditor.tsx',
-  'web/pages/Workbench/actions/conversationActions.ts',
-  'web/pages/Workbench/components/ConversationList.tsx',
-  'web/pages/Workbench/composer/ComposerEditor.tsx',
-  'web/pages/Workbench/composer/MessageComposer.tsx',
-  'web/pages/Workbench/composer/VoiceRecorder.tsx',
-  'web/pages/Workbench/composer/WorkbenchComposer.tsx',
-  'web/pages/Workbench/detail/useDetailPanel.tsx',
-  'web/pages/Workbench/index.tsx',
-  'web/pages/Workbench/layout/usePanelLayout.ts',
-  'web/pages/Workbench/messages/MessageView.tsx',
-  'web/pages/Workbench/messages/messageStore.ts',
-  'web/pages/Workbench/send/sendPipeline.ts',
-  'web/pages/Workbench/store/loadTab.ts',
-  'web/pages/Workbench/store/workbenchStore.ts',
   'tests/desktop/support/workingDay.ts',
 ];
 

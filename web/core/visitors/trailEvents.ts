@@ -1,6 +1,7 @@
 import { resolveChannel } from '../identity/channelRules';
 import { ChannelMeta } from '../tables/channels';
 import { eventText } from './eventLookups';
+import { textOf } from '../records/readers';
 
 /** A server's visitor trail event, read loosely. */
 export type VisitorTimelineEvent = Record<string, unknown>;

@@ -1,4 +1,4 @@
-import { useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { countOf } from '../../core/presence';
 import { WorkbenchList } from './components/WorkbenchList';
 import { DetailMount } from './detail/DetailMount';
@@ -18,7 +18,8 @@ import { findConversation } from './store/conversationLists';
 import { useWorkbenchData } from './useWorkbenchData';
 import { useWorkbenchTools } from './useWorkbenchTools';
 import styles from './Workbench.module.css';
-import { WorkbenchComposer, displayedConversation, type ComposerControls } from './composer/WorkbenchComposer';
+import type { ComposerControls } from './composer/composerTypes';
+import { WorkbenchComposer, displayedConversation } from './composer/WorkbenchComposer';
 
 /** "/workbench": the conversation list, the chat area and the detail panel. */
 export default function Workbench() {
@@ -30,6 +31,8 @@ export default function Workbench() {
   const tools = useWorkbenchTools({ store, agent, snapshot, presence, composerControls });
   const { actions, flags, detail, history, dialogs } = tools;
   const messageActions = useMessageActions(composerControls);
+  // The refresh shows its own outcome.
+  const retryList = useCallback(() => void actions.refreshConversationList(), [actions]);
   const [renameTarget, setRenameTarget] = useState<ConversationItem>();
   const rootRef = useRef<HTMLDivElement>(null);
   const frame = useDetailFrame(rootRef);
@@ -114,8 +117,7 @@ export default function Workbench() {
           presenceClock={store.presenceClock}
           messageActions={messageActions}
           detailPanelControl={toggle}
-          // The refresh shows its own outcome.
-          onRetryList={() => void actions.refreshConversationList()}
+          onRetryList={retryList}
         />
         <WorkbenchComposer
           store={store}

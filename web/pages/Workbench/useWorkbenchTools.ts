@@ -1,8 +1,8 @@
-import type { RefObject } from 'react';
+import { useCallback, type RefObject } from 'react';
 import type { AgentProfile } from '../../core/api/agentProfile';
 import { useActionDialogs } from './actions/ActionDialogs';
 import { useConversationActions } from './actions/useConversationActions';
-import type { ComposerControls } from './composer/WorkbenchComposer';
+import type { ComposerControls } from './composer/composerTypes';
 import { useDetailPanel } from './detail/useDetailPanel';
 import { useChatHistory } from './history/useChatHistory';
 import type { ConversationItem } from './model/conversationTypes';
@@ -35,11 +35,13 @@ export function useWorkbenchTools({ store, agent, snapshot, presence, composerCo
   });
   // The composer's history button opens it with `history.openChatHistory`.
   const history = useChatHistory(detail.conversation);
+  const { profiles } = detail;
   /** The block or unblock result reaches the profile shown for that visitor. */
-  const blockStatus = (row: ConversationItem) => (status: string) =>
-    detail.profiles.updateProfiles((profile) =>
-      profile.visitorId === row.visitorId ? { ...profile, status } : undefined,
-    );
+  const blockStatus = useCallback(
+    (row: ConversationItem) => (status: string) =>
+      profiles.updateProfiles((profile) => (profile.visitorId === row.visitorId ? { ...profile, status } : undefined)),
+    [profiles],
+  );
   const dialogs = useActionDialogs({
     actions,
     agentId: agent?.id ?? '',

@@ -1,5 +1,6 @@
 import type { AgentProfile } from '../../../core/api/agentProfile';
-import type { ActionFlags, ConversationActions } from '../actions/conversationActions';
+import type { ActionFlags } from '../actions/actionFlags';
+import type { ConversationActions } from '../actions/conversationActions';
 import type { InboxEntries } from '../inbox/useInboxEntries';
 import type { ConversationItem } from '../model/conversationTypes';
 import type { ReadSync } from '../readSync/readSync';

@@ -2,7 +2,7 @@ import { closeHistory } from '@tiptap/pm/history';
 import { Fragment, Slice } from '@tiptap/pm/model';
 import { TextSelection, type EditorState } from '@tiptap/pm/state';
 import { EditorView } from '@tiptap/pm/view';
-import { forwardRef, useEffect, useImperativeHandle, useRef } from 'react';
+import { forwardRef, useEffect, useImperativeHandle, useRef, type MutableRefObject } from 'react';
 import { attachmentNodeView } from './attachmentNodeView';
 import { composerKeyDecision } from './composerKeys';
 import { COMPOSER_CLIPBOARD_TYPE, composerSchema } from './composerSchema';
@@ -38,6 +38,82 @@ function imageBeside(state: EditorState) {
   const isImage = (node: { type: { name: string }; attrs: Record<string, unknown> } | null | undefined) =>
     node?.type.name === 'attachment' && node.attrs.kind === 'image';
   return { before: isImage(selection.$from.nodeBefore), after: isImage(selection.$from.nodeAfter) };
+}
+
+/** Enter sends, Shift+Enter breaks the line, and an image beside the cursor goes whole. */
+function handleKey(
+  current: EditorView,
+  event: KeyboardEvent,
+  { disabled, onSend }: Pick<ComposerEditorProps, 'disabled' | 'onSend'>,
+  composing: boolean,
+): boolean {
+  const decision = composerKeyDecision({
+    key: event.key,
+    shiftKey: event.shiftKey,
+    ctrlKey: event.ctrlKey,
+    altKey: event.altKey,
+    metaKey: event.metaKey,
+    repeat: event.repeat,
+    isComposing: event.isComposing,
+    keyCode: event.keyCode,
+    disabled,
+    composing: composing || current.composing,
+    imageBeside: imageBeside(current.state),
+  });
+  if (decision === 'editor') return false;
+  event.preventDefault();
+  if (decision === 'send') onSend();
+  if (decision === 'hard-break') {
+    current.dispatch(current.state.tr.replaceSelectionWith(composerSchema.nodes.hardBreak!.create()).scrollIntoView());
+  }
+  if (decision === 'delete-attachment') {
+    const { $from } = current.state.selection;
+    const from = event.key === 'Backspace' ? $from.pos - ($from.nodeBefore?.nodeSize ?? 0) : $from.pos;
+    const to = event.key === 'Backspace' ? $from.pos : $from.pos + ($from.nodeAfter?.nodeSize ?? 0);
+    current.dispatch(closeHistory(current.state.tr).delete(from, to));
+  }
+  return true;
+}
+
+/** The input method's composition, and copy and cut with the composer's own clipboard type beside HTML and text. */
+function domEvents(composing: MutableRefObject<boolean>, disabled: () => boolean) {
+  return {
+    compositionstart: () => {
+      composing.current = true;
+      return false;
+    },
+    compositionend: (current: EditorView, event: Event) => {
+      composing.current = false;
+      if (!(event as CompositionEvent).data) {
+        queueMicrotask(() => {
+          if (document.activeElement === current.dom && !window.getSelection()?.rangeCount) current.focus();
+        });
+      }
+      return false;
+    },
+    blur: () => {
+      composing.current = false;
+      return false;
+    },
+    copy: (current: EditorView, event: Event) => copySelection(current, event as ClipboardEvent, false, disabled()),
+    cut: (current: EditorView, event: Event) => copySelection(current, event as ClipboardEvent, true, disabled()),
+  };
+}
+
+function copySelection(current: EditorView, event: ClipboardEvent, cut: boolean, disabled: boolean): boolean {
+  const { selection } = current.state;
+  if (selection.empty || disabled || !event.clipboardData) return false;
+  const slice = selection.content();
+  event.preventDefault();
+  event.clipboardData.setData('text/html', sliceHtml(slice));
+  event.clipboardData.setData('text/plain', slicePlainText(slice));
+  try {
+    event.clipboardData.setData(COMPOSER_CLIPBOARD_TYPE, JSON.stringify(slice.toJSON()));
+  } catch {
+    // Some clipboards take only the standard types.
+  }
+  if (cut) current.dispatch(current.state.tr.deleteSelection());
+  return true;
 }
 
 /** The draft editor of one conversation; a new conversation builds a new view on its draft. */
@@ -90,36 +166,7 @@ export const ComposerEditor = forwardRef<ComposerEditorHandle, ComposerEditorPro
           setAttributes(view);
           if (transaction.docChanged) latest.current.onChange(conversationId);
         },
-        handleKeyDown(current, event) {
-          const decision = composerKeyDecision({
-            key: event.key,
-            shiftKey: event.shiftKey,
-            ctrlKey: event.ctrlKey,
-            altKey: event.altKey,
-            metaKey: event.metaKey,
-            repeat: event.repeat,
-            isComposing: event.isComposing,
-            keyCode: event.keyCode,
-            disabled: latest.current.disabled,
-            composing: composing.current || current.composing,
-            imageBeside: imageBeside(current.state),
-          });
-          if (decision === 'editor') return false;
-          event.preventDefault();
-          if (decision === 'send') latest.current.onSend();
-          if (decision === 'hard-break') {
-            current.dispatch(
-              current.state.tr.replaceSelectionWith(composerSchema.nodes.hardBreak!.create()).scrollIntoView(),
-            );
-          }
-          if (decision === 'delete-attachment') {
-            const { $from } = current.state.selection;
-            const from = event.key === 'Backspace' ? $from.pos - ($from.nodeBefore?.nodeSize ?? 0) : $from.pos;
-            const to = event.key === 'Backspace' ? $from.pos : $from.pos + ($from.nodeAfter?.nodeSize ?? 0);
-            current.dispatch(closeHistory(current.state.tr).delete(from, to));
-          }
-          return true;
-        },
+        handleKeyDown: (current, event) => handleKey(current, event, latest.current, composing.current),
         handlePaste: (current, event) => paste(current, event.clipboardData),
         handleDrop(current, event, _slice, moved) {
           if (moved) return false;
@@ -130,43 +177,8 @@ export const ComposerEditor = forwardRef<ComposerEditorHandle, ComposerEditorPro
           }
           return paste(current, drop.dataTransfer);
         },
-        handleDOMEvents: {
-          compositionstart: () => {
-            composing.current = true;
-            return false;
-          },
-          compositionend: (current, event) => {
-            composing.current = false;
-            if (!(event as CompositionEvent).data) {
-              queueMicrotask(() => {
-                if (document.activeElement === current.dom && !window.getSelection()?.rangeCount) current.focus();
-              });
-            }
-            return false;
-          },
-          blur: () => {
-            composing.current = false;
-            return false;
-          },
-          copy: (current, event) => copySelection(current, event as ClipboardEvent, false),
-          cut: (current, event) => copySelection(current, event as ClipboardEvent, true),
-        },
+        handleDOMEvents: domEvents(composing, () => latest.current.disabled),
       });
-      function copySelection(current: EditorView, event: ClipboardEvent, cut: boolean): boolean {
-        const { selection } = current.state;
-        if (selection.empty || latest.current.disabled || !event.clipboardData) return false;
-        const slice = selection.content();
-        event.preventDefault();
-        event.clipboardData.setData('text/html', sliceHtml(slice));
-        event.clipboardData.setData('text/plain', slicePlainText(slice));
-        try {
-          event.clipboardData.setData(COMPOSER_CLIPBOARD_TYPE, JSON.stringify(slice.toJSON()));
-        } catch {
-          // Some clipboards take only the standard types.
-        }
-        if (cut) current.dispatch(current.state.tr.deleteSelection());
-        return true;
-      }
       viewRef.current = view;
       setAttributes(view);
       return () => {

@@ -57,6 +57,9 @@ const PICKERS: { kind: Exclude<LocalAssetKind, 'voice'>; label: string; accept: 
   { kind: 'video', label: 'MP4 视频', accept: '.mp4,video/mp4', icon: <VideoCameraOutlined /> },
 ];
 
+// The toolbar's buttons leave the focus in the editor.
+const keepFocus = (event: React.MouseEvent) => event.preventDefault();
+
 function useComposerHeight(
   hasAttachment: boolean,
   hasQuote: boolean,
@@ -129,7 +132,6 @@ export function MessageComposer(props: MessageComposerProps) {
   const rootRef = useRef<HTMLDivElement>(null);
   const fileInput = useRef<HTMLInputElement>(null);
   const pickedFor = useRef({ kind: 'file' as LocalAssetKind, conversationId: '' });
-  const [emojiOpen, setEmojiOpen] = useState(false);
   const snapshot = props.draftStore.snapshot(props.conversationId);
   const hasEntries = snapshot.entries.length > 0;
   const hasAttachment = snapshot.entries.some((entry) => entry.kind === 'attachment');
@@ -154,7 +156,6 @@ export function MessageComposer(props: MessageComposerProps) {
     input.value = '';
     input.click();
   };
-  const keepFocus = (event: React.MouseEvent) => event.preventDefault();
   const placeholder = props.disabled
     ? props.disabledReason || '当前会话不可回复'
     : `回复 ${isolatedName(props.visitorName)}...`;
@@ -163,41 +164,7 @@ export function MessageComposer(props: MessageComposerProps) {
     <div ref={rootRef} className={styles.composer} style={{ height }} data-testid="message-composer">
       <div className={styles.resizeHandle} {...handleProps} />
       <div className={styles.composerToolbar}>
-        <Popover
-          open={emojiOpen && !props.disabled}
-          onOpenChange={setEmojiOpen}
-          trigger="click"
-          placement="topLeft"
-          content={
-            <div className={styles.emojiPicker}>
-              {props.emojis.map((emoji) => (
-                <button
-                  key={emoji}
-                  type="button"
-                  className={styles.emojiButton}
-                  onMouseDown={keepFocus}
-                  onClick={() => {
-                    props.onEmojiSelect(emoji);
-                    setEmojiOpen(false);
-                  }}
-                >
-                  {emoji}
-                </button>
-              ))}
-            </div>
-          }
-        >
-          <Tooltip title="表情">
-            <Button
-              type="text"
-              size="small"
-              aria-label="表情"
-              icon={<SmileOutlined />}
-              disabled={props.disabled}
-              onMouseDown={keepFocus}
-            />
-          </Tooltip>
-        </Popover>
+        <EmojiPicker emojis={props.emojis} disabled={props.disabled} onSelect={props.onEmojiSelect} />
         {PICKERS.map((picker) => (
           <Tooltip key={picker.kind} title={picker.label}>
             <Button
@@ -251,30 +218,84 @@ export function MessageComposer(props: MessageComposerProps) {
         onImageFile={(file, conversationId) => props.onFileUpload('image', file, conversationId)}
       />
       <div className={styles.composerFooter}>
-        <Dropdown
-          placement="topRight"
-          menu={{
-            items: [
-              { key: 'send', label: '发送', disabled: props.disabled },
-              {
-                key: 'send-close',
-                label: '发送并关闭',
-                disabled: props.disabled || props.sendCloseDisabled || !props.onSendClose,
-              },
-            ],
-            onClick: ({ key }) => (key === 'send' ? props.onSend() : props.onSendClose?.()),
-          }}
-        >
-          <Button
-            type="primary"
-            icon={<SendOutlined />}
-            disabled={props.disabled || !hasEntries}
-            onClick={props.onSend}
-          >
-            发送 <DownOutlined />
-          </Button>
-        </Dropdown>
+        <SendButton
+          disabled={props.disabled}
+          empty={!hasEntries}
+          sendCloseDisabled={props.sendCloseDisabled}
+          onSend={props.onSend}
+          onSendClose={props.onSendClose}
+        />
       </div>
     </div>
+  );
+}
+
+function EmojiPicker(props: { emojis: readonly string[]; disabled: boolean; onSelect(emoji: string): void }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <Popover
+      open={open && !props.disabled}
+      onOpenChange={setOpen}
+      trigger="click"
+      placement="topLeft"
+      content={
+        <div className={styles.emojiPicker}>
+          {props.emojis.map((emoji) => (
+            <button
+              key={emoji}
+              type="button"
+              className={styles.emojiButton}
+              onMouseDown={keepFocus}
+              onClick={() => {
+                props.onSelect(emoji);
+                setOpen(false);
+              }}
+            >
+              {emoji}
+            </button>
+          ))}
+        </div>
+      }
+    >
+      <Tooltip title="表情">
+        <Button
+          type="text"
+          size="small"
+          aria-label="表情"
+          icon={<SmileOutlined />}
+          disabled={props.disabled}
+          onMouseDown={keepFocus}
+        />
+      </Tooltip>
+    </Popover>
+  );
+}
+
+interface SendButtonProps {
+  disabled: boolean;
+  /** The draft has nothing to send. */
+  empty: boolean;
+  sendCloseDisabled: boolean;
+  onSend(): void;
+  onSendClose?(): void;
+}
+
+/** 发送, with 发送并关闭 in its menu. */
+function SendButton({ disabled, empty, sendCloseDisabled, onSend, onSendClose }: SendButtonProps) {
+  return (
+    <Dropdown
+      placement="topRight"
+      menu={{
+        items: [
+          { key: 'send', label: '发送', disabled },
+          { key: 'send-close', label: '发送并关闭', disabled: disabled || sendCloseDisabled || !onSendClose },
+        ],
+        onClick: ({ key }) => (key === 'send' ? onSend() : onSendClose?.()),
+      }}
+    >
+      <Button type="primary" icon={<SendOutlined />} disabled={disabled || empty} onClick={onSend}>
+        发送 <DownOutlined />
+      </Button>
+    </Dropdown>
   );
 }

@@ -16,7 +16,7 @@ import type { VisitorTimelineEvent } from '../../../core/visitors/trailEvents';
 import { actRefusal } from '../actions/guards';
 import { canReplyToConversation, replyGateInputs } from '../replyGates/replyGate';
 import { useCreateTicket } from './useCreateTicket';
-import { contactDetails, contactRows, needsCustomerContact, type ContactKind } from './contactCard';
+import { showContactCard } from './ContactCardDialog';
 import { DetailPanel } from './DetailPanel';
 
 interface DetailInput {
@@ -70,39 +70,6 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
   };
   const closeRemark = () => setRemark({ open: false, text: '' });
 
-  // Never rejects: the runner shows a failed read.
-  const showContactCard = async (kind: ContactKind) => {
-    const profile = shown.profile;
-    if (!profile) return;
-    const customerId = conversation?.dodavaviId;
-    let items: { label: string; value: string }[] = [];
-    if (needsCustomerContact(kind, profile, customerId)) {
-      const result = await runAction(ApiClient.contactDodavavi(kind, customerId ?? ''), {
-        loading: '联系方式加载中...',
-        success: false,
-      });
-      if (!result) return;
-      items = result.data ?? [];
-    }
-    const details = contactDetails(profile, items);
-    if (kind === 'email' && !details.email) return void message.warning('当前访客没有留下邮箱');
-    if (kind === 'phone' && !details.phone) return void message.warning('当前访客没有留下手机号');
-    modal.info({
-      title: kind === 'email' ? '邮箱信息' : '电话信息',
-      okText: '知道了',
-      content: (
-        <dl>
-          {contactRows(kind, details).map(([label, value]) => (
-            <div key={label}>
-              <dt style={{ display: 'inline', color: '#98a2b3' }}>{label}：</dt>
-              <dd style={{ display: 'inline', margin: 0 }}>{value}</dd>
-            </div>
-          ))}
-        </dl>
-      ),
-    });
-  };
-
   const renameVisitor = async (name: string) => (conversation ? store.renameVisitor(name, conversation) : false);
 
   const panel = () => (
@@ -124,7 +91,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
       currentAgentId={agentId}
       agentNameById={agentNameById}
       // The card and the remarks show their own failures.
-      onAction={(kind) => void showContactCard(kind)}
+      onAction={(kind) => void showContactCard(modal, shown.profile, conversation?.dodavaviId, kind)}
       onViewTrail={trail.openTrail}
       replyDisabled={!conversation || !canReplyToConversation(replyGateInputs(conversation, agent ?? {}))}
       onQuickReplySend={onQuickReplySend}

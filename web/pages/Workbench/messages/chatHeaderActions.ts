@@ -1,5 +1,6 @@
 import type { ActionDialogs } from '../actions/ActionDialogs';
-import type { ActionFlags, ConversationActions } from '../actions/conversationActions';
+import type { ActionFlags } from '../actions/actionFlags';
+import type { ConversationActions } from '../actions/conversationActions';
 import { isAssignedTo } from '../actions/guards';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import type { ChatHeaderActions } from './ChatHeader';

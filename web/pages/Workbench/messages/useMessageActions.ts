@@ -1,5 +1,5 @@
 import { useState, type RefObject } from 'react';
-import type { ComposerControls } from '../composer/WorkbenchComposer';
+import type { ComposerControls } from '../composer/composerTypes';
 import type { ChatMessage } from '../model/messageTypes';
 
 /**

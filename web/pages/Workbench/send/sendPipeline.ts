@@ -6,22 +6,13 @@ import { isDeliveryRetryable } from '../model/messageDelivery';
 import { attachmentSentText } from '../model/messageHistory';
 import { isLocalEchoId } from '../model/messageIdentity';
 import type { ChatMessage, QuotedMessage, SendBatchSummary } from '../model/messageTypes';
-import { SendConfirmations, sendKey, type ListNewest } from './confirmation';
-import { EchoClock, makeClientId, type EchoAttachment } from './localEcho';
-import {
-  ATTACHMENT_GONE_TEXT,
-  NOT_RETRYABLE_TEXT,
-  NotSubmittedError,
-  WAIT_FOR_VISITOR_TEXT,
-  isResultUnknownError,
-  sendErrorText,
-} from './sendErrors';
+import { sendKey, type ListNewest } from './confirmation';
+import { makeClientId, type EchoAttachment } from './localEcho';
+import { ATTACHMENT_GONE_TEXT, NOT_RETRYABLE_TEXT, NotSubmittedError, WAIT_FOR_VISITOR_TEXT } from './sendErrors';
 import type { ConversationRowPort, MessageListPort, SendIds } from './sendPort';
 import { isDiscardableSend } from './keptSends';
-import { createConversationSendQueue } from './sendQueue';
 import { applySendResult, type SentContent } from './sendResult';
-import { sentRowText } from './sentRowText';
-import { uploadResultToAttachment } from './uploadResult';
+import { createSendRunner, type SendJob, type SendRunner } from './sendRunner';
 
 export interface SendApi {
   sendConversationMessage(conversationId: string, message: OutgoingMessage): Promise<ApiResult<unknown>>;
@@ -67,12 +58,6 @@ export interface SendPipelineDeps {
   warn: (text: string) => void;
 }
 
-interface SendJob {
-  conversationId: string;
-  ids: SendIds;
-  sent: SentContent;
-}
-
 const revokeBlob = (url: string | undefined, keep: string | undefined) => {
   if (url && url.startsWith('blob:') && url !== keep) URL.revokeObjectURL(url);
 };
@@ -91,99 +76,79 @@ function quickReplyContent(asset: ComposerAsset): { text: string; html: string; 
   return { text: previewText(html, '') || '[快捷回复]', html };
 }
 
+function retryIds(message: ChatMessage): SendIds {
+  const localId = message.id ?? '';
+  const clientMessageId =
+    message.clientMessageId || (isLocalEchoId(localId) ? localId.slice('local-'.length) : localId);
+  return { localId, clientMessageId };
+}
+
+/** How a failed or unconfirmed message goes out again, by what is left of it. */
+function resendRequest(
+  deps: SendPipelineDeps,
+  upload: SendRunner['upload'],
+  job: SendJob,
+  message: ChatMessage,
+): (submitted: () => void) => Promise<unknown> {
+  const { conversationId, ids } = job;
+  const attachment = message.attachment as EchoAttachment | undefined;
+  const quotedMessageId = message.quotedMessage?.id;
+  const serverMessage = !isLocalEchoId(message.id);
+  return async (submitted) => {
+    if (serverMessage) {
+      const legacy = message.channelDelivery;
+      if (legacy?.retryable === false) throw new NotSubmittedError(message.sendError || WAIT_FOR_VISITOR_TEXT);
+      submitted();
+      return deps.api.retryConversationMessage(conversationId, message.id ?? '', makeClientId());
+    }
+    if (message.contentHtml) {
+      submitted();
+      return deps.api.sendConversationMessage(conversationId, {
+        content: message.contentHtml,
+        messageType: 'text',
+        clientMessageId: ids.clientMessageId,
+        quotedMessageId,
+      });
+    }
+    if (message.type !== 'text' && attachment?.id) {
+      submitted();
+      const file = { id: attachment.id, name: attachment.name, mediaType: attachment.type };
+      return deps.api.sendUploadedFile(conversationId, file, ids.clientMessageId, quotedMessageId);
+    }
+    const sourceFile =
+      message.type !== 'text' && attachment
+        ? (attachment.sourceFile ?? (await deps.keptFile?.(conversationId, ids.clientMessageId)))
+        : undefined;
+    if (attachment && sourceFile) {
+      const uploaded = await upload(job, attachment.type, sourceFile);
+      submitted();
+      const answer = await deps.api.sendUploadedFile(
+        conversationId,
+        uploaded.file,
+        ids.clientMessageId,
+        quotedMessageId,
+      );
+      revokeBlob(attachment.url, uploaded.attachment.url);
+      return answer;
+    }
+    if (message.type !== 'text') throw new NotSubmittedError(ATTACHMENT_GONE_TEXT);
+    submitted();
+    return deps.api.sendConversationMessage(conversationId, {
+      content: message.contentHtml || message.content,
+      messageType: message.type || 'text',
+      clientMessageId: ids.clientMessageId,
+      quotedMessageId,
+    });
+  };
+}
+
 /**
  * Turns drafts into messages: a local echo at once, the sends of one conversation one after
  * another, the server's copies in place of the echoes, confirmation reads for results that
  * never arrived, and retries that reuse the send's client id.
  */
 export function createSendPipeline(deps: SendPipelineDeps) {
-  const clock = new EchoClock();
-  const confirmations = new SendConfirmations(deps.list, deps.api.listMessages);
-  const queue = createConversationSendQueue({
-    beforeEnqueue: deps.dismissConversationNotices,
-    afterTask: deps.checkReplyState,
-  });
-  const targets = { list: deps.list, rows: deps.rows, reloadTab: deps.reloadTab };
-
-  const mark = (job: SendJob, patch: Partial<ChatMessage>) =>
-    deps.list.updateMessage(job.conversationId, job.ids, patch);
-
-  function makeEcho(conversationId: string, sent: SentContent): SendJob {
-    const agent = deps.agent();
-    sent.agentName = agent.name || '客服';
-    sent.agentAvatarUrl = agent.avatarUrl;
-    const echo = clock.create(conversationId, deps.list.messages(conversationId), sent);
-    deps.list.insertEcho(conversationId, echo);
-    deps.rows.setRowLastMessage(conversationId, sentRowText(sent.contentHtml, sent.content));
-    return { conversationId, ids: { localId: echo.id ?? '', clientMessageId: echo.clientMessageId ?? '' }, sent };
-  }
-
-  function handleFailure(job: SendJob, error: unknown, allowUnknown: boolean, serverId?: string): SendBatchSummary {
-    const key = sendKey(job.conversationId, job.ids.clientMessageId);
-    const summary = (message: ChatMessage | undefined, failed: boolean): SendBatchSummary => ({
-      baseClientMessageId: job.ids.clientMessageId,
-      messages: message ? [message] : [],
-      requiredDeliveredMessageIds: [],
-      expectedTotal: 1,
-      completed: false,
-      accepted: false,
-      final: failed,
-      successful: false,
-      failedMessages: failed && message ? [message] : [],
-      pendingMessages: !failed && message ? [message] : [],
-    });
-    const held = () =>
-      deps.list
-        .messages(job.conversationId)
-        .find((message) => message.id === job.ids.localId || message.clientMessageId === job.ids.clientMessageId);
-    if (allowUnknown && isResultUnknownError(error)) {
-      mark(job, { sendStatus: 'unknown', sendError: '' });
-      // The confirmation shows on the echo; send-and-close takes its promise when it needs it.
-      void confirmations.start(job.conversationId, job.ids, serverId);
-      return summary(held(), false);
-    }
-    confirmations.end(key);
-    mark(job, { sendStatus: 'failed', sendError: sendErrorText(error) });
-    return summary(held(), true);
-  }
-
-  /**
-   * Runs one send in the conversation's queue; `submit` tells whether the request left. Never
-   * rejects: the outcome shows on the send's echo, so callers may drop it.
-   */
-  function enqueue(
-    job: SendJob,
-    send: (submitted: () => void) => Promise<unknown>,
-    serverId?: string,
-  ): Promise<SendBatchSummary> {
-    return queue.enqueue(job.conversationId, async () => {
-      mark(job, { sendStatus: 'sending' });
-      let submitted = false;
-      try {
-        const answer = await send(() => {
-          submitted = true;
-        });
-        confirmations.end(sendKey(job.conversationId, job.ids.clientMessageId));
-        return applySendResult(targets, job.conversationId, job.ids, answer, job.sent);
-      } catch (error) {
-        return handleFailure(job, error, submitted && !(error instanceof NotSubmittedError), serverId);
-      }
-    });
-  }
-
-  async function upload(job: SendJob, kind: string, file: File) {
-    let answer: unknown;
-    try {
-      answer = await deps.api.uploadConversationAsset(job.conversationId, kind, file);
-    } catch (error) {
-      throw new NotSubmittedError(sendErrorText(error));
-    }
-    const local = job.sent.attachment as EchoAttachment;
-    const uploaded = uploadResultToAttachment(answer, local);
-    job.sent.attachment = uploaded.attachment;
-    mark(job, { attachment: uploaded.attachment });
-    return uploaded;
-  }
+  const { confirmations, targets, makeEcho, enqueue, upload } = createSendRunner(deps);
 
   function sendText(
     conversationId: string,
@@ -237,13 +202,6 @@ export function createSendPipeline(deps: SendPipelineDeps) {
     });
   }
 
-  function retryIds(message: ChatMessage): SendIds {
-    const localId = message.id ?? '';
-    const clientMessageId =
-      message.clientMessageId || (isLocalEchoId(localId) ? localId.slice('local-'.length) : localId);
-    return { localId, clientMessageId };
-  }
-
   /** Sends a failed or unconfirmed message again under its own client id. */
   function retryMessage(conversationId: string, message: ChatMessage): Promise<SendBatchSummary> | undefined {
     if (message.from !== 'agent') return undefined;
@@ -264,58 +222,8 @@ export function createSendPipeline(deps: SendPipelineDeps) {
       sendError: undefined,
       clientMessageId: ids.clientMessageId,
     });
-    const quotedMessageId = message.quotedMessage?.id;
-    const serverMessage = !isLocalEchoId(message.id);
-    return enqueue(
-      job,
-      async (submitted) => {
-        if (serverMessage) {
-          const legacy = message.channelDelivery;
-          if (legacy?.retryable === false) throw new NotSubmittedError(message.sendError || WAIT_FOR_VISITOR_TEXT);
-          submitted();
-          return deps.api.retryConversationMessage(conversationId, message.id ?? '', makeClientId());
-        }
-        if (message.contentHtml) {
-          submitted();
-          return deps.api.sendConversationMessage(conversationId, {
-            content: message.contentHtml,
-            messageType: 'text',
-            clientMessageId: ids.clientMessageId,
-            quotedMessageId,
-          });
-        }
-        if (message.type !== 'text' && attachment?.id) {
-          submitted();
-          const file = { id: attachment.id, name: attachment.name, mediaType: attachment.type };
-          return deps.api.sendUploadedFile(conversationId, file, ids.clientMessageId, quotedMessageId);
-        }
-        const sourceFile =
-          message.type !== 'text' && attachment
-            ? (attachment.sourceFile ?? (await deps.keptFile?.(conversationId, ids.clientMessageId)))
-            : undefined;
-        if (attachment && sourceFile) {
-          const uploaded = await upload(job, attachment.type, sourceFile);
-          submitted();
-          const answer = await deps.api.sendUploadedFile(
-            conversationId,
-            uploaded.file,
-            ids.clientMessageId,
-            quotedMessageId,
-          );
-          revokeBlob(attachment.url, uploaded.attachment.url);
-          return answer;
-        }
-        if (message.type !== 'text') throw new NotSubmittedError(ATTACHMENT_GONE_TEXT);
-        submitted();
-        return deps.api.sendConversationMessage(conversationId, {
-          content: message.contentHtml || message.content,
-          messageType: message.type || 'text',
-          clientMessageId: ids.clientMessageId,
-          quotedMessageId,
-        });
-      },
-      serverMessage ? message.id : undefined,
-    );
+    const serverId = isLocalEchoId(message.id) ? undefined : message.id;
+    return enqueue(job, resendRequest(deps, upload, job, message), serverId);
   }
 
   /** The agent gives up a send that failed or stayed unconfirmed: its echo and its confirmation end. */
