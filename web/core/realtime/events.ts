@@ -1,5 +1,5 @@
 import { messageConversationId, messageSenderType } from '../records/messageRecords';
-import { asRecord, firstTrimmedString, isRecord, type AnyRecord } from '../records/readers';
+import { asRecord, firstTrimmedString, isRecord, trimmedString, type AnyRecord } from '../records/readers';
 
 /** The realtime events the client listens to, by the names the server and the connection give them. */
 export const RealtimeEvent = {
@@ -102,16 +102,16 @@ function readPresenceUpdate(value: unknown): PresenceUpdateEvent {
 
 /** A style id names the identity settings that changed; without one the event says nothing. */
 function readIdentitySettings(value: unknown): { styleId: string } | null {
-  const styleId = firstTrimmedString(asRecord(value).styleId);
+  const styleId = trimmedString(asRecord(value).styleId);
   return styleId ? { styleId } : null;
 }
 
 function readAuthKicked(value: unknown): AuthKickedEvent {
   const record = asRecord(value);
   return {
-    clientGroup: firstTrimmedString(record.clientGroup) || firstTrimmedString(record.client_group),
-    sessionId: firstTrimmedString(record.sessionId) || firstTrimmedString(record.session_id),
-    message: firstTrimmedString(record.message),
+    clientGroup: firstTrimmedString(record.clientGroup, record.client_group),
+    sessionId: firstTrimmedString(record.sessionId, record.session_id),
+    message: trimmedString(record.message),
   };
 }
 

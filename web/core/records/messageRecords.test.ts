@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { messageConversationId, messageSenderType } from './messageRecords';
+import { messageConversationId, messageSenderType, messageSentAt } from './messageRecords';
 
 describe('messageSenderType', () => {
   it.each([
@@ -27,4 +27,14 @@ describe('messageConversationId', () => {
     [{ conversation_id: 42 }, '42'],
     [{ conversation: 'c-4' }, ''],
   ])('reads the conversation of %j', (record, expected) => expect(messageConversationId(record)).toBe(expected));
+});
+
+describe('messageSentAt', () => {
+  it.each([
+    [{ sentAt: '2026-01-01T10:00:00Z', createdAt: '2025-12-31T10:00:00Z' }, '2026-01-01T10:00:00Z'],
+    [{ sent_at: '2026-01-02T10:00:00Z', createdAt: '2025-12-31T10:00:00Z' }, '2026-01-02T10:00:00Z'],
+    [{ created_at: '2026-01-03T10:00:00Z' }, '2026-01-03T10:00:00Z'],
+    [{ sentAt: null, createdAt: '' }, ''],
+    [{}, undefined],
+  ])('reads when %j was sent', (record, expected) => expect(messageSentAt(record)).toBe(expected));
 });

@@ -1,4 +1,4 @@
-import { firstText, keyList } from './readers';
+import { firstPresent, firstText, keyList } from './readers';
 
 /**
  * Every spelling of a message's sender type: the record's own fields, the message a realtime
@@ -20,6 +20,11 @@ const CONVERSATION_ID_KEYS = keyList(['conversationId', 'conversation_id', 'conv
 
 /** The conversation a message record or a "message.new" frame belongs to; "" when it does not say. */
 export const messageConversationId = (record: unknown): string => firstText(record, CONVERSATION_ID_KEYS);
+
+const SENT_AT_KEYS = keyList(['sentAt', 'sent_at', 'createdAt', 'created_at']);
+
+/** When a message was sent, as the record gives it (a time text, mostly); undefined when it does not say. */
+export const messageSentAt = (record: unknown): unknown => firstPresent(record, SENT_AT_KEYS);
 
 /** Who wrote a message record or a "message.new" frame ("visitor", "agent", "system"…), lower-cased; "" when it does not say. */
 export const messageSenderType = (record: unknown): string => firstText(record, SENDER_TYPE_KEYS).toLowerCase();

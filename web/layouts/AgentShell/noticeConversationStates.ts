@@ -1,5 +1,5 @@
 import { isStaleConversationUpdate } from '../../core/records/conversationStaleness';
-import { firstTrimmedString, type AnyRecord } from '../../core/records/readers';
+import { firstTrimmedString, trimmedString, type AnyRecord } from '../../core/records/readers';
 
 export const SEEN_LIMIT = 500;
 
@@ -19,7 +19,7 @@ export function createConversationStates(dismiss: (conversationId: string) => vo
   return function recordState(record: AnyRecord, id: string, status = record.status): boolean {
     const state = {
       id,
-      status: firstTrimmedString(status).toLowerCase(),
+      status: trimmedString(status).toLowerCase(),
       updatedAt: firstTrimmedString(record.updatedAt, record.updated_at),
     };
     const held = states.get(id);

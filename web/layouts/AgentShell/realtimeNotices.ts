@@ -7,7 +7,7 @@ import {
   type TransferEvent,
 } from '../../core/realtime/events';
 import { messagePlainText } from '../../core/records/messageContent';
-import { asRecord, firstTrimmedString, type AnyRecord } from '../../core/records/readers';
+import { asRecord, firstTrimmedString, trimmedString, type AnyRecord } from '../../core/records/readers';
 import type { ConversationNoticeRequest, MessageNoticeRequest } from '../../notify';
 import { SEEN_LIMIT, createConversationStates } from './noticeConversationStates';
 
@@ -88,13 +88,13 @@ function messageNew(install: NoticeInstall, { fields: event, conversationId: id,
   notices.notifyIncomingMessage({
     conversationId: id,
     messageId,
-    emittedAt: firstTrimmedString(event.emittedAt),
+    emittedAt: trimmedString(event.emittedAt),
     messageCreatedAt: firstTrimmedString(event.sentAt, event.sent_at, event.createdAt, event.created_at),
     clientReceivedAt: event.clientReceivedAt as MessageNoticeRequest['clientReceivedAt'],
     scope,
     visitor: messageVisitor(event),
     // The plain text once: a rich message's text, a typed one as typed.
-    content: messagePlainText(event).trim() || firstTrimmedString(event.message),
+    content: messagePlainText(event).trim() || trimmedString(event.message),
     onClick: install.onClick(id),
   });
 }
@@ -106,13 +106,13 @@ function conversationArrived(
   const { notices, scope } = install.context;
   if (!install.recordState(record, id)) return;
   if (!notices.canShellRaiseNotices() || !id) return;
-  const status = firstTrimmedString(record.status).toLowerCase();
+  const status = trimmedString(record.status).toLowerCase();
   const assigned = firstTrimmedString(record.assignedAgentId, record.assigned_agent_id);
   if (status === 'closed' || (assigned && assigned !== install.me)) return notices.dismissConversationNotices(id);
   if (!rememberOnce(install.seen.conversations, id)) return;
   notices.notifyConversationEvent({
     conversationId: id,
-    emittedAt: firstTrimmedString(event.emittedAt),
+    emittedAt: trimmedString(event.emittedAt),
     clientReceivedAt: event.clientReceivedAt as ConversationNoticeRequest['clientReceivedAt'],
     scope,
     visitor: conversationVisitor(record, event),
@@ -140,9 +140,9 @@ function conversationTransfer(install: NoticeInstall, event: TransferEvent) {
     if (from === me) notices.dismissConversationNotices(id);
     return;
   }
-  const emittedAt = firstTrimmedString(fields.emittedAt);
-  const when = emittedAt || firstTrimmedString(fields.clientReceivedAt) || String(install.context.now());
-  const eventId = firstTrimmedString(transfer.id) || `${id}:${when}`;
+  const emittedAt = trimmedString(fields.emittedAt);
+  const when = emittedAt || trimmedString(fields.clientReceivedAt) || String(install.context.now());
+  const eventId = trimmedString(transfer.id) || `${id}:${when}`;
   if (!rememberOnce(install.seen.conversations, `transfer:${eventId}`)) return;
   notices.notifyConversationEvent({
     conversationId: id,

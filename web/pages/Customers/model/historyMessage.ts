@@ -10,7 +10,12 @@ import {
   textOf,
 } from '../../../core/records/readers';
 import { contentPlainText, messageContentSource } from '../../../core/records/messageContent';
-import { AGENT_SHOWN_KINDS, messageSenderType, RATING_INVITE_CONTENT } from '../../../core/records/messageRecords';
+import {
+  AGENT_SHOWN_KINDS,
+  messageSenderType,
+  messageSentAt,
+  RATING_INVITE_CONTENT,
+} from '../../../core/records/messageRecords';
 import { fileSizeText } from '../../../core/text/fileSize';
 import { containsRichTags, sanitizeRichHtml } from '../../../core/text/richText';
 import { formatTimeHm } from '../../../core/text/time';
@@ -93,7 +98,7 @@ export function readHistoryMessage(raw: unknown): CustomerHistoryMessage {
   if (type !== 'rating_invite' && type !== 'system' && kind !== 'voice' && attachment) type = attachment.type;
   if (!TYPES.has(type)) type = 'text';
   if (type === 'voice' && attachment) attachment.type = 'voice';
-  const sentAt = firstPresent(record, ['sentAt', 'createdAt']);
+  const sentAt = messageSentAt(record);
   const timestamp = typeof sentAt === 'string' ? sentAt : undefined;
   return {
     id: textOf(record.id) || undefined,

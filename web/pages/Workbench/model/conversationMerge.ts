@@ -1,6 +1,6 @@
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import type { ConversationItem } from './conversationTypes';
-import { filledOr, overlay } from '../../../core/records/readers';
+import { filledOr, overlay } from '../../../core/records/recordMerge';
 import { millisOf } from './times';
 import { newerVisitorFlag, readItemFlag } from '../../../core/visitors/visitorFlags';
 import { mergeVisitorDisplayName } from '../../../core/identity/visitorNames';

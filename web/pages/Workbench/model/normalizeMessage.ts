@@ -2,7 +2,12 @@ import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import { formatTimeHm } from '../../../core/text/time';
 import { contentPlainText, messageContentSource } from '../../../core/records/messageContent';
-import { AGENT_SHOWN_KINDS, messageConversationId, RATING_INVITE_CONTENT } from '../../../core/records/messageRecords';
+import {
+  AGENT_SHOWN_KINDS,
+  messageConversationId,
+  messageSentAt,
+  RATING_INVITE_CONTENT,
+} from '../../../core/records/messageRecords';
 import { kindOf, kindPlaceholder } from './conversationText';
 import { readAttachment } from './messageAttachment';
 import { deliverySendStatus, readMessageDelivery } from './messageDelivery';
@@ -133,7 +138,6 @@ const SENDER_TYPE_KEYS = keyList(['senderType', 'sender_type']);
 const MESSAGE_KIND_KEYS = keyList(['messageType', 'message_type', 'type']);
 const CLIENT_MESSAGE_ID_KEYS = keyList(['clientMessageId', 'client_message_id']);
 const MESSAGE_TYPE_KEYS = keyList(['messageType', 'message_type']);
-const SENT_AT_KEYS = keyList(['sentAt', 'sent_at', 'createdAt', 'created_at']);
 const OWN_SENDER_ID_KEYS = keyList(['senderId', 'sender_id', 'sender.id']);
 
 function batchPartIndex(record: unknown, clientMessageId: string): number | undefined {
@@ -166,7 +170,7 @@ function readMessage(record: unknown): ChatMessage {
   const delivery = readMessageDelivery(record);
   const legacy = readLegacyDelivery(record);
   const senderInfo = senderFields(record, from);
-  const sentAt = firstPresent(record, SENT_AT_KEYS);
+  const sentAt = messageSentAt(record);
   let sendStatus: string | undefined;
   if (delivery) sendStatus = deliverySendStatus(delivery);
   else if (sender === 'agent' && !system && legacy.failed) sendStatus = 'failed';
