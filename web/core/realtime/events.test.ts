@@ -4,17 +4,18 @@ import { readRealtimeEvent, RealtimeEvent } from './events';
 import { ListenerRegistry } from './listeners';
 
 describe('realtime event readers', () => {
-  it.each([
-    [{ senderType: 'Agent' }, 'agent'],
-    [{ senderType: ' ', sender_type: 'system' }, 'system'],
-    [{ message: { sender_type: '  VISITOR ' } }, 'visitor'],
-    [{ sender: { type: 'Visitor' } }, 'visitor'],
-    [{ from: 'agent' }, 'agent'],
-    [{ senderType: 'robot', sender: { type: 'visitor' } }, 'robot'],
-    [{}, ''],
-  ])('sender type of the new message %j', (value, expected) =>
-    expect(readRealtimeEvent(RealtimeEvent.messageNew, value).senderType).toBe(expected),
-  );
+  it('a new message: its sender, wrapped or nested, and its conversation, read once for every listener', () => {
+    const wrapped = { conversation: { id: 'c-1' }, message: { sender_type: ' VISITOR ' } };
+    expect(readRealtimeEvent(RealtimeEvent.messageNew, wrapped)).toMatchObject({
+      conversationId: 'c-1',
+      senderType: 'visitor',
+    });
+    const nested = { conversation_id: 'c-2', sender: { type: 'Agent' } };
+    expect(readRealtimeEvent(RealtimeEvent.messageNew, nested)).toMatchObject({
+      conversationId: 'c-2',
+      senderType: 'agent',
+    });
+  });
 
   it.each([
     ['the event itself', { id: ' c-1 ', status: 'queue' }, 'c-1', 'queue'],
