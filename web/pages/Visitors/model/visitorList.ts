@@ -1,5 +1,5 @@
 import { keepHeldItems, keepSameItems } from '../../../core/records/keepUnchanged';
-import { isRecord, type AnyRecord, textOf } from '../../../core/records/readers';
+import { isRecord, textOf, type AnyRecord } from '../../../core/records/readers';
 import { effectiveVisitorChannel } from '../../../core/visitors/visitorPresentation';
 import { isOnlineAt, isPresenceLaterThan, onlineUntil } from './presence';
 import { mergeRow, type VisitorRow } from './visitorRow';

@@ -15,8 +15,8 @@ import { confirmClose } from './closeActions';
 import { actRefusal, claimRefusal, isAssignedTo, ratingRefusal } from './guards';
 import { confirmBlockChange, deleteFromRecent, moveToRecent } from './rowMenuActions';
 import { sendAndClose, type SendThenClosePort } from './sendAndClose';
-import { RATING_INVITE_CONTENT } from '../../../core/records/messageRecords';
 import { saveConversationTag } from './tagActions';
+import { RATING_INVITE_CONTENT } from '../../../core/records/messageRecords';
 
 export const DEFAULT_RATING_TEXT = '您好，感谢您的咨询。如果本次服务对您有帮助，欢迎为本次会话做出评价。';
 

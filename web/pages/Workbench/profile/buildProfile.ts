@@ -6,7 +6,7 @@ import { normalizeNoteTimeline } from '../model/conversationText';
 import type { ConversationItem } from '../model/conversationTypes';
 import { eventObjects, eventText, keyMatch } from '../../../core/visitors/eventLookups';
 import { readPromotionFields } from '../../../core/visitors/promotionFields';
-import { isRecord, type AnyRecord, textOf } from '../../../core/records/readers';
+import { isRecord, textOf, type AnyRecord } from '../../../core/records/readers';
 import { isNumberedVisitorName, resolveVisitorDisplayName } from '../../../core/identity/visitorNames';
 import { deriveVisitorPresentation, mergeVisitorPresentation } from '../../../core/visitors/visitorPresentation';
 import {
