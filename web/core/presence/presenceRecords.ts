@@ -24,17 +24,6 @@ export const INITIAL_STATS: WorkbenchStats = {
   totalAgents: 0,
 };
 
-// What the realtime connection adds around a record; not part of the record itself.
-const FRAME_FIELDS = ['type', 'requestId', 'data', 'payload', 'clientReceivedAt'];
-
-/** The record an event carried, without the frame's own fields. */
-export function eventRecord(value: unknown): Record<string, unknown> {
-  if (!isRecord(value)) return {};
-  const record = { ...value };
-  for (const field of FRAME_FIELDS) delete record[field];
-  return record;
-}
-
 export function statsFrom(record: unknown): WorkbenchStats {
   return { ...INITIAL_STATS, ...(isRecord(record) ? record : {}) };
 }

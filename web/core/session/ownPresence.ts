@@ -5,8 +5,8 @@ import { defaultAgentAvatar } from './agentAvatar';
 import { effectiveAgentStatus, isAgentStatus, presenceDevice, type PresenceEntry } from './agentStatusRules';
 import type { SessionCore } from './sessionCore';
 import { isRecord, textOf } from '../records/readers';
-
-export const PRESENCE_UPDATE_EVENT = 'presence.update';
+import { realtimeEvents } from '../realtime/dispatcher';
+import { RealtimeEvent } from '../realtime/events';
 
 function asEntry(value: unknown): PresenceEntry | null {
   return isRecord(value) ? (value as PresenceEntry) : null;
@@ -64,7 +64,9 @@ export function startOwnPresence(core: SessionCore, token: string, agentId: stri
       if (Array.isArray(presence)) applyOwn(presence, core.statusChangedSinceSnapshot);
     })
     .catch(() => undefined);
-  const unsubscribe = core.deps.socket.on(PRESENCE_UPDATE_EVENT, (value: unknown) => applyOwn(value, false));
+  const unsubscribe = realtimeEvents(core.deps.socket).on(RealtimeEvent.presenceUpdate, (event) =>
+    applyOwn('entries' in event ? event.entries : event.entry, false),
+  );
   return () => {
     tornDown = true;
     unsubscribe();
