@@ -18,13 +18,12 @@
 // BENCH_SETTLE_S, the seconds a page is left alone before its first window and after the window
 // is shown again (default 20: the engine's collection and compilation after a load, and the
 // refreshes a page runs when it is shown again, last well over 5 s and are no idle cost).
-import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
-import { openPageSocket } from './bench/cdp.mjs';
+import { connectMainPage, startProgram, startServer, signInExpression, stopProgram } from './bench/desktopSession.mjs';
 import { freePort } from './bench/freePort.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
@@ -34,7 +33,6 @@ const WEB_ROOT = join(WORK, 'web');
 const SHELL_BUILD = resolve(process.env.BENCH_SHELL_BUILD ?? join(WORK, 'shell'));
 const WINDOW_S = Number(process.env.BENCH_WINDOW_S ?? 10);
 const SETTLE_S = Number(process.env.BENCH_SETTLE_S ?? 20);
-const MAIN_URL = 'nimbrel://localhost/index.html';
 const ALL_ROUTES = [
   '/workbench',
   '/visitors',
@@ -54,19 +52,6 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 function run(command, args, cwd, env = {}) {
   execFileSync(command, args, { cwd, env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'inherit'] });
-}
-
-async function startServer(port) {
-  const child = spawn(
-    process.execPath,
-    [join(root, 'testserver/dist/main.js'), '--port', String(port), '--web-root', WEB_ROOT],
-    { stdio: ['ignore', 'pipe', 'inherit'] },
-  );
-  await new Promise((done, fail) => {
-    child.once('exit', (code) => fail(new Error(`test server exited with ${code}; was it built?`)));
-    createInterface({ input: child.stdout }).on('line', (line) => line.includes('listening on') && done());
-  });
-  return child;
 }
 
 /** The kind of a process of the program: the program itself, or its engine's process type. */
@@ -156,27 +141,6 @@ async function cpuPercent(pid, label) {
   return percent;
 }
 
-/** A plain CDP connection to the desktop program's main page. */
-async function connectMainPage(debugPort) {
-  const { request, close } = await openPageSocket(
-    debugPort,
-    (url) => url.startsWith(MAIN_URL),
-    'the desktop program showed no main page',
-    600,
-  );
-  const send = (method, params = {}) => request(method, params, 60000);
-  const evaluate = async (expression) =>
-    (await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true })).result?.result?.value;
-  const until = async (expression) => {
-    for (let attempt = 0; attempt < 1200; attempt += 1) {
-      if (await evaluate(expression).catch(() => false)) return;
-      await sleep(25);
-    }
-    throw new Error(`timed out waiting for ${expression}`);
-  };
-  return { send, evaluate, until, close };
-}
-
 // Before any page script: keeps the page's realtime socket within reach of the burst.
 const KEEP_SOCKET = `(() => {
   const Native = window.WebSocket;
@@ -184,22 +148,6 @@ const KEEP_SOCKET = `(() => {
     constructor(...args) { super(...args); window.__benchSocket = this; }
   };
 })();`;
-
-const SIGN_IN = `(async () => {
-  const link = [...document.querySelectorAll('button')].find((button) => button.textContent === '账号密码登录');
-  link.click();
-  await new Promise((done) => setTimeout(done, 100));
-  const type = (selector, value) => {
-    const input = document.querySelector(selector);
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, value);
-    input.dispatchEvent(new Event('input', { bubbles: true }));
-  };
-  type('input[autocomplete=username]', 'owner01');
-  type('input[autocomplete=current-password]', ${JSON.stringify(process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo')});
-  await new Promise((done) => setTimeout(done, 100));
-  document.querySelector('button[type=submit]').click();
-  return true;
-})()`;
 
 // Each frame a task of its own, as frames from the network arrive; ends a frame after the last.
 // Timing and long tasks count from the first frame: the task that queues the frames is the
@@ -327,25 +275,6 @@ async function composerCaret(page, pid) {
   await cpuPercent(pid, '/workbench, composer focused again, shown');
 }
 
-/** The desktop program in a fresh profile; a second start brings its window forward. */
-function startProgram(profile, debugPort) {
-  const env = {
-    PATH: process.env.PATH,
-    DISPLAY: process.env.DISPLAY,
-    XAUTHORITY: process.env.XAUTHORITY,
-    LANG: 'C.UTF-8',
-    HOME: join(profile, 'home'),
-    XDG_DATA_HOME: join(profile, 'data'),
-    XDG_RUNTIME_DIR: join(profile, 'runtime'),
-    XDG_CONFIG_HOME: join(profile, 'config'),
-    XDG_CACHE_HOME: join(profile, 'cache'),
-  };
-  const exe = join(SHELL_BUILD, 'bin/velmora-desk');
-  const child = spawn(exe, [], { env: { ...env, QTWEBENGINE_REMOTE_DEBUGGING: String(debugPort) }, stdio: 'ignore' });
-  const bringForward = () => new Promise((done) => spawn(exe, [], { env, stdio: 'ignore' }).once('exit', done));
-  return { child, bringForward };
-}
-
 const port = await freePort();
 let server;
 let program;
@@ -372,10 +301,9 @@ try {
     root,
   );
   run('ninja', ['-j2', '-C', SHELL_BUILD, 'velmora-desk'], root);
-  server = await startServer(port);
-  for (const dir of ['home', 'data', 'runtime', 'config', 'cache']) mkdirSync(join(profile, dir), { mode: 0o700 });
+  server = await startServer(port, WEB_ROOT);
   const debugPort = await freePort();
-  program = startProgram(profile, debugPort);
+  program = startProgram(join(SHELL_BUILD, 'bin/velmora-desk'), profile, debugPort);
   page = await connectMainPage(debugPort);
   await page.send('Page.enable');
   await page.send('Performance.enable');
@@ -388,7 +316,7 @@ try {
   console.log(`the sign-in page, ${WINDOW_S} s windows after ${SETTLE_S} s at rest:`);
   await idleStates(page, program, 'sign-in, badges floating', true);
 
-  await page.evaluate(SIGN_IN);
+  await page.evaluate(signInExpression('owner01'));
   await page.until(`!!document.querySelector('.agentShell')`);
   await page.until(`!!window.__benchSocket && window.__benchSocket.readyState === 1`);
   await sleep(3000);
@@ -412,10 +340,7 @@ try {
   );
 } finally {
   page?.close();
-  if (program && program.child.exitCode === null) {
-    program.child.kill('SIGTERM');
-    await new Promise((done) => program.child.once('exit', done));
-  }
+  await stopProgram(program);
   server?.kill('SIGTERM');
   rmSync(profile, { recursive: true, force: true });
 }

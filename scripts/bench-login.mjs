@@ -11,15 +11,14 @@
 // stays as it is); --desktop also builds the desktop program around it in build/bench-login/shell.
 /* global window -- the page callbacks run in the page */
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
-import { openPageSocket } from './bench/cdp.mjs';
+import { connectMainPage, median, startProgram, startServer, stopProgram } from './bench/desktopSession.mjs';
 import { buildShellTarget } from './bench/desktopProgram.mjs';
 import { freePort } from './bench/freePort.mjs';
 
@@ -35,7 +34,6 @@ const ACCOUNT = 'owner01';
 const PASSWORD = process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo';
 const WORK = join(root, 'build/bench-login');
 const WEB_ROOT = join(WORK, 'web');
-const MAIN_URL = 'nimbrel://localhost/index.html';
 
 function run(command, args, cwd, env = {}) {
   return new Promise((done, fail) => {
@@ -50,24 +48,6 @@ function run(command, args, cwd, env = {}) {
   });
 }
 
-async function startServer(port) {
-  const child = spawn(
-    process.execPath,
-    [join(root, 'testserver/dist/main.js'), '--port', String(port), '--web-root', WEB_ROOT],
-    { stdio: ['ignore', 'pipe', 'inherit'] },
-  );
-  await new Promise((done, fail) => {
-    child.once('exit', (code) => fail(new Error(`test server exited with ${code}; was it built?`)));
-    createInterface({ input: child.stdout }).on('line', (line) => line.includes('listening on') && done());
-  });
-  return child;
-}
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -158,45 +138,12 @@ async function browserRun(browser, base) {
 }
 
 /** A plain CDP connection to the desktop program's main page. */
-async function connectMainPage(debugPort) {
-  const { request: send, close } = await openPageSocket(
-    debugPort,
-    (url) => url.startsWith(MAIN_URL),
-    'the desktop program showed no main page',
-  );
-  const evaluate = async (expression) =>
-    (await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true })).result?.result?.value;
-  const until = async (expression) => {
-    for (let attempt = 0; attempt < 600; attempt += 1) {
-      if (await evaluate(expression).catch(() => false)) return;
-      await sleep(25);
-    }
-    throw new Error(`timed out waiting for ${expression}`);
-  };
-  return { send, evaluate, until, close };
-}
-
 async function desktopRuns() {
   const shellBuild = join(WORK, 'shell');
   buildShellTarget(shellBuild, WEB_ROOT, 'velmora-desk');
   const profile = mkdtempSync(join(tmpdir(), 'velmora-bench-desktop-'));
-  for (const dir of ['home', 'data', 'runtime', 'config', 'cache']) mkdirSync(join(profile, dir), { mode: 0o700 });
   const debugPort = await freePort();
-  const program = spawn(join(shellBuild, 'bin/velmora-desk'), [], {
-    env: {
-      PATH: process.env.PATH,
-      DISPLAY: process.env.DISPLAY,
-      XAUTHORITY: process.env.XAUTHORITY,
-      LANG: 'C.UTF-8',
-      HOME: join(profile, 'home'),
-      XDG_DATA_HOME: join(profile, 'data'),
-      XDG_RUNTIME_DIR: join(profile, 'runtime'),
-      XDG_CONFIG_HOME: join(profile, 'config'),
-      XDG_CACHE_HOME: join(profile, 'cache'),
-      QTWEBENGINE_REMOTE_DEBUGGING: String(debugPort),
-    },
-    stdio: 'ignore',
-  });
+  const program = startProgram(join(shellBuild, 'bin/velmora-desk'), profile, debugPort);
   let page;
   try {
     page = await connectMainPage(debugPort);
@@ -217,8 +164,7 @@ async function desktopRuns() {
     return runs;
   } finally {
     page?.close();
-    program.kill('SIGTERM');
-    await new Promise((done) => program.once('exit', done));
+    await stopProgram(program);
     rmSync(profile, { recursive: true, force: true });
   }
 }
@@ -231,7 +177,7 @@ try {
   await run('npx', ['vite', 'build', '--logLevel', 'error', '--outDir', WEB_ROOT, '--emptyOutDir'], join(root, 'web'), {
     VITE_ONDARO_API_BASE_URL: `http://127.0.0.1:${port}`,
   });
-  server = await startServer(port);
+  server = await startServer(port, WEB_ROOT);
   browser = await chromium.launch({
     executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update'],

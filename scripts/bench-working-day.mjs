@@ -6,7 +6,9 @@
 // state file; the window is hidden, minimised and shown, the status changed from the tray. It
 // prints the day's report: what was lost (nothing may be), the PSS of the program and its web
 // processes each minute, the page's heap after forced collections, the longest main-thread task,
-// the bridge's round trips and the idle CPU with the window hidden.
+// the bridge's round trips and the idle CPU with the window hidden, and the timeline of the page's
+// long tasks (over 50 ms): the moment of each and what the day was doing then (switches, replies,
+// reconnects, the restart, window rounds, page visits), counted by activity, beside the day's events.
 //
 //   npm run -w testserver build && xvfb-run -a -s "-screen 0 1920x1080x24" node scripts/bench-working-day.mjs
 //

@@ -32,11 +32,13 @@ export function buildShellTarget(shellBuild, webDist, target) {
 
 /**
  * Builds the web client of `webTree` (a checkout; this one by default) against
- * http://127.0.0.1:`port` into `webRoot`, with the `webEnv` build settings, then the program
- * embedding it into `shellBuild`. Returns the program's path.
+ * http://127.0.0.1:`port` into `webRoot`, with the `webEnv` build settings and the further `viteArgs`
+ * (`['--minify', 'false']` keeps the names a profile shows), then the program embedding it into
+ * `shellBuild`. Returns the program's path.
  */
-export function buildDesktopProgram({ port, webRoot, shellBuild, webTree = root, webEnv = {} }) {
-  run('npx', ['vite', 'build', '--logLevel', 'error', '--outDir', webRoot, '--emptyOutDir'], join(webTree, 'web'), {
+export function buildDesktopProgram({ port, webRoot, shellBuild, webTree = root, webEnv = {}, viteArgs = [] }) {
+  const args = ['vite', 'build', '--logLevel', 'error', '--outDir', webRoot, '--emptyOutDir', ...viteArgs];
+  run('npx', args, join(webTree, 'web'), {
     VITE_ONDARO_API_BASE_URL: `http://127.0.0.1:${port}`,
     ...webEnv,
   });

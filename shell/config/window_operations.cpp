@@ -72,22 +72,13 @@ const std::initializer_list<Area> kMainWindowAreas = {
       "set_badge_label", "set_overlay_icon"}},
 };
 
-// The popup's page hears the shell's events and sends none; nothing else of the framework.
-const std::initializer_list<Area> kTrayPopupAreas = {{"event", {"listen", "unlisten"}}};
-
 }  // namespace
 
 nimbrel::AllowedOperations window_operations() {
     nimbrel::AllowedOperations allowed;
-    const auto allow = [&allowed](const char* label, const std::initializer_list<Area>& areas) {
-        for (const auto& area : areas) {
-            for (const char* operation : area.operations) {
-                allowed.allow(label, area.name, operation);
-            }
-        }
-    };
-    allow("main", kMainWindowAreas);
-    allow("tray-menu", kTrayPopupAreas);
+    for (const auto& area : kMainWindowAreas) {
+        for (const char* operation : area.operations) allowed.allow("main", area.name, operation);
+    }
     return allowed;
 }
 

@@ -4,8 +4,8 @@
 
 namespace velmora::config {
 
-// The operations of each window's page: the main window's for the web client, and for the tray
-// popup only listening, so that the shell can send it its snapshots.
+// The framework operations of each window's page: the main window's for the web client; no other
+// window gets any (the tray popup calls only its two commands).
 nimbrel::AllowedOperations window_operations();
 
 }  // namespace velmora::config

@@ -239,17 +239,17 @@ TEST_F(Dispatch, FirstSnapshotTakesOverFromTheNativeMenuLaterOnesLeaveTheIcon) {
 TEST_F(Dispatch, CompletionAnswersNullAndAlwaysPushes) {
     sign_in("S");
     answer(*popup_, "tray_menu_action", {{"scope", "S"}, {"action", "status-away"}});
-    const auto pushes = [this] { return app_.emitted_of(tray::kTraySnapshotEvent); };
-    const size_t before = pushes().size();
+    const size_t pushes = app_.evaluated.size();
     EXPECT_EQ(answer(*main_, "complete_tray_action",
                      {{"scope", "S"}, {"requestId", 7}, {"error", nullptr}}),
               "null");
-    EXPECT_EQ(pushes().size(), before + 1);
+    EXPECT_EQ(app_.evaluated.size(), pushes + 1);
     EXPECT_TRUE(state_.tray.locked([](tray::TrayFields& f) { return f.pending_request; }));
     EXPECT_EQ(answer(*main_, "complete_tray_action",
                      {{"scope", "S"}, {"requestId", 1}, {"error", "设置失败"}}),
               "null");
-    EXPECT_EQ(pushes().back().payload["error"], tray::kSettingFailed);
+    EXPECT_NE(app_.evaluated.back().script.find(R"("error":"设置失败，请重试")"),
+              std::string::npos);
 }
 
 TEST_F(Dispatch, NotificationOpenCommands) {

@@ -120,7 +120,6 @@ TEST(WebSeam, TheWebClientHearsTheShellsEventsByTheirNames) {
         {"downloadFinished", nimbrel::kDownloadFinishedEvent},
         {"notificationOpen", notify::kOpenConversationEvent},
         {"trayStatusChangeRequested", tray::kStatusChangeRequestedEvent},
-        {"traySnapshot", tray::kTraySnapshotEvent},
         {"agentStatus", tray::kAgentStatusEvent},
     };
     const std::map<std::string, std::string> page_events = {

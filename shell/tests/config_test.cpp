@@ -71,14 +71,12 @@ TEST(GeneratedContext, PluginSettingsIconsAndAssets) {
     EXPECT_EQ(context.assets.script_hashes.size(), 1u);
 }
 
-TEST(AllowedOperations, MainWindowGetsExactly123AndThePopupOnlyListens) {
+TEST(AllowedOperations, MainWindowGetsExactly123AndNoOtherWindowAny) {
     const auto allowed = build_generated_context({}).allowed_operations;
     EXPECT_EQ(allowed.count("main"), 123u);
-    EXPECT_EQ(allowed.count("tray-menu"), 2u);
-    EXPECT_TRUE(allowed.allows("tray-menu", "event", "listen"));
-    EXPECT_TRUE(allowed.allows("tray-menu", "event", "unlisten"));
-    EXPECT_FALSE(allowed.allows("tray-menu", "event", "emit"));
-    EXPECT_FALSE(allowed.allows("tray-menu", "event", "emit_to"));
+    EXPECT_EQ(allowed.count("tray-menu"), 0u);
+    EXPECT_FALSE(allowed.allows("tray-menu", "event", "listen"));
+    EXPECT_FALSE(allowed.allows("tray-menu", "event", "unlisten"));
     EXPECT_FALSE(allowed.allows("tray-menu", "window", "close"));
     EXPECT_EQ(allowed.count("other"), 0u);
 }

@@ -52,7 +52,7 @@ class TrayEvents : public TrayFixture {
 
     void sign_in(bool mobile) {
         apply_reported_status(app_, state_, AgentStatus::Busy, true, {"S", mobile});
-        app_.emitted.clear();
+        app_.evaluated.clear();
     }
     void set_popup_ready(bool ready) {
         state_.locked([&](TrayFields& fields) { fields.popup_ready = ready; });

@@ -73,9 +73,8 @@ TEST_F(TrayPopupShow, PlacesPushesShowsAndFocusesInThatOrder) {
     EXPECT_EQ(app_.monitor_queries, (std::vector<std::pair<int32_t, int32_t>>{{1800, 1060}}));
     EXPECT_EQ(popup_.calls,
               (std::vector<std::string>{"position 1545,599", "size 375x441", "show", "set_focus"}));
-    const auto pushed = app_.emitted_of(kTraySnapshotEvent);
-    ASSERT_EQ(pushed.size(), 1u);
-    EXPECT_EQ(pushed[0].label, kTrayPopupWindow);
+    ASSERT_EQ(app_.evaluated.size(), 1u);
+    EXPECT_EQ(app_.evaluated[0].label, kTrayPopupWindow);
 }
 
 TEST_F(TrayPopupShow, FallsBackToThePrimaryMonitorAndWithoutAnyKeepsThePlace) {

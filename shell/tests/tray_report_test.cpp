@@ -136,6 +136,7 @@ TEST_F(StatusReport, FailuresAnswerTheirTextAfterTheStateIsStored) {
         app.tray_.decode_error.reset();
         icon_ = testing::FakeTrayIcon({"main", "before", {}, {}, nullptr, nullptr});
         app.emitted.clear();
+        app.evaluated.clear();
         c.arrange(app, icon_);
         const auto answer =
             report({{"status", "away"},
@@ -144,9 +145,8 @@ TEST_F(StatusReport, FailuresAnswerTheirTextAfterTheStateIsStored) {
         EXPECT_FALSE(answer.ok);
         EXPECT_EQ(answer.value, c.error);
         EXPECT_EQ(fields().status, "away");
-        // The popup already shows the new state; nothing is announced.
-        ASSERT_EQ(app.emitted.size(), 1u);
-        EXPECT_EQ(app.emitted[0].event, kTraySnapshotEvent);
+        EXPECT_EQ(app.evaluated.size(), 1u);  // the popup already shows the new state
+        EXPECT_TRUE(app.emitted.empty());
         EXPECT_EQ(icon_.icons_set, c.icons_set);
         EXPECT_EQ(icon_.spec.tooltip, "before");
     }

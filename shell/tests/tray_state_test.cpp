@@ -58,7 +58,7 @@ class Tray : public ::testing::Test {
     TrayFields fields() {
         return state_.locked([](TrayFields& fields) { return fields; });
     }
-    // What went to the main window; the popup's snapshots aside.
+    // The status change requests sent to the main window.
     std::vector<testing::Emitted> requests() const {
         return app_.emitted_of(kStatusChangeRequestedEvent);
     }
@@ -133,9 +133,9 @@ TEST_F(Tray, ARefusedRequestPushesNothingEvenWhenItsExpiryCheckChangedTheState) 
     sign_in("S");
     request("status-away");
     now_ += 30s;
-    const size_t pushes = app_.emitted_of(kTraySnapshotEvent).size();
+    const size_t pushes = app_.evaluated.size();
     EXPECT_EQ(request("bogus"), std::string(kUnsupportedAction));
-    EXPECT_EQ(app_.emitted_of(kTraySnapshotEvent).size(), pushes);
+    EXPECT_EQ(app_.evaluated.size(), pushes);
     EXPECT_FALSE(fields().pending_request.has_value());
     EXPECT_EQ(fields().error, kRequestExpired);
 }
@@ -220,27 +220,26 @@ TEST(TrayWithoutMainWindow, AFailedEmitEndsTheRequestWithTheFailureText) {
     EXPECT_FALSE(fields.pending_request.has_value());
     EXPECT_EQ(fields.error, kSettingFailed);
     EXPECT_EQ(fields.request_counter, 1u);
-    const auto pushed = app.emitted_of(kTraySnapshotEvent);
-    ASSERT_FALSE(pushed.empty());
-    EXPECT_EQ(pushed.back().payload["pending"], false);
-    EXPECT_EQ(pushed.back().payload["error"], kSettingFailed);
+    ASSERT_FALSE(app.evaluated.empty());
+    EXPECT_NE(app.evaluated.back().script.find(R"("pending":false,"error":"设置失败，请重试")"),
+              std::string::npos);
 }
 
-TEST_F(Tray, PushSendsTheSnapshotToThePopupOnly) {
+TEST_F(Tray, PushRendersTheSnapshotInThePopupOnly) {
     sign_in("m:a:f", true);
-    ASSERT_EQ(app_.emitted.size(), 1u);
-    EXPECT_EQ(app_.emitted[0].label, kTrayPopupWindow);
-    EXPECT_EQ(app_.emitted[0].event, kTraySnapshotEvent);
-    EXPECT_EQ(app_.emitted[0].payload.dump(),
+    ASSERT_EQ(app_.evaluated.size(), 1u);
+    EXPECT_EQ(app_.evaluated[0].label, kTrayPopupWindow);
+    EXPECT_EQ(app_.evaluated[0].script,
+              "window.renderTrayState && window.renderTrayState("
               R"({"scope":"m:a:f","status":"busy","loggedIn":true,"mobilePushWithDesktop":true,)"
-              R"("pending":false,"error":""})");
-    // The popup page renders events only: nothing runs in it.
-    EXPECT_TRUE(app_.evaluated.empty());
+              R"("pending":false,"error":""});)");
+    // The snapshot is a script run in the page, not an event.
+    EXPECT_TRUE(app_.emitted.empty());
 
     testing::FakeApp no_popup{std::nullopt};
     TrayState state;
     push_tray_snapshot(no_popup, state);
-    EXPECT_TRUE(no_popup.emitted.empty());
+    EXPECT_TRUE(no_popup.evaluated.empty());
 }
 
 TEST(TrayMenuSnapshotJson, KeepsItsKeyOrderAndWritesUtf8) {

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "core/lifecycle.h"
+#include "nimbrel/base/json_text.h"
 
 namespace velmora::tray {
 
@@ -131,7 +132,9 @@ void push_tray_snapshot(nimbrel::AppHandle& app, TrayState& state) {
     if (app.get_window(kTrayPopupWindow) == nullptr) return;
     const TrayMenuSnapshot snapshot =
         state.locked([&](TrayFields& fields) { return tray_snapshot(fields, state.now()); });
-    (void)app.emit_to(kTrayPopupWindow, kTraySnapshotEvent, tray_menu_snapshot_to_json(snapshot));
+    const std::string json = nimbrel::to_json_text(tray_menu_snapshot_to_json(snapshot));
+    (void)app.eval(kTrayPopupWindow,
+                   "window.renderTrayState && window.renderTrayState(" + json + ");");
 }
 
 }  // namespace velmora::tray

@@ -17,8 +17,6 @@ namespace velmora::tray {
 inline constexpr const char* kTrayPopupWindow = "tray-menu";
 inline constexpr const char* kTrayIconId = "main";
 inline constexpr const char* kStatusChangeRequestedEvent = "tray:status-change-requested";
-// Carries a fresh `TrayMenuSnapshot` to the popup page.
-inline constexpr const char* kTraySnapshotEvent = "tray:snapshot";
 // A pending request older than this is dropped the next time the state is read.
 inline constexpr std::chrono::seconds kRequestTimeout{20};
 
@@ -109,7 +107,7 @@ nimbrel::MaybeError request_tray_change(nimbrel::AppHandle& app, TrayState& stat
 void apply_reported_status(nimbrel::AppHandle& app, TrayState& state, AgentStatus status,
                            bool logged_in, const ReportState& report);
 
-// Sends a fresh snapshot to the popup page, when the popup exists; failures are ignored.
+// Renders a fresh snapshot in the popup page, when the popup exists; failures are ignored.
 void push_tray_snapshot(nimbrel::AppHandle& app, TrayState& state);
 
 }  // namespace velmora::tray

@@ -1,21 +1,6 @@
-import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { SHELL_EVENTS } from '../core/desktopPort/shellSeam';
-import { ACTION_FAILED, SAVING, SNAPSHOT_FAILED, createTrayMenu, type TrayMenu, type TraySnapshot } from './trayMenu';
-
-const page = readFileSync(resolve(__dirname, '../tray-menu.html'), 'utf8');
-const body = page.slice(page.indexOf('<body>') + '<body>'.length, page.indexOf('<script'));
-
-const signedIn = (overrides: Partial<TraySnapshot> = {}): TraySnapshot => ({
-  scope: 'S',
-  status: 'busy',
-  loggedIn: true,
-  mobilePushWithDesktop: false,
-  pending: false,
-  error: '',
-  ...overrides,
-});
+import { checked, feedback, popupBody, signedIn } from './testing/popupPage';
+import { ACTION_FAILED, SAVING, SNAPSHOT_FAILED, createTrayMenu, type TrayMenu } from './trayMenu';
 
 const menus: TrayMenu[] = [];
 
@@ -23,17 +8,9 @@ function setUp(answers: Record<string, (args?: Record<string, unknown>) => Promi
   const invoke = vi.fn((command: string, args?: Record<string, unknown>) =>
     (answers[command] ?? (() => Promise.resolve(null)))(args),
   );
-  // The shell's events by name, each with the page's one handler.
-  const handlers = new Map<string, (payload: unknown) => void>();
-  const unlisten = vi.fn();
-  const listen = vi.fn((event: string, handler: (payload: unknown) => void) => {
-    handlers.set(event, handler);
-    return Promise.resolve(unlisten);
-  });
-  const menu = createTrayMenu(document, { invoke, listen });
+  const menu = createTrayMenu(document, { invoke });
   menus.push(menu);
-  const push = (snapshot: TraySnapshot) => handlers.get(SHELL_EVENTS.traySnapshot)?.(snapshot);
-  return { menu, invoke, push, unlisten };
+  return { menu, invoke };
 }
 
 const button = (action: string) => document.querySelector<HTMLButtonElement>(`button[data-action="${action}"]`)!;
@@ -41,14 +18,11 @@ const enabledActions = () =>
   Array.from(document.querySelectorAll<HTMLButtonElement>('button[data-action]'))
     .filter((candidate) => !candidate.disabled)
     .map((candidate) => candidate.dataset.action);
-const checked = () =>
-  Array.from(document.querySelectorAll('[aria-checked="true"]'), (element) => (element as HTMLElement).dataset.action);
-const feedback = () => document.getElementById('feedback')!.textContent;
 const press = (key: string, shiftKey = false) =>
   document.dispatchEvent(new KeyboardEvent('keydown', { key, shiftKey, bubbles: true, cancelable: true }));
 
 beforeEach(() => {
-  document.body.innerHTML = body;
+  document.body.innerHTML = popupBody;
 });
 
 afterEach(() => {
@@ -56,23 +30,11 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-describe('tray popup page and the shell', () => {
+describe('tray popup page labels', () => {
   it('labels the status choices from the status table', () => {
     setUp();
     const labels = Array.from(document.querySelectorAll('[data-status] .status-label'), (label) => label.textContent);
     expect(labels).toEqual(['在线', '忙碌', '离开', '离线']);
-  });
-
-  it('renders every snapshot the shell sends, and stops listening when disposed', async () => {
-    const { menu, push, unlisten } = setUp();
-    push(signedIn({ status: 'away', pending: true }));
-    expect(checked()).toEqual(['status-away']);
-    expect(feedback()).toBe(SAVING);
-    push(signedIn());
-    expect(checked()).toEqual(['status-busy']);
-    expect(enabledActions()).toEqual(['status-online', 'status-away', 'status-offline', 'mobile-notify', 'quit']);
-    menu.dispose();
-    await vi.waitFor(() => expect(unlisten).toHaveBeenCalledTimes(1));
   });
 });
 

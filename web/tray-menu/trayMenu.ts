@@ -1,9 +1,9 @@
 /**
- * The tray popup's page: renders the shell's tray snapshot, fetched or sent as an event, and turns
- * clicks and keys into the two commands this window may call. It reads no storage and opens no
- * connection of its own.
+ * The tray popup's page: renders the shell's tray snapshot, fetched or pushed through the page's
+ * renderer, and turns clicks and keys into the two commands this window may call. It reads no
+ * storage and opens no connection of its own.
  */
-import { SHELL_COMMANDS, SHELL_EVENTS } from '../core/desktopPort/shellSeam';
+import { SHELL_COMMANDS } from '../core/desktopPort/shellSeam';
 import { AgentStatusMeta, type AgentStatus } from '../core/tables/statusTables';
 import type { NimbrelApi } from '../desktop/nimbrel';
 
@@ -16,8 +16,8 @@ export interface TraySnapshot {
   error?: string;
 }
 
-/** What the page needs of the shell's bridge. */
-export type TrayBridge = Pick<NimbrelApi, 'invoke' | 'listen'>;
+/** What the page needs of the shell's bridge: this window may call commands, nothing else. */
+export type TrayBridge = Pick<NimbrelApi, 'invoke'>;
 
 export const SNAPSHOT_FAILED = '暂时不可用，请使用原生托盘菜单';
 export const ACTION_FAILED = '操作未完成，请重试或打开主窗口';
@@ -33,7 +33,7 @@ export interface TrayMenu {
   dispose(): void;
 }
 
-/** Wires the page in `root` to the shell. */
+/** Wires the page in `root` to the shell; the caller installs `render` as the shell's renderer. */
 export function createTrayMenu(root: Document, bridge: TrayBridge): TrayMenu {
   let state: TraySnapshot = {
     scope: '',
@@ -155,19 +155,9 @@ export function createTrayMenu(root: Document, bridge: TrayBridge): TrayMenu {
     { signal },
   );
 
-  // The shell sends a snapshot before every show and after every change. Should listening fail,
-  // the page still fetches one on every focus.
-  const pushes = bridge.listen(SHELL_EVENTS.traySnapshot, (snapshot) => render(snapshot as TraySnapshot));
-  pushes.catch(() => undefined);
-
   const dispose = () => {
     listening.abort();
     clearTimeout(pendingTimer);
-    // A listener that never came needs no ending.
-    void pushes.then(
-      (unlisten) => unlisten(),
-      () => undefined,
-    );
   };
   return { render, refresh, act, dispose };
 }

@@ -5,6 +5,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { WebSocket } from 'ws';
+import type { PageTask } from './dayTimeline';
 
 const CLOCK_TICKS = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 
@@ -163,17 +164,20 @@ export async function pageCounters(app: PageCalls): Promise<PageCounters> {
 export interface PageFigures {
   longestTaskMs: number;
   longTasks: number;
+  /** Every long task: its start on the wall clock and its length. */
+  tasks: PageTask[];
   bridgeRoundTripsMs: number[];
 }
 
 /**
- * Installed once in the signed-in page: a long-task observer, a bridge round trip each second
+ * Installed once in the signed-in page: a long-task observer (each task's wall-clock start kept for
+ * the day's timeline), a bridge round trip each second
  * (a command that only reads, answered by the shell's main thread), and the blob addresses the
  * page made and has not revoked.
  */
 export const INSTALL_PAGE_PROBES = `(() => {
   if (window.__dayFigures) return true;
-  const figures = { longestTaskMs: 0, longTasks: 0, bridgeRoundTripsMs: [], blobUrls: new Set() };
+  const figures = { longestTaskMs: 0, longTasks: 0, tasks: [], bridgeRoundTripsMs: [], blobUrls: new Set() };
   window.__dayFigures = figures;
   const createObjectURL = URL.createObjectURL.bind(URL);
   const revokeObjectURL = URL.revokeObjectURL.bind(URL);
@@ -189,6 +193,7 @@ export const INSTALL_PAGE_PROBES = `(() => {
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) {
       figures.longTasks += 1;
+      figures.tasks.push({ atMs: performance.timeOrigin + entry.startTime, ms: entry.duration });
       figures.longestTaskMs = Math.max(figures.longestTaskMs, entry.duration);
     }
   }).observe({ entryTypes: ['longtask'] });
@@ -206,7 +211,7 @@ export const INSTALL_PAGE_PROBES = `(() => {
 export const READ_AND_STOP_PAGE_PROBES = `(() => {
   const figures = window.__dayFigures;
   clearInterval(figures.timer);
-  return { longestTaskMs: figures.longestTaskMs, longTasks: figures.longTasks, bridgeRoundTripsMs: figures.bridgeRoundTripsMs };
+  return { longestTaskMs: figures.longestTaskMs, longTasks: figures.longTasks, tasks: figures.tasks, bridgeRoundTripsMs: figures.bridgeRoundTripsMs };
 })()`;
 
 export function percentile(values: readonly number[], share: number): number {

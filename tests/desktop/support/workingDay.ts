@@ -31,6 +31,7 @@ import {
   type PageFigures,
 } from './dayProbes';
 import { DayServer, type ServerMessage } from './dayServer';
+import { DayTimeline, type TaskTimeline } from './dayTimeline';
 import { BROWSER_AGENT, cutAndAwaitReconnect, DESKTOP_AGENT, seededRandom, spreadMoments, Traffic } from './dayTraffic';
 import { DesktopApp, runToExit, waitFor, type Profile } from './desktopApp';
 import { signInByPassword } from './serverSuite';
@@ -138,6 +139,8 @@ export interface DayReport {
   heapAfterCollectionMb: { early: number; end: number };
   longestTaskMs: number;
   longTasks: number;
+  /** The main page's tasks over 50 ms set against what the day was doing then. */
+  longTaskTimeline: TaskTimeline;
   bridgeRoundTripMs: { p50: number; p99: number; samples: number };
   /** % of one core over 15 s. */
   idleHiddenCpu: { total: number; byKind: Record<string, number> };
@@ -255,6 +258,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
       heapAfterCollectionMb: { early: 0, end: 0 },
       longestTaskMs: 0,
       longTasks: 0,
+      longTaskTimeline: { tasks: [], byActivity: {}, events: [] },
       bridgeRoundTripMs: { p50: 0, p99: 0, samples: 0 },
       idleHiddenCpu: { total: 0, byKind: {} },
       idleTraffic: {},
@@ -264,6 +268,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
     const sends: AgentSend[] = [];
     const started = Date.now();
     const elapsed = () => Date.now() - started;
+    const timeline = new DayTimeline(started);
 
     await traffic.configure();
     const trafficRun = traffic.run(started);
@@ -278,7 +283,10 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
           if (traffic.stopped) break;
           await sleep(200);
         }
-        cutRunning = cutAndAwaitReconnect(server, DESKTOP_AGENT, index % 3 === 2 ? 'stall' : 'drop').catch(() => false);
+        const kind = index % 3 === 2 ? 'stall' : 'drop';
+        cutRunning = timeline
+          .during(`reconnect (${kind})`, () => cutAndAwaitReconnect(server, DESKTOP_AGENT, kind))
+          .catch(() => false);
         const back = await cutRunning;
         if (back) report.reconnects += 1;
         else report.cutsWithoutReconnect += 1;
@@ -304,7 +312,10 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
     let step = 0;
 
     const checkAndReply = async (agentPage: Page, agentId: string, unknown: boolean) => {
-      const id = await switchConversation(agentPage, Math.floor(random() * 1000));
+      const own = agentId === DESKTOP_AGENT;
+      // The colleague's browser is no part of the program's timeline.
+      const mark = <T>(what: string, step: () => Promise<T>) => (own ? timeline.during(what, step) : step());
+      const id = await mark('switch', () => switchConversation(agentPage, Math.floor(random() * 1000)));
       if (!id) return;
       report.conversationsChecked += 1;
       const fault = await checkOpenConversation(agentPage, server, id);
@@ -317,7 +328,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
       }
       const atS = Math.round(elapsed() / 1000);
       const sentAtMs = Date.now();
-      if (await reply(agentPage, text)) {
+      if (await mark('reply', () => reply(agentPage, text))) {
         sends.push({ agentId, conversationId: id, text, unknownResult: unknown, atS, sentAtMs });
         if (await retryIfMarked(agentPage, id, text)) report.retriedSends += 1;
       } else if (unknown) await server.control('realtime/command-errors', undefined, 'DELETE');
@@ -328,46 +339,52 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
       step += 1;
       if (!restarted && (elapsed() > restartAt || traffic.done)) {
         restarted = true;
-        await traffic.pause();
-        report.restartAtS = Math.round(elapsed() / 1000);
-        await server.restart();
-        report.restartedAtS = Math.round(elapsed() / 1000);
-        await traffic.configure();
-        traffic.resume();
+        await timeline.during('restart', async () => {
+          await traffic.pause();
+          report.restartAtS = Math.round(elapsed() / 1000);
+          await server.restart();
+          report.restartedAtS = Math.round(elapsed() / 1000);
+          await traffic.configure();
+          traffic.resume();
+        });
       }
       if (report.heapAfterCollectionMb.early === 0 && elapsed() > figures.trafficMs * 0.1) {
         report.heapAfterCollectionMb.early = await heapAfterCollectionMb(app);
       }
       if (round < roundsAt.length && elapsed() > roundsAt[round]!) {
         round += 1;
-        await traffic.pause();
-        // A cut begun before the pause ends first: the toast summing up its reconnect
-        // ("连接已恢复：…") is none of the probes' notices.
-        await cutRunning;
-        await sleep(2000);
-        await app.disconnect();
-        requestClose(mainWindow);
-        await waitFor(() => !isViewable(mainWindow), 'the main window to hide', 30_000);
-        const hidden = await noticeProbe(`${round}h`, server, notifications, traffic.claimed);
-        if (hidden) report.noticeFaults.push(hidden);
-        report.trayPresses += await setStatusFromTray(app, 'busy');
-        report.trayPresses += await setStatusFromTray(app, 'online');
-        await showWindow(profile, mainWindow);
-        execFileSync('xdotool', ['windowminimize', mainWindow]);
-        await sleep(1500);
-        const minimised = await noticeProbe(`${round}m`, server, notifications, traffic.claimed);
-        if (minimised) report.noticeFaults.push(minimised);
-        await showWindow(profile, mainWindow);
-        report.noticeProbes += 2;
-        page = await app.mainPage();
-        traffic.resume();
+        const desktop = app;
+        await timeline.during('window round', async () => {
+          await traffic.pause();
+          // A cut begun before the pause ends first: the toast summing up its reconnect
+          // ("连接已恢复：…") is none of the probes' notices.
+          await cutRunning;
+          await sleep(2000);
+          await desktop.disconnect();
+          requestClose(mainWindow);
+          await waitFor(() => !isViewable(mainWindow), 'the main window to hide', 30_000);
+          const hidden = await noticeProbe(`${round}h`, server, notifications, traffic.claimed);
+          if (hidden) report.noticeFaults.push(hidden);
+          report.trayPresses += await setStatusFromTray(desktop, 'busy');
+          report.trayPresses += await setStatusFromTray(desktop, 'online');
+          await showWindow(profile, mainWindow);
+          execFileSync('xdotool', ['windowminimize', mainWindow]);
+          await sleep(1500);
+          const minimised = await noticeProbe(`${round}m`, server, notifications, traffic.claimed);
+          if (minimised) report.noticeFaults.push(minimised);
+          await showWindow(profile, mainWindow);
+          report.noticeProbes += 2;
+          page = await desktop.mainPage();
+          traffic.resume();
+        });
       }
       const action = step % 10;
       try {
         if (action === 3) await checkAndReply(colleague, BROWSER_AGENT, false);
-        else if (action === 7 && step % 20 === 7) await search(page, '王');
-        else if (action === 9 && step % 60 === 9) await visitPages(page);
-        else if (action === 5) await dayAside(server, traffic.claimed, random);
+        else if (action === 7 && step % 20 === 7) await timeline.during('search', () => search(page, '王'));
+        else if (action === 9 && step % 60 === 9) await timeline.during('page visits', () => visitPages(page));
+        else if (action === 5)
+          await timeline.during('server-side action', () => dayAside(server, traffic.claimed, random));
         else await checkAndReply(page, DESKTOP_AGENT, unknownAt.has(desktopReplies));
       } catch (error) {
         // A step that could not finish (a row that went, a page between two states) is skipped.
@@ -383,7 +400,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
     await sleep(3000);
     const listed = await page.locator('.sidePanel [data-list-key^="visitor:"]').count();
     for (let index = 0; index < Math.min(listed, 40); index += 1) {
-      const id = await switchConversation(page, index);
+      const id = await timeline.during("the day's end: switch", () => switchConversation(page, index));
       if (!id) continue;
       report.conversationsChecked += 1;
       const fault = await checkOpenConversation(page, server, id);
@@ -423,6 +440,7 @@ export async function runWorkingDay(figures: DayFigures, port: string, profile: 
     const probes = (await page.evaluate(READ_AND_STOP_PAGE_PROBES)) as PageFigures;
     report.longestTaskMs = Math.round(probes.longestTaskMs);
     report.longTasks = probes.longTasks;
+    report.longTaskTimeline = timeline.timeline(probes.tasks, 50);
     report.bridgeRoundTripMs = {
       p50: Number(percentile(probes.bridgeRoundTripsMs, 0.5).toFixed(1)),
       p99: Number(percentile(probes.bridgeRoundTripsMs, 0.99).toFixed(1)),

@@ -1,6 +1,7 @@
 import { Input, Modal, Select, Space, Typography } from 'antd';
 import { useEffect, useMemo, useState } from 'react';
 import { useStoreSelector } from '../../../core/stores';
+import { DrawnWhileOpen } from '../../../core/widgets/DrawnWhileOpen';
 import type { ConversationActions } from './conversationActions';
 import { DEFAULT_RATING_TEXT } from './conversationActions';
 import { keptTarget, transferTargets } from './guards';
@@ -104,57 +105,68 @@ export function useActionDialogs(input: DialogsInput) {
 
   const element = (
     <>
-      <TransferDialog open={transferOpen} actions={actions} agentId={agentId} onClose={() => setTransferOpen(false)} />
-      <Modal
-        title="发送邀评"
-        className="ratingInviteModal"
-        open={ratingOpen}
-        okText="发送邀评"
-        cancelText="取消"
-        onCancel={() => setRatingOpen(false)}
-        onOk={() => {
-          const check = actions.ratingCheck(actions.selected());
-          if (check === 'close') setRatingOpen(false);
-          if (check !== 'ok') return;
-          setRatingOpen(false);
-          // The invitation shows its own outcome.
-          void actions.submitRatingInvite(ratingText);
-        }}
-      >
-        <Input.TextArea
-          className="ratingInviteTextarea"
-          rows={4}
-          maxLength={RATING_LIMIT}
-          value={ratingText}
-          onChange={(event) => setRatingText(event.target.value)}
+      <DrawnWhileOpen open={transferOpen}>
+        <TransferDialog
+          open={transferOpen}
+          actions={actions}
+          agentId={agentId}
+          onClose={() => setTransferOpen(false)}
         />
-        <div className="ratingInviteCount">{`${ratingText.length} / ${RATING_LIMIT}`}</div>
-      </Modal>
-      <Modal
-        title="打标签"
-        open={tagOpen}
-        okText="保存标签"
-        cancelText="取消"
-        okButtonProps={{ disabled: !canTag || tagSaving || (!customTag.trim() && !preset), loading: tagSaving }}
-        onCancel={() => setTagOpen(false)}
-        // The save shows its own outcome; a refused one opens the dialog again.
-        onOk={() => void submitTag()}
-      >
-        <Space direction="vertical" style={{ width: '100%' }}>
-          <Select
-            style={{ width: '100%' }}
-            value={preset}
-            options={DefaultQuickTags.map((tag) => ({ label: tag, value: tag }))}
-            onChange={setPreset}
+      </DrawnWhileOpen>
+      <DrawnWhileOpen open={ratingOpen}>
+        <Modal
+          title="发送邀评"
+          className="ratingInviteModal"
+          open={ratingOpen}
+          okText="发送邀评"
+          cancelText="取消"
+          onCancel={() => setRatingOpen(false)}
+          onOk={() => {
+            const check = actions.ratingCheck(actions.selected());
+            if (check === 'close') setRatingOpen(false);
+            if (check !== 'ok') return;
+            setRatingOpen(false);
+            // The invitation shows its own outcome.
+            void actions.submitRatingInvite(ratingText);
+          }}
+        >
+          <Input.TextArea
+            className="ratingInviteTextarea"
+            rows={4}
+            maxLength={RATING_LIMIT}
+            value={ratingText}
+            onChange={(event) => setRatingText(event.target.value)}
           />
-          <Input
-            allowClear
-            placeholder="或输入自定义标签"
-            value={customTag}
-            onChange={(event) => setCustomTag(event.target.value)}
-          />
-        </Space>
-      </Modal>
+          <div className="ratingInviteCount">{`${ratingText.length} / ${RATING_LIMIT}`}</div>
+        </Modal>
+      </DrawnWhileOpen>
+      <DrawnWhileOpen open={tagOpen}>
+        <Modal
+          title="打标签"
+          open={tagOpen}
+          okText="保存标签"
+          cancelText="取消"
+          okButtonProps={{ disabled: !canTag || tagSaving || (!customTag.trim() && !preset), loading: tagSaving }}
+          onCancel={() => setTagOpen(false)}
+          // The save shows its own outcome; a refused one opens the dialog again.
+          onOk={() => void submitTag()}
+        >
+          <Space direction="vertical" style={{ width: '100%' }}>
+            <Select
+              style={{ width: '100%' }}
+              value={preset}
+              options={DefaultQuickTags.map((tag) => ({ label: tag, value: tag }))}
+              onChange={setPreset}
+            />
+            <Input
+              allowClear
+              placeholder="或输入自定义标签"
+              value={customTag}
+              onChange={(event) => setCustomTag(event.target.value)}
+            />
+          </Space>
+        </Modal>
+      </DrawnWhileOpen>
     </>
   );
   return { element, openTransfer, openRating, openTag, removeTag };

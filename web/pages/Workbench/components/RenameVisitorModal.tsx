@@ -1,6 +1,7 @@
 import { Form, Input, Modal } from 'antd';
 import { useEffect, useRef, useState } from 'react';
 import type { InputRef } from 'antd';
+import { DrawnWhileOpen } from '../../../core/widgets/DrawnWhileOpen';
 import type { ConversationItem } from '../model/conversationTypes';
 
 interface RenameVisitorModalProps {
@@ -11,7 +12,15 @@ interface RenameVisitorModalProps {
 }
 
 /** "修改用户名称": one field, prefilled with the visitor's name; closes only on a saved name. */
-export function RenameVisitorModal({ target, onSave, onCancel }: RenameVisitorModalProps) {
+export function RenameVisitorModal(props: RenameVisitorModalProps) {
+  return (
+    <DrawnWhileOpen open={props.target !== undefined}>
+      <RenameVisitorDialog {...props} />
+    </DrawnWhileOpen>
+  );
+}
+
+function RenameVisitorDialog({ target, onSave, onCancel }: RenameVisitorModalProps) {
   const [name, setName] = useState('');
   const [saving, setSaving] = useState(false);
   const input = useRef<InputRef>(null);

@@ -7,7 +7,7 @@ import {
   VideoCameraOutlined,
 } from '@ant-design/icons';
 import { Button, Dropdown, Popover, Tag, Tooltip } from 'antd';
-import { useEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
+import { memo, useEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
 import type { QuotedMessage } from '../model/messageTypes';
 import { readWorkbenchItem, writeWorkbenchItem } from '../workbenchStorage';
 import {
@@ -156,6 +156,15 @@ export function MessageComposer(props: MessageComposerProps) {
     input.value = '';
     input.click();
   };
+  // One set for the composer's life (they read the props when called), so the toolbar's widgets
+  // are not drawn again at every switch of conversation.
+  const latest = useRef({ props, pick });
+  latest.current = { props, pick };
+  const [toolbarActions] = useState<ToolbarActions>(() => ({
+    onEmojiSelect: (emoji) => latest.current.props.onEmojiSelect(emoji),
+    pick: (kind, accept) => latest.current.pick(kind, accept),
+    onOpenHistory: () => latest.current.props.onOpenHistory?.(),
+  }));
   const placeholder = props.disabled
     ? props.disabledReason || '当前会话不可回复'
     : `回复 ${isolatedName(props.visitorName)}...`;
@@ -164,20 +173,7 @@ export function MessageComposer(props: MessageComposerProps) {
     <div ref={rootRef} className={styles.composer} style={{ height }} data-testid="message-composer">
       <div className={styles.resizeHandle} {...handleProps} />
       <div className={styles.composerToolbar}>
-        <EmojiPicker emojis={props.emojis} disabled={props.disabled} onSelect={props.onEmojiSelect} />
-        {PICKERS.map((picker) => (
-          <Tooltip key={picker.kind} title={picker.label}>
-            <Button
-              type="text"
-              size="small"
-              aria-label={picker.label}
-              icon={picker.icon}
-              disabled={props.disabled}
-              onMouseDown={keepFocus}
-              onClick={() => pick(picker.kind, picker.accept)}
-            />
-          </Tooltip>
-        ))}
+        <ToolbarPickers emojis={props.emojis} disabled={props.disabled} actions={toolbarActions} />
         {props.nativeWecom ? (
           <VoiceRecorder
             key={props.conversationId}
@@ -185,12 +181,7 @@ export function MessageComposer(props: MessageComposerProps) {
             onRecorded={(file) => props.onFileUpload('voice', file, props.conversationId)}
           />
         ) : null}
-        <span className={styles.spacer} />
-        <Tag color="blue">Enter 发送 · Shift + Enter 换行</Tag>
-        <Button type="text" size="small" onMouseDown={keepFocus} onClick={props.onOpenHistory}>
-          聊天记录
-        </Button>
-        {props.detailPanelControl}
+        <ToolbarEnd detailPanelControl={props.detailPanelControl} actions={toolbarActions} />
         <input
           ref={fileInput}
           type="file"
@@ -229,6 +220,54 @@ export function MessageComposer(props: MessageComposerProps) {
     </div>
   );
 }
+
+/** The toolbar's callbacks: one object for the composer's life. */
+interface ToolbarActions {
+  onEmojiSelect(emoji: string): void;
+  pick(kind: LocalAssetKind, accept: string): void;
+  onOpenHistory(): void;
+}
+
+/** The emoji and file pickers: drawn again only when they are enabled or disabled. */
+const ToolbarPickers = memo(function ToolbarPickers(props: {
+  emojis: readonly string[];
+  disabled: boolean;
+  actions: ToolbarActions;
+}) {
+  const { actions } = props;
+  return (
+    <>
+      <EmojiPicker emojis={props.emojis} disabled={props.disabled} onSelect={actions.onEmojiSelect} />
+      {PICKERS.map((picker) => (
+        <Tooltip key={picker.kind} title={picker.label}>
+          <Button
+            type="text"
+            size="small"
+            aria-label={picker.label}
+            icon={picker.icon}
+            disabled={props.disabled}
+            onMouseDown={keepFocus}
+            onClick={() => actions.pick(picker.kind, picker.accept)}
+          />
+        </Tooltip>
+      ))}
+    </>
+  );
+});
+
+/** The key hint, the history button and the detail panel's toggle. */
+const ToolbarEnd = memo(function ToolbarEnd(props: { detailPanelControl?: ReactNode; actions: ToolbarActions }) {
+  return (
+    <>
+      <span className={styles.spacer} />
+      <Tag color="blue">Enter 发送 · Shift + Enter 换行</Tag>
+      <Button type="text" size="small" onMouseDown={keepFocus} onClick={props.actions.onOpenHistory}>
+        聊天记录
+      </Button>
+      {props.detailPanelControl}
+    </>
+  );
+});
 
 function EmojiPicker(props: { emojis: readonly string[]; disabled: boolean; onSelect(emoji: string): void }) {
   const [open, setOpen] = useState(false);

@@ -3,6 +3,7 @@ import { useCallback, useEffect, useMemo, useState, useSyncExternalStore } from 
 import type { AgentProfile } from '../../../core/api/agentProfile';
 import { ApiClient } from '../../../core/api/client';
 import { useStoreReader } from '../../../core/stores';
+import { DrawnWhileOpen } from '../../../core/widgets/DrawnWhileOpen';
 import { runAction } from '../../../core/widgets/useAction';
 import { findConversation } from '../store/conversationLists';
 import type { WorkbenchStore } from '../store/workbenchStore';
@@ -105,28 +106,32 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
     <>
       {modalHolder}
       {tickets.modal}
-      <VisitorTrailDialog
-        open={trail.open}
-        conversation={conversation}
-        profile={shown.profile}
-        events={trail.events}
-        loading={trail.loading}
-        hasMore={trail.hasMore}
-        presenceClock={store.presenceClock}
-        onLoadMore={trail.loadMore}
-        onClose={trail.close}
-      />
-      <RemarkDialog
-        open={remark.open}
-        text={remark.text}
-        note={remark.note}
-        onTextChange={(text) => setRemark((current) => ({ ...current, text }))}
-        onCancel={closeRemark}
-        onSave={() => {
-          // The save shows its own failure; the editor closes once it is saved.
-          void remarks.saveRemark(conversation, remark.text, remark.note).then((saved) => saved && closeRemark());
-        }}
-      />
+      <DrawnWhileOpen open={trail.open}>
+        <VisitorTrailDialog
+          open={trail.open}
+          conversation={conversation}
+          profile={shown.profile}
+          events={trail.events}
+          loading={trail.loading}
+          hasMore={trail.hasMore}
+          presenceClock={store.presenceClock}
+          onLoadMore={trail.loadMore}
+          onClose={trail.close}
+        />
+      </DrawnWhileOpen>
+      <DrawnWhileOpen open={remark.open}>
+        <RemarkDialog
+          open={remark.open}
+          text={remark.text}
+          note={remark.note}
+          onTextChange={(text) => setRemark((current) => ({ ...current, text }))}
+          onCancel={closeRemark}
+          onSave={() => {
+            // The save shows its own failure; the editor closes once it is saved.
+            void remarks.saveRemark(conversation, remark.text, remark.note).then((saved) => saved && closeRemark());
+          }}
+        />
+      </DrawnWhileOpen>{' '}
     </>
   );
 

@@ -2,11 +2,9 @@ import { message } from 'antd';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ApiClient } from '../../../core/api/client';
 import { openExternal } from '../../../core/text/openExternal';
-import {
-  ChatHistoryDrawer,
-  type HistoryFilter,
-  type HistoryRange,
-} from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
+import { DrawnWhileOpen } from '../../../core/widgets/DrawnWhileOpen';
+import { ChatHistoryDrawer } from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
+import type { HistoryFilter, HistoryRange } from '../../../core/widgets/chatHistory/historyTypes';
 import type { ConversationItem } from '../model/conversationTypes';
 import { messageLinks } from '../model/messageHistory';
 import type { ChatMessage } from '../model/messageTypes';
@@ -112,19 +110,21 @@ export function useChatHistory(conversation: ConversationItem | undefined) {
   const reload = (options: LoadOptions) => conversation && void load(conversation, options);
 
   const drawer = (
-    <ChatHistoryDrawer<ChatMessage>
-      {...state}
-      conversation={conversation}
-      pageSize={HISTORY_PAGE_SIZE}
-      linksOf={messageLinks}
-      openLink={(url) => openExternal(url)}
-      onClose={() => setState((now) => ({ ...now, open: false }))}
-      onRefresh={() => reload({ page: 1, fresh: true })}
-      onSearch={(keyword) => reload({ page: 1, keyword })}
-      onFilterChange={(filter) => reload({ page: 1, filter })}
-      onRangeChange={(range) => reload({ page: 1, range })}
-      onPageChange={(page) => reload({ page })}
-    />
+    <DrawnWhileOpen open={state.open}>
+      <ChatHistoryDrawer<ChatMessage>
+        {...state}
+        conversation={conversation}
+        pageSize={HISTORY_PAGE_SIZE}
+        linksOf={messageLinks}
+        openLink={(url) => openExternal(url)}
+        onClose={() => setState((now) => ({ ...now, open: false }))}
+        onRefresh={() => reload({ page: 1, fresh: true })}
+        onSearch={(keyword) => reload({ page: 1, keyword })}
+        onFilterChange={(filter) => reload({ page: 1, filter })}
+        onRangeChange={(range) => reload({ page: 1, range })}
+        onPageChange={(page) => reload({ page })}
+      />
+    </DrawnWhileOpen>
   );
   return { drawer, openChatHistory };
 }

@@ -7,6 +7,7 @@ import { ChatHeader, type ChatHeaderActions } from './ChatHeader';
 import { headerFlags } from './chatHeaderModel';
 import type { MessageStore } from './messageStore';
 import { MessageView } from './MessageView';
+import type { RowSizeMemory } from './rowSizeMemory';
 import styles from './MessageView.module.css';
 
 const NO_MESSAGES: readonly ChatMessage[] = [];
@@ -25,6 +26,8 @@ export interface ChatAreaProps {
   /** The reply gate's answer for this conversation. */
   canReplyToVisitor: boolean;
   header: ChatHeaderActions;
+  /** The message list's sizes, kept per conversation for the page's life. */
+  rowSizes?: RowSizeMemory;
   canQuoteMessage?: (message: ChatMessage) => boolean;
   canRecallMessage?: (message: ChatMessage) => boolean;
   onQuoteMessage?: (message: ChatMessage) => void;
@@ -61,7 +64,9 @@ export function ChatArea(props: ChatAreaProps) {
         presenceClock={props.presenceClock}
         actions={props.header}
       />
+      {/* The header is drawn again for another conversation; the list starts anew (its place, its menu). */}
       <MessageView
+        key={id}
         conversation={conversation}
         messages={messages}
         hasMoreMessages={!failed && (paging?.hasMore ?? false)}
@@ -76,6 +81,7 @@ export function ChatArea(props: ChatAreaProps) {
         onRecallMessage={props.onRecallMessage}
         onDiscardMessage={props.onDiscardMessage}
         onRetryMessage={props.onRetryMessage}
+        rowSizes={props.rowSizes}
         // The loads apply their own pages and failures (a failure shows the bar below).
         onLoadMoreMessages={() => void messageStore.loadOlderMessages(id)}
       />

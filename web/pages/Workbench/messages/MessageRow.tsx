@@ -1,6 +1,6 @@
 import { StarFilled, WarningOutlined } from '@ant-design/icons';
 import { Button, Tooltip } from 'antd';
-import { Component, memo, type MouseEvent, type ReactNode } from 'react';
+import { Component, createContext, memo, useContext, useMemo, type MouseEvent, type ReactNode } from 'react';
 import { NameText, UserAvatar, VisitorAvatar } from '../../../core/widgets';
 import type { ConversationItem } from '../model/conversationTypes';
 import { senderLabel } from '../model/messageQuote';
@@ -9,11 +9,20 @@ import { BubbleContent } from './MessageBubble';
 import { statusMarkOf, type MessageRow as Row } from './messageRows';
 import styles from './MessageView.module.css';
 
+/**
+ * Whether a send may be retried from its mark now: read by the marks alone, so that the selection
+ * settling (or the reply gate turning) draws the marks again and not every row.
+ */
+export const RetryGate = createContext({ interactionPending: false, canReplyToVisitor: true });
+
+/** The gate's value, the same object while it stays. */
+export function useRetryGate(interactionPending: boolean, canReplyToVisitor: boolean) {
+  return useMemo(() => ({ interactionPending, canReplyToVisitor }), [interactionPending, canReplyToVisitor]);
+}
+
 export interface MessageRowProps {
   row: Row;
   conversation: ConversationItem;
-  interactionPending: boolean;
-  canReplyToVisitor: boolean;
   onRetry?: (message: ChatMessage) => void;
   onContextMenu: (message: ChatMessage, rowKey: string, event: MouseEvent<HTMLElement>) => void;
   onSettled: () => void;
@@ -58,6 +67,7 @@ function Quote({ message, visitorName }: { message: ChatMessage; visitorName: st
 }
 
 function StatusMarkView({ message, props }: { message: ChatMessage; props: MessageRowProps }) {
+  const gate = useContext(RetryGate);
   const mark = statusMarkOf(message, props.conversation);
   if (mark.kind === 'none') return null;
   if (mark.kind === 'unconfirmed') {
@@ -70,7 +80,7 @@ function StatusMarkView({ message, props }: { message: ChatMessage; props: Messa
             type="text"
             aria-label="发送结果未确认"
             icon={icon}
-            disabled={props.interactionPending || !props.canReplyToVisitor}
+            disabled={gate.interactionPending || !gate.canReplyToVisitor}
             onClick={() => props.onRetry?.(message)}
           />
         ) : (
@@ -88,7 +98,7 @@ function StatusMarkView({ message, props }: { message: ChatMessage; props: Messa
         className={styles.msgRetry}
         aria-label={mark.tooltip}
         icon={<WarningOutlined />}
-        disabled={props.interactionPending || !props.canReplyToVisitor || !mark.retryable}
+        disabled={gate.interactionPending || !gate.canReplyToVisitor || !mark.retryable}
         onClick={() => props.onRetry?.(message)}
       />
     </Tooltip>

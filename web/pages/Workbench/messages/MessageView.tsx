@@ -1,12 +1,13 @@
 import { EditOutlined } from '@ant-design/icons';
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { useCallback, useLayoutEffect, useMemo, useRef } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { keepUnchanged } from '../../../core/records/keepUnchanged';
 import type { ConversationItem } from '../model/conversationTypes';
 import type { ChatMessage } from '../model/messageTypes';
 import { MessageContextMenu } from './MessageContextMenu';
-import { MessageRowView } from './MessageRow';
+import { MessageRowView, RetryGate, useRetryGate } from './MessageRow';
 import { buildMessageRows } from './messageRows';
+import { observeRectWhenLaidOut, type RowSizeMemory } from './rowSizeMemory';
 import styles from './MessageView.module.css';
 import { useMessageMenu } from './useMessageMenu';
 
@@ -32,6 +33,8 @@ export interface MessageViewProps {
   onDiscardMessage?: (message: ChatMessage) => void;
   onRetryMessage?: (message: ChatMessage) => void;
   onLoadMoreMessages: () => void;
+  /** The sizes measured at the conversation's last opening, and where this one's are kept. */
+  rowSizes?: RowSizeMemory;
 }
 
 interface ScrollState {
@@ -45,17 +48,40 @@ interface ScrollState {
   totalSize: number;
 }
 
+/** The bottom of the list, from the sizes of its last opening when it has them. */
+function openingOffset(opened: { rows?: readonly { size: number }[]; rect?: { height: number } }, count: number) {
+  if (!opened.rows || !opened.rect) return count * ESTIMATED_ROW_PX;
+  const known = opened.rows.reduce((sum, row) => sum + row.size, 0);
+  const total = known + Math.max(0, count - opened.rows.length) * ESTIMATED_ROW_PX;
+  return Math.max(0, total - opened.rect.height);
+}
+
 const distanceToBottom = (element: HTMLElement) => element.scrollHeight - element.clientHeight - element.scrollTop;
 
-const PRESENCE_FIELDS = ['visitorStatus', 'visitorLastSeenAt', 'visitorPresenceSource', 'visitorPresenceUpdatedAt'];
+/** What no row shows: the visitor's presence (polled every 15 s) and the list's own figures. */
+const UNSHOWN_FIELDS = [
+  'visitorStatus',
+  'visitorLastSeenAt',
+  'visitorPresenceSource',
+  'visitorPresenceUpdatedAt',
+  'visitorCurrentPage',
+  'lastMessage',
+  'unread',
+  'time',
+  'updatedAt',
+  'workbenchActivityAt',
+  'lastVisitorMessageAt',
+  'lastAgentReplyAt',
+  'tags',
+];
 
 /**
- * The conversation as the rows read it: the one they were drawn with while only the visitor's
- * presence moved (a presence poll every 15 s), which no row shows, so the rows are not drawn again.
+ * The conversation as the rows read it: the one they were drawn with while only what no row shows
+ * moved (a presence poll, a read mark, a new message's preview), so the rows are not drawn again.
  */
 function useRowConversation(conversation: ConversationItem): ConversationItem {
   const drawn = useRef(conversation);
-  drawn.current = keepUnchanged(drawn.current, conversation, PRESENCE_FIELDS);
+  drawn.current = keepUnchanged(drawn.current, conversation, UNSHOWN_FIELDS);
   return drawn.current;
 }
 
@@ -68,6 +94,11 @@ export function MessageView(props: MessageViewProps) {
   const rows = useMemo(() => buildMessageRows(messages), [messages]);
   const showHistory = loadingMoreMessages || hasMoreMessages;
   const offset = showHistory ? 1 : 0;
+  // Read once at the opening: the list then keeps its own sizes.
+  const [opened] = useState(() => ({
+    rows: props.rowSizes?.rowsOf(conversation.id ?? ''),
+    rect: props.rowSizes?.lastRect(),
+  }));
 
   const virtualizer = useVirtualizer({
     count: rows.length + offset,
@@ -76,9 +107,17 @@ export function MessageView(props: MessageViewProps) {
     getItemKey: (index) => (index < offset ? 'history' : (rows[index - offset]?.key ?? index)),
     overscan: 6,
     // A conversation opens at its newest messages: the rows at the top are never drawn first.
-    initialOffset: () => (rows.length + offset) * ESTIMATED_ROW_PX,
+    initialOffset: () => openingOffset(opened, rows.length + offset),
+    initialMeasurementsCache: opened.rows,
+    initialRect: opened.rect,
+    observeElementRect: observeRectWhenLaidOut(opened.rect),
   });
   const totalSize = virtualizer.getTotalSize();
+  const { rowSizes } = props;
+  useLayoutEffect(() => {
+    const id = conversation.id ?? '';
+    return () => rowSizes?.keep(id, virtualizer);
+  }, [rowSizes, conversation.id, virtualizer]);
 
   const toBottom = useCallback(() => {
     const body = bodyRef.current;
@@ -122,6 +161,7 @@ export function MessageView(props: MessageViewProps) {
     if (scroll.current.following) toBottom();
   }, [toBottom]);
   const { menu, closeMenu, onContextMenu } = useMessageMenu(props, interactionPending);
+  const retryGate = useRetryGate(interactionPending, props.canReplyToVisitor);
 
   const typing = props.typingPreview?.isTyping && !props.restricted ? props.typingPreview : undefined;
   return (
@@ -132,34 +172,34 @@ export function MessageView(props: MessageViewProps) {
         onScroll={onScroll}
         data-following={scroll.current.following ? '' : undefined}
       >
-        <div className={styles.virtualSpace} style={{ height: totalSize }}>
-          {virtualizer.getVirtualItems().map((item) => {
-            const row = rows[item.index - offset];
-            return (
-              <div
-                key={item.key}
-                ref={virtualizer.measureElement}
-                data-index={item.index}
-                className={styles.virtualRow}
-                style={{ transform: `translateY(${item.start}px)` }}
-              >
-                {row ? (
-                  <MessageRowView
-                    row={row}
-                    conversation={rowConversation}
-                    interactionPending={interactionPending}
-                    canReplyToVisitor={props.canReplyToVisitor}
-                    onRetry={props.onRetryMessage}
-                    onContextMenu={onContextMenu}
-                    onSettled={onSettled}
-                  />
-                ) : (
-                  <div className={styles.historyLoader}>{loadingMoreMessages ? '加载中...' : '上滑加载更多'}</div>
-                )}
-              </div>
-            );
-          })}
-        </div>
+        <RetryGate.Provider value={retryGate}>
+          <div className={styles.virtualSpace} style={{ height: totalSize }}>
+            {virtualizer.getVirtualItems().map((item) => {
+              const row = rows[item.index - offset];
+              return (
+                <div
+                  key={item.key}
+                  ref={virtualizer.measureElement}
+                  data-index={item.index}
+                  className={styles.virtualRow}
+                  style={{ transform: `translateY(${item.start}px)` }}
+                >
+                  {row ? (
+                    <MessageRowView
+                      row={row}
+                      conversation={rowConversation}
+                      onRetry={props.onRetryMessage}
+                      onContextMenu={onContextMenu}
+                      onSettled={onSettled}
+                    />
+                  ) : (
+                    <div className={styles.historyLoader}>{loadingMoreMessages ? '加载中...' : '上滑加载更多'}</div>
+                  )}
+                </div>
+              );
+            })}
+          </div>
+        </RetryGate.Provider>
       </div>
       {typing && <TypingPopup content={typing.content} />}
       {menu && (

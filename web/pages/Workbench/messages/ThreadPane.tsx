@@ -1,5 +1,5 @@
 import { Button, Spin } from 'antd';
-import type { ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import type { InboxEntries } from '../inbox/useInboxEntries';
 import { SupportInboxThread } from '../inbox/SupportInboxThread';
 import { SystemInboxThread } from '../inbox/SystemInboxThread';
@@ -11,6 +11,7 @@ import styles from '../Workbench.module.css';
 import { ChatArea } from './ChatArea';
 import type { ChatHeaderActions } from './ChatHeader';
 import type { MessageStore } from './messageStore';
+import { RowSizeMemory } from './rowSizeMemory';
 import type { MessageActions } from './useMessageActions';
 
 export interface ThreadPaneProps {
@@ -31,6 +32,8 @@ export interface ThreadPaneProps {
 /** The middle column's thread: an inbox's, the selected conversation's, or what stands while there is none. */
 export function ThreadPane(props: ThreadPaneProps) {
   const { snapshot, selected, waiting, inbox, detailPanelControl } = props;
+  // The message list's sizes, kept per conversation for the page's life.
+  const [rowSizes] = useState(() => new RowSizeMemory());
   if (snapshot.selectedId === SYSTEM_INBOX_ID && !inbox.system.hidden) {
     const { system } = inbox;
     return (
@@ -53,7 +56,6 @@ export function ThreadPane(props: ThreadPaneProps) {
     const id = conversation.id ?? '';
     return (
       <ChatArea
-        key={id}
         conversation={conversation}
         tab={snapshot.tab}
         messages={snapshot.messages.get(id)}
@@ -64,6 +66,7 @@ export function ThreadPane(props: ThreadPaneProps) {
         typingPreview={snapshot.typing.get(id)}
         canReplyToVisitor={selected.canReplyToVisitor}
         header={selected.header}
+        rowSizes={rowSizes}
         {...props.messageActions}
       />
     );

@@ -1,4 +1,4 @@
-import { useCallback, useState, type MouseEvent } from 'react';
+import { useCallback, useRef, useState, type MouseEvent } from 'react';
 import type { ChatMessage } from '../model/messageTypes';
 import type { OpenMenu } from './MessageContextMenu';
 import { messageMenuGroups, selectionInside } from './messageMenu';
@@ -16,10 +16,13 @@ export function useMessageMenu(actions: MessageMenuActions, interactionPending: 
   const [menu, setMenu] = useState<OpenMenu>();
   const closeMenu = useCallback(() => setMenu(undefined), []);
   const { canQuoteMessage, canRecallMessage, onQuoteMessage, onRecallMessage, onDiscardMessage } = actions;
+  // Read at the right click: the rows keep the same handler while the selection settles.
+  const pending = useRef(interactionPending);
+  pending.current = interactionPending;
   const onContextMenu = useCallback(
     (message: ChatMessage, rowKey: string, event: MouseEvent<HTMLElement>) => {
       const groups = messageMenuGroups(message, {
-        interactionPending,
+        interactionPending: pending.current,
         canQuote: Boolean(onQuoteMessage) && (canQuoteMessage?.(message) ?? false),
         canRecall: Boolean(onRecallMessage) && (canRecallMessage?.(message) ?? false),
         canDiscard: Boolean(onDiscardMessage),
@@ -36,7 +39,7 @@ export function useMessageMenu(actions: MessageMenuActions, interactionPending: 
         selection: selectionInside(bubble, window.getSelection()),
       });
     },
-    [interactionPending, canQuoteMessage, canRecallMessage, onQuoteMessage, onRecallMessage, onDiscardMessage],
+    [canQuoteMessage, canRecallMessage, onQuoteMessage, onRecallMessage, onDiscardMessage],
   );
   return { menu, closeMenu, onContextMenu };
 }

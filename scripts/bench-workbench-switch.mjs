@@ -1,0 +1,278 @@
+#!/usr/bin/env node
+// Benchmark in the desktop program's own engine (a script, not a test): switching conversations in
+// the real workbench (list, thread, composer and detail panel together). Signed in with 8
+// conversations of 30 visitor messages each, it clicks rows through the engine's input (a real
+// click at the row's place) and times each click from its input event to the animation frame after
+// the one in which the thread first shows the clicked conversation (its newest message drawn). The
+// floor is the same measure for a click on the row already open: what a click costs the engine
+// when nothing changes. Long tasks (over 50 ms) are counted per switch, up to the next click.
+//   - the first visit of each conversation (not loaded yet): does the first frame after the click
+//     show the row selected and the thread's place (its title), and the switch's long tasks;
+//   - 16 switches among held conversations, each followed by a re-click of the open row.
+// Prints the median, min and max switch, the floor, the median less the floor and the switches
+// holding a task over 50 ms, against the goals (within 40 ms of the floor, at most 2 of 16).
+//
+//   npm run -w testserver build && xvfb-run -a -s "-screen 0 1920x1080x24" node scripts/bench-workbench-switch.mjs
+//
+// --profile FILE records the engine's CPU profile of the 16 switches there and prints its heaviest
+// functions (scripts/bench/profileSummary.mjs); --unminified builds the client without
+// minification, so that the profile names the functions. --renders prints, for 4 more switches,
+// the components React drew at a switch (mounted anew or drawn again), counted through React's
+// commit hook (no timings are taken then: counting walks the whole tree at each commit; use it with
+// --unminified for the components' names). BENCH_SHELL_BUILD: a shell build folder
+// to reuse (only the embedded client is built again); BENCH_WEB_TREE: a checkout whose web client
+// is measured instead of this one.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { buildDesktopProgram } from './bench/desktopProgram.mjs';
+import {
+  connectMainPage,
+  median,
+  signInExpression,
+  startProgram,
+  startServer,
+  stopProgram,
+} from './bench/desktopSession.mjs';
+import { freePort } from './bench/freePort.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const WORK = join(root, 'build/bench-workbench-switch');
+const WEB_ROOT = join(WORK, 'web');
+const SHELL_BUILD = resolve(process.env.BENCH_SHELL_BUILD ?? join(WORK, 'shell'));
+const WEB_TREE = resolve(process.env.BENCH_WEB_TREE ?? root);
+const CONVERSATIONS = 8;
+const MESSAGES = 30;
+const SWITCHES = 16;
+const LONG_TASK_MS = 50;
+// After a click, before the next: the switch's own later work (its newest page, read marks) is done.
+const SETTLE_MS = 1200;
+const AGENT = { account: 'agent04', id: 'a-1004' };
+const profileArgument = process.argv.indexOf('--profile');
+const profilePath = profileArgument > 0 ? resolve(process.argv[profileArgument + 1]) : undefined;
+const unminified = process.argv.includes('--unminified');
+const countRenders = process.argv.includes('--renders');
+if (!process.env.DISPLAY) throw new Error('needs a display: run it under xvfb-run -a');
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const visitorName = (index) => `切换访客${index + 1}`;
+const messageText = (index, number) => `会话${index + 1} 第${number}条：您好，我想问一下订单什么时候发货？`;
+
+async function control(base, path, body) {
+  const answer = await fetch(`${base}/__control/${path}`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify(body ?? {}),
+  });
+  const envelope = await answer.json();
+  if (!answer.ok) throw new Error(`${path}: ${JSON.stringify(envelope)}`);
+  return envelope.data;
+}
+
+/** The agent's 8 conversations, each with 30 visitor messages, the newest last. */
+async function seed(base) {
+  await control(base, 'simulator', { enabled: false });
+  for (let index = 0; index < CONVERSATIONS; index += 1) {
+    const conversation = await control(base, 'visitors/arrive', { name: visitorName(index) });
+    await control(base, `conversations/${conversation.id}/assign`, { agentId: AGENT.id });
+    for (let number = 1; number <= MESSAGES; number += 1) {
+      await control(base, `conversations/${conversation.id}/visitor-message`, { content: messageText(index, number) });
+    }
+  }
+}
+
+// In the page: long tasks as they come, and the time of the last pointer press.
+const INSTALL = `(() => {
+  const bench = { tasks: [], down: 0 };
+  window.__switchBench = bench;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) bench.tasks.push({ start: entry.startTime, ms: entry.duration });
+  }).observe({ entryTypes: ['longtask'] });
+  addEventListener('pointerdown', (event) => { bench.down = event.timeStamp; }, true);
+  return true;
+})()`;
+
+// Before any page script: React's commit hook (what its developer tools use) counting, while
+// window.__renders is set, the components each commit mounted or drew again with new props or state.
+const RENDER_HOOK = `(() => {
+  const seen = new WeakMap();
+  const nameOf = (type) => typeof type === 'function' ? type.displayName || type.name || '(anonymous)'
+    : type && (type.displayName || nameOf(type.render) || nameOf(type.type));
+  const walk = (fiber, counts) => {
+    for (let at = fiber; at; at = at.sibling) {
+      const name = typeof at.type === 'function' || (at.type && typeof at.type === 'object') ? nameOf(at.type) : undefined;
+      if (name) {
+        const before = seen.get(at) ?? (at.alternate && seen.get(at.alternate));
+        const kind = !before ? 'mounted' : before[0] !== at.memoizedProps || before[1] !== at.memoizedState ? 'drawn' : '';
+        if (kind) {
+          const entry = counts.get(name) ?? { mounted: 0, drawn: 0 };
+          entry[kind] += 1;
+          counts.set(name, entry);
+        }
+        seen.set(at, [at.memoizedProps, at.memoizedState]);
+      }
+      walk(at.child, counts);
+    }
+  };
+  window.__REACT_DEVTOOLS_GLOBAL_HOOK__ = {
+    supportsFiber: true, renderers: new Map(), isDisabled: false,
+    inject: () => 1, checkDCE: () => undefined, onCommitFiberUnmount: () => undefined, onPostCommitFiberRoot: () => undefined,
+    onCommitFiberRoot: (_id, root) => { if (window.__renders) walk(root.current, window.__renders); else walk(root.current, new Map()); },
+  };
+})();`;
+
+const rowOf = (index) =>
+  `[...document.querySelectorAll('.sidePanel [data-list-key^="visitor:"]')].find((row) => row.querySelector('.convName')?.textContent === ${JSON.stringify(visitorName(index))})`;
+
+/**
+ * Arms the measure of the next click on row `index`: at the first frame after the click, whether
+ * the row is selected and the thread's title names its visitor; at each frame, whether the thread
+ * shows its newest message; the frame after the one that does ends the measure.
+ */
+const arm = (index) => `(() => {
+  const bench = window.__switchBench;
+  const name = ${JSON.stringify(visitorName(index))};
+  const newest = ${JSON.stringify(messageText(index, MESSAGES))};
+  bench.result = new Promise((done) => {
+    addEventListener('click', () => {
+      const first = {};
+      let frames = 0;
+      const frame = () => {
+        frames += 1;
+        if (frames === 1) {
+          first.rowSelected = !!${rowOf(index)}?.className.includes('convItemActive');
+          first.threadPlace = !!document.querySelector('main .chatTitle')?.textContent.includes(name);
+        }
+        if (!document.querySelector('main .chatBody')?.textContent.includes(newest)) return requestAnimationFrame(frame);
+        requestAnimationFrame(() => done({ down: bench.down, end: performance.now(), frames, ...first }));
+      };
+      requestAnimationFrame(frame);
+    }, { capture: true, once: true });
+  });
+  const box = ${rowOf(index)}.getBoundingClientRect();
+  return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+})()`;
+
+async function click(page, { x, y }) {
+  await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+  await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
+  await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
+}
+
+/** Clicks row `index` and measures it; the long tasks from its press until the page settled. */
+async function measuredClick(page, index) {
+  await click(page, await page.evaluate(arm(index)));
+  const result = await page.evaluate('window.__switchBench.result');
+  await sleep(SETTLE_MS);
+  const tasks = await page.evaluate(
+    `window.__switchBench.tasks.filter((task) => task.start + task.ms >= ${result.down}).map((task) => task.ms)`,
+  );
+  await page.evaluate('window.__switchBench.tasks = []; true');
+  return { ms: result.end - result.down, ...result, longest: Math.max(0, ...tasks), tasks: tasks.length };
+}
+
+const ms = (value) => `${value.toFixed(1)} ms`;
+
+const port = await freePort();
+const base = `http://127.0.0.1:${port}`;
+const exe = buildDesktopProgram({
+  port,
+  webRoot: WEB_ROOT,
+  shellBuild: SHELL_BUILD,
+  webTree: WEB_TREE,
+  viteArgs: unminified ? ['--minify', 'false'] : [],
+});
+const profile = mkdtempSync(join(tmpdir(), 'velmora-bench-switch-'));
+let server;
+let program;
+let page;
+try {
+  server = await startServer(port, WEB_ROOT);
+  await seed(base);
+  const debugPort = await freePort();
+  program = startProgram(exe, profile, debugPort);
+  page = await connectMainPage(debugPort);
+  if (countRenders) {
+    await page.send('Page.enable');
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: RENDER_HOOK });
+  }
+  await page.evaluate(`location.hash = '#/login'; location.reload(); true`);
+  await sleep(500);
+  await page.until(`!!document.querySelector('.loginCard')`);
+  await page.evaluate(signInExpression(AGENT.account));
+  await page.until(`!!document.querySelector('.agentShell')`);
+  await page.evaluate(`location.hash = '#/workbench'; true`);
+  await page.until(`document.querySelectorAll('.sidePanel [data-list-key^="visitor:"]').length === ${CONVERSATIONS}`);
+  await page.until(`!!document.querySelector('main .chatBody')`);
+  await sleep(5000); // the first render's collection and the page's start-up loads settle
+  await page.evaluate(INSTALL);
+
+  const opened = await page.evaluate(`document.querySelector('main .chatTitle')?.textContent ?? ''`);
+  console.log(
+    `${CONVERSATIONS} conversations of ${MESSAGES} visitor messages, ${unminified ? 'unminified' : 'minified'} client`,
+  );
+  if (countRenders) console.log('(the times below include the counting of renders: compare them only with each other)');
+  console.log('first visits (conversations not loaded yet):');
+  for (let index = 0; index < CONVERSATIONS; index += 1) {
+    if (opened.includes(visitorName(index))) continue;
+    const visit = await measuredClick(page, index);
+    console.log(
+      `  ${visitorName(index)}: ${ms(visit.ms)}, first frame: row selected ${visit.rowSelected}, ` +
+        `thread's place ${visit.threadPlace}; longest task ${ms(visit.longest)} (${visit.tasks} over ${LONG_TASK_MS} ms)`,
+    );
+  }
+
+  if (profilePath) {
+    await page.send('Profiler.enable');
+    await page.send('Profiler.setSamplingInterval', { interval: 200 });
+    await page.send('Profiler.start');
+  }
+  const switches = [];
+  const floors = [];
+  for (let index = 0; index < SWITCHES; index += 1) {
+    // Every other row in turn, so that no switch goes to the row next to the last.
+    const target = (index * 3 + 1) % CONVERSATIONS;
+    switches.push(await measuredClick(page, target));
+    floors.push(await measuredClick(page, target));
+  }
+  if (profilePath) {
+    const { result } = await page.send('Profiler.stop');
+    writeFileSync(profilePath, JSON.stringify(result.profile));
+  }
+
+  const times = switches.map((entry) => entry.ms);
+  const floor = median(floors.map((entry) => entry.ms));
+  const withLongTask = switches.filter((entry) => entry.longest > LONG_TASK_MS);
+  console.log(`${SWITCHES} switches among held conversations:`);
+  console.log(`  each: ${times.map((value) => value.toFixed(0)).join(', ')} ms`);
+  console.log(`  median ${ms(median(times))} (min ${ms(Math.min(...times))}, max ${ms(Math.max(...times))})`);
+  console.log(`  floor (a click on the open row) median ${ms(floor)}`);
+  console.log(`  median less the floor ${ms(median(times) - floor)} (goal: within 40 ms)`);
+  console.log(
+    `  switches with a task over ${LONG_TASK_MS} ms: ${withLongTask.length} of ${SWITCHES} ` +
+      `(longest ${ms(Math.max(0, ...switches.map((entry) => entry.longest)))}; goal: at most 2)`,
+  );
+  if (countRenders) {
+    await page.evaluate('window.__renders = new Map(); true');
+    for (let index = 0; index < 4; index += 1) await measuredClick(page, (index * 3 + 2) % CONVERSATIONS);
+    const counts = await page.evaluate(
+      `[...window.__renders].map(([name, entry]) => [name, entry.mounted / 4, entry.drawn / 4]).sort((a, b) => b[1] + b[2] - a[1] - a[2])`,
+    );
+    console.log('components drawn at a switch (a switch on average: mounted anew, drawn again):');
+    for (const [name, mounted, drawn] of counts.slice(0, 60))
+      console.log(`  ${String(mounted).padStart(6)} ${String(drawn).padStart(6)}  ${name}`);
+  }
+  if (profilePath) {
+    console.log(`profile of the ${SWITCHES} switches and re-clicks, in ${profilePath}:`);
+    execFileSync(process.execPath, [join(root, 'scripts/bench/profileSummary.mjs'), profilePath, '--top', '30'], {
+      stdio: 'inherit',
+    });
+  }
+} finally {
+  page?.close();
+  await stopProgram(program);
+  server?.kill('SIGTERM');
+  rmSync(profile, { recursive: true, force: true });
+}

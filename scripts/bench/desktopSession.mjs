@@ -1,0 +1,103 @@
+// The desktop program as the benchmarks drive it: the test server serving the built client, the
+// program in a fresh profile of its own (HOME and the XDG folders, mode 0700) with its debugging
+// port, a plain debugging-protocol connection to its main page, and the password sign-in.
+import { spawn } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import { openPageSocket } from './cdp.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const MAIN_URL = 'nimbrel://localhost/index.html';
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+/** The middle of the values (the mean of the two middle ones for an even count). */
+export const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+/** The built test server on `port`, serving `webRoot`; resolves once it listens. */
+export async function startServer(port, webRoot) {
+  const child = spawn(
+    process.execPath,
+    [join(root, 'testserver/dist/main.js'), '--port', String(port), '--web-root', webRoot],
+    { stdio: ['ignore', 'pipe', 'inherit'] },
+  );
+  await new Promise((done, fail) => {
+    child.once('exit', (code) => fail(new Error(`test server exited with ${code}; was it built?`)));
+    createInterface({ input: child.stdout }).on('line', (line) => line.includes('listening on') && done());
+  });
+  return child;
+}
+
+/** The program `exe` in the fresh profile folder `profile`; a second start brings its window forward. */
+export function startProgram(exe, profile, debugPort) {
+  for (const dir of ['home', 'data', 'runtime', 'config', 'cache']) mkdirSync(join(profile, dir), { mode: 0o700 });
+  const env = {
+    PATH: process.env.PATH,
+    DISPLAY: process.env.DISPLAY,
+    XAUTHORITY: process.env.XAUTHORITY,
+    LANG: 'C.UTF-8',
+    HOME: join(profile, 'home'),
+    XDG_DATA_HOME: join(profile, 'data'),
+    XDG_RUNTIME_DIR: join(profile, 'runtime'),
+    XDG_CONFIG_HOME: join(profile, 'config'),
+    XDG_CACHE_HOME: join(profile, 'cache'),
+  };
+  const child = spawn(exe, [], { env: { ...env, QTWEBENGINE_REMOTE_DEBUGGING: String(debugPort) }, stdio: 'ignore' });
+  const bringForward = () => new Promise((done) => spawn(exe, [], { env, stdio: 'ignore' }).once('exit', done));
+  return { child, bringForward };
+}
+
+/** Ends the program (when it still runs) and waits for it. */
+export async function stopProgram(program) {
+  if (!program || program.child.exitCode !== null) return;
+  program.child.kill('SIGTERM');
+  await new Promise((done) => program.child.once('exit', done));
+}
+
+/** A plain CDP connection to the desktop program's main page. */
+export async function connectMainPage(debugPort) {
+  const { request, close } = await openPageSocket(
+    debugPort,
+    (url) => url.startsWith(MAIN_URL),
+    'the desktop program showed no main page',
+    600,
+  );
+  const send = (method, params = {}) => request(method, params, 60000);
+  const evaluate = async (expression) => {
+    const answer = await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+    const details = answer.result?.exceptionDetails;
+    if (details) throw new Error(details.exception?.description ?? details.text);
+    return answer.result?.result?.value;
+  };
+  const until = async (expression) => {
+    for (let attempt = 0; attempt < 1200; attempt += 1) {
+      if (await evaluate(expression).catch(() => false)) return;
+      await sleep(25);
+    }
+    throw new Error(`timed out waiting for ${expression}`);
+  };
+  return { send, evaluate, until, close };
+}
+
+/** The sign-in page's password form filled in as `account` and sent. */
+export const signInExpression = (account) => `(async () => {
+  const link = [...document.querySelectorAll('button')].find((button) => button.textContent === '账号密码登录');
+  link.click();
+  await new Promise((done) => setTimeout(done, 100));
+  const type = (selector, value) => {
+    const input = document.querySelector(selector);
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, value);
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  };
+  type('input[autocomplete=username]', ${JSON.stringify(account)});
+  type('input[autocomplete=current-password]', ${JSON.stringify(process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo')});
+  await new Promise((done) => setTimeout(done, 100));
+  document.querySelector('button[type=submit]').click();
+  return true;
+})()`;
