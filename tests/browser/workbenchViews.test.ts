@@ -88,8 +88,12 @@ describe.skipIf(!builtClientPort)('the view the agent chose', () => {
       await client.control('requests', undefined, 'DELETE');
       await retry.click();
       await retry.waitFor({ state: 'detached', timeout: 15_000 });
-      const loads = (await requests(client)).filter((request) => request.path === '/api/ondaro/conversations');
-      expect(loads.map((request) => request.query)).toEqual([expect.objectContaining(query)]);
+      // The button goes when the load starts; the server logs the request when it arrives.
+      const loads = async () =>
+        (await requests(client))
+          .filter((request) => request.path === '/api/ondaro/conversations')
+          .map((request) => request.query);
+      await expect.poll(loads, { timeout: 15_000 }).toEqual([expect.objectContaining(query)]);
       expect(await page.evaluate(() => window.location.hash)).toContain(`tab=${name}`);
     },
   );

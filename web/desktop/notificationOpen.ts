@@ -1,7 +1,7 @@
 import type { NotificationOpen, Unsubscribe } from '../core/desktopPort/bridgeTypes';
 import type { NimbrelApi } from './nimbrel';
 import { createSerialQueue } from './serialQueue';
-import { asRecord } from '../core/records/readers';
+import { asRecord, trimmedString } from '../core/records/readers';
 import { SHELL_COMMANDS, SHELL_EVENTS } from '../core/desktopPort/shellSeam';
 
 /** Shared by every subscription of the page, so one activation runs its handler only once. */
@@ -13,10 +13,6 @@ export interface ActivationRecord {
 export function readActivationId(value: unknown): number | undefined {
   const id = typeof value === 'number' ? value : typeof value === 'string' && value.trim() ? Number(value) : NaN;
   return Number.isSafeInteger(id) && id > 0 ? id : undefined;
-}
-
-function trimmedText(value: unknown): string {
-  return typeof value === 'string' ? value.trim() : '';
 }
 
 /**
@@ -43,8 +39,8 @@ export async function subscribeNotificationOpen(
   // Never rejects: an acknowledgement keeps its own failure, and a failing handler leaves the open pending.
   const handle = async (item: unknown) => {
     const payload = asRecord(item);
-    const conversationId = trimmedText(payload.conversationId);
-    const openScope = trimmedText(payload.notificationScope);
+    const conversationId = trimmedString(payload.conversationId);
+    const openScope = trimmedString(payload.notificationScope);
     if (!conversationId || !openScope) return;
     const activationId = readActivationId(payload.activationId);
     if (activationId !== undefined && activationId <= record.lastHandled) {

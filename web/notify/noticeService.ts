@@ -7,6 +7,7 @@ import { readNoticePreferences } from './noticePreferences';
 import { playNotice } from './noticeSounds';
 import { fallbackNoticeHash, noticeBodyText, noticeFreshness, noticeKey, type NoticeTime } from './noticeTiming';
 import { markNoticeProcessed } from './processedNotices';
+import { trimmedString } from '../core/records/readers';
 
 export interface MessageNoticeRequest {
   conversationId: string;
@@ -50,7 +51,6 @@ function bumpGeneration(conversationId: string): number {
   return generationCounter;
 }
 
-const trimmed = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
 const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error ?? '')) || 'unknown';
 
 function logDiagnostic(event: string, detail: DiagnosticDetail): Promise<void> {
@@ -116,7 +116,7 @@ export function notifyIncomingMessage(request: MessageNoticeRequest): boolean {
   const { conversationId } = request;
   if (!conversationId) return false;
   const now = Date.now();
-  const messageId = trimmed(request.messageId);
+  const messageId = trimmedString(request.messageId);
   const idPart =
     messageId ||
     `fallback-${fallbackNoticeHash([conversationId, request.emittedAt, request.messageCreatedAt, request.content])}`;
@@ -131,7 +131,7 @@ export function notifyIncomingMessage(request: MessageNoticeRequest): boolean {
   }
   const preferences = readNoticePreferences();
   const title = '收到新消息';
-  const body = `${isolatedName(trimmed(request.visitor) || '访客')}：${noticeBodyText(request.content)}`;
+  const body = `${isolatedName(trimmedString(request.visitor) || '访客')}：${noticeBodyText(request.content)}`;
   const showNotice = conversationId !== request.activeConversationId;
   let click = request.onClick;
   if (showNotice) click = showInAppNotice(title, body, `incoming-message-${conversationId}`, request.onClick);
@@ -140,7 +140,7 @@ export function notifyIncomingMessage(request: MessageNoticeRequest): boolean {
       title,
       body,
       conversationId,
-      scope: trimmed(request.scope),
+      scope: trimmedString(request.scope),
       expiresAtMs: freshness.expiresAtMs,
       detail: { conversationId, messageId },
       onClick: click,
@@ -167,13 +167,13 @@ export function notifyConversationEvent(request: ConversationNoticeRequest): boo
   const now = Date.now();
   const transfer = request.reason === 'transfer';
   const kind = request.kind ?? 'newVisitor';
-  const eventId = trimmed(request.eventId);
+  const eventId = trimmedString(request.eventId);
   const kindPart = `conversation-${transfer ? 'transfer' : kind}`;
   if (!markNoticeProcessed(noticeKey(request.scope, kindPart, eventId || conversationId), now)) return false;
   const freshness = noticeFreshness([request.emittedAt, request.clientReceivedAt], now);
   if (!freshness.goesAhead) return false;
   const preferences = readNoticePreferences();
-  const name = isolatedName(trimmed(request.visitor) || '访客');
+  const name = isolatedName(trimmedString(request.visitor) || '访客');
   const texts = transfer
     ? CONVERSATION_TEXTS.transfer
     : kind === 'queue'
@@ -188,7 +188,7 @@ export function notifyConversationEvent(request: ConversationNoticeRequest): boo
       title: texts.title,
       body,
       conversationId,
-      scope: trimmed(request.scope),
+      scope: trimmedString(request.scope),
       expiresAtMs: freshness.expiresAtMs,
       detail: { conversationId, kind, reason: transfer ? 'transfer' : kind, ...(eventId ? { eventId } : {}) },
       onClick: click,
@@ -203,7 +203,7 @@ export function notifyConversationEvent(request: ConversationNoticeRequest): boo
 
 /** Removes every notice of one conversation, its toasts included. */
 export function dismissConversationNotices(conversationId: string): void {
-  const id = trimmed(conversationId);
+  const id = trimmedString(conversationId);
   if (!id) return;
   bumpGeneration(id);
   for (const prefix of CONVERSATION_KEY_PREFIXES) closeInAppNotice(`${prefix}${id}`);

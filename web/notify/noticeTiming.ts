@@ -1,3 +1,4 @@
+import { trimmedString } from '../core/records/readers';
 const FRESH_PAST_MS = 60_000;
 const FRESH_FUTURE_MS = 300_000;
 const NOTICE_LIFE_MS = 60_000;
@@ -45,11 +46,9 @@ export function fallbackNoticeHash(parts: readonly unknown[]): string {
   return hash.toString(16).padStart(8, '0');
 }
 
-const trimmed = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
-
 /** The de-duplication key: scope, kind part and id part. */
 export function noticeKey(scope: unknown, kindPart: string, idPart: string): string {
-  return [trimmed(scope) || 'default', kindPart, idPart].join(':');
+  return [trimmedString(scope) || 'default', kindPart, idPart].join(':');
 }
 
 /** Message text for a notice: one line, at most 80 code units. */

@@ -9,7 +9,7 @@ import {
   readField,
   textOf,
   type Keys,
-} from '../records/recordFields';
+} from '../records/readers';
 
 // The same few location texts come with every record; cleaning one is costly, so the answers
 // are kept (the cache is emptied when it grows large).

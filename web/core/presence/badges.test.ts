@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { bumpBadge, countOf, looksLikeBadges, normalizeWorkbenchBadges } from './badges';
-import { mergeAgentEntry, senderTypeOf } from './presenceRecords';
+import { messageSenderType } from '../records/messageRecords';
+import { mergeAgentEntry } from './presenceRecords';
 
 const badges = (workbench: number, messages: number, tickets: number, ticketTodoCount = 0) => ({
   conversationUnreadCount: workbench,
@@ -71,5 +72,5 @@ describe('presence records', () => {
     [{ senderType: ' ', sender_type: 'system' }, 'system'],
     [{ message: { sender_type: '  VISITOR ' } }, 'visitor'],
     [{}, ''],
-  ])('sender type of %j', (value, expected) => expect(senderTypeOf(value)).toBe(expected));
+  ])('sender type of %j', (value, expected) => expect(messageSenderType(value)).toBe(expected));
 });

@@ -1,6 +1,6 @@
 import type { AgentPresence } from '../api/client/agentStatus';
 import { resolveAssetUrl } from '../api/assetUrl';
-import { isRecord } from '../records/readers';
+import { isRecord, trimmedString } from '../records/readers';
 
 /** The merchant's live figures; further fields of the server's record are carried over. */
 export interface WorkbenchStats {
@@ -24,26 +24,13 @@ export const INITIAL_STATS: WorkbenchStats = {
   totalAgents: 0,
 };
 
-// What the realtime connection adds around a record; not part of the record itself.
-const FRAME_FIELDS = ['type', 'requestId', 'data', 'payload', 'clientReceivedAt'];
-
-/** The record an event carried, without the frame's own fields. */
-export function eventRecord(value: unknown): Record<string, unknown> {
-  if (!isRecord(value)) return {};
-  const record = { ...value };
-  for (const field of FRAME_FIELDS) delete record[field];
-  return record;
-}
-
 export function statsFrom(record: unknown): WorkbenchStats {
   return { ...INITIAL_STATS, ...(isRecord(record) ? record : {}) };
 }
 
-const text = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
-
 /** An entry whose avatar is an absolute address in both of its fields, when it has one. */
 export function normalizeAgentEntry(entry: AgentPresence): AgentPresence {
-  const own = [entry.avatarUrl, entry.avatar, entry.avatarURL, entry.avatar_url].map(text).find(Boolean);
+  const own = [entry.avatarUrl, entry.avatar, entry.avatarURL, entry.avatar_url].map(trimmedString).find(Boolean);
   const avatar = resolveAssetUrl(own);
   return avatar ? { ...entry, avatar, avatarUrl: avatar } : { ...entry };
 }
@@ -61,14 +48,4 @@ export function mergeAgentEntry(agents: AgentPresence[], record: AgentPresence):
   const index = agents.findIndex((agent) => idOf(agent) === idOf(entry));
   if (index < 0) return [...agents, entry];
   return agents.map((agent, position) => (position === index ? { ...agent, ...entry } : agent));
-}
-
-/** The sender type of a "message.new", lower-cased. */
-export function senderTypeOf(value: unknown): string {
-  const record = isRecord(value) ? value : {};
-  const message = isRecord(record.message) ? record.message : {};
-  const found = [record.senderType, record.sender_type, message.senderType, message.sender_type]
-    .map(text)
-    .find(Boolean);
-  return (found ?? '').toLowerCase();
 }

@@ -4,7 +4,9 @@ import type { ApiClientOperations } from '../api/client';
 import { getWorkbenchBadges, getWorkbenchBootstrap } from '../api/client/workbench';
 import { BADGES_REFRESH_EVENT } from '../api/domEvents';
 import { getAuthToken } from '../session/localSession';
-import { agentSocket, CONNECTED_EVENT, LATENCY_EVENT, type AgentSocket } from '../realtime/agentSocket';
+import { agentSocket, type AgentSocket } from '../realtime/agentSocket';
+import { realtimeEvents } from '../realtime/dispatcher';
+import { RealtimeEvent } from '../realtime/events';
 import { sameValue, shallowEqual } from '../records/keepUnchanged';
 import { isRecord } from '../records/readers';
 import { createPublisher, type OwnedStore, type Scheduler } from '../stores/externalStore';
@@ -14,10 +16,8 @@ import type { WorkbenchBadges } from './badges';
 import { createBadgeKeeper } from './badgeKeeper';
 import {
   INITIAL_STATS,
-  eventRecord,
   mergeAgentEntry,
   normalizeAgentList,
-  senderTypeOf,
   statsFrom,
   type AgentPresence,
   type WorkbenchStats,
@@ -137,9 +137,13 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
     publish();
   }
 
-  const handlers: Record<string, (value: unknown) => void> = {
-    [CONNECTED_EVENT]: (value) => {
-      connected = value === true;
+  refresh().catch(() => undefined);
+  socket.connect();
+  const stopWatching = watchPage(poll, scheduleBadgeRefresh);
+  const events = realtimeEvents(socket);
+  const unsubscribes = [
+    events.on(RealtimeEvent.connected, (isConnected) => {
+      connected = isConnected;
       publish();
       if (connected && reconnectTimer === undefined) {
         reconnectTimer = setTimeout(() => {
@@ -147,36 +151,31 @@ export function createPresenceStore(overrides: Partial<PresenceDeps> = {}): Pres
           poll();
         }, RECONNECT_REFRESH_DELAY_MS);
       }
-    },
-    [LATENCY_EVENT]: (value) => {
-      latencyMs = typeof value === 'number' ? value : undefined;
+    }),
+    events.on(RealtimeEvent.latency, (latency) => {
+      latencyMs = latency;
       publish();
-    },
-    'stats.update': (value) => {
+    }),
+    events.on(RealtimeEvent.statsUpdate, (event) => {
       statsVersion += 1;
-      stats = statsFrom(eventRecord(value));
+      stats = statsFrom(event.stats);
       publish();
-    },
-    'presence.update': (value) => {
-      agents = Array.isArray(value) ? normalizeAgentList(value) : mergeAgentEntry(agents, eventRecord(value));
+    }),
+    events.on(RealtimeEvent.presenceUpdate, (event) => {
+      agents = 'entries' in event ? normalizeAgentList(event.entries) : mergeAgentEntry(agents, event.entry);
       publish();
-    },
-    'message.new': (value) => {
-      if (senderTypeOf(value) === 'visitor') scheduleBadgeRefresh();
-    },
-    'conversation.closed': scheduleBadgeRefresh,
-    'conversation.transfer': scheduleBadgeRefresh,
-    'offline.message.new': bump('messages'),
-    'ticket.created': bump('tickets'),
-    'ticket.updated': scheduleBadgeRefresh,
-    'ticket.status.updated': scheduleBadgeRefresh,
-    'ticket.assigned': scheduleBadgeRefresh,
-  };
-
-  refresh().catch(() => undefined);
-  socket.connect();
-  const stopWatching = watchPage(poll, scheduleBadgeRefresh);
-  const unsubscribes = Object.entries(handlers).map(([type, handler]) => socket.on(type, handler));
+    }),
+    events.on(RealtimeEvent.messageNew, (event) => {
+      if (event.senderType === 'visitor') scheduleBadgeRefresh();
+    }),
+    events.on(RealtimeEvent.conversationClosed, scheduleBadgeRefresh),
+    events.on(RealtimeEvent.conversationTransfer, scheduleBadgeRefresh),
+    events.on(RealtimeEvent.offlineMessageNew, bump('messages')),
+    events.on(RealtimeEvent.ticketCreated, bump('tickets')),
+    events.on(RealtimeEvent.ticketUpdated, scheduleBadgeRefresh),
+    events.on(RealtimeEvent.ticketStatusUpdated, scheduleBadgeRefresh),
+    events.on(RealtimeEvent.ticketAssigned, scheduleBadgeRefresh),
+  ];
   badgeKeeper.handOverBadgeCount();
 
   return {

@@ -3,6 +3,7 @@ import { getAuthToken, readAgentProfile } from '../session/localSession';
 import { getDeviceId } from '../text/deviceId';
 import { commandChannel as sharedChannel, type CommandChannel } from './commandChannel';
 import { buildAgentSocketUrl, currentConnectionScope } from './connectionIdentity';
+import { RealtimeEvent } from './events';
 import { eventValue, parseFrame, type RealtimeFrame } from './frames';
 import { ListenerRegistry, type RealtimeListener } from './listeners';
 import { OfflineQueue } from './offlineQueue';
@@ -27,8 +28,6 @@ export interface AgentSocketOptions {
   createSocket?: (url: string) => WebSocket;
 }
 
-export const CONNECTED_EVENT = 'connected';
-export const LATENCY_EVENT = 'latency.update';
 export const HEARTBEAT_INTERVAL_MS = 10000;
 export const PONG_TIMEOUT_MS = 4000;
 const MAX_HEARTBEAT_MISSES = 2;
@@ -215,7 +214,7 @@ export class AgentSocket {
     const frame = parseFrame(text);
     if (!frame || this.channel.receive(socket, frame)) return;
     if (frame.type === 'latency.pong') return this.handleLatencyPong(frame);
-    if (frame.type === 'connected') return this.handleConnected(socket, epoch, frame);
+    if (frame.type === RealtimeEvent.connected) return this.handleConnected(socket, epoch, frame);
     if (this.listeners.has(frame.type)) this.listeners.emit(frame.type, eventValue(frame, new Date()));
   }
 
@@ -348,13 +347,13 @@ export class AgentSocket {
   private setConnected(connected: boolean): void {
     if (connected === this.connected) return;
     this.connected = connected;
-    this.listeners.emit(CONNECTED_EVENT, connected);
+    this.listeners.emit(RealtimeEvent.connected, connected);
   }
 
   private setLatencyMs(latencyMs: number | undefined): void {
     if (latencyMs === this.latencyMs) return;
     this.latencyMs = latencyMs;
-    this.listeners.emit(LATENCY_EVENT, latencyMs);
+    this.listeners.emit(RealtimeEvent.latency, latencyMs);
   }
 }
 

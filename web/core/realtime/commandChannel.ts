@@ -9,6 +9,7 @@ import {
 } from './commandError';
 import { isRecord } from '../records/readers';
 import { frameRecord, type RealtimeFrame } from './frames';
+import { RealtimeEvent } from './events';
 
 /** What the channel needs of a socket. */
 export type CommandSocket = Pick<WebSocket, 'readyState' | 'send'>;
@@ -80,7 +81,7 @@ export class CommandChannel {
   receive(socket: CommandSocket, frame: RealtimeFrame): boolean {
     if (socket !== this.socket) return false;
     if (!this.checkScope()) return true;
-    if (frame.type === 'connected') {
+    if (frame.type === RealtimeEvent.connected) {
       this.capabilities = advertisedCapabilities(frameRecord(frame));
       this.serverReady = true;
       return false;

@@ -1,4 +1,5 @@
 import { epochNanos } from '../text/exactTime';
+import { textOf } from './readers';
 
 /** The parts of a conversation copy that decide whether a newer copy may replace it. */
 export interface StaleCheckCopy {
@@ -8,8 +9,6 @@ export interface StaleCheckCopy {
   updated_at?: unknown;
 }
 
-const textOf = (value: unknown) =>
-  typeof value === 'string' ? value.trim() : typeof value === 'number' && Number.isFinite(value) ? String(value) : '';
 const nanosOf = (value: unknown) => (typeof value === 'string' ? epochNanos(value) : 0n);
 const statusText = (copy: StaleCheckCopy) => textOf(copy.status).toLowerCase();
 const updatedNanos = (copy: StaleCheckCopy) => nanosOf(copy.updatedAt) || nanosOf(copy.updated_at);

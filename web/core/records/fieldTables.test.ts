@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { whileReading } from './fieldTables';
-import { fieldKey, firstPresent, firstText, read, readField, textOf } from './recordFields';
+import { fieldKey, firstPresent, firstText, read, readField, textOf } from './readers';
 
 /** Values firstText passes over or keeps, as textOf reads them. */
 const SCORES = [0, Number.NaN, Number.POSITIVE_INFINITY, '  ', ' 4.5 ', true, null, -1.25, '', {}, [], 7];

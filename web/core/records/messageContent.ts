@@ -1,5 +1,5 @@
 import { previewText } from '../text/richText';
-import { firstText, keyList, read, textOf } from './recordFields';
+import { firstText, keyList, read, textOf } from './readers';
 
 const HTML_KEYS = keyList(['contentHtml', 'content_html']);
 const KIND_KEYS = keyList(['messageType', 'message_type']);

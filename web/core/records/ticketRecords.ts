@@ -2,7 +2,7 @@ import type { Ticket, TicketEvent } from '../api/client/tickets';
 import { hasImage, hasVideo, htmlToText } from '../text/richText';
 import { formatMonthDayTime } from '../text/time';
 import { TicketStatusMeta, type TicketDisplayStatus } from '../tables/statusTables';
-import { isRecord } from './readers';
+import { isRecord, textOf } from './readers';
 
 export interface TicketItem {
   id: string;
@@ -36,21 +36,18 @@ export interface TicketEventItem {
   createdAt: string;
 }
 
-const text = (value: unknown) =>
-  typeof value === 'string' ? value.trim() : typeof value === 'number' && Number.isFinite(value) ? String(value) : '';
-
 const PROCESSING = new Set(['processing', 'waiting_dodavavi', 'waiting_collab', 'resolved']);
 
 export function toTicketDisplayStatus(status: unknown): TicketDisplayStatus {
-  const value = text(status).toLowerCase();
+  const value = textOf(status).toLowerCase();
   if (value === 'closed') return 'closed';
   return PROCESSING.has(value) ? 'processing' : 'open';
 }
 
-export const formatTicketTime = (value: unknown) => (text(value) ? formatMonthDayTime(text(value), '-') : '-');
+export const formatTicketTime = (value: unknown) => (textOf(value) ? formatMonthDayTime(textOf(value), '-') : '-');
 
 const PRIORITY_LABELS: Readonly<Record<string, string>> = { urgent: '紧急', high: '高', low: '低' };
-export const priorityLabel = (priority: unknown) => PRIORITY_LABELS[text(priority)] ?? '普通';
+export const priorityLabel = (priority: unknown) => PRIORITY_LABELS[textOf(priority)] ?? '普通';
 
 function summaryText(html: string): string {
   const plain = htmlToText(html).trim();
@@ -61,24 +58,24 @@ function summaryText(html: string): string {
 }
 
 export function toTicketItem(ticket: Ticket): TicketItem {
-  const content = text(ticket.content) || text(ticket.description);
+  const content = textOf(ticket.content) || textOf(ticket.description);
   const status = toTicketDisplayStatus(ticket.status);
-  const offlineMessageId = text(ticket.offlineMessageId) || undefined;
-  const conversationId = text(ticket.conversationId) || undefined;
+  const offlineMessageId = textOf(ticket.offlineMessageId) || undefined;
+  const conversationId = textOf(ticket.conversationId) || undefined;
   return {
-    id: text(ticket.id),
-    title: text(ticket.title) || '未命名工单',
+    id: textOf(ticket.id),
+    title: textOf(ticket.title) || '未命名工单',
     content,
     contentText: summaryText(content),
     status,
-    rawStatus: text(ticket.status),
-    priority: text(ticket.priority) || 'normal',
+    rawStatus: textOf(ticket.status),
+    priority: textOf(ticket.priority) || 'normal',
     source: offlineMessageId ? '离线留言' : conversationId ? '会话' : '手动',
     conversationId,
     offlineMessageId,
-    ownerId: text(ticket.assignedAgentId) || text(ticket.assigned_agent_id) || undefined,
+    ownerId: textOf(ticket.assignedAgentId) || textOf(ticket.assigned_agent_id) || undefined,
     createdAt: formatTicketTime(ticket.createdAt),
-    updatedAt: formatTicketTime(text(ticket.updatedAt) || text(ticket.createdAt)),
+    updatedAt: formatTicketTime(textOf(ticket.updatedAt) || textOf(ticket.createdAt)),
     closedAt: formatTicketTime(ticket.closedAt),
     handled: status === 'closed' || ticket.handled === true,
   };
@@ -87,17 +84,17 @@ export function toTicketItem(ticket: Ticket): TicketItem {
 const EVENT_TYPES = new Set<TicketEventType>(['created', 'status', 'assign', 'internal_note', 'update']);
 
 export function toTicketEventItem(event: TicketEvent): TicketEventItem {
-  const type = text(event.eventType) as TicketEventType;
-  const statusOrUnset = (value: unknown) => (text(value) ? toTicketDisplayStatus(value) : undefined);
+  const type = textOf(event.eventType) as TicketEventType;
+  const statusOrUnset = (value: unknown) => (textOf(value) ? toTicketDisplayStatus(value) : undefined);
   return {
-    id: text(event.id),
+    id: textOf(event.id),
     eventType: EVENT_TYPES.has(type) ? type : 'comment',
-    content: text(event.content),
-    agentName: text(event.agentName) || '系统',
+    content: textOf(event.content),
+    agentName: textOf(event.agentName) || '系统',
     fromStatus: statusOrUnset(event.fromStatus),
     toStatus: statusOrUnset(event.toStatus),
-    fromAgentName: text(event.fromAgentName) || undefined,
-    toAgentName: text(event.toAgentName) || undefined,
+    fromAgentName: textOf(event.fromAgentName) || undefined,
+    toAgentName: textOf(event.toAgentName) || undefined,
     createdAt: formatTicketTime(event.createdAt),
   };
 }

@@ -2,9 +2,8 @@ import { AUTH_EXPIRED_MESSAGE } from '../api/apiError';
 import { recordAuthExpiryNotice } from '../api/authExpiry';
 import { clearSessionForToken, getAuthToken } from './localSession';
 import type { SessionCore } from './sessionCore';
-import { asRecord } from '../records/readers';
+import type { AuthKickedEvent } from '../realtime/events';
 
-export const AUTH_KICKED_EVENT = 'auth.kicked';
 export const KICKED_MESSAGE = '账号已在其他设备登录，当前设备已下线';
 const LOGIN_HASH = '#/login';
 
@@ -13,8 +12,6 @@ export function goToLoginRoute(): void {
   if (typeof window === 'undefined' || window.location.hash === LOGIN_HASH) return;
   window.location.hash = LOGIN_HASH;
 }
-
-const textOf = (value: unknown): string => (typeof value === 'string' ? value.trim() : '');
 
 /** The request layer saw a 401 and already removed the stored session. */
 export function handleAuthExpired(core: SessionCore, event: Event): void {
@@ -33,14 +30,11 @@ export function handleAuthExpired(core: SessionCore, event: Event): void {
  * very session as its cause, is not meant for this window; a kick already shown (here or in another
  * window, even at the same moment) signs out without a second notice.
  */
-export function handleKick(core: SessionCore, value: unknown): void {
-  const record = asRecord(value);
-  const group = textOf(record.clientGroup) || textOf(record.client_group);
-  if (group && group !== 'desktop') return;
-  const kickSession = textOf(record.sessionId) || textOf(record.session_id);
-  if (kickSession && kickSession === core.agent?.sessionId) return;
+export function handleKick(core: SessionCore, kick: AuthKickedEvent): void {
+  if (kick.clientGroup && kick.clientGroup !== 'desktop') return;
+  if (kick.sessionId && kick.sessionId === core.agent?.sessionId) return;
 
-  const message = textOf(record.message) || KICKED_MESSAGE;
+  const message = kick.message || KICKED_MESSAGE;
   const token = core.token || getAuthToken();
   core.discardNotificationOpen(core.agent, token);
   clearSessionForToken(token);

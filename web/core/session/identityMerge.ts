@@ -2,6 +2,7 @@ import type { AgentProfile } from '../api/agentProfile';
 import { resolveAssetUrl } from '../api/assetUrl';
 import type { AgentIdentity } from '../api/client';
 import { withAgentAvatar } from './agentAvatar';
+import { trimmedString } from '../records/readers';
 
 /** The profile fields that the identity check keeps in step with the server. */
 export const MERGED_FIELDS = [
@@ -19,18 +20,16 @@ export const MERGED_FIELDS = [
   'mobilePushWithDesktop',
 ] as const;
 
-const textOf = (value: unknown): string => (typeof value === 'string' ? value.trim() : '');
-
 /** The agent the answer names: its agent id (else id) and merchant id, trimmed. */
 export function identityIds(identity: Partial<AgentIdentity> | undefined): { agentId: string; merchantId: string } {
   return {
-    agentId: textOf(identity?.agentId) || textOf(identity?.id),
-    merchantId: textOf(identity?.merchantId),
+    agentId: trimmedString(identity?.agentId) || trimmedString(identity?.id),
+    merchantId: trimmedString(identity?.merchantId),
   };
 }
 
 function keepOrTake(previous: string | undefined, next: unknown): string | undefined {
-  return textOf(next) || previous;
+  return trimmedString(next) || previous;
 }
 
 function setOrRemove<K extends keyof AgentProfile>(
@@ -57,8 +56,8 @@ export function mergeIdentity(
     companyName: keepOrTake(profile.companyName, identity.companyName),
     merchantNo: keepOrTake(profile.merchantNo, identity.merchantNo),
     name: keepOrTake(profile.name, identity.name) ?? '',
-    account: keepOrTake(profile.account, textOf(identity.account) || identity.loginAccount),
-    avatar: resolveAssetUrl(textOf(identity.avatarUrl)) ?? profile.avatar,
+    account: keepOrTake(profile.account, trimmedString(identity.account) || identity.loginAccount),
+    avatar: resolveAssetUrl(trimmedString(identity.avatarUrl)) ?? profile.avatar,
     role: keepOrTake(profile.role, identity.roleName),
     isOwner: identity.isOwner === true,
     mobilePushWithDesktop: keepMobilePush ? profile.mobilePushWithDesktop : identity.mobilePushWithDesktop === true,
@@ -66,8 +65,8 @@ export function mergeIdentity(
   for (const key of ['merchantName', 'companyName', 'merchantNo', 'account', 'role'] as const) {
     if (merged[key] === undefined) delete merged[key];
   }
-  setOrRemove(merged, 'memberType', textOf(identity.memberType));
-  setOrRemove(merged, 'accountLabel', textOf(identity.accountLabel));
+  setOrRemove(merged, 'memberType', trimmedString(identity.memberType));
+  setOrRemove(merged, 'accountLabel', trimmedString(identity.accountLabel));
   setOrRemove(
     merged,
     'canUseOwnerFeatures',

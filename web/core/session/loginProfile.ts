@@ -1,6 +1,7 @@
 import type { AgentProfile } from '../api/agentProfile';
 import type { LoginChoice, LoginResult } from '../api/client';
 import { withAgentAvatar } from './agentAvatar';
+import { firstTrimmedString, trimmedString } from '../records/readers';
 
 export const SIGN_IN_INCOMPLETE = '登录未完成，请重新登录';
 export const ACCOUNT_INCOMPLETE = '客服账号信息不完整，请联系管理员';
@@ -31,9 +32,6 @@ export interface LoginSession {
   profile: AgentProfile;
 }
 
-const textOf = (value: unknown): string => (typeof value === 'string' ? value.trim() : '');
-const firstText = (...values: unknown[]): string => values.map(textOf).find(Boolean) ?? '';
-
 /** Fields passed on as the server sent them; a value of another type is left out. */
 function passOn(data: LoginResult, keys: string[], is: (value: unknown) => boolean): Partial<AgentProfile> {
   const fields: Record<string, unknown> = {};
@@ -48,10 +46,10 @@ const isBoolean = (value: unknown) => typeof value === 'boolean';
 /** The session of a successful sign-in answer; throws the texts the login page shows. */
 export function buildLoginSession(data: LoginResult | undefined, typedAccount: string): LoginSession {
   const answer: LoginResult = data ?? {};
-  const token = textOf(answer.token);
+  const token = trimmedString(answer.token);
   if (!token || answer.accountType !== 'agent') throw new Error(SIGN_IN_INCOMPLETE);
-  const id = textOf(answer.agentId);
-  const merchantId = textOf(answer.merchantId);
+  const id = trimmedString(answer.agentId);
+  const merchantId = trimmedString(answer.merchantId);
   if (!id || !merchantId) throw new Error(ACCOUNT_INCOMPLETE);
   const available = answer.serviceAvailable !== false;
   const roleCodes = Array.isArray(answer.roleCodes) ? answer.roleCodes : [];
@@ -60,10 +58,10 @@ export function buildLoginSession(data: LoginResult | undefined, typedAccount: s
     id,
     merchantId,
     ...passOn(answer, ['merchantName', 'companyName', 'merchantNo'], isString),
-    name: firstText(answer.name, answer.account) || DEFAULT_AGENT_NAME,
-    account: firstText(answer.account) || typedAccount,
-    avatar: firstText(answer.avatarUrl, answer.avatar),
-    role: firstText(roleCodes[0]) || DEFAULT_AGENT_NAME,
+    name: firstTrimmedString(answer.name, answer.account) || DEFAULT_AGENT_NAME,
+    account: trimmedString(answer.account) || typedAccount,
+    avatar: firstTrimmedString(answer.avatarUrl, answer.avatar),
+    role: trimmedString(roleCodes[0]) || DEFAULT_AGENT_NAME,
     ...passOn(answer, ['roleCodes', 'permissions'], isList),
     status: available ? 'online' : 'offline',
     device: 'desktop',

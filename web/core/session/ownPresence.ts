@@ -4,12 +4,9 @@ import { saveSession } from './localSession';
 import { defaultAgentAvatar } from './agentAvatar';
 import { effectiveAgentStatus, isAgentStatus, presenceDevice, type PresenceEntry } from './agentStatusRules';
 import type { SessionCore } from './sessionCore';
-import { isRecord } from '../records/readers';
-
-export const PRESENCE_UPDATE_EVENT = 'presence.update';
-
-const textOf = (value: unknown): string =>
-  typeof value === 'string' || typeof value === 'number' ? String(value).trim() : '';
+import { isRecord, textOf } from '../records/readers';
+import { realtimeEvents } from '../realtime/dispatcher';
+import { RealtimeEvent } from '../realtime/events';
 
 function asEntry(value: unknown): PresenceEntry | null {
   return isRecord(value) ? (value as PresenceEntry) : null;
@@ -67,7 +64,9 @@ export function startOwnPresence(core: SessionCore, token: string, agentId: stri
       if (Array.isArray(presence)) applyOwn(presence, core.statusChangedSinceSnapshot);
     })
     .catch(() => undefined);
-  const unsubscribe = core.deps.socket.on(PRESENCE_UPDATE_EVENT, (value: unknown) => applyOwn(value, false));
+  const unsubscribe = realtimeEvents(core.deps.socket).on(RealtimeEvent.presenceUpdate, (event) =>
+    applyOwn('entries' in event ? event.entries : event.entry, false),
+  );
   return () => {
     tornDown = true;
     unsubscribe();

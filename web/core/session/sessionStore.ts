@@ -15,7 +15,7 @@ import {
   statusReportInputs,
   subscribeTrayRequests,
 } from './desktopExchange';
-import { AUTH_KICKED_EVENT, handleAuthExpired, handleKick } from './forcedSignOut';
+import { handleAuthExpired, handleKick } from './forcedSignOut';
 import { identitySyncInputs, startIdentitySync } from './identitySync';
 import { startOwnPresence } from './ownPresence';
 import { SessionCore } from './sessionCore';
@@ -25,6 +25,8 @@ import { createSignIn } from './signIn';
 import { followOtherWindow, logout, prepareSsoSwitch, updateProfile } from './signOut';
 import { createStatusActions } from './statusChanges';
 import { unsentWork } from './unsentWork';
+import { realtimeEvents } from '../realtime/dispatcher';
+import { RealtimeEvent } from '../realtime/events';
 
 export type SessionStore = OwnedStore<SessionSnapshot>;
 
@@ -84,7 +86,7 @@ function addReactions(core: SessionCore): void {
   );
   reactions.add(
     () => withAgentId(() => [core.agent?.sessionId]),
-    () => deps.socket.on(AUTH_KICKED_EVENT, (value) => handleKick(core, value)),
+    () => realtimeEvents(deps.socket).on(RealtimeEvent.authKicked, (kick) => handleKick(core, kick)),
   );
   reactions.add(
     () => withAgentId(() => []),

@@ -1,4 +1,4 @@
-import { isRecord } from '../records/recordFields';
+import { isRecord } from '../records/readers';
 
 const reduced = (key: string) => key.replace(/[-_]/g, '').toLowerCase();
 

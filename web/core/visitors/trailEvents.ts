@@ -1,6 +1,7 @@
 import { resolveChannel } from '../identity/channelRules';
 import { ChannelMeta } from '../tables/channels';
 import { eventText } from './eventLookups';
+import { textOf } from '../records/readers';
 
 /** A server's visitor trail event, read loosely. */
 export type VisitorTimelineEvent = Record<string, unknown>;
@@ -58,18 +59,15 @@ const EVENT_VIEWS: Readonly<Record<string, readonly [string, TrailIcon]>> = {
   'rating.submitted': ['提交评价', 'form'],
 };
 
-const text = (value: unknown) =>
-  typeof value === 'string' ? value.trim() : typeof value === 'number' && Number.isFinite(value) ? String(value) : '';
-
 export const eventNameOf = (event: VisitorTimelineEvent) =>
-  text(event.eventName) || text(event.eventType) || 'widget.event';
+  textOf(event.eventName) || textOf(event.eventType) || 'widget.event';
 
 export function trailEventView(event: VisitorTimelineEvent): { label: string; icon: TrailIcon } {
   const name = eventNameOf(event);
-  const summary = text(event.summary);
-  const wechat = text(event.provider).startsWith('wechat_') || name.startsWith('channel.wechat.');
-  if (text(event.sourceKind) === 'channel' && wechat) {
-    const fallback = text(event.channel) === 'mini_program' ? '微信小程序｜渠道事件' : '微信公众号｜渠道事件';
+  const summary = textOf(event.summary);
+  const wechat = textOf(event.provider).startsWith('wechat_') || name.startsWith('channel.wechat.');
+  if (textOf(event.sourceKind) === 'channel' && wechat) {
+    const fallback = textOf(event.channel) === 'mini_program' ? '微信小程序｜渠道事件' : '微信公众号｜渠道事件';
     return { label: summary || fallback, icon: 'message' };
   }
   const known = EVENT_VIEWS[name];
@@ -83,27 +81,29 @@ export function trailEventView(event: VisitorTimelineEvent): { label: string; ic
 const joined = (separator: string, ...parts: string[]) => parts.filter(Boolean).join(separator) || undefined;
 
 export function trailEventDetail(event: VisitorTimelineEvent): string | undefined {
-  const address = text(event.pageUrl) || eventText([event], ['pageUrl', 'currentUrl', 'currentPage', 'url']);
+  const address = textOf(event.pageUrl) || eventText([event], ['pageUrl', 'currentUrl', 'currentPage', 'url']);
   if (address) return address;
-  if (text(event.detail)) return text(event.detail);
+  if (textOf(event.detail)) return textOf(event.detail);
   const name = eventNameOf(event);
   if (name === 'conversation.transfer') {
-    const from = text(event.fromAgentName) || text(event.fromAgentId);
-    const to = text(event.toAgentName) || text(event.toAgentId) || text(event.toGroupId);
+    const from = textOf(event.fromAgentName) || textOf(event.fromAgentId);
+    const to = textOf(event.toAgentName) || textOf(event.toAgentId) || textOf(event.toGroupId);
     return joined(' \u2192 ', from, to);
   }
   if (name.startsWith('conversation.agent.')) {
-    return joined(' / ', text(event.agentName) || text(event.agentId), text(event.endReason));
+    return joined(' / ', textOf(event.agentName) || textOf(event.agentId), textOf(event.endReason));
   }
   if (name.startsWith('ticket.')) {
-    return text(event.title) || text(event.content) || text(event.toStatus) || text(event.toAgentName) || undefined;
+    return (
+      textOf(event.title) || textOf(event.content) || textOf(event.toStatus) || textOf(event.toAgentName) || undefined
+    );
   }
-  if (name.startsWith('offline.')) return text(event.content) || undefined;
+  if (name.startsWith('offline.')) return textOf(event.content) || undefined;
   return undefined;
 }
 
 const eventIdentity = (event: VisitorTimelineEvent) =>
-  text(event.id) || [event.eventName, event.eventType, event.createdAt, event.pageUrl].map(text).join('|');
+  textOf(event.id) || [event.eventName, event.eventType, event.createdAt, event.pageUrl].map(textOf).join('|');
 
 /** The first list, then what the second adds; an event seen before is not repeated. */
 export function mergeTrailEvents(
@@ -131,7 +131,7 @@ const SOURCE_TEXTS: Readonly<Record<string, string>> = {
 
 /** How a visitor's source reads in the trail. */
 export function sourceLabel(source: unknown): string {
-  const trimmed = text(source);
+  const trimmed = textOf(source);
   if (!trimmed) return '网页组件';
   const known = SOURCE_TEXTS[trimmed.toLowerCase()];
   if (known) return known;

@@ -1,4 +1,4 @@
-import { firstPresent, isPresent, isRecord, keyList, textOf } from '../records/recordFields';
+import { firstPresent, isPresent, isRecord, keyList, textOf } from '../records/readers';
 import { isLaterTime } from '../text/exactTime';
 
 export type VisitorFlagColor = 'red' | 'orange' | 'green' | 'blue' | 'purple' | 'gray';

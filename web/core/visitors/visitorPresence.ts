@@ -1,5 +1,5 @@
 import { formatDateYmd, parseDate } from '../text/time';
-import { fieldKey, firstPresent, firstText, isRecord, keyList, read, readField, textOf } from '../records/recordFields';
+import { fieldKey, firstPresent, firstText, isRecord, keyList, read, readField, textOf } from '../records/readers';
 import { isLaterTime } from '../text/exactTime';
 
 export type PresenceState = 'online' | 'offline' | 'blocked' | 'unknown';

@@ -1,5 +1,5 @@
 import { resolveChannel, type ResolveChannelOptions } from '../identity/channelRules';
-import { isRecord, textOf, type AnyRecord } from '../records/recordFields';
+import { isRecord, textOf, type AnyRecord } from '../records/readers';
 import { fieldTableOf, keyNumber, tableValue, type FieldTable } from '../records/fieldTables';
 import { isLaterTime } from '../text/exactTime';
 import { readWebAddress, type WebAddress } from './webAddress';

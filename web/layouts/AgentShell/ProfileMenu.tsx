@@ -1,9 +1,9 @@
-import { CheckOutlined, MobileOutlined } from '@ant-design/icons';
-import { Dropdown, Switch, type MenuProps } from 'antd';
+import { MobileOutlined } from '@ant-design/icons';
+import { Dropdown, type MenuProps } from 'antd';
 import { useState } from 'react';
-import { version } from '../../package.json';
 import { AgentStatusMeta, type AgentStatus } from '../../core/tables/statusTables';
 import { UserAvatar } from '../../core/widgets/UserAvatar';
+import { profileMenuItems, STATUSES } from './profileMenuItems';
 import styles from './ProfileMenu.module.css';
 
 export interface ProfileMenuProps {
@@ -20,14 +20,45 @@ export interface ProfileMenuProps {
   onLogout: () => void;
 }
 
-const STATUSES: AgentStatus[] = ['online', 'busy', 'away', 'offline'];
-
 function AvatarWithDot({ name, avatar, color }: { name: string; avatar?: string; color: string }) {
   return (
     <span className={styles.profileAvatar}>
       <UserAvatar size={28} shape="square" src={avatar} name={name} />
       <span className={styles.profileStatusDot} style={{ background: color }} />
     </span>
+  );
+}
+
+interface ProfileTriggerLabelProps {
+  rail: boolean;
+  displayName: string;
+  avatar?: string;
+  status: AgentStatus;
+  device: 'desktop' | 'mobile';
+}
+
+/** What the menu's button shows: the agent's avatar and status, with the name beside it. */
+function ProfileTriggerLabel({ rail, displayName, avatar, status, device }: ProfileTriggerLabelProps) {
+  const meta = AgentStatusMeta[status] ?? AgentStatusMeta.offline;
+  return (
+    <>
+      <AvatarWithDot name={displayName} avatar={avatar} color={meta.color} />
+      {rail ? (
+        <span className={styles.profileRailName}>{displayName}</span>
+      ) : (
+        <>
+          <span className={styles.profileTopbarText}>
+            <span className={styles.profileTopbarName} title={displayName}>
+              {displayName}
+            </span>
+            <span className={styles.profileTopbarStatus} style={{ color: meta.color }}>
+              {meta.text}
+            </span>
+          </span>
+          {device === 'mobile' ? <MobileOutlined className="profileTopbarDevice" /> : null}
+        </>
+      )}
+    </>
   );
 }
 
@@ -47,76 +78,14 @@ export function ProfileMenu({
 }: ProfileMenuProps) {
   const [open, setOpen] = useState(false);
   const displayName = name?.trim() || '客服';
-  const meta = AgentStatusMeta[status] ?? AgentStatusMeta.offline;
-
-  const items: MenuProps['items'] = [
-    {
-      key: 'head',
-      disabled: true,
-      className: styles.profileMenuInfo,
-      label: (
-        <div className={styles.profileMenuHead}>
-          <div className="profileMenuName copyableText" title={displayName}>
-            {displayName}
-          </div>
-          <div className={styles.profileMenuStatusText}>{meta.text}</div>
-        </div>
-      ),
-    },
-    { type: 'divider' },
-    ...STATUSES.map((key) => ({
-      key,
-      disabled: loading,
-      label: (
-        <span className={styles.profileMenuStatus}>
-          <span className={styles.profileMenuDot} style={{ background: AgentStatusMeta[key].color }} />
-          <span className={styles.profileMenuStatusLabel}>{AgentStatusMeta[key].text}</span>
-          {key === status ? <CheckOutlined className={styles.profileMenuCheck} /> : null}
-        </span>
-      ),
-    })),
-    {
-      key: 'mobile-notify',
-      disabled: !onMobilePushChange,
-      label: (
-        <span className={styles.profileMenuMobile}>
-          <MobileOutlined className={styles.profileMenuMobileIcon} />
-          <span className={styles.profileMenuMobileText}>
-            <span>手机通知</span>
-            <span className={styles.profileMenuMobileHint}>电脑在线时，手机也接收通知</span>
-          </span>
-          <Switch
-            size="small"
-            checked={mobilePushWithDesktop}
-            loading={mobilePushSaving}
-            disabled={loading || mobilePushSaving || !onMobilePushChange}
-            tabIndex={-1}
-            aria-label="手机通知"
-            aria-busy={mobilePushSaving || undefined}
-            className={styles.profileMenuSwitch}
-          />
-        </span>
-      ),
-    },
-    { type: 'divider' },
-    {
-      key: 'version',
-      disabled: true,
-      className: styles.profileMenuInfo,
-      label: (
-        <span className={styles.profileMenuVersion}>
-          <span>当前版本</span>
-          <span className={styles.profileMenuVersionNumber}>v{version}</span>
-        </span>
-      ),
-    },
-    { type: 'divider' },
-    {
-      key: 'logout',
-      disabled: loading,
-      label: <span className={styles.profileMenuLogout}>退出登录</span>,
-    },
-  ];
+  const items = profileMenuItems({
+    displayName,
+    status,
+    loading,
+    mobilePushWithDesktop,
+    mobilePushSaving,
+    mobilePushChangeable: onMobilePushChange !== undefined,
+  });
 
   const onClick: MenuProps['onClick'] = ({ key }) => {
     if (loading) return;
@@ -150,6 +119,7 @@ export function ProfileMenu({
       menu={{ items, onClick, selectable: false }}
       overlayClassName={styles.profileMenuOverlay}
     >
+      {/* The dropdown hands its own props to this very element: it stays a plain button. */}
       <button
         type="button"
         className={
@@ -159,22 +129,7 @@ export function ProfileMenu({
         aria-busy={loading || undefined}
         disabled={loading && !open}
       >
-        <AvatarWithDot name={displayName} avatar={avatar} color={meta.color} />
-        {rail ? (
-          <span className={styles.profileRailName}>{displayName}</span>
-        ) : (
-          <>
-            <span className={styles.profileTopbarText}>
-              <span className={styles.profileTopbarName} title={displayName}>
-                {displayName}
-              </span>
-              <span className={styles.profileTopbarStatus} style={{ color: meta.color }}>
-                {meta.text}
-              </span>
-            </span>
-            {device === 'mobile' ? <MobileOutlined className="profileTopbarDevice" /> : null}
-          </>
-        )}
+        <ProfileTriggerLabel rail={rail} displayName={displayName} avatar={avatar} status={status} device={device} />
       </button>
     </Dropdown>
   );

@@ -3,6 +3,7 @@ import { useNavigate } from 'react-router-dom';
 import { workbenchConversationPath } from '../../core/notificationScope';
 import { agentTakesNotices, type AgentProfile } from '../../core/api/agentProfile';
 import { agentSocket } from '../../core/realtime/agentSocket';
+import { realtimeEvents } from '../../core/realtime/dispatcher';
 import { getDesktopBridge, logFrontendDiagnostic } from '../../desktop';
 import {
   canShellRaiseNotices,
@@ -12,7 +13,7 @@ import {
   notifyIncomingMessage,
 } from '../../notify';
 import { listenForNotificationOpens } from './notificationOpens';
-import { createRealtimeNoticeHandlers, createSeenNoticeKeys } from './realtimeNotices';
+import { createSeenNoticeKeys, listenForRealtimeNotices } from './realtimeNotices';
 import { createReconnectSummary } from './reconnectSummary';
 
 const notices = { canShellRaiseNotices, notifyIncomingMessage, notifyConversationEvent, dismissConversationNotices };
@@ -48,7 +49,8 @@ export function useShellNotices(inputs: ShellNoticeInputs) {
 
   useEffect(() => {
     if (!listening) return undefined;
-    const handlers = createRealtimeNoticeHandlers(
+    return listenForRealtimeNotices(
+      realtimeEvents(agentSocket),
       {
         notices,
         agentId: agent?.id ?? '',
@@ -62,8 +64,6 @@ export function useShellNotices(inputs: ShellNoticeInputs) {
       },
       seen,
     );
-    const removers = Object.entries(handlers).map(([type, handler]) => agentSocket.on(type, handler));
-    return () => removers.forEach((remove) => remove());
     // The installation follows the agent's id, merchant, status and realtime flag, and the scope.
   }, [listening, agent?.id, agent?.merchantId, agent?.status, agent?.realtimeDisabled, scope, navigate, seen]);
 

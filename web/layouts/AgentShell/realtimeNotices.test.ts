@@ -1,5 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { createRealtimeNoticeHandlers, createSeenNoticeKeys, type LayoutNotices } from './realtimeNotices';
+import { RealtimeDispatcher } from '../../core/realtime/dispatcher';
+import { ListenerRegistry } from '../../core/realtime/listeners';
+import { createSeenNoticeKeys, listenForRealtimeNotices, type LayoutNotices } from './realtimeNotices';
 
 const ME = 'a-1';
 let notices: { [K in keyof LayoutNotices]: ReturnType<typeof vi.fn> };
@@ -7,7 +9,9 @@ let workbenchShowing: boolean;
 let opened: string[];
 
 function install(seen = createSeenNoticeKeys()) {
-  const handlers = createRealtimeNoticeHandlers(
+  const source = new ListenerRegistry();
+  listenForRealtimeNotices(
+    new RealtimeDispatcher(source),
     {
       notices: notices as unknown as LayoutNotices,
       agentId: ME,
@@ -17,7 +21,7 @@ function install(seen = createSeenNoticeKeys()) {
     },
     seen,
   );
-  return (type: string, event: object) => handlers[type]!({ clientReceivedAt: '2027-01-15T08:00:00.000Z', ...event });
+  return (type: string, event: object) => source.emit(type, { clientReceivedAt: '2027-01-15T08:00:00.000Z', ...event });
 }
 
 const raised = () => [

@@ -1,8 +1,15 @@
 import { pickVisitorIdentity } from '../../core/identity/visitorIdentity';
-import { isStaleConversationUpdate } from '../../core/records/conversationStaleness';
+import type { RealtimeDispatcher } from '../../core/realtime/dispatcher';
+import {
+  RealtimeEvent,
+  type ConversationEvent,
+  type MessageNewEvent,
+  type TransferEvent,
+} from '../../core/realtime/events';
 import { messagePlainText } from '../../core/records/messageContent';
-import { asRecord, type AnyRecord } from '../../core/records/readers';
+import { asRecord, firstTrimmedString, trimmedString, type AnyRecord } from '../../core/records/readers';
 import type { ConversationNoticeRequest, MessageNoticeRequest } from '../../notify';
+import { SEEN_LIMIT, createConversationStates } from './noticeConversationStates';
 
 /** The notice service as the layout uses it. */
 export interface LayoutNotices {
@@ -21,8 +28,6 @@ export interface RealtimeNoticeContext {
   now(): number;
 }
 
-const SEEN_LIMIT = 500;
-
 /** Keys already announced; one pair per mounted layout. */
 export interface SeenNoticeKeys {
   messages: Set<string>;
@@ -38,175 +43,143 @@ function rememberOnce(seen: Set<string>, key: string): boolean {
   return true;
 }
 
-/** The first value that is a text with something in it, trimmed. */
-function firstText(...values: unknown[]): string {
-  for (const value of values) if (typeof value === 'string' && value.trim()) return value.trim();
-  return '';
-}
-
 const rawText = (value: unknown) => (value === undefined || value === null ? '' : String(value));
-
-interface ConversationState {
-  id: string;
-  status: string;
-  updatedAt: string;
-}
-
-function conversationOf(event: AnyRecord): AnyRecord {
-  return asRecord(event.conversation ?? asRecord(event.data).conversation ?? event);
-}
-
-const conversationIdOf = (record: AnyRecord, event: AnyRecord) =>
-  firstText(record.id, event.conversationId, event.conversation_id);
 
 function conversationVisitor(record: AnyRecord, event: AnyRecord): string {
   const identity = pickVisitorIdentity(record, event, record.visitor, record.customer);
   return (
-    identity?.visitorDisplayName || firstText(record.visitorName, asRecord(record.visitor).name, record.dodavaviName)
+    identity?.visitorDisplayName ||
+    firstTrimmedString(record.visitorName, asRecord(record.visitor).name, record.dodavaviName)
   );
 }
 
+/** One installation of the notice listeners: its context, its keys and its conversation states. */
+interface NoticeInstall {
+  context: RealtimeNoticeContext;
+  seen: SeenNoticeKeys;
+  me: string;
+  recordState: ReturnType<typeof createConversationStates>;
+  onClick(id: string): () => void;
+}
+
+function messageVisitor(event: AnyRecord): string {
+  const conversation = asRecord(event.conversation);
+  const identity = pickVisitorIdentity(
+    event.conversation ?? event,
+    event,
+    event.visitor,
+    conversation.visitor,
+    conversation.customer,
+  );
+  return (
+    identity?.visitorDisplayName ||
+    firstTrimmedString(event.visitorName, conversation.visitorName, asRecord(conversation.visitor).name)
+  );
+}
+
+function messageNew(install: NoticeInstall, { fields: event, conversationId: id, senderType }: MessageNewEvent) {
+  const { notices, scope } = install.context;
+  if (!notices.canShellRaiseNotices() || !id) return;
+  if (senderType === 'agent') return notices.dismissConversationNotices(id);
+  if (senderType !== 'visitor') return;
+  const messageId = firstTrimmedString(event.id, event.messageId);
+  const key = messageId || [id, rawText(event.sentAt), rawText(event.content)].join(':');
+  if (!rememberOnce(install.seen.messages, key)) return;
+  notices.notifyIncomingMessage({
+    conversationId: id,
+    messageId,
+    emittedAt: trimmedString(event.emittedAt),
+    messageCreatedAt: firstTrimmedString(event.sentAt, event.sent_at, event.createdAt, event.created_at),
+    clientReceivedAt: event.clientReceivedAt as MessageNoticeRequest['clientReceivedAt'],
+    scope,
+    visitor: messageVisitor(event),
+    // The plain text once: a rich message's text, a typed one as typed.
+    content: messagePlainText(event).trim() || trimmedString(event.message),
+    onClick: install.onClick(id),
+  });
+}
+
+function conversationArrived(
+  install: NoticeInstall,
+  { fields: event, conversation: record, conversationId: id }: ConversationEvent,
+) {
+  const { notices, scope } = install.context;
+  if (!install.recordState(record, id)) return;
+  if (!notices.canShellRaiseNotices() || !id) return;
+  const status = trimmedString(record.status).toLowerCase();
+  const assigned = firstTrimmedString(record.assignedAgentId, record.assigned_agent_id);
+  if (status === 'closed' || (assigned && assigned !== install.me)) return notices.dismissConversationNotices(id);
+  if (!rememberOnce(install.seen.conversations, id)) return;
+  notices.notifyConversationEvent({
+    conversationId: id,
+    emittedAt: trimmedString(event.emittedAt),
+    clientReceivedAt: event.clientReceivedAt as ConversationNoticeRequest['clientReceivedAt'],
+    scope,
+    visitor: conversationVisitor(record, event),
+    kind: status === 'queue' ? 'queue' : 'newVisitor',
+    onClick: install.onClick(id),
+  });
+}
+
+function conversationClosed(install: NoticeInstall, { conversation: record, conversationId: id }: ConversationEvent) {
+  if (!id) return;
+  install.context.notices.dismissConversationNotices(id);
+  install.recordState(record, id, 'closed');
+}
+
+function conversationTransfer(install: NoticeInstall, event: TransferEvent) {
+  const { fields, conversation: record, conversationId: id, transfer } = event;
+  const { notices, scope } = install.context;
+  const me = install.me;
+  if (!id || !me) return;
+  install.recordState(record, id);
+  const from = firstTrimmedString(transfer.fromAgentId, transfer.from_agent_id);
+  const to = firstTrimmedString(transfer.toAgentId, transfer.to_agent_id);
+  const assigned = firstTrimmedString(record.assignedAgentId, record.assigned_agent_id);
+  if (to !== me || assigned !== me) {
+    if (from === me) notices.dismissConversationNotices(id);
+    return;
+  }
+  const emittedAt = trimmedString(fields.emittedAt);
+  const when = emittedAt || trimmedString(fields.clientReceivedAt) || String(install.context.now());
+  const eventId = trimmedString(transfer.id) || `${id}:${when}`;
+  if (!rememberOnce(install.seen.conversations, `transfer:${eventId}`)) return;
+  notices.notifyConversationEvent({
+    conversationId: id,
+    eventId,
+    emittedAt,
+    clientReceivedAt: fields.clientReceivedAt as ConversationNoticeRequest['clientReceivedAt'],
+    scope,
+    visitor: conversationVisitor(record, fields) || '访客',
+    reason: 'transfer',
+    onClick: install.onClick(id),
+  });
+}
+
 /**
- * The layout's realtime notice handlers for one installation: which events become notices,
- * with which arguments, and which notices they dismiss.
+ * Installs the layout's realtime notice listeners: which events become notices, with which
+ * arguments, and which notices they dismiss. Answers the function that removes them.
  */
-export function createRealtimeNoticeHandlers(
+export function listenForRealtimeNotices(
+  events: RealtimeDispatcher,
   context: RealtimeNoticeContext,
   seen: SeenNoticeKeys,
-): Record<string, (value: unknown) => void> {
-  const { notices, scope } = context;
-  const me = context.agentId.trim();
-  const states = new Map<string, ConversationState>();
-  const onClick = (id: string) => () => context.openConversation(id);
-
-  function recordState(record: AnyRecord, id: string, status = record.status): boolean {
-    const state = {
-      id,
-      status: firstText(status).toLowerCase(),
-      updatedAt: firstText(record.updatedAt, record.updated_at),
-    };
-    const held = states.get(id);
-    if (isStaleConversationUpdate(held, state)) return false;
-    if (held?.status === 'queue' && state.status && state.status !== 'queue') notices.dismissConversationNotices(id);
-    if (id && state.status) {
-      states.set(id, state);
-      if (states.size > SEEN_LIMIT) states.delete(states.keys().next().value as string);
-    }
-    return true;
-  }
-
-  function messageNew(value: unknown) {
-    if (!notices.canShellRaiseNotices()) return;
-    const event = asRecord(value);
-    const conversation = asRecord(event.conversation);
-    const id = firstText(event.conversationId, event.conversation_id, conversation.id);
-    if (!id) return;
-    const sender = firstText(
-      event.senderType,
-      event.sender_type,
-      asRecord(event.sender).type,
-      event.from,
-    ).toLowerCase();
-    if (sender === 'agent') {
-      notices.dismissConversationNotices(id);
-      return;
-    }
-    if (sender !== 'visitor') return;
-    const messageId = firstText(event.id, event.messageId);
-    const key = messageId || [id, rawText(event.sentAt), rawText(event.content)].join(':');
-    if (!rememberOnce(seen.messages, key)) return;
-    const identity = pickVisitorIdentity(
-      event.conversation ?? event,
-      event,
-      event.visitor,
-      conversation.visitor,
-      conversation.customer,
-    );
-    notices.notifyIncomingMessage({
-      conversationId: id,
-      messageId,
-      emittedAt: firstText(event.emittedAt),
-      messageCreatedAt: firstText(event.sentAt, event.sent_at, event.createdAt, event.created_at),
-      clientReceivedAt: event.clientReceivedAt as MessageNoticeRequest['clientReceivedAt'],
-      scope,
-      visitor:
-        identity?.visitorDisplayName ||
-        firstText(event.visitorName, conversation.visitorName, asRecord(conversation.visitor).name),
-      // The plain text once: a rich message's text, a typed one as typed.
-      content: messagePlainText(event).trim() || firstText(event.message),
-      onClick: onClick(id),
-    });
-  }
-
-  function conversationArrived(value: unknown) {
-    const event = asRecord(value);
-    const record = conversationOf(event);
-    const id = conversationIdOf(record, event);
-    if (!recordState(record, id)) return;
-    if (!notices.canShellRaiseNotices() || !id) return;
-    const status = firstText(record.status).toLowerCase();
-    const assigned = firstText(record.assignedAgentId, record.assigned_agent_id);
-    if (status === 'closed' || (assigned && assigned !== me)) {
-      notices.dismissConversationNotices(id);
-      return;
-    }
-    if (!rememberOnce(seen.conversations, id)) return;
-    notices.notifyConversationEvent({
-      conversationId: id,
-      emittedAt: firstText(event.emittedAt),
-      clientReceivedAt: event.clientReceivedAt as ConversationNoticeRequest['clientReceivedAt'],
-      scope,
-      visitor: conversationVisitor(record, event),
-      kind: status === 'queue' ? 'queue' : 'newVisitor',
-      onClick: onClick(id),
-    });
-  }
-
-  function conversationClosed(value: unknown) {
-    const event = asRecord(value);
-    const record = conversationOf(event);
-    const id = conversationIdOf(record, event);
-    if (!id) return;
-    notices.dismissConversationNotices(id);
-    recordState(record, id, 'closed');
-  }
-
-  function conversationTransfer(value: unknown) {
-    const event = asRecord(value);
-    const transfer = asRecord(event.transfer ?? asRecord(event.data).transfer);
-    const record = conversationOf(event);
-    const id = conversationIdOf(record, event);
-    if (!id || !me) return;
-    recordState(record, id);
-    const from = firstText(transfer.fromAgentId, transfer.from_agent_id);
-    const to = firstText(transfer.toAgentId, transfer.to_agent_id);
-    const assigned = firstText(record.assignedAgentId, record.assigned_agent_id);
-    if (to === me && assigned === me) {
-      const emittedAt = firstText(event.emittedAt);
-      const when = emittedAt || firstText(event.clientReceivedAt) || String(context.now());
-      const eventId = firstText(transfer.id) || `${id}:${when}`;
-      if (!rememberOnce(seen.conversations, `transfer:${eventId}`)) return;
-      notices.notifyConversationEvent({
-        conversationId: id,
-        eventId,
-        emittedAt,
-        clientReceivedAt: event.clientReceivedAt as ConversationNoticeRequest['clientReceivedAt'],
-        scope,
-        visitor: conversationVisitor(record, event) || '访客',
-        reason: 'transfer',
-        onClick: onClick(id),
-      });
-    } else if (from === me) {
-      notices.dismissConversationNotices(id);
-    }
-  }
-
-  return {
-    'message.new': messageNew,
-    'conversation.new': conversationArrived,
-    'conversation.assigned': conversationArrived,
-    'queue.updated': conversationArrived,
-    'conversation.closed': conversationClosed,
-    'conversation.transfer': conversationTransfer,
+): () => void {
+  const install: NoticeInstall = {
+    context,
+    seen,
+    me: context.agentId.trim(),
+    recordState: createConversationStates((id) => context.notices.dismissConversationNotices(id)),
+    onClick: (id) => () => context.openConversation(id),
   };
+  const arrived = (event: ConversationEvent) => conversationArrived(install, event);
+  const removers = [
+    events.on(RealtimeEvent.messageNew, (event) => messageNew(install, event)),
+    events.on(RealtimeEvent.conversationNew, arrived),
+    events.on(RealtimeEvent.conversationAssigned, arrived),
+    events.on(RealtimeEvent.queueUpdated, arrived),
+    events.on(RealtimeEvent.conversationClosed, (event) => conversationClosed(install, event)),
+    events.on(RealtimeEvent.conversationTransfer, (event) => conversationTransfer(install, event)),
+  ];
+  return () => removers.forEach((remove) => remove());
 }

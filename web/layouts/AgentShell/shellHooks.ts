@@ -5,6 +5,8 @@ import { ApiClient } from '../../core/api/client';
 import { getAuthToken } from '../../core/session/localSession';
 import type { AgentPresence } from '../../core/presence';
 import { agentSocket } from '../../core/realtime/agentSocket';
+import { realtimeEvents } from '../../core/realtime/dispatcher';
+import { RealtimeEvent } from '../../core/realtime/events';
 import { isOwnerFeatureEnabled } from '../../core/access';
 import type { AgentStatus } from '../../core/tables/statusTables';
 import { openExternal } from '../../core/text/openExternal';
@@ -102,11 +104,11 @@ export function useSystemMessageCount(token: string | null) {
 }
 
 const CONVERSATION_EVENTS = [
-  'conversation.assigned',
-  'conversation.claimed',
-  'conversation.closed',
-  'conversation.transfer',
-];
+  RealtimeEvent.conversationAssigned,
+  RealtimeEvent.conversationClaimed,
+  RealtimeEvent.conversationClosed,
+  RealtimeEvent.conversationTransfer,
+] as const;
 const PRESENCE_REFRESH_DELAY_MS = 150;
 
 /** A burst of conversation events costs one forced presence refresh, 150 ms after the last. */
@@ -125,7 +127,8 @@ export function usePresenceRefreshOnConversations(
         latestRefresh.current({ force: true }).catch(() => undefined);
       }, PRESENCE_REFRESH_DELAY_MS);
     };
-    const removers = CONVERSATION_EVENTS.map((event) => agentSocket.on(event, schedule));
+    const events = realtimeEvents(agentSocket);
+    const removers = CONVERSATION_EVENTS.map((name) => events.on(name, schedule));
     return () => {
       clearTimeout(timer);
       for (const remove of removers) remove();

@@ -4,6 +4,8 @@ import { hasPermission } from '../../core/access/permissions';
 import { ApiClient } from '../../core/api/client';
 import { requestBadgeRefresh } from '../../core/api/domEvents';
 import { agentSocket } from '../../core/realtime/agentSocket';
+import { realtimeEvents } from '../../core/realtime/dispatcher';
+import { RealtimeEvent } from '../../core/realtime/events';
 import { useStore } from '../../core/stores';
 import { failureMessage, useAction } from '../../core/widgets';
 import { TICKET_CREATE_PERMISSION, canSubmitTicket, type TicketDraft } from '../../core/widgets/createTicket';
@@ -16,7 +18,6 @@ import {
   withArrivedMessage,
 } from './model/offlineMessageRules';
 
-export const NEW_MESSAGE_EVENT = 'offline.message.new';
 const EMPTY_FORM: TicketDraft = { title: '', content: '', priority: 'normal', assigneeId: '' };
 
 /** The page's list (loaded once per agent, then kept by the realtime channel) and its two actions. */
@@ -47,7 +48,10 @@ export function useMessagesData() {
   }, [agentId, message]);
 
   useEffect(
-    () => agentSocket.on(NEW_MESSAGE_EVENT, (event) => setItems((known) => withArrivedMessage(known, event, agentId))),
+    () =>
+      realtimeEvents(agentSocket).on(RealtimeEvent.offlineMessageNew, ({ fields }) =>
+        setItems((known) => withArrivedMessage(known, fields, agentId)),
+      ),
     [agentId],
   );
 

@@ -2,6 +2,8 @@ import { App } from 'antd';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { ApiClient } from '../../core/api/client';
 import { agentSocket } from '../../core/realtime/agentSocket';
+import { realtimeEvents } from '../../core/realtime/dispatcher';
+import { RealtimeEvent } from '../../core/realtime/events';
 import { getAuthToken } from '../../core/session/localSession';
 import { useStoreSelector } from '../../core/stores/StoreRegistryProvider';
 import { failureMessage } from '../../core/widgets';
@@ -104,10 +106,11 @@ export function useVisitorsData(onCacheChanged: CacheListener): VisitorsData {
     const silentTimer = setInterval(silent, SILENT_REFRESH_MS);
     window.addEventListener('focus', silent);
     document.addEventListener('visibilitychange', silent);
-    const offConnected = agentSocket.on('connected', (connected: unknown) => {
-      if (connected === true) silent();
+    const events = realtimeEvents(agentSocket);
+    const offConnected = events.on(RealtimeEvent.connected, (connected) => {
+      if (connected) silent();
     });
-    const offUpdate = agentSocket.on('visitor.update', (payload: unknown) => {
+    const offUpdate = events.on(RealtimeEvent.visitorUpdate, ({ fields: payload }) => {
       const now = Date.now();
       const next = applyUpdate(stateRef.current, payload, now);
       if (next === stateRef.current) return;
@@ -115,9 +118,7 @@ export function useVisitorsData(onCacheChanged: CacheListener): VisitorsData {
       commit(next);
       listener.current(next.cache, String(updateRecord(payload)?.id));
     });
-    const offIdentity = agentSocket.on('visitor.identity.settings.updated', (payload: unknown) => {
-      const styleId = (payload as { styleId?: unknown } | null)?.styleId;
-      if (typeof styleId !== 'string' || !styleId.trim()) return;
+    const offIdentity = events.on(RealtimeEvent.visitorIdentitySettingsUpdated, () => {
       clearTimeout(identityTimer);
       // The load applies its own result and failure.
       identityTimer = setTimeout(() => void load(true), IDENTITY_SETTINGS_DELAY_MS);

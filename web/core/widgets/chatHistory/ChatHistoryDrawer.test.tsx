@@ -1,7 +1,8 @@
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { renderInto, type Rendered } from '../testing/renderInto';
-import { ChatHistoryDrawer, type ChatHistoryDrawerProps, type HistoryMessage } from './ChatHistoryDrawer';
+import { ChatHistoryDrawer, type ChatHistoryDrawerProps } from './ChatHistoryDrawer';
+import type { HistoryMessage } from './historyTypes';
 
 let rendered: Rendered | undefined;
 afterEach(() => {

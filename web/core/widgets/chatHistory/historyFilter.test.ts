@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { HistoryMessage } from './ChatHistoryDrawer';
+import type { HistoryMessage } from './historyTypes';
 import { historyLinks, isBeforeHistoryRange, matchesHistoryFilter, rangeStart } from './historyFilter';
 
 const NOW = Date.parse('2026-03-05T02:00:00Z');

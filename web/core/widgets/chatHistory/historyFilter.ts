@@ -1,6 +1,6 @@
 import { extractLinks } from '../../text/richText';
 import { parseDate } from '../../text/time';
-import type { HistoryFilter, HistoryMessage, HistoryRange } from './ChatHistoryDrawer';
+import type { HistoryFilter, HistoryMessage, HistoryRange } from './historyTypes';
 
 const LINK_IN_TEXT = /(?:https?:\/\/|www\.)[^\s<>"'，。；、]+/gi;
 const DAY_MS = 24 * 60 * 60 * 1000;

@@ -3,6 +3,7 @@ import type { AgentProfile } from '../../api/agentProfile';
 import type { AgentPresence } from '../../presence/presenceRecords';
 import { AgentStatusMeta, type AgentStatus } from '../../tables/statusTables';
 import { UserAvatar } from '../UserAvatar';
+import { trimmedString } from '../../records/readers';
 
 export interface AssigneeOption {
   label: ReactNode;
@@ -12,10 +13,8 @@ export interface AssigneeOption {
   value: string;
 }
 
-const textOf = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
-
 function statusText(status: unknown): string {
-  const raw = textOf(status);
+  const raw = trimmedString(status);
   return AgentStatusMeta[raw as AgentStatus]?.text ?? raw;
 }
 
@@ -51,32 +50,32 @@ function optionOf({ id, name, avatar, status, category, self }: Assignee): Assig
 export function ticketAssigneeOptions(agent: AgentProfile | null, agents: readonly AgentPresence[]): AssigneeOption[] {
   const options: AssigneeOption[] = [];
   const listed = new Set<string>();
-  const selfId = textOf(agent?.id);
+  const selfId = trimmedString(agent?.id);
   if (agent && selfId) {
-    const entry = agents.find((candidate) => textOf(candidate.id) === selfId);
+    const entry = agents.find((candidate) => trimmedString(candidate.id) === selfId);
     options.push(
       optionOf({
         id: selfId,
-        name: textOf(agent.name) || '客服',
-        avatar: textOf(entry?.avatarUrl) || textOf(entry?.avatar) || textOf(agent.avatar),
+        name: trimmedString(agent.name) || '客服',
+        avatar: trimmedString(entry?.avatarUrl) || trimmedString(entry?.avatar) || trimmedString(agent.avatar),
         status: statusText(entry?.status),
-        category: textOf(entry?.team) || textOf(agent.role) || '默认分类',
+        category: trimmedString(entry?.team) || trimmedString(agent.role) || '默认分类',
         self: true,
       }),
     );
     listed.add(selfId);
   }
   for (const entry of agents) {
-    const id = textOf(entry.id);
+    const id = trimmedString(entry.id);
     if (!id || listed.has(id)) continue;
     listed.add(id);
     options.push(
       optionOf({
         id,
-        name: textOf(entry.name) || '客服',
-        avatar: textOf(entry.avatarUrl) || textOf(entry.avatar),
+        name: trimmedString(entry.name) || '客服',
+        avatar: trimmedString(entry.avatarUrl) || trimmedString(entry.avatar),
         status: statusText(entry.status),
-        category: textOf(entry.team) || '默认分类',
+        category: trimmedString(entry.team) || '默认分类',
         self: false,
       }),
     );

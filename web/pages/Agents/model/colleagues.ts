@@ -1,7 +1,6 @@
 import type { AgentPresence } from '../../../core/presence';
-import { toFiniteNumber } from '../../../core/records/readers';
+import { toFiniteNumber, stringOf } from '../../../core/records/readers';
 
-const textOf = (value: unknown) => (typeof value === 'string' ? value : '');
 const idOf = (agent: AgentPresence) => (agent.id === undefined || agent.id === null ? '' : String(agent.id));
 
 /**
@@ -18,7 +17,7 @@ export function visibleColleagues(
     (agent) =>
       (!selfId || idOf(agent) !== selfId) &&
       (statusFilter === 'all' || agent.status === statusFilter) &&
-      (!searchText || textOf(agent.name).includes(searchText) || textOf(agent.team).includes(searchText)),
+      (!searchText || stringOf(agent.name).includes(searchText) || stringOf(agent.team).includes(searchText)),
   );
 }
 

@@ -118,6 +118,19 @@ describe('naming the messages', () => {
   });
 });
 
+describe('reading a server message in either spelling', () => {
+  const SENT = '2026-03-05T06:30:00.000Z';
+  it.each([
+    ['its sender type', { senderType: undefined, sender_type: 'agent' }, { from: 'agent', senderType: 'agent' }],
+    ['its conversation', { conversationId: undefined, conversation_id: 'c-9' }, { conversationId: 'c-9' }],
+    ['when it was sent', { sentAt: undefined, sent_at: SENT }, { timestamp: SENT }],
+    ['when it was written', { sentAt: undefined, created_at: SENT }, { timestamp: SENT }],
+  ])('%s in snake_case', (_, extra, expected) => {
+    const [message] = toHistoryMessages([messageAt(1, NOW, 1, extra)], row, entry);
+    expect(message).toMatchObject(expected);
+  });
+});
+
 describe('the drawer state through a load', () => {
   const loaded = chatHistoryStep(chatHistoryStep(CLOSED_HISTORY, { kind: 'open', entryId: 'c-1' }), {
     kind: 'loaded',

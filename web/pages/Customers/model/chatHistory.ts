@@ -1,11 +1,8 @@
 import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { applyVisitorIdentity, type VisitorIdentity } from '../../../core/identity/visitorIdentity';
-import { asRecord, firstPresent, firstVisibleText, type AnyRecord } from '../../../core/records/readers';
-import type {
-  HistoryConversation,
-  HistoryFilter,
-  HistoryRange,
-} from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
+import { messageConversationId, messageSenderType } from '../../../core/records/messageRecords';
+import { asRecord, firstPresent, firstVisibleText, type AnyRecord, trimmedString } from '../../../core/records/readers';
+import type { HistoryConversation, HistoryFilter, HistoryRange } from '../../../core/widgets/chatHistory/historyTypes';
 import type { DodavaviRow } from './dodavaviRow';
 import { isBeforeHistoryRange, matchesHistoryFilter } from '../../../core/widgets/chatHistory/historyFilter';
 import { readHistoryMessage, type CustomerHistoryMessage } from './historyMessage';
@@ -21,11 +18,9 @@ export interface CustomerHistoryConversation extends HistoryConversation, Partia
   visitorId?: string;
 }
 
-const text = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
-
 /** The visitor name and avatar the drawer shows for an entry of a row. */
 function visitorOf(row: DodavaviRow, entry: ServiceHistoryEntry) {
-  return { name: text(entry.visitor) || row.name, avatarUrl: entry.visitorAvatarUrl || row.avatarUrl };
+  return { name: trimmedString(entry.visitor) || row.name, avatarUrl: entry.visitorAvatarUrl || row.avatarUrl };
 }
 
 /** The record the drawer's conversation is read from: the entry with the row's customer facts. */
@@ -65,7 +60,7 @@ export function toHistoryConversation(row: DodavaviRow, entry: ServiceHistoryEnt
   const visitor = visitorOf(row, entry);
   const conversation: CustomerHistoryConversation = {
     id: entry.id,
-    widgetStyleId: text(record.widgetStyleId) || undefined,
+    widgetStyleId: trimmedString(record.widgetStyleId) || undefined,
     visitorId: entry.visitorId,
     visitor: visitor.name,
     visitorAvatarUrl: resolveAssetUrl(visitor.avatarUrl),
@@ -90,16 +85,17 @@ export function toHistoryMessages(
   return raw.map((item) => {
     const record = asRecord(item);
     const ownConversation = asRecord(record.conversation);
-    const conversationId =
-      text(firstPresent(record, ['conversationId', 'conversation_id'])) || text(ownConversation.id) || entry.id;
+    const conversationId = messageConversationId(record) || entry.id;
     const belongs = conversationId === entry.id;
     const visitorName = belongs ? conversation.visitor : undefined;
     const visitorAvatar = belongs ? conversation.visitorAvatarUrl : undefined;
-    const senderType = text(firstPresent(record, ['senderType', 'sender_type'])).toLowerCase();
+    const senderType = messageSenderType(record);
     const agentName = firstVisibleText(record, ['senderName', 'sender_name', 'agentName', 'agent_name']) || entry.agent;
     const agentAvatar =
       resolveAssetUrl(
-        text(firstPresent(record, ['senderAvatarUrl', 'sender_avatar_url', 'agentAvatarUrl', 'agent_avatar_url'])),
+        trimmedString(
+          firstPresent(record, ['senderAvatarUrl', 'sender_avatar_url', 'agentAvatarUrl', 'agent_avatar_url']),
+        ),
       ) || entry.agentAvatarUrl;
     const fallbackSender =
       senderType === 'visitor'
@@ -136,7 +132,7 @@ export function toHistoryMessages(
     const message = readHistoryMessage(input);
     if (message.from !== 'visitor') return message;
     const style =
-      text(firstPresent(record, ['widgetStyleId', 'widget_style_id'])) ||
+      trimmedString(firstPresent(record, ['widgetStyleId', 'widget_style_id'])) ||
       (belongs ? conversation.widgetStyleId || conversation.visitorIdentityStyleId : undefined);
     return applyVisitorIdentity(
       message,

@@ -1,4 +1,4 @@
-import type { HistoryFilter, HistoryRange } from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
+import type { HistoryFilter, HistoryRange } from '../../../core/widgets/chatHistory/historyTypes';
 import type { ChatHistoryPage, ChatHistoryQuery, CustomerHistoryConversation } from './chatHistory';
 import type { CustomerHistoryMessage } from './historyMessage';
 

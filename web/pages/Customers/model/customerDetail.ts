@@ -1,7 +1,7 @@
 import type { LabelledItem } from '../../../core/api/client/labelledItems';
 import type { VisitorProfile } from '../../../core/api/client/visitorProfile';
 import { applyVisitorIdentity, visitorStyleKey } from '../../../core/identity/visitorIdentity';
-import { asRecord, type AnyRecord } from '../../../core/records/readers';
+import { asRecord, type AnyRecord, textOf } from '../../../core/records/readers';
 import { resolveChannel } from '../../../core/identity/channelRules';
 import { isGenericDodavaviName, type DodavaviRow } from './dodavaviRow';
 import { keywordList, tagList } from './fieldPicking';
@@ -10,12 +10,9 @@ import { formatSourceLabel, platformLabel } from './sourceLabels';
 
 export const HISTORY_PAGE_SIZE = 10;
 
-const text = (value: unknown): string =>
-  typeof value === 'string' ? value.trim() : typeof value === 'number' ? String(value) : '';
-
 /** The first non-blank text of the profile's fields, else the row's value. */
 const profileOr = (profile: AnyRecord, keys: readonly string[], fallback: string) =>
-  keys.map((key) => text(profile[key])).find(Boolean) || fallback;
+  keys.map((key) => textOf(profile[key])).find(Boolean) || fallback;
 
 function nonEmptyList(value: unknown, split: (value: unknown) => string[]): string[] | undefined {
   const list = split(value);
@@ -24,7 +21,7 @@ function nonEmptyList(value: unknown, split: (value: unknown) => string[]): stri
 
 /** The row with its visitor's profile laid over it, and the profile's conversations as history. */
 export function mergeVisitorProfile(row: DodavaviRow, profile: VisitorProfile, agents: AgentMap): DodavaviRow {
-  const sourceText = text(profile.source);
+  const sourceText = textOf(profile.source);
   const platform = platformLabel({
     sourcePlatform: profile.sourcePlatform,
     platform: profile.platform,
@@ -39,7 +36,7 @@ export function mergeVisitorProfile(row: DodavaviRow, profile: VisitorProfile, a
     visitorId: profileOr(profile, ['visitorId', 'id'], row.visitorId ?? '') || undefined,
     dodavaviId: profileOr(profile, ['dodavaviId'], row.dodavaviId),
     name: isGenericDodavaviName(row.name) ? profileOr(profile, ['name'], row.name) : row.name,
-    avatarUrl: row.avatarUrl || text(profile.avatarUrl) || undefined,
+    avatarUrl: row.avatarUrl || textOf(profile.avatarUrl) || undefined,
     phone: profileOr(profile, ['phone'], row.phone),
     email: profileOr(profile, ['email'], row.email),
     wechat: profileOr(profile, ['wechat'], row.wechat),
@@ -54,7 +51,7 @@ export function mergeVisitorProfile(row: DodavaviRow, profile: VisitorProfile, a
     seoKeywords: nonEmptyList(profile.seoKeywords, keywordList) ?? row.seoKeywords,
     tags: nonEmptyList(profile.tags, tagList) ?? row.tags,
     remark: profileOr(profile, ['notes'], row.remark),
-    channel: text(profile.channel) ? resolveChannel(profile.channel, { fallback: 'unknown' }) : row.channel,
+    channel: textOf(profile.channel) ? resolveChannel(profile.channel, { fallback: 'unknown' }) : row.channel,
     avatarChannel: row.avatarChannel || '',
     updatedAt: profileOr(profile, ['lastSeenAt'], row.updatedAt ?? '') || undefined,
   };
@@ -65,7 +62,7 @@ export function mergeVisitorProfile(row: DodavaviRow, profile: VisitorProfile, a
     ...(Array.isArray(profile.conversations) ? profile.conversations : []),
   ];
   for (const conversation of conversations) {
-    const id = text(asRecord(conversation).id);
+    const id = textOf(asRecord(conversation).id);
     if (!id || shown.conversations.some((entry) => entry.id === id)) continue;
     addServiceHistoryEntry(shown, toServiceHistoryEntry(conversation, agents));
   }

@@ -1,6 +1,12 @@
 import { resolveChannel } from '../../../core/identity/channelRules';
 import { applyVisitorIdentity, visitorStyleKey, type VisitorIdentity } from '../../../core/identity/visitorIdentity';
-import { asRecord, firstPresent, firstVisibleText, type AnyRecord } from '../../../core/records/readers';
+import {
+  asRecord,
+  firstPresent,
+  firstVisibleText,
+  type AnyRecord,
+  untrimmedTextOf,
+} from '../../../core/records/readers';
 import type { ChannelId } from '../../../core/tables/channels';
 import { toMillis } from '../../../core/text/time';
 import { contactSources, countOf, pickTextField, seoKeywordsOf, tagList, visitSources } from './fieldPicking';
@@ -49,10 +55,8 @@ export function isGenericDodavaviName(name: unknown): boolean {
   return !squeezed || GENERIC_NAMES.has(squeezed);
 }
 
-const textOf = (value: unknown): string =>
-  typeof value === 'string' ? value : typeof value === 'number' ? String(value) : '';
-
-const trimmedFirstPresent = (record: AnyRecord, keys: readonly string[]) => textOf(firstPresent(record, keys)).trim();
+const trimmedFirstPresent = (record: AnyRecord, keys: readonly string[]) =>
+  untrimmedTextOf(firstPresent(record, keys)).trim();
 
 /** The shown name of a customer: its own, else a contact, else the visitor's, else the company. */
 export function dodavaviDisplayName(record: AnyRecord, visitor: unknown): string {
@@ -68,7 +72,7 @@ export function dodavaviDisplayName(record: AnyRecord, visitor: unknown): string
     [person, 'email'],
   ];
   const slot = contactSlots.find(([source, key]) => source[key] !== undefined && source[key] !== null);
-  const contact = slot ? textOf(slot[0][slot[1]]).trim() : '';
+  const contact = slot ? untrimmedTextOf(slot[0][slot[1]]).trim() : '';
   if (contact) return `客户 ${contact}`;
   const visitorName = firstVisibleText(person, ['name']) || firstVisibleText(record, ['visitorName']);
   if (!isGenericDodavaviName(visitorName)) return visitorName;
@@ -88,20 +92,20 @@ export function toDodavaviRow(item: unknown, nestedVisitor?: unknown): DodavaviR
   const visit = visitSources(record, visitor);
   const contact = contactSources(record, visitor);
   const visitField = (...keys: string[]) => pickTextField(visit, keys);
-  const channelText = visitField('channel') || textOf(record.channel);
-  const sourceCode = visitField('source', 'sourceCode') || textOf(record.source).trim();
+  const channelText = visitField('channel') || untrimmedTextOf(record.channel);
+  const sourceCode = visitField('source', 'sourceCode') || untrimmedTextOf(record.source).trim();
   const device = visitField('device');
   const userAgent = visitField('userAgent');
   const createdAt = timeText(record, ['createdAt', 'created_at']);
   const updatedAt = timeText(record, ['updatedAt', 'updated_at']);
   const lastContactAt = timeText(record, ['lastContactAt', 'last_contact_at']);
   const aggregate = countOf(record.conversationCount, record.conversation_count);
-  const id = textOf(record.id);
+  const id = untrimmedTextOf(record.id);
   const row: DodavaviRow = {
     id,
-    widgetStyleId: textOf(firstPresent(record, ['widgetStyleId', 'widget_style_id'])) || undefined,
-    dodavaviId: textOf(firstPresent(record, ['dodavaviId', 'dodavavi_id'])) || id,
-    visitorId: textOf(person.id || firstPresent(record, ['visitorId', 'visitor_id'])) || undefined,
+    widgetStyleId: untrimmedTextOf(firstPresent(record, ['widgetStyleId', 'widget_style_id'])) || undefined,
+    dodavaviId: untrimmedTextOf(firstPresent(record, ['dodavaviId', 'dodavavi_id'])) || id,
+    visitorId: untrimmedTextOf(person.id || firstPresent(record, ['visitorId', 'visitor_id'])) || undefined,
     name: dodavaviDisplayName(record, visitor),
     avatarUrl: avatarOf(record, visitor),
     avatarChannel: channelText,
@@ -124,14 +128,14 @@ export function toDodavaviRow(item: unknown, nestedVisitor?: unknown): DodavaviR
     pageTitle: visitField('pageTitle', 'title', 'documentTitle'),
     currentPage: visitField('currentPage', 'pageUrl', 'url'),
     tags: tagList(record.tags),
-    remark: textOf(record.remark),
+    remark: untrimmedTextOf(record.remark),
     createdAt,
     updatedAt,
     lastContactAt,
     lastContactTime: toMillis(lastContactAt ?? updatedAt ?? createdAt),
     agent: '未接待',
     channel: resolveChannel(channelText || visitField('source'), {
-      source: visitField('source') || textOf(record.source),
+      source: visitField('source') || untrimmedTextOf(record.source),
       device: device || null,
       userAgent: userAgent || null,
       fallback: 'unknown',

@@ -1,11 +1,25 @@
 import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { resolveMediaUrl } from '../../../core/api/mediaUrl';
 import type { VisitorIdentity } from '../../../core/identity/visitorIdentity';
-import { asRecord, firstPresent, firstVisibleText, isRecord, type AnyRecord } from '../../../core/records/readers';
+import {
+  asRecord,
+  firstPresent,
+  firstVisibleText,
+  isRecord,
+  type AnyRecord,
+  textOf,
+} from '../../../core/records/readers';
 import { contentPlainText, messageContentSource } from '../../../core/records/messageContent';
+import {
+  AGENT_SHOWN_KINDS,
+  messageSenderType,
+  messageSentAt,
+  RATING_INVITE_CONTENT,
+} from '../../../core/records/messageRecords';
+import { fileSizeText } from '../../../core/text/fileSize';
 import { containsRichTags, sanitizeRichHtml } from '../../../core/text/richText';
 import { formatTimeHm } from '../../../core/text/time';
-import type { HistoryMessage } from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
+import type { HistoryMessage } from '../../../core/widgets/chatHistory/historyTypes';
 
 /** A message of the chat history as the drawer shows it. */
 export interface CustomerHistoryMessage extends HistoryMessage, Partial<VisitorIdentity> {
@@ -21,23 +35,9 @@ const KIND_LABELS: Readonly<Record<string, string>> = {
   video: '[视频]',
   file: '[文件]',
 };
-const RATING_INVITE_CONTENT = '客服邀请您对本次服务进行评价。';
 const TYPES = new Set(['text', 'image', 'voice', 'video', 'file', 'system', 'rating_invite']);
-/** System kinds that an agent or the robot sends in its own name. */
-const AGENT_SPOKEN_KINDS = new Set([
-  'agent_timeout',
-  'quick_action_reply',
-  'rating_invite',
-  'rating_thank_you',
-  'conversation_closed',
-  'welcome',
-  'enter_page',
-]);
 const IMAGE_NAME = /\.(?:png|jpe?g|webp|gif|bmp|svg)$/i;
 const NAMED_IN_CONTENT = /^(?:附件|发送了文件|发送了图片|发送了视频)[：:]\s*(.+)$/;
-
-const textOf = (value: unknown): string =>
-  typeof value === 'string' ? value.trim() : typeof value === 'number' ? String(value) : '';
 
 const kindOf = (value: unknown) => {
   const kind = textOf(value).toLowerCase();
@@ -61,13 +61,6 @@ function attachmentKind(record: AnyRecord, name: string): Attachment['type'] {
   return kindByName(name);
 }
 
-function sizeText(value: unknown): string {
-  if (typeof value !== 'number' || !Number.isFinite(value)) return textOf(value);
-  if (value < 1024) return `${value} B`;
-  if (value < 1024 * 1024) return `${Math.round(value / 1024)} KB`;
-  return `${(value / (1024 * 1024)).toFixed(1)} MB`;
-}
-
 function readAttachment(record: AnyRecord, plain: string): Attachment | undefined {
   const list = record.attachments;
   const file = [Array.isArray(list) ? (list[0] as unknown) : undefined, record.attachment].find(isRecord);
@@ -75,7 +68,7 @@ function readAttachment(record: AnyRecord, plain: string): Attachment | undefine
     const name = firstVisibleText(file, ['name', 'originalName', 'fileName', 'file_name']) || '附件';
     return {
       name,
-      size: sizeText(firstPresent(file, ['size', 'sizeBytes', 'fileSize'])),
+      size: fileSizeText(firstPresent(file, ['size', 'sizeBytes', 'fileSize'])),
       url: resolveMediaUrl(firstVisibleText(file, ['url', 'publicUrl', 'fileUrl', 'downloadUrl'])),
       type: attachmentKind(file, name),
     };
@@ -87,7 +80,7 @@ function readAttachment(record: AnyRecord, plain: string): Attachment | undefine
 function senderOf(record: AnyRecord, senderType: string, kind: string): HistoryMessage['from'] {
   if (senderType === 'visitor') return 'visitor';
   if (senderType !== 'system' && kind !== 'system') return 'agent';
-  const spoken = AGENT_SPOKEN_KINDS.has(textOf(record.messageKind ?? record.kind ?? record.messageType).toLowerCase());
+  const spoken = AGENT_SHOWN_KINDS.has(textOf(record.messageKind ?? record.kind ?? record.messageType).toLowerCase());
   const named = Boolean(firstVisibleText(record, ['senderId', 'senderName', 'senderAvatarUrl']));
   return spoken && named ? 'agent' : 'system';
 }
@@ -95,7 +88,7 @@ function senderOf(record: AnyRecord, senderType: string, kind: string): HistoryM
 /** The drawer's form of one server message; who sent it comes from the fields the caller filled. */
 export function readHistoryMessage(raw: unknown): CustomerHistoryMessage {
   const record = asRecord(raw);
-  const senderType = textOf(firstPresent(record, ['senderType', 'sender_type'])).toLowerCase();
+  const senderType = messageSenderType(record);
   const kind = kindOf(firstPresent(record, ['messageType', 'message_type', 'type']));
   const content = messageContentSource(record);
   const plain = contentPlainText(content);
@@ -105,7 +98,7 @@ export function readHistoryMessage(raw: unknown): CustomerHistoryMessage {
   if (type !== 'rating_invite' && type !== 'system' && kind !== 'voice' && attachment) type = attachment.type;
   if (!TYPES.has(type)) type = 'text';
   if (type === 'voice' && attachment) attachment.type = 'voice';
-  const sentAt = firstPresent(record, ['sentAt', 'createdAt']);
+  const sentAt = messageSentAt(record);
   const timestamp = typeof sentAt === 'string' ? sentAt : undefined;
   return {
     id: textOf(record.id) || undefined,

@@ -8,6 +8,7 @@ import {
   firstVisibleText,
   isRecord,
   type AnyRecord,
+  untrimmedTextOf,
 } from '../../../core/records/readers';
 import type { ChannelId } from '../../../core/tables/channels';
 import { htmlToText } from '../../../core/text/richText';
@@ -43,10 +44,7 @@ export type AgentMap = ReadonlyMap<string, AgentSummary>;
 
 const EM_DASH = '\u2014';
 
-const textOf = (value: unknown): string =>
-  typeof value === 'string' ? value : typeof value === 'number' ? String(value) : '';
-
-const resolvedAvatar = (value: unknown) => resolveAssetUrl(textOf(value).trim()) || undefined;
+const resolvedAvatar = (value: unknown) => resolveAssetUrl(untrimmedTextOf(value).trim()) || undefined;
 
 /** The trimmed first present avatar of a record, then of a second one, resolved; absent when empty. */
 export function avatarOf(record: AnyRecord, other: unknown): string | undefined {
@@ -61,7 +59,7 @@ export function agentSummaryMap(agents: readonly unknown[]): AgentMap {
   const map = new Map<string, AgentSummary>();
   for (const item of agents) {
     const agent = asRecord(item);
-    const id = textOf(agent.id).trim();
+    const id = untrimmedTextOf(agent.id).trim();
     if (!id) continue;
     map.set(id, {
       name: firstVisibleText(agent, ['name']) || '已分配坐席',
@@ -118,16 +116,16 @@ export function toServiceHistoryEntry(
   now: number = Date.now(),
 ): ServiceHistoryEntry {
   const record = asRecord(conversation);
-  const agentId = textOf(firstNonEmpty(record, ['assignedAgentId', 'assigned_agent_id'])).trim();
+  const agentId = untrimmedTextOf(firstNonEmpty(record, ['assignedAgentId', 'assigned_agent_id'])).trim();
   const start = firstNonEmpty(record, ['startedAt', 'started_at', 'createdAt']) as DateInput;
   const end = (firstNonEmpty(record, ['closedAt', 'updatedAt']) as DateInput) ?? now;
   const visitorRecord = asRecord(record.visitor);
   const customerRecord = asRecord(record.customer);
-  const lastMessage = htmlToText(textOf(record.lastMessage));
+  const lastMessage = htmlToText(untrimmedTextOf(record.lastMessage));
   const entry: ServiceHistoryEntry = {
-    id: textOf(record.id),
-    widgetStyleId: textOf(firstNonEmpty(record, ['widgetStyleId', 'widget_style_id'])) || undefined,
-    visitorId: textOf(firstNonEmpty(record, ['visitorId', 'visitor_id'])) || undefined,
+    id: untrimmedTextOf(record.id),
+    widgetStyleId: untrimmedTextOf(firstNonEmpty(record, ['widgetStyleId', 'widget_style_id'])) || undefined,
+    visitorId: untrimmedTextOf(firstNonEmpty(record, ['visitorId', 'visitor_id'])) || undefined,
     visitor:
       firstVisibleText(record, ['visitorName', 'visitor_name']) ||
       firstVisibleText(visitorRecord, ['name']) ||
@@ -141,8 +139,8 @@ export function toServiceHistoryEntry(
     agentAvatarUrl: agentAvatar(record, agentId, agents),
     channel: resolveChannel(record.channel, {
       source: record.source,
-      device: textOf(record.device) || null,
-      userAgent: textOf(firstNonEmpty(record, ['userAgent', 'user_agent'])) || null,
+      device: untrimmedTextOf(record.device) || null,
+      userAgent: untrimmedTextOf(firstNonEmpty(record, ['userAgent', 'user_agent'])) || null,
       fallback: 'unknown',
     }),
     startTime: toMillis(start),
@@ -150,7 +148,7 @@ export function toServiceHistoryEntry(
     duration: start === undefined ? EM_DASH : formatDuration(start, end),
     rating: ratingOf(record),
     status: historyStatus(record),
-    result: lastMessage || htmlToText(textOf(record.subject)) || '暂无处理记录',
+    result: lastMessage || htmlToText(untrimmedTextOf(record.subject)) || '暂无处理记录',
   };
   return applyVisitorIdentity(entry, record);
 }

@@ -1,5 +1,6 @@
 import { resolveChannel } from '../../../core/identity/channelRules';
 import { ChannelMeta } from '../../../core/tables/channels';
+import { trimmedString } from '../../../core/records/readers';
 
 const WIDGET_CODES = new Set(['widget', 'web_widget', 'brisel_widget']);
 
@@ -28,11 +29,9 @@ function channelTextOf(code: string): string {
   return channel === 'unknown' ? '' : ChannelMeta[channel].text;
 }
 
-const asText = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
-
 /** The label of a customer's source text; an empty source is the web widget. */
 export function formatSourceLabel(source: unknown): string {
-  const text = asText(source);
+  const text = trimmedString(source);
   if (!text) return '网页组件';
   const lower = text.toLowerCase();
   if (WIDGET_CODES.has(lower)) return '网页组件';
@@ -49,11 +48,11 @@ export interface PlatformInputs {
 
 /** The platform a customer came through: its platform code when it has one, else its channel. */
 export function platformLabel({ sourcePlatform, platform, channel, device, userAgent }: PlatformInputs): string {
-  const code = asText(sourcePlatform) || asText(platform);
+  const code = trimmedString(sourcePlatform) || trimmedString(platform);
   if (code) return PLATFORM_LABELS[code.toLowerCase()] ?? (channelTextOf(code) || code);
   const resolved = resolveChannel(channel, {
-    device: asText(device) || null,
-    userAgent: asText(userAgent) || null,
+    device: trimmedString(device) || null,
+    userAgent: trimmedString(userAgent) || null,
     fallback: 'unknown',
   });
   return resolved === 'unknown' ? '' : ChannelMeta[resolved].text;

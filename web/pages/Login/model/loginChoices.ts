@@ -1,18 +1,17 @@
 import type { LoginChoice } from '../../../core/api/client';
+import { trimmedString } from '../../../core/records/readers';
 
 export type AccountKind = 'owner' | 'member' | 'unknown';
-
-const trimmed = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
 
 /** Owner or member: the explicit flag first, then the member type, the account label and the role name. */
 export function accountKind(choice: LoginChoice): AccountKind {
   if (typeof choice.isOwner === 'boolean') return choice.isOwner ? 'owner' : 'member';
-  const memberType = trimmed(choice.memberType).toLowerCase();
+  const memberType = trimmedString(choice.memberType).toLowerCase();
   if (memberType === 'owner' || memberType === 'member') return memberType;
-  const label = trimmed(choice.accountLabel);
+  const label = trimmedString(choice.accountLabel);
   if (label === '主账号' || label === '主账户') return 'owner';
   if (label === '子账号' || label === '子账户') return 'member';
-  if (trimmed(choice.roleName) === '主账号客服') return 'owner';
+  if (trimmedString(choice.roleName) === '主账号客服') return 'owner';
   return 'unknown';
 }
 
@@ -39,14 +38,14 @@ export function choiceKey(choice: LoginChoice, position: number): string {
 /** What a card shows of its account. */
 export function choiceTexts(choice: LoginChoice) {
   const kind = accountKind(choice);
-  const merchantName = trimmed(choice.merchantName) || '未命名商户';
+  const merchantName = trimmedString(choice.merchantName) || '未命名商户';
   return {
     kind,
     kindLabel: KIND_LABELS[kind],
     merchantName,
-    agentName: trimmed(choice.name) || trimmed(choice.roleName) || '客服坐席',
-    loginAccount: trimmed(choice.loginAccount) || '-',
-    subtitle: trimmed(choice.subtitle),
+    agentName: trimmedString(choice.name) || trimmedString(choice.roleName) || '客服坐席',
+    loginAccount: trimmedString(choice.loginAccount) || '-',
+    subtitle: trimmedString(choice.subtitle),
     limited: choice.serviceAvailable === false,
     accessibleName: `以${KIND_LABELS[kind]}进入${merchantName}`,
   };

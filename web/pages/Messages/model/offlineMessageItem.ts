@@ -3,7 +3,7 @@ import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { resolveChannel } from '../../../core/identity/channelRules';
 import { resolveVisitorDisplayName } from '../../../core/identity/visitorNames';
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
-import { asRecord, isRecord, type AnyRecord } from '../../../core/records/readers';
+import { asRecord, isRecord, type AnyRecord, firstText, textOf } from '../../../core/records/readers';
 import type { ChannelId } from '../../../core/tables/channels';
 import type { OfflineMessageStatus } from '../../../core/tables/statusTables';
 import { formatRelativeDay } from '../../../core/text/time';
@@ -22,20 +22,6 @@ export interface OfflineMessageItem {
   /** The agent who handles the message; none while nobody does. */
   ownerId?: string;
   replyContent?: string;
-}
-
-const textOf = (value: unknown) =>
-  typeof value === 'string' ? value.trim() : typeof value === 'number' && Number.isFinite(value) ? String(value) : '';
-
-/** The first non-blank text under the paths ("visitor.avatarUrl" reads the nested record). */
-function firstText(record: AnyRecord, paths: readonly string[]): string {
-  for (const path of paths) {
-    let value: unknown = record;
-    for (const step of path.split('.')) value = isRecord(value) ? value[step] : undefined;
-    const text = textOf(value);
-    if (text) return text;
-  }
-  return '';
 }
 
 /** The widget's form: a JSON text for some records, an object for others. */

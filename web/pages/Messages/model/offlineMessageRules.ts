@@ -1,12 +1,10 @@
 import type { OfflineMessage } from '../../../core/api/client/offlineMessages';
-import { asRecord } from '../../../core/records/readers';
+import { asRecord, trimmedString } from '../../../core/records/readers';
 import { plainTextToParagraphs } from '../../../core/text/richText';
 import type { TicketDraft } from '../../../core/widgets/createTicket';
 import { toOfflineMessageItem, type OfflineMessageItem } from './offlineMessageItem';
 
 export type OfflineMessageFilter = 'all' | 'pending' | 'processed';
-
-const textOf = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
 
 /** Messages of the agent or of nobody: the only ones listed and processed here. */
 export function belongsToAgent(item: Pick<OfflineMessageItem, 'ownerId'>, agentId: string | undefined): boolean {
@@ -40,7 +38,7 @@ export function withArrivedMessage(
   agentId: string | undefined,
 ): readonly OfflineMessageItem[] {
   const record = asRecord(event);
-  const owner = textOf(record.handledByAgentId) || textOf(record.handled_by_agent_id);
+  const owner = trimmedString(record.handledByAgentId) || trimmedString(record.handled_by_agent_id);
   if (owner && agentId && owner !== agentId) return items;
   const item = toOfflineMessageItem(record);
   return [item, ...items.filter((known) => known.id !== item.id)];
@@ -51,7 +49,7 @@ export function processedItem(item: OfflineMessageItem, answerOwner: unknown, ag
   return {
     ...item,
     status: item.status === 'unread' ? 'read' : item.status,
-    ownerId: textOf(answerOwner) || item.ownerId || agentId,
+    ownerId: trimmedString(answerOwner) || item.ownerId || agentId,
   };
 }
 

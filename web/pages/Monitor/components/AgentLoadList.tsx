@@ -1,18 +1,17 @@
 import { Card, Progress, Tag } from 'antd';
 import type { AgentPresence } from '../../../core/presence';
-import { toFiniteNumber } from '../../../core/records/readers';
+import { toFiniteNumber, stringOf } from '../../../core/records/readers';
 import { agentStatusDisplay } from '../../../core/tables/agentStatusDisplay';
 import { UserAvatar } from '../../../core/widgets';
 import { agentLoad, loadState } from '../model/monitorFigures';
 import styles from './AgentLoadList.module.css';
 
-const textOf = (value: unknown) => (typeof value === 'string' ? value : '');
-const avatarOf = (agent: AgentPresence) => textOf(agent.avatarUrl) || textOf(agent.avatar) || undefined;
+const avatarOf = (agent: AgentPresence) => stringOf(agent.avatarUrl) || stringOf(agent.avatar) || undefined;
 
 function AgentLoadEntry({ agent }: { agent: AgentPresence }) {
   const status = agentStatusDisplay(agent.status);
   const load = agentLoad(agent);
-  const name = textOf(agent.name);
+  const name = stringOf(agent.name);
   return (
     <div className={styles.loadEntry}>
       <div className={styles.loadAgent}>
@@ -25,7 +24,7 @@ function AgentLoadEntry({ agent }: { agent: AgentPresence }) {
             </Tag>
           </div>
           <div className={`${styles.loadLine} copyableText`}>
-            {textOf(agent.team)} · 接待 {toFiniteNumber(agent.active)}/{toFiniteNumber(agent.capacity)}
+            {stringOf(agent.team)} · 接待 {toFiniteNumber(agent.active)}/{toFiniteNumber(agent.capacity)}
           </div>
         </div>
       </div>

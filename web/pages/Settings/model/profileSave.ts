@@ -1,6 +1,6 @@
 import type { AgentProfile } from '../../../core/api/agentProfile';
 import { resolveAssetUrl } from '../../../core/api/assetUrl';
-import { asRecord, firstNonEmptyText, isRecord } from '../../../core/records/readers';
+import { asRecord, firstNonEmptyText, isRecord, stringOf } from '../../../core/records/readers';
 
 export interface ProfileFormValues {
   avatarUrl: string;
@@ -17,8 +17,6 @@ export interface ProfilePatch {
 }
 
 export const PROFILE_MISMATCH = '账号资料保存结果不匹配，请重新加载';
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 /** The form's values for an agent; the avatar is the address the page shows. */
 export function profileFormOf(
@@ -49,10 +47,10 @@ export function profilePatchOf(
   const avatarSource =
     firstNonEmptyText(agentData, ['avatarUrl', 'avatar_url']) ||
     firstNonEmptyText(data, ['avatarUrl', 'avatar']) ||
-    text(submitted.avatarUrl);
+    stringOf(submitted.avatarUrl);
   return {
-    name: text(agentData.name) || text(submitted.name) || current?.name || '',
+    name: stringOf(agentData.name) || stringOf(submitted.name) || current?.name || '',
     avatar: resolveAssetUrl(avatarSource) ?? '',
-    role: text(agentData.roleName) || text(agentData.role_name) || current?.role || '',
+    role: stringOf(agentData.roleName) || stringOf(agentData.role_name) || current?.role || '',
   };
 }

@@ -1,6 +1,7 @@
 import type { AgentPresence } from '../../../core/presence/presenceRecords';
 import type { TicketItem } from '../../../core/records/ticketRecords';
 import { AgentStatusMeta, type AgentStatus, type TicketDisplayStatus } from '../../../core/tables/statusTables';
+import { trimmedString } from '../../../core/records/readers';
 
 export type TicketStatusFilter = 'all' | TicketDisplayStatus;
 
@@ -16,8 +17,6 @@ export interface AssigneeCandidate {
   disabled: boolean;
 }
 
-const textOf = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
-
 /** Tickets of the agent or of nobody: the only ones listed and acted on here. */
 export function belongsToAgent(ticket: Pick<TicketItem, 'ownerId'>, agentId: string | undefined): boolean {
   return Boolean(agentId) && (!ticket.ownerId || ticket.ownerId === agentId);
@@ -25,7 +24,7 @@ export function belongsToAgent(ticket: Pick<TicketItem, 'ownerId'>, agentId: str
 
 export function ownerLabel(ticket: Pick<TicketItem, 'ownerId'>, agents: readonly AgentPresence[]): string {
   if (!ticket.ownerId) return '未分配';
-  return textOf(agents.find((agent) => textOf(agent.id) === ticket.ownerId)?.name) || '已分配坐席';
+  return trimmedString(agents.find((agent) => trimmedString(agent.id) === ticket.ownerId)?.name) || '已分配坐席';
 }
 
 /** The search matches as typed: not trimmed, case-sensitive. */
@@ -52,14 +51,14 @@ const NO_COLLEAGUE: AssigneeCandidate = { label: '暂无其他可分配客服', 
 
 /** Colleagues a ticket may go to; offline and away ones are listed but not chosen. */
 export function assigneeCandidates(agents: readonly AgentPresence[], agentId: string | undefined): AssigneeCandidate[] {
-  const others = agents.filter((agent) => textOf(agent.id) && textOf(agent.id) !== agentId);
+  const others = agents.filter((agent) => trimmedString(agent.id) && trimmedString(agent.id) !== agentId);
   if (others.length === 0) return [NO_COLLEAGUE];
   return others.map((agent) => {
-    const status = textOf(agent.status);
+    const status = trimmedString(agent.status);
     const statusText = AgentStatusMeta[status as AgentStatus]?.text ?? status;
     return {
-      label: [textOf(agent.name), statusText].join(' · '),
-      value: textOf(agent.id),
+      label: [trimmedString(agent.name), statusText].join(' · '),
+      value: trimmedString(agent.id),
       disabled: UNAVAILABLE.has(status),
     };
   });

@@ -1,4 +1,4 @@
-import { isRecord, type AnyRecord } from '../../../core/records/readers';
+import { firstText, isRecord, type AnyRecord } from '../../../core/records/readers';
 import { compareExactTimes } from '../../../core/text/exactTime';
 import {
   isOnlineForActions,
@@ -11,19 +11,6 @@ import {
 
 // A visitor record's presence as this page receives it, in every spelling the server writes; what
 // counts as on line is the visitor rules' own judgement, the one the workbench makes.
-
-const text = (value: unknown) =>
-  typeof value === 'string' ? value.trim() : typeof value === 'number' && Number.isFinite(value) ? String(value) : '';
-
-/** The first field that holds a text. */
-export function firstText(record: unknown, keys: readonly string[]): string {
-  if (!isRecord(record)) return '';
-  for (const key of keys) {
-    const value = text(record[key]);
-    if (value) return value;
-  }
-  return '';
-}
 
 const statusTextOf = (record: unknown) => firstText(record, ['visitorStatus', 'visitor_status', 'status']);
 

@@ -1,4 +1,4 @@
-import { isRecord } from '../../../core/records/readers';
+import { isRecord, textOf } from '../../../core/records/readers';
 import { isOnlineAt } from './presence';
 import { NO_PAGE, type VisitorRow } from './visitorRow';
 import type { VisitorTimelineEvent } from '../../../core/visitors/trailEvents';
@@ -30,9 +30,6 @@ export function planBatchInvite(
   return kept.length === selected.length ? { kind: 'send', ids: kept.map(String) } : { kind: 'reduced', kept };
 }
 
-const idText = (value: unknown) =>
-  typeof value === 'string' ? value.trim() : typeof value === 'number' && Number.isFinite(value) ? String(value) : '';
-
 /** The started conversation's id: of `conversation`, of `data.conversation`, or of the data itself. */
 export function startedConversationId(data: unknown): string {
   if (!isRecord(data)) return '';
@@ -42,7 +39,7 @@ export function startedConversationId(data: unknown): string {
     : inner && isRecord(inner.conversation)
       ? inner.conversation
       : data;
-  return idText(conversation.id) || idText(conversation.conversationId);
+  return textOf(conversation.id) || textOf(conversation.conversationId);
 }
 
 export const workbenchRoute = (conversationId: string) =>

@@ -1,5 +1,5 @@
 import { keepHeldItems, keepSameItems } from '../../../core/records/keepUnchanged';
-import { isRecord, type AnyRecord } from '../../../core/records/readers';
+import { isRecord, textOf, type AnyRecord } from '../../../core/records/readers';
 import { effectiveVisitorChannel } from '../../../core/visitors/visitorPresentation';
 import { isOnlineAt, isPresenceLaterThan, onlineUntil } from './presence';
 import { mergeRow, type VisitorRow } from './visitorRow';
@@ -25,9 +25,6 @@ export const EMPTY_LIST: VisitorListState = {
   loaded: false,
 };
 
-const idOf = (value: unknown) =>
-  typeof value === 'string' ? value.trim() : typeof value === 'number' && Number.isFinite(value) ? String(value) : '';
-
 /**
  * A snapshot of the online visitors, answered for a request that started when the cache was
  * `cacheAtStart`. Visitors it leaves out stay listed only when an update for them arrived
@@ -45,7 +42,7 @@ export function applySnapshot(
   const answered: VisitorRow[] = [];
   for (const record of records) {
     if (!isRecord(record)) continue;
-    const id = idOf(record.id);
+    const id = textOf(record.id);
     if (!id) continue;
     const row = mergeRow(cache.get(id), { ...record, id }, now);
     cache.set(id, row);
@@ -66,7 +63,7 @@ export function applySnapshot(
 export function updateRecord(payload: unknown): AnyRecord | undefined {
   if (!isRecord(payload)) return undefined;
   const nested = isRecord(payload.visitor) ? payload.visitor : undefined;
-  const id = idOf(payload.visitorId) || idOf(payload.id) || idOf(nested?.id);
+  const id = textOf(payload.visitorId) || textOf(payload.id) || textOf(nested?.id);
   if (!id) return undefined;
   return { ...payload, ...nested, id };
 }

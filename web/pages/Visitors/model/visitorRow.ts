@@ -2,10 +2,10 @@ import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { deviceLabel, resolveChannel } from '../../../core/identity/channelRules';
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import { keepUnchanged } from '../../../core/records/keepUnchanged';
-import { toTagList, type AnyRecord } from '../../../core/records/readers';
+import { firstText, toTagList, type AnyRecord } from '../../../core/records/readers';
 import type { VisitorState } from '../../../core/tables/statusTables';
 import { formatDuration } from '../../../core/text/time';
-import { firstText, isOnlineAt, lastSeenOf, mergePresence, presenceStatusOf, readPresenceFields } from './presence';
+import { isOnlineAt, lastSeenOf, mergePresence, presenceStatusOf, readPresenceFields } from './presence';
 import { resolveVisitorDisplayName } from '../../../core/identity/visitorNames';
 import {
   deriveVisitorPresentation,

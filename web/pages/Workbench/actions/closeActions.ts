@@ -3,7 +3,7 @@ import type { ConversationItem, SelectionToken } from '../model/conversationType
 import { markConversationClosed } from '../model/conversationMerge';
 import { mergeMessageIntoList } from '../model/messageMerge';
 import { normalizeMessage } from '../model/normalizeMessage';
-import { isRecord } from '../model/recordFields';
+import { isRecord } from '../../../core/records/readers';
 import { applyClosedConversation } from '../store/closingPath';
 import { removeConversation } from '../store/removeConversation';
 import { failureText } from '../store/failureText';

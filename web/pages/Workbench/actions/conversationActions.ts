@@ -16,9 +16,9 @@ import { actRefusal, claimRefusal, isAssignedTo, ratingRefusal } from './guards'
 import { confirmBlockChange, deleteFromRecent, moveToRecent } from './rowMenuActions';
 import { sendAndClose, type SendThenClosePort } from './sendAndClose';
 import { saveConversationTag } from './tagActions';
+import { RATING_INVITE_CONTENT } from '../../../core/records/messageRecords';
 
 export const DEFAULT_RATING_TEXT = '您好，感谢您的咨询。如果本次服务对您有帮助，欢迎为本次会话做出评价。';
-const RATING_FALLBACK_TEXT = '客服邀请您对本次服务进行评价。';
 
 /**
  * The conversation actions of the workbench, bound to its state and to the page's dialogs. Their
@@ -107,8 +107,8 @@ export function createConversationActions(core: WorkbenchCore, env: ActionsEnv) 
     core.batch(() => {
       const answer = normalizeMessage(result.data ?? {});
       const message = answer.id
-        ? { ...answer, content: answer.content || content || RATING_FALLBACK_TEXT }
-        : localSystemMessage(content || RATING_FALLBACK_TEXT, `rating-${core.now()}`, core.now());
+        ? { ...answer, content: answer.content || content || RATING_INVITE_CONTENT }
+        : localSystemMessage(content || RATING_INVITE_CONTENT, `rating-${core.now()}`, core.now());
       core.setMessages(id, mergeMessageIntoList(core.messages.get(id) ?? [], message));
       changeCopies(core, id, (item) => ({ ...item, ratingInvited: true, ratingInvitedAt: message.timestamp }));
     });

@@ -1,6 +1,7 @@
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import { hasRating } from '../model/conversationRating';
 import { conversationPresenceView, visitorPresenceView } from '../../../core/visitors/visitorPresence';
+import { trimmedString } from '../../../core/records/readers';
 
 /** Who acts: the signed-in agent's id and status ("" when unknown). */
 export interface Actor {
@@ -60,12 +61,11 @@ export interface TransferTarget {
 
 /** Colleagues who can take a conversation: every agent with an id, not the agent, not offline. */
 export function transferTargets(agents: readonly Record<string, unknown>[], selfId: string): TransferTarget[] {
-  const text = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
   return agents.flatMap((agent) => {
-    const id = text(agent.id);
-    if (!id || id === selfId || text(agent.status).toLowerCase() === 'offline') return [];
-    const name = text(agent.name) || text(agent.nickname) || id;
-    return [{ label: `${name} · ${text(agent.team) || '客服'}`, value: id }];
+    const id = trimmedString(agent.id);
+    if (!id || id === selfId || trimmedString(agent.status).toLowerCase() === 'offline') return [];
+    const name = trimmedString(agent.name) || trimmedString(agent.nickname) || id;
+    return [{ label: `${name} · ${trimmedString(agent.team) || '客服'}`, value: id }];
   });
 }
 

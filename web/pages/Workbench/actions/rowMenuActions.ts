@@ -9,8 +9,7 @@ import type { ActionsEnv } from './actionEnv';
 import { changeCopies } from './applyResult';
 import { isAssignedTo } from './guards';
 import { hideFromRecent, withVisitorStatus } from './rowChanges';
-
-const textOf = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
+import { trimmedString } from '../../../core/records/readers';
 
 /** The block state lands on the rows of the conversation; the profile follows through `onBlocked`. */
 export function confirmBlockChange(
@@ -33,7 +32,7 @@ export function confirmBlockChange(
       const capture = core.capture();
       const result = await env.run(block ? env.api.blockConversation(id) : env.api.unblockConversation(id));
       if (!result || !core.isCurrent(capture)) return;
-      const status = block ? 'blocked' : textOf((result.data as { status?: unknown })?.status) || 'offline';
+      const status = block ? 'blocked' : trimmedString((result.data as { status?: unknown })?.status) || 'offline';
       changeCopies(core, id, (item) => withVisitorStatus(item, status));
       onStatus?.(status);
     },
@@ -72,7 +71,7 @@ export function moveToRecent(
         const ids = Array.isArray(answer.archivedConversationIds)
           ? answer.archivedConversationIds.filter((entry): entry is string => typeof entry === 'string' && !!entry)
           : [];
-        const archivedAt = textOf(answer.archivedAt);
+        const archivedAt = trimmedString(answer.archivedAt);
         if (!ids.includes(id) || Number.isNaN(Date.parse(archivedAt))) {
           throw new Error('未取得移到最近的确认结果，请刷新后重试');
         }

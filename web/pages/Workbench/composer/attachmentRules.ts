@@ -1,4 +1,4 @@
-import { formatFileSize } from '../model/conversationHelpers';
+import { formatFileSize } from '../../../core/text/fileSize';
 import type { ReplyPolicy } from '../replyGates/replyGate';
 import type { ComposerAsset, LocalAssetKind } from './draftTypes';
 

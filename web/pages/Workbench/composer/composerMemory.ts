@@ -1,7 +1,7 @@
 import { unsentFiles, type UnsentFiles } from '../../../core/session/unsentFiles';
 import { unsentWork, type UnsentWork } from '../../../core/session/unsentWork';
 import type { QuotedMessage } from '../model/messageTypes';
-import { isRecord } from '../model/recordFields';
+import { isRecord } from '../../../core/records/readers';
 import { ComposerDraftStore } from './draftStore';
 import type { ComposerAsset, DraftEntry } from './draftTypes';
 

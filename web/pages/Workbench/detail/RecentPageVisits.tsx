@@ -7,6 +7,7 @@ import { displayAddress } from './displayAddress';
 import { pageSignature } from './pageVisits';
 import { usePageVisits, type PageVisitsApi } from './usePageVisits';
 import styles from './RecentPageVisits.module.css';
+import { trimmedString } from '../../../core/records/readers';
 
 interface RecentPageVisitsProps {
   api: PageVisitsApi;
@@ -17,14 +18,12 @@ interface RecentPageVisitsProps {
   recentEvents?: readonly VisitorTimelineEvent[];
 }
 
-const text = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
-
 function VisitItem({ visit }: { visit: VisitorTimelineEvent }) {
-  const title = text(visit.pageTitle) || '未获取页面标题';
-  const address = text(visit.pageUrl);
+  const title = trimmedString(visit.pageTitle) || '未获取页面标题';
+  const address = trimmedString(visit.pageUrl);
   return (
     <div className={styles.visit}>
-      <span className={styles.visitTime}>{formatMonthDayTime(text(visit.createdAt))}</span>
+      <span className={styles.visitTime}>{formatMonthDayTime(trimmedString(visit.createdAt))}</span>
       <span className={styles.visitTitle} title={title}>
         {title}
       </span>
@@ -68,7 +67,7 @@ export const RecentPageVisits = memo(function RecentPageVisits(props: RecentPage
         aria-label="最近10条页面访问轨迹"
         className={styles.timeline}
         items={visits.items.map((visit, index) => ({
-          key: text(visit.id) || index,
+          key: trimmedString(visit.id) || index,
           children: <VisitItem visit={visit} />,
         }))}
       />

@@ -1,4 +1,4 @@
-import { isRecord } from '../model/recordFields';
+import { isRecord } from '../../../core/records/readers';
 import { mergeTrailEvents } from '../../../core/visitors/trailEvents';
 import type { VisitorTimelineEvent } from '../../../core/visitors/trailEvents';
 

@@ -1,8 +1,8 @@
-import type { HistoryFilter, HistoryRange } from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
+import type { HistoryFilter, HistoryRange } from '../../../core/widgets/chatHistory/historyTypes';
 import { historyRangeParams, historyTypeParam } from '../model/messageHistory';
 import type { ChatMessage } from '../model/messageTypes';
 import { normalizeMessage } from '../model/normalizeMessage';
-import { isRecord } from '../model/recordFields';
+import { isRecord } from '../../../core/records/readers';
 
 export const HISTORY_PAGE_SIZE = 10;
 

@@ -3,11 +3,8 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { ApiClient } from '../../../core/api/client';
 import { openExternal } from '../../../core/text/openExternal';
 import { DrawnWhileOpen } from '../../../core/widgets/DrawnWhileOpen';
-import {
-  ChatHistoryDrawer,
-  type HistoryFilter,
-  type HistoryRange,
-} from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
+import { ChatHistoryDrawer } from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
+import type { HistoryFilter, HistoryRange } from '../../../core/widgets/chatHistory/historyTypes';
 import type { ConversationItem } from '../model/conversationTypes';
 import { messageLinks } from '../model/messageHistory';
 import type { ChatMessage } from '../model/messageTypes';

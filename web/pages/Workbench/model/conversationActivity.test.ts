@@ -9,7 +9,6 @@ import {
   channelOrFallback,
   conversationIdFromSearch,
   formatDuration,
-  formatFileSize,
   isMissingConversationError,
   listTimeLabel,
   numberOrUnset,
@@ -17,6 +16,7 @@ import {
   tabFromSearch,
   visitorRecordStatus,
 } from './conversationHelpers';
+import { formatFileSize } from '../../../core/text/fileSize';
 import { compareConversationRows, conversationSortTime, sortByActivity } from './conversationOrder';
 import type { ConversationItem } from './conversationTypes';
 import { NOW } from './fixtures';

@@ -1,21 +1,20 @@
 import { messagePlainText } from '../../../core/records/messageContent';
+import { messageSentAt } from '../../../core/records/messageRecords';
 import { formatTimeHm } from '../../../core/text/time';
 import type { ConversationItem, VisitorActivity } from './conversationTypes';
-import { firstPresent, firstText, read } from './recordFields';
+import { firstPresent, firstText, read } from '../../../core/records/readers';
 import { isoTimeOrUnset, millisOf } from './times';
 import { hasTrustedPresence, isBlockedStatus, mergeVisitorPresence } from '../../../core/visitors/visitorPresence';
 import { wechatEmojiToText } from './wechatEmoji';
 
 export type ActivityPatch = Partial<Pick<ConversationItem, 'lastAgentReplyAt' | 'lastVisitorMessageAt'>>;
 
-const SENT_AT_KEYS = ['sentAt', 'sent_at', 'createdAt', 'created_at'];
-
 /** The exchange time a message moves forward: the agent's last reply or the visitor's last message. */
 export function messageActivityPatch(conversation: ConversationItem, message: unknown): ActivityPatch {
   const sender = firstText(message, ['senderType', 'sender_type']).toLowerCase();
   const field = sender === 'agent' ? 'lastAgentReplyAt' : sender === 'visitor' ? 'lastVisitorMessageAt' : undefined;
   if (!field) return {};
-  const time = firstPresent(message, SENT_AT_KEYS);
+  const time = messageSentAt(message);
   if (typeof time !== 'string' || !time.trim()) return {};
   return millisOf(time) > millisOf(conversation[field]) ? { [field]: time.trim() } : {};
 }

@@ -1,14 +1,8 @@
 import { resolveChannel } from '../../../core/identity/channelRules';
 import type { ChannelId } from '../../../core/tables/channels';
 import { formatDateYmd, formatTimeHm, parseDate } from '../../../core/text/time';
-import { isRecord, read, textOf } from './recordFields';
+import { isRecord, read, textOf } from '../../../core/records/readers';
 import type { WorkbenchTab } from './conversationTypes';
-
-export function formatFileSize(bytes: number): string {
-  if (bytes < 1024) return `${bytes} B`;
-  if (bytes < 1024 * 1024) return `${Math.round(bytes / 1024)} KB`;
-  return `${(bytes / (1024 * 1024)).toFixed(1)} MB`;
-}
 
 /**
  * A short span of seconds: "--", "42s", "5m", "2h 5m". Not the clock-style elapsed time of

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
+import { isStaleConversationUpdate } from '../../../core/records/conversationStaleness';
 import {
-  isStaleConversationUpdate,
   markConversationClosed,
   mergeConversation,
   mergeKeepingClosed,

@@ -1,9 +1,9 @@
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import type { ConversationItem } from './conversationTypes';
-import { filledOr, overlay } from './recordFields';
+import { filledOr, overlay } from '../../../core/records/recordMerge';
 import { millisOf } from './times';
 import { newerVisitorFlag, readItemFlag } from '../../../core/visitors/visitorFlags';
-import { mergeVisitorDisplayName } from './visitorNames';
+import { mergeVisitorDisplayName } from '../../../core/identity/visitorNames';
 import { settleItemPresence } from '../../../core/visitors/visitorPresence';
 import { mergeVisitorPresentation } from '../../../core/visitors/visitorPresentation';
 
@@ -182,6 +182,3 @@ export function markConversationClosed(item: ConversationItem, now: number = Dat
   const at = new Date(now).toISOString();
   return { ...item, status: 'closed', closedAt: item.closedAt || at, unread: 0, updatedAt: at };
 }
-
-// The layout's realtime notices read the same rule, so it lives in core.
-export { isStaleConversationUpdate, type StaleCheckCopy } from '../../../core/records/conversationStaleness';

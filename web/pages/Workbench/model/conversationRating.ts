@@ -1,5 +1,5 @@
 import type { ConversationItem, ConversationRating } from './conversationTypes';
-import { firstPresent, firstText, isRecord, read, textOrUnset } from './recordFields';
+import { firstPresent, firstText, isRecord, read, textOrUnset } from '../../../core/records/readers';
 import { numberOrUnset } from './conversationHelpers';
 import { isoTimeOrUnset } from './times';
 

@@ -1,4 +1,13 @@
-import { fieldKey, firstText, isRecord, keyList, read, readField, textOf, type AnyRecord } from './recordFields';
+import {
+  fieldKey,
+  firstText,
+  isRecord,
+  keyList,
+  read,
+  readField,
+  textOf,
+  type AnyRecord,
+} from '../../../core/records/readers';
 import type { ConversationStatus } from './conversationTypes';
 
 const QUEUE_WORDS = new Set(['queue', 'queued', 'waiting', 'pending']);

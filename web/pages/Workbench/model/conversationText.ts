@@ -1,6 +1,15 @@
 import { contentPlainText, messageContentSource } from '../../../core/records/messageContent';
 import { previewText } from '../../../core/text/richText';
-import { fieldKey, firstPresent, firstText, heldCopy, isRecord, keyList, readField, textOf } from './recordFields';
+import {
+  fieldKey,
+  firstPresent,
+  firstText,
+  heldCopy,
+  isRecord,
+  keyList,
+  readField,
+  textOf,
+} from '../../../core/records/readers';
 import { isoTimeOrUnset, millisOf } from './times';
 import type { ConversationNote } from './conversationTypes';
 import { wechatEmojiToText } from './wechatEmoji';

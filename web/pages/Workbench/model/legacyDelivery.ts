@@ -1,5 +1,5 @@
 import type { LegacyChannelDelivery } from './messageTypes';
-import { firstPresent, firstText, isRecord, read, textOf, textOrUnset } from './recordFields';
+import { firstPresent, firstText, isRecord, read, textOf, textOrUnset } from '../../../core/records/readers';
 
 const KEPT_STATUSES = new Set(['pending', 'processing', 'sent', 'delivered', 'failed']);
 const FAILED_WORDS = new Set(['failed', 'fail', 'error']);

@@ -1,7 +1,7 @@
 import { resolveMediaUrl } from '../../../core/api/mediaUrl';
-import { formatFileSize } from './conversationHelpers';
+import { fileSizeText } from '../../../core/text/fileSize';
 import type { ChatAttachment } from './messageTypes';
-import { firstPresent, firstText, isRecord, read, type AnyRecord } from './recordFields';
+import { firstPresent, firstText, isRecord, read, type AnyRecord } from '../../../core/records/readers';
 import { kindOf } from './conversationText';
 
 const IMAGE_EXTENSIONS = ['.png', '.jpg', '.jpeg', '.webp', '.gif', '.bmp', '.svg'];
@@ -39,11 +39,8 @@ function attachmentUrl(record: AnyRecord): string | undefined {
   return resolveMediaUrl(url);
 }
 
-function sizeText(record: AnyRecord): string {
-  const size = firstPresent(record, ['size', 'sizeBytes', 'size_bytes', 'fileSize', 'file_size']);
-  if (typeof size === 'number' && Number.isFinite(size)) return formatFileSize(size);
-  return typeof size === 'string' ? size.trim() : '';
-}
+const sizeText = (record: AnyRecord) =>
+  fileSizeText(firstPresent(record, ['size', 'sizeBytes', 'size_bytes', 'fileSize', 'file_size']));
 
 function fromRecord(record: AnyRecord): ChatAttachment {
   const name = firstText(record, ['name', 'originalName', 'original_name', 'fileName', 'file_name']) || '附件';

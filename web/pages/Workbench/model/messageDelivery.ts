@@ -1,4 +1,4 @@
-import { firstPresent, isRecord, textOf, type AnyRecord } from './recordFields';
+import { firstPresent, isRecord, textOf, type AnyRecord } from '../../../core/records/readers';
 
 /** How far the messaging channel has carried an agent's message. */
 export type DeliveryState =

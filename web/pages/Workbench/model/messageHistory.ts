@@ -1,4 +1,4 @@
-import type { HistoryFilter, HistoryRange } from '../../../core/widgets/chatHistory/ChatHistoryDrawer';
+import type { HistoryFilter, HistoryRange } from '../../../core/widgets/chatHistory/historyTypes';
 import { historyLinks, rangeStart } from '../../../core/widgets/chatHistory/historyFilter';
 import { messageHtml } from './messageHtml';
 import type { ChatAttachment, ChatMessage } from './messageTypes';

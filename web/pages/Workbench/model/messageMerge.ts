@@ -13,7 +13,7 @@ import {
 } from './messageIdentity';
 import { mergeQuote } from './messageQuote';
 import type { ChatMessage } from './messageTypes';
-import { filledOr, layOver } from './recordFields';
+import { filledOr, layOver } from '../../../core/records/recordMerge';
 
 /**
  * Whether the channel form of the existing copy stays: it does while the existing delivery

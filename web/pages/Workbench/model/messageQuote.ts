@@ -7,7 +7,7 @@ import {
   type MessageType,
   type QuotedMessage,
 } from './messageTypes';
-import { firstPresent, firstText, isRecord, read, textOf, textOrUnset } from './recordFields';
+import { firstPresent, firstText, isRecord, read, textOf, textOrUnset } from '../../../core/records/readers';
 import { wechatEmojiToText } from './wechatEmoji';
 
 const collapseBlanks = (text: string) => text.replace(/\s+/g, ' ').trim();

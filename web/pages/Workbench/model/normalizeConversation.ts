@@ -6,7 +6,7 @@ import { conversationSortTime } from './conversationOrder';
 import { normalizeConversationStatus } from './conversationStatus';
 import { carriesNoteFields, lastMessageText, normalizeNoteTimeline, parseTags } from './conversationText';
 import type { ConversationItem } from './conversationTypes';
-import { whileReading } from './fieldTables';
+import { whileReading } from '../../../core/records/fieldTables';
 import {
   firstPresent,
   firstText,
@@ -19,10 +19,10 @@ import {
   textOf,
   textOrUnset,
   type Keys,
-} from './recordFields';
+} from '../../../core/records/readers';
 import { isoTimeOrUnset, rawTimeText } from './times';
 import { readVisitorFlag } from '../../../core/visitors/visitorFlags';
-import { resolveVisitorDisplayName } from './visitorNames';
+import { resolveVisitorDisplayName } from '../../../core/identity/visitorNames';
 import { deriveVisitorPresentation } from '../../../core/visitors/visitorPresentation';
 import { presenceSourceFields } from '../../../core/visitors/visitorPresence';
 

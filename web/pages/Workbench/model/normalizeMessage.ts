@@ -2,6 +2,12 @@ import { resolveAssetUrl } from '../../../core/api/assetUrl';
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import { formatTimeHm } from '../../../core/text/time';
 import { contentPlainText, messageContentSource } from '../../../core/records/messageContent';
+import {
+  AGENT_SHOWN_KINDS,
+  messageConversationId,
+  messageSentAt,
+  RATING_INVITE_CONTENT,
+} from '../../../core/records/messageRecords';
 import { kindOf, kindPlaceholder } from './conversationText';
 import { readAttachment } from './messageAttachment';
 import { deliverySendStatus, readMessageDelivery } from './messageDelivery';
@@ -9,8 +15,8 @@ import { partOf } from './messageIdentity';
 import { readQuotedMessage } from './messageQuote';
 import { MESSAGE_TYPES, type ChatMessage, type MessageFrom, type MessageType } from './messageTypes';
 import { readLegacyDelivery } from './legacyDelivery';
-import { whileReading } from './fieldTables';
-import { firstPresent, firstText, isRecord, keyList, read, textOf, textOrUnset } from './recordFields';
+import { whileReading } from '../../../core/records/fieldTables';
+import { firstPresent, firstText, isRecord, keyList, read, textOf, textOrUnset } from '../../../core/records/readers';
 import { rawTimeText } from './times';
 import { wechatEmojiToText } from './wechatEmoji';
 
@@ -77,19 +83,8 @@ const VISITOR_AVATAR_KEYS = keyList(VISITOR_AVATAR_FIELDS);
 const AGENT_NAME_KEYS = keyList(AGENT_NAME_FIELDS);
 const AGENT_AVATAR_KEYS = keyList(AGENT_AVATAR_FIELDS);
 
-/** Kinds an agent's tools send that are shown as the agent's own messages. */
-const AGENT_SHOWN_KINDS = new Set([
-  'agent_timeout',
-  'quick_action_reply',
-  'rating_invite',
-  'rating_thank_you',
-  'conversation_closed',
-  'welcome',
-  'enter_page',
-]);
 const RATING_INVITE_WORDS = new Set(['rating_invite', 'rating-invite', 'rating.invite']);
 const RATING_INVITE_TEXT = /邀请.*评价|服务.*评价|做出评价/;
-const RATING_INVITE_CONTENT = '客服邀请您对本次服务进行评价。';
 
 const escapeForPattern = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
@@ -141,10 +136,8 @@ function messageType(isRatingInvite: boolean, system: boolean, kind: string, att
 const BATCH_PART_INDEX_KEYS = keyList(['batchPartIndex', 'batch_part_index']);
 const SENDER_TYPE_KEYS = keyList(['senderType', 'sender_type']);
 const MESSAGE_KIND_KEYS = keyList(['messageType', 'message_type', 'type']);
-const CONVERSATION_ID_KEYS = keyList(['conversationId', 'conversation_id', 'conversation.id']);
 const CLIENT_MESSAGE_ID_KEYS = keyList(['clientMessageId', 'client_message_id']);
 const MESSAGE_TYPE_KEYS = keyList(['messageType', 'message_type']);
-const SENT_AT_KEYS = keyList(['sentAt', 'sent_at', 'createdAt', 'created_at']);
 const OWN_SENDER_ID_KEYS = keyList(['senderId', 'sender_id', 'sender.id']);
 
 function batchPartIndex(record: unknown, clientMessageId: string): number | undefined {
@@ -161,7 +154,7 @@ export function normalizeMessage(record: unknown): ChatMessage {
 function readMessage(record: unknown): ChatMessage {
   const sender = firstText(record, SENDER_TYPE_KEYS).toLowerCase();
   const kind = kindOf(firstPresent(record, MESSAGE_KIND_KEYS));
-  const conversationId = firstText(record, CONVERSATION_ID_KEYS);
+  const conversationId = messageConversationId(record);
   const clientMessageId = firstText(record, CLIENT_MESSAGE_ID_KEYS);
   const { from, system } = classify(record, sender, kind, { conversationId, clientMessageId });
   const welcomeFormatting = textOf(firstPresent(record, MESSAGE_TYPE_KEYS)).toLowerCase() === 'welcome';
@@ -177,7 +170,7 @@ function readMessage(record: unknown): ChatMessage {
   const delivery = readMessageDelivery(record);
   const legacy = readLegacyDelivery(record);
   const senderInfo = senderFields(record, from);
-  const sentAt = firstPresent(record, SENT_AT_KEYS);
+  const sentAt = messageSentAt(record);
   let sendStatus: string | undefined;
   if (delivery) sendStatus = deliverySendStatus(delivery);
   else if (sender === 'agent' && !system && legacy.failed) sendStatus = 'failed';

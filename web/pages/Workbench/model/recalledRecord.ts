@@ -1,4 +1,4 @@
-import { isRecord } from './recordFields';
+import { isRecord } from '../../../core/records/readers';
 
 /**
  * A server record of a message its agent recalled. The server still lists it (empty, with status

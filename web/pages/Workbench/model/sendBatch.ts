@@ -1,7 +1,7 @@
 import { isLocalEchoId } from './messageIdentity';
 import type { ChatMessage, SendBatchSummary } from './messageTypes';
 import { normalizeMessageBatch } from './normalizeMessage';
-import { firstPresent, isRecord } from './recordFields';
+import { firstPresent, isRecord } from '../../../core/records/readers';
 
 const PENDING_STATUSES = new Set(['queued', 'sending', 'pending']);
 

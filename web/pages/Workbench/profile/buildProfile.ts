@@ -6,36 +6,35 @@ import { normalizeNoteTimeline } from '../model/conversationText';
 import type { ConversationItem } from '../model/conversationTypes';
 import { eventObjects, eventText, keyMatch } from '../../../core/visitors/eventLookups';
 import { readPromotionFields } from '../../../core/visitors/promotionFields';
-import { isRecord, type AnyRecord } from '../model/recordFields';
-import { isNumberedVisitorName, resolveVisitorDisplayName } from '../model/visitorNames';
+import { isRecord, textOf, type AnyRecord } from '../../../core/records/readers';
+import { isNumberedVisitorName, resolveVisitorDisplayName } from '../../../core/identity/visitorNames';
 import { deriveVisitorPresentation, mergeVisitorPresentation } from '../../../core/visitors/visitorPresentation';
 import {
-  asRecord,
+  recordOrUnset,
   contextObjects,
   firstEventAddress,
   firstUsable,
   firstUsableText,
   keywordList,
-  listOf,
+  arrayOrEmpty,
 } from './lookups';
 import { mergeNoteLists } from './noteLists';
 import type { DodavaviProfile } from './profileTypes';
 
 const WIDGET_SOURCES = new Set(['widget', 'web_widget', 'brisel_widget']);
 
-const text = (value: unknown) =>
-  typeof value === 'string' ? value.trim() : typeof value === 'number' && Number.isFinite(value) ? String(value) : '';
 /** The first non-empty text of the values, else nothing. */
-const first = (...values: unknown[]) => values.map(text).find(Boolean) || undefined;
+const first = (...values: unknown[]) => values.map(textOf).find(Boolean) || undefined;
 const field = (record: AnyRecord | undefined, key: string) => record?.[key];
-const metaContact = (record: AnyRecord | undefined) => asRecord(asRecord(record?.metadata)?.contact);
-const isoOrUnset = (value: unknown) => (text(value) ? toIsoString(text(value)) || undefined : undefined);
-const formatted = (value: unknown) => (text(value) ? formatDateTime(text(value)) : undefined);
+const metaContact = (record: AnyRecord | undefined) => recordOrUnset(recordOrUnset(record?.metadata)?.contact);
+const isoOrUnset = (value: unknown) => (textOf(value) ? toIsoString(textOf(value)) || undefined : undefined);
+const formatted = (value: unknown) => (textOf(value) ? formatDateTime(textOf(value)) : undefined);
 
 /** The reading fields shared by both builders: where the visitor is and how the visitor came. */
 function arrival(c: AnyRecord | undefined, v: AnyRecord | undefined, events: unknown[]) {
   const objects = contextObjects(c, v);
-  const textOf = (keys: readonly string[]) => firstUsableText(objects, keys) || eventText(events, keys) || undefined;
+  const arrivalText = (keys: readonly string[]) =>
+    firstUsableText(objects, keys) || eventText(events, keys) || undefined;
   const seoFromContext = keywordList(firstUsable(objects, ['seoKeywords', 'keywords', 'metaKeywords']));
   const seoFromEvents =
     events
@@ -51,22 +50,22 @@ function arrival(c: AnyRecord | undefined, v: AnyRecord | undefined, events: unk
     (_key, aliases) => firstUsableText(objects, aliases) || eventText(events, aliases),
   );
   return {
-    currentPage: textOf(['currentPage', 'pageUrl', 'url']),
-    pageTitle: textOf(['pageTitle', 'title', 'documentTitle']),
-    entryKeyword: textOf(['entryKeyword', 'searchKeyword', 'keyword', 'utmTerm', 'utm_term']),
-    searchEngine: textOf(['searchEngine', 'searchSource']),
-    sourcePlatform: textOf(['sourcePlatform', 'platformName']),
-    sourcePlatformCode: textOf(['sourcePlatformCode']),
-    sourceType: textOf(['sourceType']),
-    clickId: textOf(['clickId', 'clickID']),
+    currentPage: arrivalText(['currentPage', 'pageUrl', 'url']),
+    pageTitle: arrivalText(['pageTitle', 'title', 'documentTitle']),
+    entryKeyword: arrivalText(['entryKeyword', 'searchKeyword', 'keyword', 'utmTerm', 'utm_term']),
+    searchEngine: arrivalText(['searchEngine', 'searchSource']),
+    sourcePlatform: arrivalText(['sourcePlatform', 'platformName']),
+    sourcePlatformCode: arrivalText(['sourcePlatformCode']),
+    sourceType: arrivalText(['sourceType']),
+    clickId: arrivalText(['clickId', 'clickID']),
     seoKeywords: seoFromContext.length ? seoFromContext : seoFromEvents,
-    referrer: textOf(['referrer', 'referer']) || first(field(v, 'referrer'), field(c, 'referrer')),
+    referrer: arrivalText(['referrer', 'referer']) || first(field(v, 'referrer'), field(c, 'referrer')),
     promotion: Object.keys(promotion).length ? promotion : undefined,
   };
 }
 
 function sourceOf(...values: unknown[]) {
-  return values.map(text).find((value) => value && !WIDGET_SOURCES.has(value.toLowerCase())) || undefined;
+  return values.map(textOf).find((value) => value && !WIDGET_SOURCES.has(value.toLowerCase())) || undefined;
 }
 
 function presenceSource(record: AnyRecord | undefined) {
@@ -83,7 +82,7 @@ function notesOf(k: ConversationItem, v: AnyRecord | undefined, fallback: unknow
   const lists = [
     k.noteTimeline,
     v?.latestConversation ? normalizeNoteTimeline(v.latestConversation) : undefined,
-    ...listOf(v?.conversations).map((entry) => normalizeNoteTimeline(entry)),
+    ...arrayOrEmpty(v?.conversations).map((entry) => normalizeNoteTimeline(entry)),
   ];
   const noteTimeline = mergeNoteLists(...lists);
   return { noteTimeline, notes: noteTimeline.at(-1)?.content || first(fallback) };
@@ -106,10 +105,10 @@ export function profileFromDodavavi(
   visitorProfile: unknown,
   conversation: ConversationItem,
 ): DodavaviProfile {
-  const c = asRecord(customer);
-  const v = asRecord(visitorProfile);
+  const c = recordOrUnset(customer);
+  const v = recordOrUnset(visitorProfile);
   const k = conversation;
-  const events = listOf(v?.recentEvents);
+  const events = arrayOrEmpty(v?.recentEvents);
   const read = arrival(c, v, events);
   const visitorId = first(
     field(v, 'id'),
@@ -185,7 +184,7 @@ export function profileFromDodavavi(
 export function profileFromVisitor(visitorProfile: unknown, conversation: ConversationItem): DodavaviProfile {
   const v = isRecord(visitorProfile) ? visitorProfile : {};
   const k = conversation;
-  const events = listOf(v.recentEvents);
+  const events = arrayOrEmpty(v.recentEvents);
   const read = arrival(undefined, v, events);
   const visitorId = first(v.id, v.visitorId, v.visitor_id, k.visitorId);
   const resolved = resolveVisitorDisplayName(

@@ -1,7 +1,7 @@
 import { applyVisitorIdentity } from '../../../core/identity/visitorIdentity';
 import { keepUnchanged } from '../../../core/records/keepUnchanged';
 import type { ConversationItem } from '../model/conversationTypes';
-import { mergeVisitorDisplayName } from '../model/visitorNames';
+import { mergeVisitorDisplayName } from '../../../core/identity/visitorNames';
 import { mergeVisitorPresence } from '../../../core/visitors/visitorPresence';
 import { mergeVisitorPresentation } from '../../../core/visitors/visitorPresentation';
 import type { DodavaviProfile } from './profileTypes';

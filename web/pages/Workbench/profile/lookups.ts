@@ -1,5 +1,5 @@
 import { keyMatch } from '../../../core/visitors/eventLookups';
-import { isRecord, type AnyRecord } from '../model/recordFields';
+import { isRecord, type AnyRecord } from '../../../core/records/readers';
 
 const child = (record: unknown, key: string): unknown => (isRecord(record) ? record[key] : undefined);
 
@@ -65,5 +65,6 @@ export function firstEventAddress(events: readonly unknown[]): string {
   return '';
 }
 
-export const asRecord = (value: unknown): AnyRecord | undefined => (isRecord(value) ? value : undefined);
-export const listOf = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);
+/** The value when it is a record, else nothing. */
+export const recordOrUnset = (value: unknown): AnyRecord | undefined => (isRecord(value) ? value : undefined);
+export const arrayOrEmpty = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);

@@ -1,8 +1,8 @@
 import { formatDateTime } from '../../../core/text/time';
 import { channelOrFallback } from '../model/conversationHelpers';
-import { firstText, isRecord } from '../model/recordFields';
+import { firstText, isRecord } from '../../../core/records/readers';
 import { isoTimeOrUnset } from '../model/times';
-import { mergeVisitorDisplayName } from '../model/visitorNames';
+import { mergeVisitorDisplayName } from '../../../core/identity/visitorNames';
 import { mergeProfilePresence } from '../../../core/visitors/visitorPresence';
 import { deriveVisitorPresentation, mergeVisitorPresentation } from '../../../core/visitors/visitorPresentation';
 import { eventText } from '../../../core/visitors/eventLookups';

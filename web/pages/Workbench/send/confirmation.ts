@@ -1,7 +1,7 @@
 import type { ChatMessage } from '../model/messageTypes';
 import { normalizeMessage } from '../model/normalizeMessage';
 import { isRecalledRecord } from '../model/recalledRecord';
-import { isRecord } from '../model/recordFields';
+import { isRecord } from '../../../core/records/readers';
 import type { MessageListPort, SendIds } from './sendPort';
 import { PendingWaits } from '../../../core/timing/pendingWaits';
 

@@ -3,7 +3,7 @@ import { unsentWork, type UnsentWork } from '../../../core/session/unsentWork';
 import { isLocalEchoId } from '../model/messageIdentity';
 import { mergeMessageIntoList } from '../model/messageMerge';
 import type { ChatMessage } from '../model/messageTypes';
-import { isRecord } from '../model/recordFields';
+import { isRecord } from '../../../core/records/readers';
 import { matchesClientMessageId } from './confirmation';
 import type { EchoAttachment } from './localEcho';
 

@@ -1,7 +1,7 @@
 import { mergeQuote } from '../model/messageQuote';
 import type { ChatMessage, QuotedMessage, SendBatchSummary } from '../model/messageTypes';
 import { normalizeMessage, normalizeMessageBatch } from '../model/normalizeMessage';
-import { firstText, isRecord } from '../model/recordFields';
+import { firstText, isRecord } from '../../../core/records/readers';
 import { summarizeSendBatch } from '../model/sendBatch';
 import type { EchoAttachment } from './localEcho';
 import type { ConversationRowPort, MessageListPort, SendIds } from './sendPort';

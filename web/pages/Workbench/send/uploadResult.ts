@@ -1,6 +1,6 @@
 import { resolveAssetUrl } from '../../../core/api/assetUrl';
-import { formatFileSize } from '../model/conversationHelpers';
-import { firstPresent, firstText, isRecord } from '../model/recordFields';
+import { formatFileSize } from '../../../core/text/fileSize';
+import { firstPresent, firstText, isRecord } from '../../../core/records/readers';
 import type { EchoAttachment } from './localEcho';
 import { NotSubmittedError, UPLOAD_ID_MISSING_TEXT } from './sendErrors';
 

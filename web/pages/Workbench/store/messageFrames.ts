@@ -1,14 +1,15 @@
 import { messagePlainText } from '../../../core/records/messageContent';
 import { formatTimeHm } from '../../../core/text/time';
 import { applyMessageActivity, applyVisitorActivity, visitorActivityFromMessage } from '../model/conversationActivity';
-import { isStaleConversationUpdate, mergeKeepingClosed } from '../model/conversationMerge';
+import { isStaleConversationUpdate } from '../../../core/records/conversationStaleness';
+import { mergeKeepingClosed } from '../model/conversationMerge';
 import type { ConversationItem } from '../model/conversationTypes';
 import { mergeMessageIntoList } from '../model/messageMerge';
 import { sameMessage } from '../model/messageIdentity';
 import type { ChatMessage } from '../model/messageTypes';
 import { normalizeConversation } from '../model/normalizeConversation';
 import { normalizeMessage } from '../model/normalizeMessage';
-import { firstText, isRecord, read, textOf } from '../model/recordFields';
+import { firstText, isRecord, read, textOf } from '../../../core/records/readers';
 import { millisOf } from '../model/times';
 import { wechatEmojiToText } from '../model/wechatEmoji';
 import { applyClosedConversation } from './closingPath';

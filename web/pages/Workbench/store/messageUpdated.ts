@@ -3,7 +3,7 @@ import { mergeMessageIntoList } from '../model/messageMerge';
 import { mergeQuote } from '../model/messageQuote';
 import type { ChatMessage } from '../model/messageTypes';
 import { normalizeMessage } from '../model/normalizeMessage';
-import { isRecord, read, textOf } from '../model/recordFields';
+import { isRecord, read, textOf } from '../../../core/records/readers';
 import { updateConversation } from './conversationLists';
 import type { FramePayload } from './realtimeConversations';
 import type { WorkbenchCore } from './workbenchCore';

@@ -1,5 +1,6 @@
 import { applyVisitorActivity } from '../model/conversationActivity';
-import { isStaleConversationUpdate, mergeKeepingClosed, mergeServerConversation } from '../model/conversationMerge';
+import { isStaleConversationUpdate } from '../../../core/records/conversationStaleness';
+import { mergeKeepingClosed, mergeServerConversation } from '../model/conversationMerge';
 import type { ConversationItem } from '../model/conversationTypes';
 import { normalizeConversation } from '../model/normalizeConversation';
 import { newerVisitorFlag, readVisitorFlag } from '../../../core/visitors/visitorFlags';

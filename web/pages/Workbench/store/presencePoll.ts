@@ -1,5 +1,7 @@
+import { realtimeEvents } from '../../../core/realtime/dispatcher';
+import { RealtimeEvent } from '../../../core/realtime/events';
 import type { ConversationItem } from '../model/conversationTypes';
-import { firstText, isRecord } from '../model/recordFields';
+import { firstText, isRecord } from '../../../core/records/readers';
 import { mergeVisitorPresence } from '../../../core/visitors/visitorPresence';
 import { findConversation, mapConversations } from './conversationLists';
 import { isInboxId } from './inboxIds';
@@ -65,8 +67,8 @@ export function createPresencePoll(core: WorkbenchCore) {
     const onAttention = () => void run();
     window.addEventListener('focus', onAttention);
     document.addEventListener('visibilitychange', onAttention);
-    const offConnected = core.deps.socket.on('connected', (value: unknown) => {
-      if (value === true) void run();
+    const offConnected = realtimeEvents(core.deps.socket).on(RealtimeEvent.connected, (connected) => {
+      if (connected) void run();
     });
     stop = () => {
       cancelled = true;

@@ -1,8 +1,10 @@
-import { isRecord, textOf } from '../model/recordFields';
-import { isStaleConversationUpdate, mergeKeepingClosed } from '../model/conversationMerge';
+import type { ConversationEvent, TransferEvent } from '../../../core/realtime/events';
+import { isRecord, textOf } from '../../../core/records/readers';
+import { isStaleConversationUpdate } from '../../../core/records/conversationStaleness';
+import { mergeKeepingClosed } from '../model/conversationMerge';
 import { applyRating, parseRating } from '../model/conversationRating';
 import { applyVisitorActivity } from '../model/conversationActivity';
-import { isWorkbenchConversation, unwrapConversation } from '../model/conversationStatus';
+import { isWorkbenchConversation } from '../model/conversationStatus';
 import { isConversationInTab, tabOfConversation } from '../model/conversationTabs';
 import type { ConversationItem } from '../model/conversationTypes';
 import { normalizeConversation } from '../model/normalizeConversation';
@@ -59,12 +61,11 @@ export function dropClosedElsewhere(core: WorkbenchCore, id: string): void {
 export function upsertFromRealtime(
   core: WorkbenchCore,
   keys: NoticeKeys,
-  payload: FramePayload,
+  { conversation: record, fields: payload }: ConversationEvent,
   options: { suppressNotice?: boolean } = {},
 ): void {
-  const record = unwrapConversation(payload);
-  const id = textOf(record?.id);
-  if (!record || !id) return;
+  const id = textOf(record.id);
+  if (!id) return;
   if (!isWorkbenchConversation(record)) {
     removeConversation(core, id);
     return;
@@ -135,13 +136,11 @@ function notifyNewConversation(
 
 const TRANSFER_MARK_MS = 6000;
 
-export function handleTransfer(core: WorkbenchCore, keys: NoticeKeys, payload: FramePayload): void {
-  const data = isRecord(payload.data) ? payload.data : {};
-  const transfer = isRecord(payload.transfer) ? payload.transfer : isRecord(data.transfer) ? data.transfer : {};
+export function handleTransfer(core: WorkbenchCore, keys: NoticeKeys, event: TransferEvent): void {
+  const { transfer, conversation: record, fields: payload } = event;
   const target = textOf(transfer.toAgentId) || textOf(transfer.to_agent_id);
   const source = textOf(transfer.fromAgentId) || textOf(transfer.from_agent_id);
-  const record = unwrapConversation(payload);
-  const valid = record !== undefined && isWorkbenchConversation(record);
+  const valid = isWorkbenchConversation(record);
   const item = valid ? normalizeConversation(record, undefined, core.now()) : undefined;
   const agentId = core.agentId;
   const toMe = Boolean(agentId) && target === agentId && item?.assignedAgentId === agentId;
@@ -158,7 +157,7 @@ export function handleTransfer(core: WorkbenchCore, keys: NoticeKeys, payload: F
   const away =
     Boolean(agentId) && source === agentId && !toMe && item !== undefined && isActiveElsewhere(item, agentId);
   if (away && id) return removeConversation(core, id);
-  upsertFromRealtime(core, keys, payload, { suppressNotice: toMe });
+  upsertFromRealtime(core, keys, event, { suppressNotice: toMe });
   if (!item || !id) return;
   const concerned =
     [item.assignedAgentId, source, target].includes(agentId) ||
@@ -191,8 +190,8 @@ export function handleRating(core: WorkbenchCore, payload: FramePayload): void {
   core.changed();
 }
 
-export function handleConnected(core: WorkbenchCore, payload: unknown, scheduleRefresh: () => void): void {
-  if (!payload) return;
+export function handleConnected(core: WorkbenchCore, connected: boolean, scheduleRefresh: () => void): void {
+  if (!connected) return;
   scheduleRefresh();
   const id = core.selectedId;
   // The open conversation reloads its newest page now; every other held one on its next opening.

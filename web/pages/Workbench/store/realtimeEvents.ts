@@ -1,3 +1,5 @@
+import { realtimeEvents, type RealtimeEventHandler } from '../../../core/realtime/dispatcher';
+import { RealtimeEvent, type RealtimeEventName } from '../../../core/realtime/events';
 import type { FrameBuffer } from './frameBuffer';
 import { loadTab } from './loadTab';
 import { handleMessageNew, handleMessageRecalled, handleTyping } from './messageFrames';
@@ -10,23 +12,22 @@ import {
   handleTransfer,
   handleVisibilityChanged,
   upsertFromRealtime,
-  type FramePayload,
 } from './realtimeConversations';
 import { handleVisitorUpdate } from './visitorUpdate';
 import type { WorkbenchCore } from './workbenchCore';
 
 const IDENTITY_REFRESH_MS = 200;
 
-const CONVERSATION_FRAMES = [
-  'conversation.new',
-  'conversation.assigned',
-  'queue.updated',
-  'conversation.claimed',
-  'conversation.closed',
-];
+const CONVERSATION_EVENTS = [
+  RealtimeEvent.conversationNew,
+  RealtimeEvent.conversationAssigned,
+  RealtimeEvent.queueUpdated,
+  RealtimeEvent.conversationClaimed,
+  RealtimeEvent.conversationClosed,
+] as const;
 
 /**
- * The socket frames the store follows, each applied through the frame buffer; the answer stops
+ * The realtime events the store follows, each applied through the frame buffer; the answer stops
  * them. `refreshAll` is the forced list refresh a reconnection asks for.
  */
 export function subscribeToFrames(
@@ -35,34 +36,31 @@ export function subscribeToFrames(
   buffer: FrameBuffer,
   refreshAll: () => void,
 ): () => void {
-  const { socket, clock } = core.deps;
-  const on = (type: string, handle: (payload: FramePayload) => void) =>
-    socket.on(type, (value: unknown) => {
-      const payload = (value && typeof value === 'object' ? value : {}) as FramePayload;
-      buffer.push(() => handle(payload));
-    });
+  const events = realtimeEvents(core.deps.socket);
+  const { clock } = core.deps;
+  const on = <K extends RealtimeEventName>(name: K, handle: RealtimeEventHandler<K>) =>
+    events.on(name, (event) => buffer.push(() => handle(event)));
   let identityTimer: unknown;
-  const subscriptions = [
-    ...CONVERSATION_FRAMES.map((type) => on(type, (payload) => upsertFromRealtime(core, keys, payload))),
-    on('conversation.transfer', (payload) => handleTransfer(core, keys, payload)),
-    on('conversation.visibility_changed', (payload) => handleVisibilityChanged(core, payload)),
-    on('conversation.archived', (payload) => handleArchived(core, payload)),
-    on('conversation.rating', (payload) => handleRating(core, payload)),
-    socket.on('connected', (value: unknown) => buffer.push(() => handleConnected(core, value, refreshAll))),
-    on('message.new', (payload) => handleMessageNew(core, keys, payload)),
-    on('message.updated', (payload) => handleMessageUpdated(core, payload)),
-    on('message.recalled', (payload) => handleMessageRecalled(core, payload)),
-    on('visitor.typing', (payload) => handleTyping(core, payload)),
-    on('visitor.update', (payload) => handleVisitorUpdate(core, payload)),
-    on('visitor.identity.settings.updated', (payload) => {
-      if (typeof payload.styleId !== 'string' || !payload.styleId) return;
+  const removers = [
+    ...CONVERSATION_EVENTS.map((name) => on(name, (event) => upsertFromRealtime(core, keys, event))),
+    on(RealtimeEvent.conversationTransfer, (event) => handleTransfer(core, keys, event)),
+    on(RealtimeEvent.conversationVisibilityChanged, (event) => handleVisibilityChanged(core, event.fields)),
+    on(RealtimeEvent.conversationArchived, (event) => handleArchived(core, event.fields)),
+    on(RealtimeEvent.conversationRating, (event) => handleRating(core, event.fields)),
+    on(RealtimeEvent.connected, (connected) => handleConnected(core, connected, refreshAll)),
+    on(RealtimeEvent.messageNew, (event) => handleMessageNew(core, keys, event.fields)),
+    on(RealtimeEvent.messageUpdated, (event) => handleMessageUpdated(core, event.fields)),
+    on(RealtimeEvent.messageRecalled, (event) => handleMessageRecalled(core, event.fields)),
+    on(RealtimeEvent.visitorTyping, (event) => handleTyping(core, event.fields)),
+    on(RealtimeEvent.visitorUpdate, (event) => handleVisitorUpdate(core, event.fields)),
+    on(RealtimeEvent.visitorIdentitySettingsUpdated, () => {
       clock.clearTimeout(identityTimer);
       // The silent load applies its own result and failure.
       identityTimer = clock.setTimeout(() => void loadTab(core, core.tab, { silent: true }), IDENTITY_REFRESH_MS);
     }),
   ];
   return () => {
-    for (const unsubscribe of subscriptions) unsubscribe();
+    for (const remove of removers) remove();
     clock.clearTimeout(identityTimer);
   };
 }

@@ -8,8 +8,7 @@ import type { DodavaviProfile } from '../profile/profileTypes';
 import { findConversation, mapConversations, updateConversation } from './conversationLists';
 import { failureText } from './failureText';
 import type { WorkbenchCore } from './workbenchCore';
-
-const textOf = (value: unknown) => (typeof value === 'string' ? value : '');
+import { stringOf } from '../../../core/records/readers';
 
 function updateBoth(core: WorkbenchCore, change: (list: WorkbenchCore['tabList']) => WorkbenchCore['tabList']) {
   core.tabList = change(core.tabList);
@@ -100,7 +99,7 @@ export async function renameVisitor(core: WorkbenchCore, name: string, row: Conv
     const result = await core.deps.api.saveVisitorName(row.visitorId, trimmed);
     if (!core.isCurrent(capture)) return false;
     const answer = (result.data ?? {}) as Record<string, unknown>;
-    applyVisitorName(core, row, textOf(answer.visitorDisplayName).trim() || trimmed, answer);
+    applyVisitorName(core, row, stringOf(answer.visitorDisplayName).trim() || trimmed, answer);
     return true;
   } catch (error) {
     if (core.isCurrent(capture)) page.errorToast(failureText(error, '用户名保存失败'));

@@ -1,5 +1,6 @@
+import { messageSenderType } from '../../../core/records/messageRecords';
 import type { ChatMessage } from '../model/messageTypes';
-import { firstText, read } from '../model/recordFields';
+import { firstText, read } from '../../../core/records/readers';
 
 const EVENT_TEXTS = ['templatesendjobfinish', '微信公众账号访客事件', '微信小程序访客事件'];
 const NOT_CHAT_KINDS = new Set([
@@ -18,21 +19,12 @@ const NOT_CHAT_KINDS = new Set([
   'unsubscribe',
   'welcome',
 ]);
-const SENDER_KEYS = [
-  'senderType',
-  'sender_type',
-  'sender.type',
-  'sender.senderType',
-  'sender.sender_type',
-  'from',
-  'role',
-];
 const KIND_KEYS = ['messageType', 'message_type', 'type', 'event', 'eventName', 'event_name'];
 
 /** A message the visitor wrote: only these raise the unread count and a notice. */
 export function isVisitorChatMessage(record: unknown, message: ChatMessage): boolean {
   if (message.from !== 'visitor') return false;
-  const sender = firstText(record, SENDER_KEYS).toLowerCase();
+  const sender = messageSenderType(record);
   if (sender && sender !== 'visitor') return false;
   const rawContent = read(record, 'content');
   const content = (typeof rawContent === 'string' ? rawContent : message.content).toLowerCase().replace(/\s+/g, '');

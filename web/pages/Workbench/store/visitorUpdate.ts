@@ -3,9 +3,9 @@ import { applyVisitorIdentity, visitorStyleKey } from '../../../core/identity/vi
 import { applyVisitorActivity } from '../model/conversationActivity';
 import { visitorRecordStatus } from '../model/conversationHelpers';
 import type { ConversationItem } from '../model/conversationTypes';
-import { firstText, isRecord } from '../model/recordFields';
+import { firstText, isRecord } from '../../../core/records/readers';
 import { isoTimeOrUnset, millisOf } from '../model/times';
-import { resolveVisitorDisplayName, mergeVisitorDisplayName } from '../model/visitorNames';
+import { resolveVisitorDisplayName, mergeVisitorDisplayName } from '../../../core/identity/visitorNames';
 import { newerVisitorFlag, readVisitorFlag } from '../../../core/visitors/visitorFlags';
 import { mergeVisitorPresence } from '../../../core/visitors/visitorPresence';
 import { deriveVisitorPresentation, mergeVisitorPresentation } from '../../../core/visitors/visitorPresentation';

@@ -371,7 +371,7 @@ describe('scheduled refreshes', () => {
     await vi.advanceTimersByTimeAsync(30_000);
     bench.server.answerPage([conversation('a')]);
     await settle();
-    bench.push('connected', { ok: true });
+    bench.push('connected', true);
     bench.frame();
     bench.server.answerPage([conversation('a')]);
     await settle();
@@ -392,7 +392,7 @@ describe('scheduled refreshes', () => {
     const { bench, systemLoads } = await withSystemInbox();
     await vi.advanceTimersByTimeAsync(30_000);
     bench.store.attentionChanged('visibility');
-    bench.push('connected', { ok: true });
+    bench.push('connected', true);
     bench.frame();
     expect(systemLoads).toEqual([false, true]);
   });
