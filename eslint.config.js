@@ -33,7 +33,7 @@ const functionCap = ['error', { max: 120, skipBlankLines: true, skipComments: tr
 const fileCap = ['error', { max: 400, skipBlankLines: true, skipComments: true }];
 const testFiles = ['**/*.test.{ts,tsx}'];
 // Still over the caps while they are split on their own branches; each entry goes as its split lands.
-const beingSplit = ['web/core/widgets/richTextEditor/RichTextEditor.tsx', 'tests/desktop/support/workingDay.ts'];
+const beingSplit = ['web/core/widgets/richTextEditor/RichTextEditor.tsx'];
 
 export default tseslint.config(
   { ignores: ['**/node_modules/**', '**/dist/**', 'build/**', 'shell/**'] },
