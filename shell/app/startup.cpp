@@ -98,11 +98,7 @@ int run_shell(int argc, char** argv) {
     core::PageRecovery recovery(steady_now_ms);
     const auto dispatcher = command_dispatcher(state, Platform{*caption, &notices, &pictures});
     builder.invoke_handler(command_bridge(dispatcher))
-        .on_page_load([](nimbrel::AppHandle& app, nimbrel::WindowHandle& window,
-                         const nimbrel::PageLoadEvent& event) {
-            core::log_page_load(app, window, event);
-            tray::open_popup_after_main_load(app, window, event);
-        })
+        .on_page_load(core::log_page_load)
         .on_window_event(on_window_event)
         .on_page_process_end([&state, &recovery](nimbrel::AppHandle& app,
                                                  nimbrel::WindowHandle& window,

@@ -230,7 +230,7 @@ TEST_F(TraySetup, CreatesTheOfflineIconWithTheSignedOutMenu) {
     EXPECT_EQ(icon.spec.menu.size(), 7u);
     EXPECT_EQ(icon.spec.menu.at(3).text, "✓ 离线");
     EXPECT_FALSE(icon.spec.menu_on_left_click);
-    EXPECT_TRUE(app_.created_windows.empty());
+    EXPECT_EQ(app_.created_windows, std::vector<std::string>{"tray-menu"});
     EXPECT_TRUE(diagnostics().empty());
 
     // The handlers reach the tray: a left click restores the main window.
@@ -325,28 +325,16 @@ TEST_F(TraySetup, AnIconThatCannotBeMadeForANewHostIsLogged) {
               R"(nimbrel.tray_icon_failed {"error":"读取 Windows 托盘图标失败：crc mismatch"})");
 }
 
-TEST_F(TraySetup, ThePopupIsMadeOnceTheMainPageHasLoaded) {
-    using nimbrel::PageLoadPhase;
-    auto& main = *static_cast<testing::FakeWindow*>(app_.get_window("main"));
-    auto& other = app_.add_window("other");
-    const auto load = [this](nimbrel::WindowHandle& window, PageLoadPhase phase) {
-        open_popup_after_main_load(app_, window, {"nimbrel://localhost/index.html", phase});
-    };
-
+// The popup comes last and is best effort: set-up goes on without it, and nothing is retried.
+TEST_F(TraySetup, APopupThatCannotBeMadeIsLoggedAndStartUpGoesOn) {
     app_.refuse_windows = true;
-    load(main, PageLoadPhase::Finished);
+    ASSERT_EQ(setup_tray(app_, state_), std::nullopt);
+    EXPECT_EQ(app_.tray_.icons.count("main"), 1u);
+    EXPECT_TRUE(app_.tray_.icons.at("main")->has_menu);
+    EXPECT_TRUE(app_.created_windows.empty());
     EXPECT_EQ(diagnostics(),
               (std::vector<std::string>{
                   R"(nimbrel.tray_popup_setup_failed {"error":"no window can be created"})"}));
-
-    app_.refuse_windows = false;
-    load(main, PageLoadPhase::Started);
-    load(other, PageLoadPhase::Finished);
-    EXPECT_TRUE(app_.created_windows.empty());
-    load(main, PageLoadPhase::Finished);
-    load(main, PageLoadPhase::Finished);
-    EXPECT_EQ(app_.created_windows, std::vector<std::string>{"tray-menu"});
-    EXPECT_EQ(diagnostics().size(), 1u);
 }
 
 }  // namespace

@@ -53,20 +53,32 @@ nimbrel::MaybeError create_tray_icon(nimbrel::AppHandle& app, TrayState& state) 
     return std::nullopt;
 }
 
+// The hidden popup window; a failure is logged and start-up goes on with the native menu.
+void create_tray_popup(nimbrel::AppHandle& app) {
+    if (auto error = app.create_window(tray_popup_window_config())) {
+        core::write_diagnostic(app, "nimbrel.tray_popup_setup_failed",
+                               nlohmann::json{{"error", *error}});
+    }
+}
+
+// The icon, or none without a tray host: the program then stays reachable through its main
+// window, but the base image must decode all the same.
+nimbrel::MaybeError create_first_icon(nimbrel::AppHandle& app, TrayState& state) {
+    if (app.tray().available()) return create_tray_icon(app, state);
+    const auto image = tray_icon_image(app, AgentStatus::Offline);
+    if (const auto* error = std::get_if<std::string>(&image)) return *error;
+    core::write_diagnostic(app, "nimbrel.tray_unavailable");
+    return std::nullopt;
+}
+
 }  // namespace
 
 nimbrel::MaybeError setup_tray(nimbrel::AppHandle& app, TrayState& state) {
     app.tray().on_availability_changed(
         [&app, &state](bool available) { follow_tray_host(app, state, available); });
-    // Without a tray host the program stays reachable through its main window; the base image
-    // must decode all the same.
-    if (!app.tray().available()) {
-        const auto image = tray_icon_image(app, AgentStatus::Offline);
-        if (const auto* error = std::get_if<std::string>(&image)) return *error;
-        core::write_diagnostic(app, "nimbrel.tray_unavailable");
-        return std::nullopt;
-    }
-    return create_tray_icon(app, state);
+    if (auto error = create_first_icon(app, state)) return error;
+    create_tray_popup(app);
+    return std::nullopt;
 }
 
 void follow_tray_host(nimbrel::AppHandle& app, TrayState& state, bool available) {
@@ -78,18 +90,6 @@ void follow_tray_host(nimbrel::AppHandle& app, TrayState& state, bool available)
     if (app.tray_by_id(kTrayIconId) != nullptr) return;
     if (auto error = create_tray_icon(app, state)) {
         core::write_diagnostic(app, "nimbrel.tray_icon_failed", nlohmann::json{{"error", *error}});
-    }
-}
-
-void open_popup_after_main_load(nimbrel::AppHandle& app, nimbrel::WindowHandle& window,
-                                const nimbrel::PageLoadEvent& event) {
-    if (window.label() != core::kMainWindow || event.phase != nimbrel::PageLoadPhase::Finished ||
-        app.get_window(kTrayPopupWindow) != nullptr) {
-        return;
-    }
-    if (auto error = app.create_window(tray_popup_window_config())) {
-        core::write_diagnostic(app, "nimbrel.tray_popup_setup_failed",
-                               nlohmann::json{{"error", *error}});
     }
 }
 

@@ -10,6 +10,14 @@ interface VisitorView {
 const row = (page: Page, id: string) => page.locator(`.visitorsTable tr[data-row-key="${id}"]`);
 const onlineFigure = (page: Page) =>
   page.locator('.topFigure', { hasText: '访问中' }).locator('.topFigureValue').textContent();
+// The list's own count ("共 N 位访客"): seeded visitors may go off line while a test runs.
+const listedCount = async (page: Page) =>
+  /共 (\d+) 位访客/.exec((await page.locator('.visitorsTable .ant-pagination-total-text').textContent()) ?? '')?.[1];
+/** The top bar's figure beside the list's count, once the two agree. */
+const countsAgree = async (page: Page) => {
+  const [figure, listed] = [await onlineFigure(page), await listedCount(page)];
+  return figure === listed ? figure : `top bar ${figure}, list ${listed}`;
+};
 const notice = (page: Page, text: string) => page.locator('.ant-message-notice', { hasText: text }).waitFor();
 
 async function openVisitors(client: BuiltClient, page: Page) {
@@ -26,15 +34,14 @@ describe.skipIf(!builtClientPort)('visitors page', () => {
   it('visitors appear, move and leave live, and the top bar counts them', async () => {
     const page = await client.newPage();
     await openVisitors(client, page);
-    const before = Number(await onlineFigure(page));
     const { id } = await browse(client, '实时访客');
     await expect.poll(() => row(page, id).textContent()).toContain('实时访客');
-    await expect.poll(() => onlineFigure(page)).toBe(String(before + 1));
+    await expect.poll(() => countsAgree(page)).toMatch(/^\d+$/);
     await client.control(`visitors/${id}/page-view`, { page: '/cart' });
     await expect.poll(() => row(page, id).textContent()).toContain('https://shop.velmora.demo/cart');
     await client.control(`visitors/${id}/depart`);
     await row(page, id).waitFor({ state: 'detached' });
-    await expect.poll(() => onlineFigure(page)).toBe(String(before));
+    await expect.poll(() => countsAgree(page)).toMatch(/^\d+$/);
   });
 
   it('invites one visitor, and a batch only after the selection is checked again', async () => {

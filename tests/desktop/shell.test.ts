@@ -41,6 +41,29 @@ describe('desktop shell', () => {
     });
   });
 
+  it('starts loading its page before it sets up, and handles the page commands only after the set-up', async () => {
+    await DesktopApp.start(profile);
+    // Page loads by window and phase, every other line by its key.
+    const keys = () =>
+      readDiagnostics(profile).map((line) => {
+        const detail = line.detail as { label?: string; event?: string } | null;
+        return line.event === 'nimbrel.page_load' ? `${detail?.label} ${detail?.event}` : line.event;
+      });
+    // The set-up ends with the popup, whose page loads at once; the boot record is a command of the page.
+    await waitFor(
+      () => keys().includes('tray-menu Started') && keys().includes('frontend.boot'),
+      'the popup and the boot record',
+      30_000,
+    );
+    const mainLoaded = keys().indexOf('main Finished');
+    expect(keys()[0]).toBe('main Started');
+    expect(mainLoaded).toBeGreaterThan(0);
+    expect(keys().indexOf('tray-menu Started')).toBeGreaterThan(mainLoaded);
+    for (const command of ['frontend.boot', 'notification.windows_all_cleared']) {
+      expect(keys().indexOf(command), command).toBeGreaterThan(mainLoaded);
+    }
+  });
+
   it('answers a call made as the document starts, before its transport is ready', async () => {
     const app = await DesktopApp.start(profile);
     const page = await app.mainPage();

@@ -14,6 +14,7 @@
 #include <QWebEngineProfile>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "embedded_scheme.h"
 #include "nimbrel/base/app_paths.h"
@@ -31,6 +32,8 @@ namespace nimbrel {
 namespace {
 
 constexpr int kPoolDrainMs = 5000;
+// The longest the set-up waits for the main page's first load.
+constexpr int kSetupAtLatestMs = 10000;
 
 std::string read_resource(const QString& path) {
     QFile file(path);
@@ -133,13 +136,36 @@ void App::start() {
     profile_->installUrlSchemeHandler(kScheme, scheme_.get());
     new PageDownloads(*this, profile_);  // owned by the profile
 
+    bool opened = false;
     for (const auto& config : context_.config.windows) {
-        if (config.create) open_window(config);
+        if (!config.create) continue;
+        open_window(config);
+        opened = true;
     }
+    if (!opened) {
+        run_setup();
+        return;
+    }
+    // A page that never reports its load still gets the program set up.
+    QTimer::singleShot(kSetupAtLatestMs, this, [this] { run_setup(); });
+}
+
+void App::run_setup() {
+    if (setup_ran_) return;
+    setup_ran_ = true;
     run_setup_hook([this]() -> MaybeError {
         if (!hooks_.setup) return std::nullopt;
         return hooks_.setup(*this);
     });
+    for (auto& task : std::exchange(after_setup_, {})) task();
+}
+
+void App::after_setup(std::function<void()> task) {
+    if (setup_ran_) {
+        task();
+        return;
+    }
+    after_setup_.push_back(std::move(task));
 }
 
 MaybeError App::create_window(const WindowConfig& config) {
@@ -150,13 +176,8 @@ MaybeError App::create_window(const WindowConfig& config) {
 }
 
 Window* App::open_window(const WindowConfig& config) {
-    std::vector<std::string> scripts = {page_bootstrap(config.label),
-                                        read_resource(QStringLiteral(":/nimbrel/fetch_shim.js")),
-                                        read_resource(QStringLiteral(":/nimbrel/drag_region.js"))};
-    for (const auto& plugin : plugins_) {
-        for (auto& script : plugin->page_scripts()) scripts.push_back(std::move(script));
-    }
-    auto window = std::make_unique<Window>(*this, config, profile_for(config), scripts);
+    auto window =
+        std::make_unique<Window>(*this, config, profile_for(config), page_script(config.label));
     Window* created = window.get();
     windows_.emplace(config.label, std::move(window));
     for (auto& plugin : plugins_) plugin->on_window_created(*this, *created);
@@ -173,12 +194,32 @@ QWebEngineProfile* App::profile_for(const WindowConfig& config) {
     return private_profile_;
 }
 
-std::string App::page_bootstrap(const std::string& label) const {
-    std::string script = read_resource(QStringLiteral(":/nimbrel/internals.js"));
-    replace_all(script, "__NIMBREL_QWEBCHANNEL__",
+// One script at document creation: each injected script costs the page's load on its own. The
+// bridge, the fetch shim and the plug-ins' scripts run at once (the page may call or fetch while
+// its first script runs); the drag regions wait until the document is parsed. Each part runs
+// apart, so that one failing leaves the others standing.
+std::string App::page_script(const std::string& label) const {
+    std::string internals = read_resource(QStringLiteral(":/nimbrel/internals.js"));
+    replace_all(internals, "__NIMBREL_QWEBCHANNEL__",
                 read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")));
-    replace_all(script, "__NIMBREL_LABEL__", to_json_text(nlohmann::json(label)));
-    replace_all(script, "__NIMBREL_MAX_CALL_LENGTH__", std::to_string(kMaxPageCallBytes));
+    replace_all(internals, "__NIMBREL_LABEL__", to_json_text(nlohmann::json(label)));
+    replace_all(internals, "__NIMBREL_MAX_CALL_LENGTH__", std::to_string(kMaxPageCallBytes));
+    std::vector<std::string> at_once = {std::move(internals),
+                                        read_resource(QStringLiteral(":/nimbrel/fetch_shim.js"))};
+    for (const auto& plugin : plugins_) {
+        for (auto& script : plugin->page_scripts()) at_once.push_back(std::move(script));
+    }
+    const auto guarded = [](const std::string& part) {
+        return "try {\n" + part + "\n} catch (error) {\n  console.error(error);\n}\n";
+    };
+    std::string script;
+    for (const auto& part : at_once) script += guarded(part);
+    script += "(function () {\n  const whenParsed = () => {\n" +
+              guarded(read_resource(QStringLiteral(":/nimbrel/drag_region.js"))) +
+              "  };\n"
+              "  if (document.readyState !== 'loading') whenParsed();\n"
+              "  else document.addEventListener('DOMContentLoaded', whenParsed, { once: true });\n"
+              "})();\n";
     return script;
 }
 

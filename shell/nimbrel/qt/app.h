@@ -68,6 +68,14 @@ class App : public QObject, public AppHandle {
 
     const AppContext& context() const { return context_; }
     const Hooks& hooks() const { return hooks_; }
+
+    // The set-up hook, once. It waits for the main page's first load to finish, so that nothing
+    // of it stands between the program's start and that load. Whatever the set-up must precede
+    // either waits for it (`after_setup`: commands, a lost focus) or, when an answer is due at
+    // once, runs it first (a close request, the end of a page's process).
+    void run_setup();
+    // The task at once when the set-up has run, else right after it.
+    void after_setup(std::function<void()> task);
     Plugin* find_plugin(std::string_view name);
     std::vector<Window*> windows();
 
@@ -87,7 +95,7 @@ class App : public QObject, public AppHandle {
     void start();
     Window* open_window(const WindowConfig& config);
     QWebEngineProfile* profile_for(const WindowConfig& config);
-    std::string page_bootstrap(const std::string& label) const;
+    std::string page_script(const std::string& label) const;
     void tear_down();
     void start_again() const;
 
@@ -101,6 +109,8 @@ class App : public QObject, public AppHandle {
     std::optional<std::filesystem::path> data_dir_;
     std::optional<int> early_exit_;
     bool restart_requested_ = false;
+    bool setup_ran_ = false;
+    std::vector<std::function<void()>> after_setup_;
 
     std::unique_ptr<QApplication> qt_;
     std::unique_ptr<UnixSignals> signals_;

@@ -127,6 +127,13 @@ void PageBridge::emit_event(const std::string& event, const nlohmann::ordered_js
 }
 
 void PageBridge::invoke(const QString& message) {
+    // Commands are handled only once the program is set up; until then they wait, in order.
+    app_.after_setup([bridge = QPointer<PageBridge>(this), message] {
+        if (bridge) bridge->handle_call(message);
+    });
+}
+
+void PageBridge::handle_call(const QString& message) {
     // A text far over the limit is cut before it is converted; only its head is read then.
     const QString bounded = message.size() > static_cast<qsizetype>(kMaxPageCallBytes)
                                 ? message.left(static_cast<qsizetype>(kMaxPageCallBytes) + 1)

@@ -44,6 +44,7 @@ class PageBridge : public QObject {
     void deliver(const QString& message);
 
   private:
+    void handle_call(const QString& message);
     // The document that calls now; a new one ends the answers and listeners of the one before.
     // Qt's load signals cannot tell: a navigation that is refused reports a load as well.
     void follow_document(const std::string& page_id);

@@ -102,7 +102,7 @@ void WindowWidget::changeEvent(QEvent* event) {
 }
 
 Window::Window(App& app, const WindowConfig& config, QWebEngineProfile* profile,
-               const std::vector<std::string>& page_scripts)
+               const std::string& page_script)
     : app_(app),
       label_(config.label),
       config_(config),
@@ -131,7 +131,7 @@ Window::Window(App& app, const WindowConfig& config, QWebEngineProfile* profile,
     channel_ = new QWebChannel(page_);
     channel_->registerObject(QStringLiteral("nimbrel"), bridge_);
     page_->setWebChannel(channel_, QWebEngineScript::MainWorld);
-    install_page_scripts(page_scripts);
+    install_page_script(page_script);
     connect_page_load();
 
     if (config.resizable && !config.decorations) {
@@ -166,17 +166,14 @@ void Window::apply_geometry(const WindowConfig& config) {
     if (config.fullscreen) widget_->setWindowState(widget_->windowState() | Qt::WindowFullScreen);
 }
 
-void Window::install_page_scripts(const std::vector<std::string>& scripts) {
-    int index = 0;
-    for (const auto& source : scripts) {
-        QWebEngineScript script;
-        script.setName(QStringLiteral("nimbrel-%1").arg(index++));
-        script.setSourceCode(QString::fromStdString(source));
-        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        script.setWorldId(QWebEngineScript::MainWorld);
-        script.setRunsOnSubFrames(false);
-        page_->scripts().insert(script);
-    }
+void Window::install_page_script(const std::string& source) {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("nimbrel"));
+    script.setSourceCode(QString::fromStdString(source));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    page_->scripts().insert(script);
 }
 
 // Qt's library frees the slot object of a queued call; the analyzer cannot see that, and puts
@@ -195,6 +192,7 @@ void Window::connect_page_load() {
 }
 
 void Window::page_process_ended(const PageProcessEnd& end) {
+    app_.run_setup();
     if (app_.hooks().page_process_end) app_.hooks().page_process_end(app_, *this, end);
 }
 
@@ -209,6 +207,8 @@ void Window::loading_changed(const QWebEngineLoadingInfo& info) {
                                   started ? PageLoadPhase::Started : PageLoadPhase::Finished};
         app_.hooks().page_load(app_, *this, event);
     }
+    // The first page load to finish sets the program up.
+    if (!started) app_.run_setup();
     // Once Qt is done with this load, never inside its signal.
     if (!started) QTimer::singleShot(0, widget_.get(), [this] { keep_on_origin(); });
 }
@@ -237,13 +237,17 @@ void Window::open() {
 
 bool Window::close_requested() {
     WindowEvent event(WindowEvent::Kind::CloseRequested);
+    app_.run_setup();
     if (app_.hooks().window_event) app_.hooks().window_event(app_, *this, event);
     return !event.close_prevented();
 }
 
+// Nothing waits on its outcome: before the set-up it waits for it, as commands do.
 void Window::focus_lost() {
-    WindowEvent event(WindowEvent::Kind::FocusLost);
-    if (app_.hooks().window_event) app_.hooks().window_event(app_, *this, event);
+    app_.after_setup([this] {
+        WindowEvent event(WindowEvent::Kind::FocusLost);
+        if (app_.hooks().window_event) app_.hooks().window_event(app_, *this, event);
+    });
 }
 
 MaybeError Window::show() {

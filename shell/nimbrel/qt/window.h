@@ -50,7 +50,7 @@ class WindowWidget : public QWidget {
 class Window : public WindowHandle {
   public:
     Window(App& app, const WindowConfig& config, QWebEngineProfile* profile,
-           const std::vector<std::string>& page_scripts);
+           const std::string& page_script);
     ~Window() override;
 
     // WindowHandle
@@ -83,7 +83,7 @@ class Window : public WindowHandle {
     void focus_lost();
     qreal scale() const;
     void apply_geometry(const WindowConfig& config);
-    void install_page_scripts(const std::vector<std::string>& scripts);
+    void install_page_script(const std::string& source);
     void connect_page_load();
     void loading_changed(const QWebEngineLoadingInfo& info);
     void page_process_ended(const PageProcessEnd& end);

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import {
   containsRichTags,
   extractLinks,
@@ -13,7 +13,7 @@ import {
   wrapCopyableText,
 } from './richText';
 import { richTextCases } from './richTextCases';
-import { sanitizeWithDom } from './sanitizeWithDom';
+import { parseInert, sanitizeWithDom } from './sanitizeWithDom';
 
 describe('sanitizeRichHtml with the page parser', () => {
   it.each(richTextCases)('$name', ({ html, options, expected }) => {
@@ -136,5 +136,54 @@ describe('wrapCopyableText', () => {
     expect(wrapCopyableText(html, { allowFormatting: true, adaptDefaultTextColor: true })).not.toContain(
       'data-welcome-default-color',
     );
+  });
+});
+
+describe('remembered answers', () => {
+  // Pairs that a key by length, by a prefix or without the options would take for one another.
+  it.each([
+    ['the same length', '<p>x<img src="javascript:1"></p>', '<p>x<img src="https://a.b/1"></p>', {}, {}],
+    ['a longer text with the same start', '<p>ok</p>', '<p>ok</p><a href="javascript:alert(1)">y</a>', {}, {}],
+    ['other options', '<p style="color: red">x</p>', '<p style="color: red">x</p>', { allowFormatting: true }, {}],
+    ['a text shaped like options', 'true,undefined:<b>x</b>', '<b>x</b>', {}, { allowFormatting: true }],
+  ])('are never given for another text or other options: %s', (_case, first, second, firstOptions, secondOptions) => {
+    const firstClean = sanitizeRichHtml(first, firstOptions);
+    const secondClean = sanitizeRichHtml(second, secondOptions);
+    expect(sanitizeRichHtml(first, firstOptions)).toBe(firstClean);
+    expect(firstClean).toBe(sanitizeWithDom(first, firstOptions));
+    expect(secondClean).toBe(sanitizeWithDom(second, secondOptions));
+    expect(wrapCopyableText(second, secondOptions)).toBe(wrapCopyableText(sanitizeWithDom(second, secondOptions)));
+  });
+
+  it('keep the default-ink mark to the texts asked with it', () => {
+    const html = '<p style="color: #000">ink</p>';
+    const marked = wrapCopyableText(html, { allowFormatting: true, adaptDefaultTextColor: true });
+    expect(marked).toContain('data-welcome-default-color');
+    expect(wrapCopyableText(html, { allowFormatting: true })).not.toContain('data-welcome-default-color');
+  });
+
+  it('parse a text shown again, and any inert parse, without a new document', () => {
+    const html = '<p>a <b>b</b> <a href="https://a.b/">c</a></p>';
+    wrapCopyableText(html);
+    parseInert('<p>warm</p>');
+    const parse = vi.spyOn(DOMParser.prototype, 'parseFromString');
+    try {
+      for (let round = 0; round < 5; round++) wrapCopyableText(html);
+      for (const text of ['<p>one</p>', '<ul><li>two</li></ul>', 'three']) {
+        expect(parseInert(text).innerHTML).toBe(text);
+      }
+      expect(parse).not.toHaveBeenCalled();
+    } finally {
+      parse.mockRestore();
+    }
+  });
+
+  it('parse inertly: scripts and handlers in the parsed text never run', () => {
+    const ran = vi.fn();
+    (window as unknown as { ranInert: () => void }).ranInert = ran;
+    const body = parseInert('<img src="x" onerror="ranInert()"><script>ranInert()</script>');
+    expect(body.querySelector('img')?.getAttribute('onerror')).toBe('ranInert()');
+    expect(body.ownerDocument).not.toBe(document);
+    expect(ran).not.toHaveBeenCalled();
   });
 });

@@ -1,16 +1,30 @@
 import { escapeHtml, isDefaultInkColor, type RichTextOptions } from './richTextRules';
 import { scanRichText } from './richTextScan';
 import { hasHtmlParser, parseInert, sanitizeWithDom } from './sanitizeWithDom';
+import { recentResults } from './recentResults';
 import { extractLinkHrefsByPattern, sanitizeWithPatterns } from './sanitizeWithPatterns';
 
 export { escapeHtml, filterInlineStyle, isSafeMediaUrl, type RichTextOptions } from './richTextRules';
+
+/**
+ * The last answers of the parser path, by options and the whole text: a message is shown, read
+ * and copied many times over a shift, and each parse leaves documents behind for the collector.
+ */
+const sanitized = recentResults<string>(2_000);
+const copyable = recentResults<string>(1_000);
+
+/** The options as they were given, ending at the first ":" of a cache key: no text can pass for other options. */
+function optionsKey({ allowFormatting, allowVideo }: RichTextOptions, adaptDefaultTextColor?: boolean): string {
+  return `${String(allowFormatting)},${String(allowVideo)},${String(adaptDefaultTextColor)}:`;
+}
 
 /** Every piece of rich text passes here before it is shown or stored; it never fails. */
 export function sanitizeRichHtml(html: string | null | undefined, options: RichTextOptions = {}): string {
   const text = typeof html === 'string' ? html : '';
   if (!text.trim()) return '';
   if (!hasHtmlParser()) return sanitizeWithPatterns(text, options);
-  return isPlainText(text) ? plainTextAsHtml(text) : sanitizeWithDom(text, options);
+  if (isPlainText(text)) return plainTextAsHtml(text);
+  return sanitized(optionsKey(options) + text, () => sanitizeWithDom(text, options));
 }
 
 /** Text with neither a tag nor an entity: the parser would make it one text node. */
@@ -40,6 +54,10 @@ export interface CopyableTextOptions extends RichTextOptions {
 export function wrapCopyableText(html: string | null | undefined, options: CopyableTextOptions = {}): string {
   const clean = sanitizeRichHtml(html, options);
   if (!clean || !hasHtmlParser()) return clean;
+  return copyable(optionsKey(options, options.adaptDefaultTextColor) + clean, () => wrapTexts(clean, options));
+}
+
+function wrapTexts(clean: string, options: CopyableTextOptions): string {
   const body = parseInert(clean);
   const walker = body.ownerDocument.createTreeWalker(body, NodeFilter.SHOW_TEXT);
   const texts: Text[] = [];

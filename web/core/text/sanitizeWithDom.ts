@@ -38,9 +38,17 @@ export function hasHtmlParser(): boolean {
   return typeof window !== 'undefined' && typeof window.DOMParser === 'function';
 }
 
-/** An inert document: nothing parsed into it loads or runs. */
+let inertDocument: Document | null = null;
+
+/**
+ * The HTML parsed into a new body element of one inert document, made once: nothing parsed into
+ * it loads or runs, and a parse leaves no document of its own behind.
+ */
 export function parseInert(html: string): HTMLElement {
-  return new window.DOMParser().parseFromString(html, 'text/html').body;
+  inertDocument ??= new window.DOMParser().parseFromString('', 'text/html');
+  const body = inertDocument.createElement('body');
+  body.innerHTML = html;
+  return body;
 }
 
 /**

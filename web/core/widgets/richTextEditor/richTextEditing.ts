@@ -62,3 +62,25 @@ export function restoreRange(range: Range | undefined): void {
   selection?.removeAllRanges();
   selection?.addRange(range);
 }
+
+/** A new link in place of the saved range inside the editing area, else at the caret. */
+export function insertLinkAt(
+  element: HTMLElement,
+  range: Range | undefined,
+  link: { href: string; text: string },
+): void {
+  if (!range || !element.contains(range.commonAncestorContainer)) {
+    runEditingCommand('insertHTML', linkHtml(link));
+    return;
+  }
+  const anchor = document.createElement('a');
+  anchor.href = link.href;
+  anchor.target = '_blank';
+  anchor.rel = 'noreferrer';
+  anchor.textContent = link.text;
+  range.deleteContents();
+  range.insertNode(anchor);
+  range.setStartAfter(anchor);
+  range.collapse(true);
+  restoreRange(range);
+}
