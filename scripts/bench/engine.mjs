@@ -84,6 +84,8 @@ function engineEnvironment(profile, debugPort, exposeGc) {
   // heap keeps collects the garbage first (gc() adds no other change).
   const jsFlags = ['--heap-growing-percent=50'];
   if (exposeGc) jsFlags.push('--expose-gc');
+  // BENCH_ENGINE_JS_FLAGS: further V8 flags (space-separated), to weigh a setting's cost.
+  jsFlags.push(...(process.env.BENCH_ENGINE_JS_FLAGS ?? '').split(' ').filter(Boolean));
   flags.push(`--js-flags="${jsFlags.join(' ')}"`);
   // The program's own choice on a machine without a GPU device.
   if (!existsSync('/dev/dri')) {
