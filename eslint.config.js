@@ -32,8 +32,6 @@ const storageProperties = ['window', 'globalThis', 'self'].flatMap((object) =>
 const functionCap = ['error', { max: 120, skipBlankLines: true, skipComments: true }];
 const fileCap = ['error', { max: 400, skipBlankLines: true, skipComments: true }];
 const testFiles = ['**/*.test.{ts,tsx}'];
-// Still over the caps while they are split on their own branches; each entry goes as its split lands.
-const beingSplit = ['tests/desktop/support/workingDay.ts'];
 
 export default tseslint.config(
   { ignores: ['**/node_modules/**', '**/dist/**', 'build/**', 'shell/**'] },
@@ -149,13 +147,13 @@ export default tseslint.config(
   {
     // Tests keep the 800-line file cap above: a describe block is long by nature.
     files: ['web/**/*.{ts,tsx}', 'testserver/**/*.{ts,mjs}'],
-    ignores: [...testFiles, '**/testing/**', ...beingSplit],
+    ignores: [...testFiles, '**/testing/**'],
     rules: { 'max-lines-per-function': functionCap, 'max-lines': fileCap },
   },
   {
     // Test support code and scripts: the function cap only.
     files: ['tests/**/*.{ts,tsx}', 'web/**/testing/**/*.{ts,tsx}', 'scripts/**/*.{js,mjs}'],
-    ignores: [...testFiles, ...beingSplit],
+    ignores: testFiles,
     rules: { 'max-lines-per-function': functionCap },
   },
 );

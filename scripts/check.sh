@@ -14,6 +14,8 @@ log "lint and format"
 npx eslint --max-warnings=0 .
 # Style sheets may use nothing that the shell's Chromium 102 lacks.
 npx stylelint "web/**/*.css" --ignore-pattern "web/dist/**"
+# Module class names are kept as written, so two sheets must not style one class each their own way.
+node scripts/check-css-classes.mjs
 npx prettier --check . >/dev/null || { npx prettier --check .; exit 1; }
 if has_shell; then
   git ls-files -z 'shell/*.cpp' 'shell/*.h' | xargs -0 clang-format --style=file --dry-run --Werror
@@ -22,3 +24,4 @@ fi
 log "unit tests"
 npx vitest run --root web
 npx vitest run --root testserver
+npx vitest run --root scripts

@@ -13,7 +13,8 @@ export default defineConfig({
   esbuild: { jsx: 'automatic' },
   plugins: [contentSecurityPolicyPlugin()],
   // Each component's style sheet is a CSS module; class names stay as written, because the
-  // end-to-end suites, the desktop runtime and antd overrides select by them.
+  // end-to-end suites, the desktop runtime and antd overrides select by them. So each class has
+  // one sheet that styles it (scripts/check-css-classes.mjs).
   css: { modules: { generateScopedName: '[local]' } },
   build: {
     target: engineTarget,

@@ -183,6 +183,28 @@ describe.skipIf(!builtClientPort)('settings welcome messages tab', () => {
     expect(content).toContain('<a href="https://www.velmora.cn/activity" target="_blank" rel="noreferrer">活动</a>');
   });
 
+  it('a colour for the whole message leaves the cursor where it was, so a link typed next keeps the text', async () => {
+    const page = await openTab(client, 'welcome', 'owner01');
+    const first = card(page, 0);
+    await first.getByRole('textbox', { name: '欢迎语内容' }).click();
+    await page.keyboard.press('End');
+    await first.getByLabel('文字颜色').fill('#c81e1e');
+    // Straight to the link: no key or click puts the cursor back first.
+    await first.getByRole('button', { name: '插入或编辑链接' }).click();
+    await first.getByLabel('链接显示文字').fill('活动');
+    await first.getByLabel('链接地址').fill('www.velmora.cn/activity');
+    await first.getByLabel('链接地址').press('Enter');
+    await first.locator('a[href="https://www.velmora.cn/activity"]').waitFor({ timeout: 15_000 });
+
+    await page.getByRole('button', { name: '保存欢迎语' }).click();
+    await toast(page, '欢迎语已保存');
+    const [body] = await sent(client, 'PUT', WELCOME);
+    const content = (body?.messages as { content: string }[])[0]?.content ?? '';
+    expect(content).toContain('我是林晓，很高兴为您服务。');
+    expect(content).toContain('<span style="color: rgb(200, 30, 30)">');
+    expect(content).toContain('>活动</a>');
+  });
+
   it('switches to the merchant-wide messages and back, keeping unsaved edits; a wrong mode answer fails', async () => {
     const page = await openTab(client, 'welcome', 'owner01');
     await card(page, 0).getByRole('textbox', { name: '欢迎语内容' }).click();

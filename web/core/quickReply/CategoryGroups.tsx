@@ -57,7 +57,7 @@ export function CategoryGroups(props: CategoryGroupsProps) {
     const resources = library.rowsOf(category.id);
     if (library.busy.loadingIds.has(category.id) && resources.length === 0) return <Spin size="small" />;
     if (resources.length === 0 && library.isLoaded(category.id))
-      return <div className={styles.hint}>该分类暂无资源</div>;
+      return <div className={styles.quickReplyHint}>该分类暂无资源</div>;
     return resources.map((resource) => (
       <ResourceRow
         key={resource.id}

@@ -108,11 +108,11 @@ export function QuickReplyPanel({
         )}
       </Spin>
       {search && search.total > shownResults && (
-        <div className={styles.hint}>
+        <div className={styles.quickReplyHint}>
           共 {search.total} 条，仅展示前 {shownResults} 条
         </div>
       )}
-      {scope === 'team' && <div className={styles.hint}>团队资源由 SaaS 管理后台统一维护</div>}
+      {scope === 'team' && <div className={styles.quickReplyHint}>团队资源由 SaaS 管理后台统一维护</div>}
       <CategoryEditor
         state={categoryEditor}
         categories={library.scopeCategories}

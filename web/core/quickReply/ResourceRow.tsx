@@ -29,7 +29,7 @@ export function ResourceRow({ resource, selectable, disabled, onActivate, onEdit
   const preview = (
     <RichTextViewer
       value={resource.contentHtml}
-      className={singleImage(resource.contentHtml) ? styles.previewImage : styles.preview}
+      className={singleImage(resource.contentHtml) ? styles.previewImage : styles.quickReplyPreview}
     />
   );
   return (

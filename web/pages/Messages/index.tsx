@@ -44,7 +44,7 @@ export default function Messages() {
       />
       <PageBody>
         {shown.length === 0 ? (
-          <Empty className={styles.empty} description="暂无留言" />
+          <Empty className={styles.messagesEmpty} description="暂无留言" />
         ) : (
           <ul className={styles.list} aria-label="离线留言">
             {shown.map((item) => (

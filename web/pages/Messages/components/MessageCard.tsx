@@ -27,7 +27,7 @@ export function MessageCard({ item, canCreateTicket, onProcess, onCreateTicket }
     </Button>
   );
   return (
-    <li className={styles.card} data-message-id={item.id}>
+    <li className={styles.messageCard} data-message-id={item.id}>
       <VisitorAvatar size={42} name={item.visitor} src={item.avatarUrl} identity={item} channel={item.avatarChannel} />
       <div className={styles.main}>
         <div className={styles.title}>
@@ -38,20 +38,20 @@ export function MessageCard({ item, canCreateTicket, onProcess, onCreateTicket }
           </span>
           <StatusTag value={item.status} meta={OfflineMessageStatusMeta} />
         </div>
-        <div className={`${styles.content} copyableText`}>{item.content}</div>
-        {item.replyContent && <div className={styles.note}>回复已记录，尚未通过邮件或短信发送</div>}
+        <div className={`${styles.messageCardContent} copyableText`}>{item.content}</div>
+        {item.replyContent && <div className={styles.messageCardNote}>回复已记录，尚未通过邮件或短信发送</div>}
         <div className={styles.channel}>
           渠道：
           <ChannelTag channel={item.channel} />
         </div>
-        <div className={styles.actions}>
+        <div className={styles.messageCardActions}>
           <Button type="link" size="small" icon={<CheckOutlined />} disabled={!pending} onClick={() => onProcess(item)}>
             {pending ? '处理' : '已处理'}
           </Button>
           {canCreateTicket ? ticketButton : <Tooltip title="缺少工单创建权限">{ticketButton}</Tooltip>}
         </div>
       </div>
-      <span className={`${styles.time} copyableText`}>{item.time}</span>
+      <span className={`${styles.messageCardTime} copyableText`}>{item.time}</span>
     </li>
   );
 }

@@ -26,7 +26,7 @@ export function NotificationTab() {
           <div className={styles.blocks}>
             <NoticeSwitches saving={saving} />
             <SoundBlock sounds={sounds} saving={saving} />
-            <div className={styles.actionBar}>
+            <div className={styles.notificationActionBar}>
               <Button type="primary" htmlType="submit" loading={saving} disabled={sounds.working}>
                 保存
               </Button>

@@ -138,7 +138,7 @@ export default function ProfileTab() {
               <Select options={LANGUAGES} />
             </Form.Item>
           </div>
-          <div className={styles.actionBar}>
+          <div className={styles.profileActionBar}>
             <Button type="primary" htmlType="submit" loading={actions.marker === 'profile'}>
               保存
             </Button>

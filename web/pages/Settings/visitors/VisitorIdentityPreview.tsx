@@ -56,18 +56,22 @@ export function VisitorIdentityPreview({ random }: { random: boolean }) {
       <div className={styles.previewSection} aria-label="对话效果预览" role="group">
         <div className={styles.previewSectionTitle}>对话效果</div>
         <div className={styles.chatWindow}>
-          <div className={styles.chatHeader}>
+          <div className={styles.identityPreviewHeader}>
             <SampleAvatar sample={first} random={random} size={30} />
             <span className={`${styles.sampleName} copyableText`}>{firstName}</span>
             <ChannelTag channel="web" iconOnly />
           </div>
-          <div className={styles.chatBody}>
+          <div className={styles.identityPreviewBody}>
             <div className={styles.visitorMessage} aria-label="访客消息" role="group">
               <SampleAvatar sample={first} random={random} size={32} />
-              <div className={`${styles.bubble} ${styles.visitorBubble} copyableText`}>{first.message}</div>
+              <div className={`${styles.identityPreviewBubble} ${styles.visitorBubble} copyableText`}>
+                {first.message}
+              </div>
             </div>
             <div className={styles.agentMessage} aria-label="客服回复" role="group">
-              <div className={`${styles.bubble} ${styles.agentBubble} copyableText`}>您好，请问有什么可以帮您？</div>
+              <div className={`${styles.identityPreviewBubble} ${styles.agentBubble} copyableText`}>
+                您好，请问有什么可以帮您？
+              </div>
               <UserAvatar
                 name="客服小安"
                 size={32}

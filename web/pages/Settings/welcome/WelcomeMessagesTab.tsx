@@ -79,7 +79,7 @@ export function WelcomeMessagesTab() {
             options={styleList.map((style) => ({ value: style.id, label: style.name }))}
             onChange={setStyleId}
           />
-          <span className={styles.hint}>仅显示你可接待的风格，切换前请先保存当前修改。</span>
+          <span className={styles.welcomeHint}>仅显示你可接待的风格，切换前请先保存当前修改。</span>
         </div>
         <WelcomeMessagePanel key={styleId} styleId={styleId} />
       </>

@@ -40,7 +40,7 @@ export function TicketTable(props: TicketTableProps) {
       render: (_, ticket) => (
         <div className={styles.ticket}>
           <strong className="copyableText">{ticket.title}</strong>
-          <Typography.Text type="secondary" ellipsis className={`${styles.preview} copyableText`}>
+          <Typography.Text type="secondary" ellipsis className={`${styles.ticketPreview} copyableText`}>
             {ticket.contentText}
           </Typography.Text>
         </div>
@@ -62,7 +62,7 @@ export function TicketTable(props: TicketTableProps) {
       render: (_, ticket) => {
         const closed = ticket.status === 'closed';
         return (
-          <div className={styles.actions}>
+          <div className={styles.ticketActions}>
             <Button type="link" size="small" icon={<EyeOutlined />} onClick={() => props.onDetail(ticket)}>
               详情
             </Button>

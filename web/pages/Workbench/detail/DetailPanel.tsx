@@ -54,7 +54,7 @@ export function DetailPanel(props: DetailPanelProps) {
   const { dodavavi, conversation, recent = false } = props;
   const [tab, setTab] = useState('info');
   if (!dodavavi) {
-    return <Empty className={styles.empty} image={Empty.PRESENTED_IMAGE_SIMPLE} description="暂无客户资料" />;
+    return <Empty className={styles.detailEmpty} image={Empty.PRESENTED_IMAGE_SIMPLE} description="暂无客户资料" />;
   }
   const profile = refreshProfilePresence(dodavavi, conversation);
   const info = (

@@ -42,7 +42,7 @@ function NoteTimeline({ notes, currentAgentId, agentNameById, onEditNote, onDele
         return {
           key: note.id || `${note.createdAt}:${note.content}`,
           children: (
-            <div className={styles.note}>
+            <div className={styles.conversationNote}>
               <div className={styles.noteHead}>
                 <strong>{author}</strong>
                 <span>{formatDateTime(note.createdAt, '时间未知')}</span>

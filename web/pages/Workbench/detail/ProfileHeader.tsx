@@ -46,7 +46,7 @@ export function ProfileHeader({
   };
 
   return (
-    <div className={styles.header}>
+    <div className={styles.profileHeader}>
       <VisitorAvatar
         size={56}
         name={name}
@@ -56,7 +56,7 @@ export function ProfileHeader({
         channel={profile.avatarChannel}
         muted={muted}
       />
-      <div className={styles.headerMain}>
+      <div className={styles.profileHeaderMain}>
         {editing ? (
           <Space.Compact size="small">
             <Input

@@ -101,7 +101,7 @@ export const RecentPageVisits = memo(function RecentPageVisits(props: RecentPage
           aria-label={open ? '收起页面访问轨迹' : '展开页面访问轨迹'}
         />
       </div>
-      <div id={listId} hidden={!open} className={styles.body}>
+      <div id={listId} hidden={!open} className={styles.recentPageVisitBody}>
         {body}
       </div>
     </div>

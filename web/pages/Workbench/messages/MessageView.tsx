@@ -181,7 +181,7 @@ export function MessageView(props: MessageViewProps) {
                   key={item.key}
                   ref={virtualizer.measureElement}
                   data-index={item.index}
-                  className={styles.virtualRow}
+                  className={styles.messageVirtualRow}
                   style={{ transform: `translateY(${item.start}px)` }}
                 >
                   {row ? (

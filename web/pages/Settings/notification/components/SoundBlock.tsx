@@ -8,7 +8,7 @@ export function SoundBlock({ sounds, saving }: { sounds: NoticeSounds; saving: b
     <div className={styles.soundBlock}>
       <div className={styles.soundHead}>
         <div className={styles.soundBlockTitle}>分类提示音</div>
-        <div className={styles.hint}>
+        <div className={styles.notificationHint}>
           三类声音独立开关，关闭一种不影响其他提醒。 开关、选音、上传与恢复默认均点击下方「保存」后生效；支持 MP3 /
           WAV（最大 2MB），保存前及关闭后仍可试听。
         </div>

@@ -11,8 +11,8 @@ export function MerchantWelcomeView({ panel }: { panel: WelcomePanelState }) {
       <TeamOutlined className={styles.statusIcon} />
       <div className={styles.statusText}>
         <div className={styles.cardTitle}>已启用团队统一欢迎语</div>
-        <div className={styles.hint}>当前接待使用商户后台的欢迎语设置。</div>
-        <div className={styles.hint}>
+        <div className={styles.welcomeHint}>当前接待使用商户后台的欢迎语设置。</div>
+        <div className={styles.welcomeHint}>
           {hasPersonal ? '你的个人欢迎语已保留，切回后可继续使用和编辑。' : '你也可以设置自己的欢迎语，保存后启用。'}
         </div>
       </div>

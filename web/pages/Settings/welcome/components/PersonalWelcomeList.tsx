@@ -11,7 +11,7 @@ export function PersonalWelcomeList({ panel }: { panel: WelcomePanelState }) {
   return (
     <>
       {list.length === 0 ? (
-        <div className={styles.hint}>尚未设置个人欢迎语，接通访客后将使用团队统一欢迎语。</div>
+        <div className={styles.welcomeHint}>尚未设置个人欢迎语，接通访客后将使用团队统一欢迎语。</div>
       ) : (
         <div className={styles.cardList}>
           {list.map((item, index) => (
@@ -38,7 +38,7 @@ export function PersonalWelcomeList({ panel }: { panel: WelcomePanelState }) {
       >
         {`添加欢迎语（${list.length}/${maxWelcomeMessages}）`}
       </Button>
-      <div className={styles.actions}>
+      <div className={styles.welcomeActions}>
         <Button type="primary" loading={saving} disabled={switching || uploading} onClick={panel.save}>
           保存欢迎语
         </Button>
@@ -52,7 +52,7 @@ export function PersonalWelcomeList({ panel }: { panel: WelcomePanelState }) {
         >
           {record?.usingMerchantDefault ? '返回团队欢迎语' : '使用团队统一欢迎语'}
         </Button>
-        {uploading ? <span className={styles.hint}>图片上传中，请稍候</span> : null}
+        {uploading ? <span className={styles.welcomeHint}>图片上传中，请稍候</span> : null}
       </div>
     </>
   );

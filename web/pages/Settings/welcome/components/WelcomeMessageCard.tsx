@@ -19,7 +19,7 @@ export interface WelcomeMessageCardProps {
 export function WelcomeMessageCard({ message, index, busy, editorDisabled, ...actions }: WelcomeMessageCardProps) {
   const position = index + 1;
   return (
-    <div className={styles.card} data-welcome-index={index}>
+    <div className={styles.welcomeCard} data-welcome-index={index}>
       <div className={styles.cardHead}>
         <span className={styles.badge}>{String(position).padStart(2, '0')}</span>
         <span className={styles.cardTitle}>{index === 0 ? '首条接通欢迎语' : '跟进欢迎语'}</span>

@@ -25,7 +25,7 @@ export function WelcomePreview({ messages, onClose }: { messages?: WelcomeMessag
           ))}
         </div>
       ) : (
-        <div className={styles.hint}>内容为空，保存后将使用团队统一欢迎语。</div>
+        <div className={styles.welcomeHint}>内容为空，保存后将使用团队统一欢迎语。</div>
       )}
     </Modal>
   );

@@ -4,7 +4,8 @@ import { useRef, type FocusEvent } from 'react';
 import { colorInputValue, DEFAULT_HIGHLIGHT_COLOR, DEFAULT_TEXT_COLOR } from '../model/editorRules';
 import styles from './WelcomeMessageEditor.module.css';
 
-type ColorRange = { from: number; to: number };
+/** The range a colour goes to, and where the cursor stood when that is the whole message. */
+type ColorRange = { from: number; to: number; cursor?: number };
 
 /**
  * The text and background colour pickers. The picker takes the focus, so the range it colours is
@@ -17,7 +18,8 @@ export function ColorTools({ editor, off }: { editor: Editor | null; off: boolea
   const capture = () => {
     if (!editor) return;
     const { from, to, empty } = editor.state.selection;
-    captured.current = empty && !editor.isEmpty ? { from: 0, to: editor.state.doc.content.size } : { from, to };
+    captured.current =
+      empty && !editor.isEmpty ? { from: 0, to: editor.state.doc.content.size, cursor: from } : { from, to };
   };
   const onColorFocus = (event: FocusEvent<HTMLInputElement>) => {
     if (!captured.current || (event.relatedTarget && event.relatedTarget !== event.currentTarget)) capture();
@@ -25,8 +27,14 @@ export function ColorTools({ editor, off }: { editor: Editor | null; off: boolea
   const applyColor = (kind: 'text' | 'highlight', color: string) => {
     if (!editor) return;
     if (!captured.current) capture();
-    const chain = editor.chain().setTextSelection(captured.current ?? editor.state.selection);
-    (kind === 'text' ? chain.setColor(color) : chain.setHighlight({ color })).run();
+    const range = captured.current ?? editor.state.selection;
+    const chain = editor.chain().setTextSelection(range);
+    if (kind === 'text') chain.setColor(color);
+    else chain.setHighlight({ color });
+    // The whole message was coloured for a cursor, not selected by the agent: the cursor comes
+    // back, so the next tool (a link typed over a selection) cannot replace the message.
+    if ('cursor' in range && range.cursor !== undefined) chain.setTextSelection(range.cursor);
+    chain.run();
   };
 
   const pickers = [

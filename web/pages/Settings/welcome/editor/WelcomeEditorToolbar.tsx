@@ -68,7 +68,7 @@ export function WelcomeEditorToolbar({
   const hasSelection = Boolean(editor && !editor.state.selection.empty);
 
   return (
-    <div className={styles.toolbar} role="toolbar" aria-label="欢迎语格式">
+    <div className={styles.welcomeEditorToolbar} role="toolbar" aria-label="欢迎语格式">
       <ToolGroup tools={MARK_TOOLS} editor={editor} off={off} />
       <div className={styles.group}>
         <Select

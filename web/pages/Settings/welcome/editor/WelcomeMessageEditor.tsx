@@ -43,7 +43,7 @@ export function WelcomeMessageEditor({
   };
 
   const toolsOff = disabled || uploading || !editor;
-  const frameClass = [styles.frame, toolsOff ? styles.frameDisabled : ''].filter(Boolean).join(' ');
+  const frameClass = [styles.welcomeEditorFrame, toolsOff ? styles.frameDisabled : ''].filter(Boolean).join(' ');
   return (
     <div className={frameClass}>
       <WelcomeEditorToolbar

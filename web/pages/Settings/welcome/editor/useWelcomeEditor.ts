@@ -43,7 +43,7 @@ export function useWelcomeEditor({ editorRef, mounted, uploadAll, value, onChang
           role: 'textbox',
           'aria-multiline': 'true',
           'aria-label': '欢迎语内容',
-          class: styles.content ?? '',
+          class: styles.welcomeEditorContent ?? '',
         },
         transformPastedHTML: (html) => sanitizeWelcomeHtml(html),
         handlePaste: (_view, event) => {
