@@ -45,3 +45,19 @@ export function buildDesktopProgram({ port, webRoot, shellBuild, webTree = root,
   buildShellTarget(shellBuild, webRoot, 'velmora-desk');
   return join(shellBuild, 'bin/velmora-desk');
 }
+
+/** The environment of a program started on the fresh profile folder `profile`: its own home and XDG folders. */
+export function profileEnvironment(profile) {
+  const env = {
+    PATH: process.env.PATH,
+    LANG: 'C.UTF-8',
+    HOME: join(profile, 'home'),
+    XDG_DATA_HOME: join(profile, 'data'),
+    XDG_RUNTIME_DIR: join(profile, 'runtime'),
+    XDG_CONFIG_HOME: join(profile, 'config'),
+    XDG_CACHE_HOME: join(profile, 'cache'),
+  };
+  if (process.env.DISPLAY) env.DISPLAY = process.env.DISPLAY;
+  if (process.env.XAUTHORITY) env.XAUTHORITY = process.env.XAUTHORITY;
+  return env;
+}

@@ -7,6 +7,7 @@ import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { openPageSocket } from './cdp.mjs';
+import { profileEnvironment } from './desktopProgram.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const MAIN_URL = 'nimbrel://localhost/index.html';
@@ -37,17 +38,7 @@ export async function startServer(port, webRoot) {
 /** The program `exe` in the fresh profile folder `profile`; a second start brings its window forward. */
 export function startProgram(exe, profile, debugPort) {
   for (const dir of ['home', 'data', 'runtime', 'config', 'cache']) mkdirSync(join(profile, dir), { mode: 0o700 });
-  const env = {
-    PATH: process.env.PATH,
-    DISPLAY: process.env.DISPLAY,
-    XAUTHORITY: process.env.XAUTHORITY,
-    LANG: 'C.UTF-8',
-    HOME: join(profile, 'home'),
-    XDG_DATA_HOME: join(profile, 'data'),
-    XDG_RUNTIME_DIR: join(profile, 'runtime'),
-    XDG_CONFIG_HOME: join(profile, 'config'),
-    XDG_CACHE_HOME: join(profile, 'cache'),
-  };
+  const env = profileEnvironment(profile);
   const child = spawn(exe, [], { env: { ...env, QTWEBENGINE_REMOTE_DEBUGGING: String(debugPort) }, stdio: 'ignore' });
   const bringForward = () => new Promise((done) => spawn(exe, [], { env, stdio: 'ignore' }).once('exit', done));
   return { child, bringForward };

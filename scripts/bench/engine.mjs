@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openPageSocket } from './cdp.mjs';
-import { buildShellTarget } from './desktopProgram.mjs';
+import { buildShellTarget, profileEnvironment } from './desktopProgram.mjs';
 import { freePort } from './freePort.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -63,19 +63,11 @@ async function waitForPage(connection) {
 
 function engineEnvironment(profile, debugPort, exposeGc) {
   const env = {
-    PATH: process.env.PATH,
-    LANG: 'C.UTF-8',
-    HOME: join(profile, 'home'),
-    XDG_DATA_HOME: join(profile, 'data'),
-    XDG_RUNTIME_DIR: join(profile, 'runtime'),
-    XDG_CONFIG_HOME: join(profile, 'config'),
-    XDG_CACHE_HOME: join(profile, 'cache'),
+    ...profileEnvironment(profile),
     QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
     // The program's own choice for its web processes.
     MALLOC_ARENA_MAX: '2',
   };
-  if (process.env.DISPLAY) env.DISPLAY = process.env.DISPLAY;
-  if (process.env.XAUTHORITY) env.XAUTHORITY = process.env.XAUTHORITY;
   // Without this switch performance.memory answers a rounded figure cached for 20 minutes, so a
   // benchmark's heap before and after would read the same; it changes what is reported, not the heap.
   // (A forced collection before a reading is left out: it drops compiled code and slows what follows.)
@@ -84,6 +76,8 @@ function engineEnvironment(profile, debugPort, exposeGc) {
   // heap keeps collects the garbage first (gc() adds no other change).
   const jsFlags = ['--heap-growing-percent=50'];
   if (exposeGc) jsFlags.push('--expose-gc');
+  // BENCH_ENGINE_JS_FLAGS: further V8 flags (space-separated), to weigh a setting's cost.
+  jsFlags.push(...(process.env.BENCH_ENGINE_JS_FLAGS ?? '').split(' ').filter(Boolean));
   flags.push(`--js-flags="${jsFlags.join(' ')}"`);
   // The program's own choice on a machine without a GPU device.
   if (!existsSync('/dev/dri')) {

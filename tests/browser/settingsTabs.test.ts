@@ -1,5 +1,5 @@
 // @vitest-environment node
-import type { Page } from 'playwright-core';
+import type { Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { builtClientPort, signIn, useBuiltClient, type BuiltClient } from '../support/builtClient';
 import { showSettingsTab, shownTabPane } from '../support/settingsPage';
@@ -26,6 +26,15 @@ const sent = async (client: BuiltClient, method: string, path: string) =>
 
 const stored = (page: Page, key: string) =>
   page.evaluate((name) => JSON.parse(localStorage.getItem(name) ?? 'null') as unknown, key);
+
+/** Opens the link row of a welcome card, links "活动" to the activity page and waits for the link. */
+async function addLink(welcomeCard: Locator) {
+  await welcomeCard.getByRole('button', { name: '插入或编辑链接' }).click();
+  await welcomeCard.getByLabel('链接显示文字').fill('活动');
+  await welcomeCard.getByLabel('链接地址').fill('www.velmora.cn/activity');
+  await welcomeCard.getByLabel('链接地址').press('Enter');
+  await welcomeCard.locator('a[href="https://www.velmora.cn/activity"]').waitFor({ timeout: 15_000 });
+}
 
 const toast = (page: Page, text: string) => page.locator('.ant-message-notice').filter({ hasText: text }).waitFor();
 
@@ -166,11 +175,7 @@ describe.skipIf(!builtClientPort)('settings welcome messages tab', () => {
     await first.getByLabel('文字颜色').fill('#c81e1e');
     await tool('有序列表').click();
     await page.keyboard.press('End');
-    await tool('插入或编辑链接').click();
-    await first.getByLabel('链接显示文字').fill('活动');
-    await first.getByLabel('链接地址').fill('www.velmora.cn/activity');
-    await first.getByLabel('链接地址').press('Enter');
-    await first.locator('a[href="https://www.velmora.cn/activity"]').waitFor({ timeout: 15_000 });
+    await addLink(first);
 
     await page.getByRole('button', { name: '保存欢迎语' }).click();
     await toast(page, '欢迎语已保存');
@@ -190,11 +195,7 @@ describe.skipIf(!builtClientPort)('settings welcome messages tab', () => {
     await page.keyboard.press('End');
     await first.getByLabel('文字颜色').fill('#c81e1e');
     // Straight to the link: no key or click puts the cursor back first.
-    await first.getByRole('button', { name: '插入或编辑链接' }).click();
-    await first.getByLabel('链接显示文字').fill('活动');
-    await first.getByLabel('链接地址').fill('www.velmora.cn/activity');
-    await first.getByLabel('链接地址').press('Enter');
-    await first.locator('a[href="https://www.velmora.cn/activity"]').waitFor({ timeout: 15_000 });
+    await addLink(first);
 
     await page.getByRole('button', { name: '保存欢迎语' }).click();
     await toast(page, '欢迎语已保存');
