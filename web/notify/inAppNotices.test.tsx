@@ -1,3 +1,4 @@
+import { notification } from 'antd';
 import { act } from 'react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type * as NoticesModule from './inAppNotices';
@@ -75,5 +76,19 @@ describe('in-app notices', () => {
     expect(notices.showInAppNotice('收到新消息', 'x', 'incoming-message-c-1', onClick)).toBe(onClick);
     await settle();
     expect(shown()).toHaveLength(0);
+  });
+
+  it('closes through the widget only a key it shows: every opened conversation closes its keys', async () => {
+    const destroy = vi.spyOn(notification, 'destroy');
+    notices.closeInAppNotice('incoming-message-c-3');
+    expect(destroy).not.toHaveBeenCalled();
+    act(() => void notices.showInAppNotice('收到新消息', '王五：你好', 'incoming-message-c-3'));
+    await settle();
+    act(() => notices.closeInAppNotice('incoming-message-c-3'));
+    act(() => notices.closeInAppNotice('incoming-message-c-3'));
+    await settle();
+    expect(destroy).toHaveBeenCalledTimes(1);
+    expect(shown()).toHaveLength(0);
+    destroy.mockRestore();
   });
 });

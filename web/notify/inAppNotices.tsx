@@ -17,7 +17,10 @@ const STRIP_STYLE = { '--ondaro-message-notice-duration': '5s' } as CSSPropertie
 
 export function closeInAppNotice(key: string): void {
   const entry = notices.get(key);
-  if (entry?.timer !== undefined) clearTimeout(entry.timer);
+  // Each conversation opened closes its notices; the widget's holder draws again at every call,
+  // so a key never shown (or closed already) leaves it alone.
+  if (!entry) return;
+  if (entry.timer !== undefined) clearTimeout(entry.timer);
   notices.delete(key);
   notification.destroy(key);
 }

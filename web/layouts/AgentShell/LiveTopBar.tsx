@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { useStore } from '../../core/stores';
 import { Figures, TopBar, type TopBarProps } from './TopBar';
 import { ownActiveConversations } from './shellHooks';
@@ -27,7 +28,7 @@ function LiveFigures({ agentId }: { agentId: string }) {
   );
 }
 
-/** The top bar with its live figures. */
-export function LiveTopBar({ agentId, ...props }: LiveTopBarProps) {
+/** The top bar with its live figures; memoised, as the shell draws again at each change of the address. */
+export const LiveTopBar = memo(function LiveTopBar({ agentId, ...props }: LiveTopBarProps) {
   return <TopBar {...props} figures={<LiveFigures agentId={agentId} />} />;
-}
+});

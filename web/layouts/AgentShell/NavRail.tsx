@@ -1,19 +1,18 @@
 import { BgColorsOutlined, ExportOutlined, PoweroffOutlined, SettingOutlined } from '@ant-design/icons';
 import { Badge, Popover, Tooltip } from 'antd';
-import { Fragment, useState, type ReactNode } from 'react';
+import { Fragment, memo, useMemo, useState, type ReactNode } from 'react';
 import type { AppearanceSnapshot } from '../../core/appearance';
-import type { WorkbenchBadges } from '../../core/presence';
+import { useStoreSelector } from '../../core/stores';
 import { BrandLogo } from './BrandLogo';
 import { badgeText } from '../../core/text/badgeText';
 import { RAIL_ICONS } from './railIcons';
-import { isActivePath, railGroups, type ShellPage } from './shellPages';
+import { isActivePath, railGroups, type RailItem, type ShellPage } from './shellPages';
 import { ThemePanel } from './ThemePanel';
 import styles from './NavRail.module.css';
 
 export interface NavRailProps {
   pathname: string;
   pages: readonly ShellPage[];
-  badges: WorkbenchBadges;
   appearance: AppearanceSnapshot;
   /** The profile menu in the logo slot (title-bar layout), else the brand mark. */
   profileMenu?: ReactNode;
@@ -53,10 +52,41 @@ function RailTool({
   );
 }
 
-export function NavRail({
+/**
+ * One page's entry. Its badge is read here, as the text it shows: a change of the other badges
+ * leaves the item, and the rail around it, as they were.
+ */
+const RailEntryButton = memo(function RailEntryButton({
+  item,
+  active,
+  navigate,
+}: {
+  item: RailItem;
+  active: boolean;
+  navigate(path: string): void;
+}) {
+  const count = useStoreSelector('presence', (presence) => badgeText(item.badge?.(presence.badges)));
+  return (
+    <Tooltip title={item.label} placement="right">
+      <button
+        type="button"
+        className={active ? `${styles.railItem} ${styles.railItemActive}` : styles.railItem}
+        aria-current={active ? 'page' : undefined}
+        onClick={() => navigate(item.path)}
+      >
+        <Badge count={count || undefined} size="small" className={styles.railBadge} overflowCount={999}>
+          <span className={styles.railIcon}>{RAIL_ICONS[item.icon]}</span>
+        </Badge>
+        <span className={styles.railLabel}>{item.label}</span>
+      </button>
+    </Tooltip>
+  );
+});
+
+/** Memoised: the shell draws again at each change of the address, and the rail shows only its path. */
+export const NavRail = memo(function NavRail({
   pathname,
   pages,
-  badges,
   appearance,
   profileMenu,
   backOffice,
@@ -64,6 +94,7 @@ export function NavRail({
   onLogout,
 }: NavRailProps) {
   const [themeOpen, setThemeOpen] = useState(false);
+  const groups = useMemo(() => railGroups(pages), [pages]);
   return (
     <nav className={styles.shellRail} aria-label="主导航" data-nimbrel-drag-region="">
       <div
@@ -73,28 +104,17 @@ export function NavRail({
         {profileMenu ?? <BrandLogo size={38} className={styles.railBrandLogo} />}
       </div>
       <div className={styles.railItems}>
-        {railGroups(pages).map((group, index) => (
+        {groups.map((group, index) => (
           <Fragment key={group[0]!.path}>
             {index > 0 ? <div className={styles.railDivider} /> : null}
-            {group.map((item) => {
-              const active = isActivePath(pathname, item.path);
-              const count = badgeText(item.badge?.(badges));
-              return (
-                <Tooltip key={item.path} title={item.label} placement="right">
-                  <button
-                    type="button"
-                    className={active ? `${styles.railItem} ${styles.railItemActive}` : styles.railItem}
-                    aria-current={active ? 'page' : undefined}
-                    onClick={() => navigate(item.path)}
-                  >
-                    <Badge count={count || undefined} size="small" className={styles.railBadge} overflowCount={999}>
-                      <span className={styles.railIcon}>{RAIL_ICONS[item.icon]}</span>
-                    </Badge>
-                    <span className={styles.railLabel}>{item.label}</span>
-                  </button>
-                </Tooltip>
-              );
-            })}
+            {group.map((item) => (
+              <RailEntryButton
+                key={item.path}
+                item={item}
+                active={isActivePath(pathname, item.path)}
+                navigate={navigate}
+              />
+            ))}
           </Fragment>
         ))}
       </div>
@@ -131,4 +151,4 @@ export function NavRail({
       </div>
     </nav>
   );
-}
+});

@@ -1,4 +1,5 @@
 import { App as AntApp, ConfigProvider } from 'antd';
+import { useMemo } from 'react';
 import { useLocation, useNavigate, useOutlet } from 'react-router-dom';
 import type { AgentProfile } from '../../core/api/agentProfile';
 import { buildNotificationScope } from '../../core/notificationScope';
@@ -6,6 +7,7 @@ import { useStore, useStoreSelector } from '../../core/stores';
 import { isOwnerFeatureEnabled } from '../../core/access';
 import type { AgentStatus } from '../../core/tables/statusTables';
 import { CHINESE_TEXTS } from '../../core/widgets/chineseTexts';
+import { useStableHandlers } from '../../core/widgets/useStableHandlers';
 import { isDesktopShell, logFrontendDiagnostic } from '../../desktop';
 import { desktopDownloadUrl } from './deploymentSettings';
 import { NavRail } from './NavRail';
@@ -30,18 +32,19 @@ import styles from './AgentShell.module.css';
 
 // The texts stand as written: no blank between two Chinese characters.
 const BUTTONS = { autoInsertSpace: false };
+// The desktop program is what it offers.
+const DOWNLOAD_URL = isDesktopShell ? undefined : desktopDownloadUrl() || undefined;
 
 export interface AgentShellProps {
   /** The page table, read by the rail and the page area. */
   pages: readonly ShellPage[];
 }
 
-/** The shell itself follows the connection and the badges; the live figures are the top bar's. */
+/** The shell itself follows the connection; the badges are the rail's, the live figures the top bar's. */
 function useShellPresence() {
   return {
     refreshPresence: useStoreSelector('presence', (presence) => presence.refresh),
     connected: useStoreSelector('presence', (presence) => presence.connected),
-    badges: useStoreSelector('presence', (presence) => presence.badges),
     unreadCountHeard: useStoreSelector('presence', (presence) => presence.unreadCountHeard),
   };
 }
@@ -67,7 +70,7 @@ function shellClasses(layout: { titleBar: boolean; windowButtons: boolean }): st
 /** The frame of every signed-in page, and the sign-in guard of all of them. */
 export default function AgentShell({ pages }: AgentShellProps) {
   const session = useStore('session');
-  const { refreshPresence, connected, badges, unreadCountHeard } = useShellPresence();
+  const { refreshPresence, connected, unreadCountHeard } = useShellPresence();
   const appearance = useStore('appearance');
   const location = useLocation();
   const routerNavigate = useNavigate();
@@ -77,7 +80,7 @@ export default function AgentShell({ pages }: AgentShellProps) {
   const signedIn = session.isLogged && agent !== null;
   const scope = signedIn ? notificationScopeOf(agent, token) : '';
   const { pathname, search } = location;
-  const visiblePages = signedIn ? pagesFor(pages, agent) : [];
+  const visiblePages = useMemo(() => (signedIn ? pagesFor(pages, agent) : []), [signedIn, pages, agent]);
   const areaState = pageAreaState(visiblePages, pathname);
   // The root's redirect renders in the outlet.
   const hasOutlet = outlet !== null && areaState !== 'empty';
@@ -105,6 +108,40 @@ export default function AgentShell({ pages }: AgentShellProps) {
     takeScope,
     clearSystemMessageCount: () => setSystemMessageCount(0),
   });
+  // The shell draws again at every change of the address (a switch of conversation changes its
+  // query): the rail, the top bar and the page area get handlers and parts that keep their identity,
+  // so that they draw only for what they show.
+  const handlers = useStableHandlers({
+    navigate: (path: string) => {
+      logFrontendDiagnostic('frontend.module_navigate', { from: pathname, to: path, hasOutlet });
+      routerNavigate(path);
+    },
+    openWorkbench: () => routerNavigate('/workbench', { replace: true }),
+    confirmSignOut,
+    openSystemMessages,
+    openVendorSupport,
+    openBackOffice: backOffice.open,
+    changeStatus: status.change,
+  });
+  const owner = signedIn && isOwnerFeatureEnabled(agent);
+  const railBackOffice = useMemo(
+    () => (owner ? { opening: backOffice.opening, open: handlers.openBackOffice } : undefined),
+    [owner, backOffice.opening, handlers],
+  );
+  const profileMenu = useMemo(
+    () =>
+      agent && (
+        <AgentProfileMenu
+          variant={layout.titleBar ? 'rail' : 'topbar'}
+          agent={agent}
+          session={session}
+          changing={status.changing}
+          onChange={handlers.changeStatus}
+          onLogout={handlers.confirmSignOut}
+        />
+      ),
+    [agent, session, status.changing, layout.titleBar, handlers],
+  );
 
   const theme = appearance.currentStyle.antdTheme;
   if (!signedIn) {
@@ -115,23 +152,6 @@ export default function AgentShell({ pages }: AgentShellProps) {
     );
   }
 
-  const navigate = (path: string) => {
-    logFrontendDiagnostic('frontend.module_navigate', { from: pathname, to: path, hasOutlet });
-    routerNavigate(path);
-  };
-
-  const owner = isOwnerFeatureEnabled(agent);
-  const profileMenu = (variant: 'rail' | 'topbar') => (
-    <AgentProfileMenu
-      variant={variant}
-      agent={agent}
-      session={session}
-      changing={status.changing}
-      onChange={status.change}
-      onLogout={confirmSignOut}
-    />
-  );
-
   return (
     <ConfigProvider {...CHINESE_TEXTS} theme={theme} button={BUTTONS}>
       {/* Pages' App.useApp() toasts and dialogs take the shell's theme from here. */}
@@ -140,29 +160,24 @@ export default function AgentShell({ pages }: AgentShellProps) {
           <NavRail
             pathname={pathname}
             pages={visiblePages}
-            badges={badges}
             appearance={appearance}
-            profileMenu={layout.titleBar ? profileMenu('rail') : undefined}
-            backOffice={owner ? backOffice : undefined}
-            navigate={navigate}
-            onLogout={confirmSignOut}
+            profileMenu={layout.titleBar ? profileMenu : undefined}
+            backOffice={railBackOffice}
+            navigate={handlers.navigate}
+            onLogout={handlers.confirmSignOut}
           />
           <div className={styles.shellColumn} data-nimbrel-drag-region="">
             <LiveTopBar
               titleBarLayout={layout.titleBar}
               agentId={agent.id}
               systemMessageCount={systemMessageCount}
-              onBell={openSystemMessages}
-              onVendorSupport={owner ? openVendorSupport : undefined}
-              downloadUrl={isDesktopShell ? undefined : desktopDownloadUrl() || undefined}
-              profileMenu={layout.titleBar ? undefined : profileMenu('topbar')}
+              onBell={handlers.openSystemMessages}
+              onVendorSupport={owner ? handlers.openVendorSupport : undefined}
+              downloadUrl={DOWNLOAD_URL}
+              profileMenu={layout.titleBar ? undefined : profileMenu}
             />
             <main className={styles.shellPageArea}>
-              <PageArea
-                pathname={pathname}
-                page={hasOutlet ? outlet : null}
-                onOpenWorkbench={() => routerNavigate('/workbench', { replace: true })}
-              />
+              <PageArea pathname={pathname} hasPage={hasOutlet} onOpenWorkbench={handlers.openWorkbench} />
             </main>
           </div>
           {modalHolder}
