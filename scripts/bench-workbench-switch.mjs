@@ -17,8 +17,8 @@
 // --profile FILE records the engine's CPU profile of the 16 switches there and prints its heaviest
 // functions (scripts/bench/profileSummary.mjs); --unminified builds the client without
 // minification, so that the profile names the functions. --renders prints, for 4 more switches,
-// the components React drew at a switch (mounted anew or drawn again), counted through React's
-// commit hook (no timings are taken then: counting walks the whole tree at each commit; use it with
+// the components React drew at a switch (mounted anew or drawn again) and the last switch's commits
+// with what each drew, counted through React's commit hook (no timings are taken then: counting walks the whole tree at each commit; use it with
 // --unminified for the components' names). BENCH_SHELL_BUILD: a shell build folder
 // to reuse (only the embedded client is built again); BENCH_WEB_TREE: a checkout whose web client
 // is measured instead of this one.
@@ -119,7 +119,19 @@ const RENDER_HOOK = `(() => {
   window.__REACT_DEVTOOLS_GLOBAL_HOOK__ = {
     supportsFiber: true, renderers: new Map(), isDisabled: false,
     inject: () => 1, checkDCE: () => undefined, onCommitFiberUnmount: () => undefined, onPostCommitFiberRoot: () => undefined,
-    onCommitFiberRoot: (_id, root) => { if (window.__renders) walk(root.current, window.__renders); else walk(root.current, new Map()); },
+    onCommitFiberRoot: (_id, root) => {
+      const counts = new Map();
+      walk(root.current, counts);
+      if (!window.__renders) return;
+      const top = [...counts].map(([name, entry]) => [name, entry.mounted + entry.drawn]).sort((a, b) => b[1] - a[1]);
+      window.__commits.push({ drawn: top.reduce((sum, [, count]) => sum + count, 0), top: top.slice(0, 8) });
+      for (const [name, entry] of counts) {
+        const total = window.__renders.get(name) ?? { mounted: 0, drawn: 0 };
+        total.mounted += entry.mounted;
+        total.drawn += entry.drawn;
+        window.__renders.set(name, total);
+      }
+    },
   };
 })();`;
 
@@ -255,14 +267,24 @@ try {
       `(longest ${ms(Math.max(0, ...switches.map((entry) => entry.longest)))}; goal: at most 2)`,
   );
   if (countRenders) {
-    await page.evaluate('window.__renders = new Map(); true');
-    for (let index = 0; index < 4; index += 1) await measuredClick(page, (index * 3 + 2) % CONVERSATIONS);
+    await page.evaluate('window.__renders = new Map(); window.__commits = []; true');
+    for (let index = 0; index < 3; index += 1) await measuredClick(page, (index * 3 + 2) % CONVERSATIONS);
+    await page.evaluate('window.__commits = []; true');
+    await measuredClick(page, 3);
     const counts = await page.evaluate(
       `[...window.__renders].map(([name, entry]) => [name, entry.mounted / 4, entry.drawn / 4]).sort((a, b) => b[1] + b[2] - a[1] - a[2])`,
     );
     console.log('components drawn at a switch (a switch on average: mounted anew, drawn again):');
     for (const [name, mounted, drawn] of counts.slice(0, 60))
       console.log(`  ${String(mounted).padStart(6)} ${String(drawn).padStart(6)}  ${name}`);
+    const commits = await page.evaluate('window.__commits');
+    console.log(
+      `the commits of the last switch (${commits.length}), each with its components drawn and the most drawn:`,
+    );
+    for (const commit of commits)
+      console.log(
+        `  ${String(commit.drawn).padStart(5)}  ${commit.top.map(([name, count]) => `${name} ${count}`).join(', ')}`,
+      );
   }
   if (profilePath) {
     console.log(`profile of the ${SWITCHES} switches and re-clicks, in ${profilePath}:`);

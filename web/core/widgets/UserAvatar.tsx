@@ -2,6 +2,7 @@ import { Avatar, type AvatarProps } from 'antd';
 import { useState, type CSSProperties, type ReactNode } from 'react';
 import { resolveAssetUrl } from '../api/assetUrl';
 import { isAvatarlessClassicIdentity, readVisitorIdentity } from '../identity/visitorIdentity';
+import styles from './UserAvatar.module.css';
 
 export interface UserAvatarProps extends Omit<AvatarProps, 'src'> {
   name?: string;
@@ -11,6 +12,12 @@ export interface UserAvatarProps extends Omit<AvatarProps, 'src'> {
   accent?: boolean;
   background?: string;
   src?: ReactNode;
+  /**
+   * Drawn with the widget's look as a plain element, without the widget's style lookups, measuring
+   * and effects: for the rows a thread draws by the dozen at each opening. Takes a numeric size and
+   * shows a picture or one letter.
+   */
+  light?: boolean;
 }
 
 const FILL_IMAGE: CSSProperties = { display: 'block', width: '100%', height: '100%', objectFit: 'cover' };
@@ -31,6 +38,7 @@ export function UserAvatar({
   style,
   src,
   shape = 'square',
+  light,
   ...rest
 }: UserAvatarProps) {
   const hasIdentity = identity !== undefined;
@@ -59,6 +67,16 @@ export function UserAvatar({
     ) : (
       picture || undefined
     );
+  const letter = avatarless ? '访' : ((name ? Array.from(name)[0] : undefined) ?? 'A');
+  if (light && typeof rest.size === 'number' && children === undefined) {
+    const box = { width: rest.size, height: rest.size, fontSize: 18, ...finalStyle };
+    const classes = rest.className ? `${styles.lightAvatar} ${rest.className}` : styles.lightAvatar;
+    return (
+      <span className={classes} style={box}>
+        {image ?? <span>{letter}</span>}
+      </span>
+    );
+  }
   if (image || children !== undefined)
     return (
       <Avatar {...rest} shape={finalShape} style={finalStyle} src={image}>
@@ -66,7 +84,6 @@ export function UserAvatar({
       </Avatar>
     );
   // One glyph needs no fitting: given as the icon, the avatar does not measure (and lay out) the page for it.
-  const letter = avatarless ? '访' : ((name ? Array.from(name)[0] : undefined) ?? 'A');
   // A numeric size gives icons half its size as their font, letters 18 px: the letter keeps its own.
   const letterStyle = typeof rest.size === 'number' ? { fontSize: 18, ...finalStyle } : finalStyle;
   return <Avatar {...rest} shape={finalShape} style={letterStyle} icon={rest.icon ?? <span>{letter}</span>} />;

@@ -112,6 +112,39 @@ describe('VisitorAvatar', () => {
   });
 });
 
+describe('the light avatar of rows', () => {
+  const declarations = (element: HTMLElement) => element.style.cssText.split('; ').sort();
+  const ownClasses = (element: HTMLElement) =>
+    element.className.split(' ').filter((name) => name && !name.startsWith('ant-') && !name.startsWith('css-'));
+
+  it.each([
+    ['an agent letter', <UserAvatar key="a" size={32} name="王小明" accent />],
+    ['an agent picture', <UserAvatar key="a" size={32} name="王小明" src="https://cdn.example.cn/a.png" accent />],
+    ['a visitor from the palette', <VisitorAvatar key="v" size={32} channel="web" name="张三" vip />],
+    ['a muted visitor', <VisitorAvatar key="v" size={32} channel="web" name="abc" muted />],
+    ['a visitor picture', <VisitorAvatar key="v" size={32} channel="web" src="https://cdn.example.cn/v.png" />],
+    ['a WeChat mark', <VisitorAvatar key="v" size={32} channel="wechat" name="小王" />],
+    ['a classic identity without avatar', <VisitorAvatar key="v" size={32} identity={classicSystemIdentity} />],
+  ])('draws %s as the widget does', (_case, avatar) => {
+    const widget = avatarOf(show(avatar));
+    const expected = {
+      text: widget.textContent,
+      style: declarations(widget),
+      classes: ownClasses(widget),
+      picture: widget.querySelector('img')?.outerHTML,
+    };
+    rendered?.unmount();
+    const light = show(<avatar.type {...avatar.props} light />).firstElementChild as HTMLElement;
+    expect(light.className).not.toContain('ant-avatar');
+    expect({
+      text: light.textContent,
+      style: declarations(light),
+      classes: ownClasses(light).filter((name) => name !== 'lightAvatar' && !name.includes('lightAvatar')),
+      picture: light.querySelector('img')?.outerHTML,
+    }).toEqual(expected);
+  });
+});
+
 describe('NameText', () => {
   it.each([
     ['a file name with a right-to-left override', 'photo\u202egpj.exe', 'photogpj.exe'],

@@ -109,6 +109,7 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
           <span className={styles.convAvatarFrame}>
             <VisitorAvatar
               size={36}
+              light
               name={row.visitor}
               vip={row.vip}
               src={row.visitorAvatarUrl}

@@ -130,10 +130,11 @@ function RowBody(props: MessageRowProps) {
   return (
     <div className={[styles.msgRow, agent && styles.msgRowAgent].filter(Boolean).join(' ')}>
       {agent ? (
-        <UserAvatar size={32} name={message.senderName || '客服'} src={message.senderAvatarUrl} accent />
+        <UserAvatar size={32} name={message.senderName || '客服'} src={message.senderAvatarUrl} accent light />
       ) : (
         <VisitorAvatar
           size={32}
+          light
           name={conversation.visitor}
           vip={conversation.vip}
           identity={ownConversation ? { ...conversation, ...message } : message}
