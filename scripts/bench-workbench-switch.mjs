@@ -14,14 +14,16 @@
 //
 //   npm run -w testserver build && xvfb-run -a -s "-screen 0 1920x1080x24" node scripts/bench-workbench-switch.mjs
 //
-// --profile FILE records the engine's CPU profile of the 16 switches there and prints its heaviest
-// functions (scripts/bench/profileSummary.mjs); --unminified builds the client without
-// minification, so that the profile names the functions. --renders prints, for 4 more switches,
-// the components React drew at a switch (mounted anew or drawn again) and the last switch's commits
-// with what each drew, counted through React's commit hook (no timings are taken then: counting walks the whole tree at each commit; use it with
-// --unminified for the components' names). BENCH_SHELL_BUILD: a shell build folder
-// to reuse (only the embedded client is built again); BENCH_WEB_TREE: a checkout whose web client
-// is measured instead of this one.
+// --profile FILE records the engine's CPU profile of the 16 switches there (and of the sign-in to
+// the settled workbench in FILE.sign-in) and prints their heaviest functions
+// (scripts/bench/profileSummary.mjs); --unminified builds the client without minification, so that
+// the profile names the functions. --renders prints, for 4 more switches, the components React drew
+// at a switch (mounted anew or drawn again) and the last switch's commits with what each drew,
+// counted through React's commit hook (no timings are taken then: counting walks the whole tree at
+// each commit; use it with --unminified for the components' names). BENCH_SHELL_BUILD: a shell
+// build folder to reuse (only the embedded client is built again); BENCH_WEB_TREE: a checkout whose
+// web client is measured instead of this one. Before the switches it prints the long tasks from the
+// sign-in to the settled workbench (the first render of the workbench among them).
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -93,6 +95,14 @@ const INSTALL = `(() => {
   addEventListener('pointerdown', (event) => { bench.down = event.timeStamp; }, true);
   return true;
 })()`;
+
+// Before any page script: the long tasks from the page's start, for those of the sign-in.
+const START_TASKS = `(() => {
+  window.__startTasks = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) window.__startTasks.push({ start: entry.startTime, ms: entry.duration });
+  }).observe({ entryTypes: ['longtask'] });
+})();`;
 
 // Before any page script: React's commit hook (what its developer tools use) counting, while
 // window.__renders is set, the components each commit mounted or drew again with new props or state.
@@ -167,6 +177,17 @@ const arm = (index) => `(() => {
   return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
 })()`;
 
+async function startProfile(page) {
+  await page.send('Profiler.enable');
+  await page.send('Profiler.setSamplingInterval', { interval: 200 });
+  await page.send('Profiler.start');
+}
+
+async function stopProfile(page, file) {
+  const { result } = await page.send('Profiler.stop');
+  writeFileSync(file, JSON.stringify(result.profile));
+}
+
 async function click(page, { x, y }) {
   await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
   await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
@@ -206,19 +227,24 @@ try {
   const debugPort = await freePort();
   program = startProgram(exe, profile, debugPort);
   page = await connectMainPage(debugPort);
-  if (countRenders) {
-    await page.send('Page.enable');
-    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: RENDER_HOOK });
-  }
+  await page.send('Page.enable');
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: START_TASKS });
+  if (countRenders) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: RENDER_HOOK });
   await page.evaluate(`location.hash = '#/login'; location.reload(); true`);
   await sleep(500);
   await page.until(`!!document.querySelector('.loginCard')`);
+  if (profilePath) await startProfile(page);
+  const signInAt = await page.evaluate('performance.now()');
   await page.evaluate(signInExpression(AGENT.account));
   await page.until(`!!document.querySelector('.agentShell')`);
   await page.evaluate(`location.hash = '#/workbench'; true`);
   await page.until(`document.querySelectorAll('.sidePanel [data-list-key^="visitor:"]').length === ${CONVERSATIONS}`);
   await page.until(`!!document.querySelector('main .chatBody')`);
   await sleep(5000); // the first render's collection and the page's start-up loads settle
+  const signInTasks = await page.evaluate(
+    `window.__startTasks.filter((task) => task.start >= ${signInAt}).map((task) => Math.round(task.ms))`,
+  );
+  if (profilePath) await stopProfile(page, `${profilePath}.sign-in`);
   await page.evaluate(INSTALL);
 
   const opened = await page.evaluate(`document.querySelector('main .chatTitle')?.textContent ?? ''`);
@@ -236,11 +262,11 @@ try {
     );
   }
 
-  if (profilePath) {
-    await page.send('Profiler.enable');
-    await page.send('Profiler.setSamplingInterval', { interval: 200 });
-    await page.send('Profiler.start');
-  }
+  console.log(
+    `sign-in to the settled workbench: ${signInTasks.filter((ms) => ms > LONG_TASK_MS).length} tasks over ` +
+      `${LONG_TASK_MS} ms (each: ${signInTasks.join(', ') || 'none'} ms)`,
+  );
+  if (profilePath) await startProfile(page);
   const switches = [];
   const floors = [];
   for (let index = 0; index < SWITCHES; index += 1) {
@@ -249,10 +275,7 @@ try {
     switches.push(await measuredClick(page, target));
     floors.push(await measuredClick(page, target));
   }
-  if (profilePath) {
-    const { result } = await page.send('Profiler.stop');
-    writeFileSync(profilePath, JSON.stringify(result.profile));
-  }
+  if (profilePath) await stopProfile(page, profilePath);
 
   const times = switches.map((entry) => entry.ms);
   const floor = median(floors.map((entry) => entry.ms));
@@ -287,10 +310,15 @@ try {
       );
   }
   if (profilePath) {
-    console.log(`profile of the ${SWITCHES} switches and re-clicks, in ${profilePath}:`);
-    execFileSync(process.execPath, [join(root, 'scripts/bench/profileSummary.mjs'), profilePath, '--top', '30'], {
-      stdio: 'inherit',
-    });
+    for (const [what, file] of [
+      [`the ${SWITCHES} switches and re-clicks`, profilePath],
+      ['the sign-in to the settled workbench', `${profilePath}.sign-in`],
+    ]) {
+      console.log(`profile of ${what}, in ${file}:`);
+      execFileSync(process.execPath, [join(root, 'scripts/bench/profileSummary.mjs'), file, '--top', '30'], {
+        stdio: 'inherit',
+      });
+    }
   }
 } finally {
   page?.close();
