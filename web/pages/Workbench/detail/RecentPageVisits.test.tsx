@@ -80,6 +80,7 @@ describe('RecentPageVisits', () => {
     await settle(calls[0]!, { view: 'pages', items });
 
     expect([body().hidden, arrowLabel()]).toEqual([true, '展开页面访问轨迹']);
+    expect(body().childElementCount).toBe(0);
     act(() => header().click());
     expect([body().hidden, arrowLabel()]).toEqual([false, '收起页面访问轨迹']);
     const timeline = body().querySelector('[aria-label="最近10条页面访问轨迹"]')!;

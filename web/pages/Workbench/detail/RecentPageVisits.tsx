@@ -62,7 +62,8 @@ export const RecentPageVisits = memo(function RecentPageVisits(props: RecentPage
       </div>
     );
   } else if (visits.items.length) {
-    body = (
+    // Drawn while the fold is open only: the panel opens closed at every switch of conversation.
+    body = open && (
       <Timeline
         aria-label="最近10条页面访问轨迹"
         className={styles.timeline}
