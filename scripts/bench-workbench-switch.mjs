@@ -108,20 +108,24 @@ const START_TASKS = `(() => {
 // window.__renders is set, the components each commit mounted or drew again with new props or state.
 const RENDER_HOOK = `(() => {
   const seen = new WeakMap();
+  let commit = 0;
   const nameOf = (type) => typeof type === 'function' ? type.displayName || type.name || '(anonymous)'
     : type && (type.displayName || nameOf(type.render) || nameOf(type.type));
   const walk = (fiber, counts) => {
     for (let at = fiber; at; at = at.sibling) {
       const name = typeof at.type === 'function' || (at.type && typeof at.type === 'object') ? nameOf(at.type) : undefined;
       if (name) {
-        const before = seen.get(at) ?? (at.alternate && seen.get(at.alternate));
+        // A fiber and its alternate take turns as the drawn one: the later record of the two is the last draw.
+        const own = seen.get(at);
+        const other = at.alternate && seen.get(at.alternate);
+        const before = own && other ? (own[2] > other[2] ? own : other) : (own ?? other);
         const kind = !before ? 'mounted' : before[0] !== at.memoizedProps || before[1] !== at.memoizedState ? 'drawn' : '';
         if (kind) {
           const entry = counts.get(name) ?? { mounted: 0, drawn: 0 };
           entry[kind] += 1;
           counts.set(name, entry);
         }
-        seen.set(at, [at.memoizedProps, at.memoizedState]);
+        seen.set(at, [at.memoizedProps, at.memoizedState, commit]);
       }
       walk(at.child, counts);
     }
@@ -130,6 +134,7 @@ const RENDER_HOOK = `(() => {
     supportsFiber: true, renderers: new Map(), isDisabled: false,
     inject: () => 1, checkDCE: () => undefined, onCommitFiberUnmount: () => undefined, onPostCommitFiberRoot: () => undefined,
     onCommitFiberRoot: (_id, root) => {
+      commit += 1;
       const counts = new Map();
       walk(root.current, counts);
       if (!window.__renders) return;
