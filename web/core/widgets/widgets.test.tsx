@@ -3,6 +3,7 @@ import { act } from 'react';
 import { ChannelMeta } from '../tables/channels';
 import { ChannelTag } from './ChannelTag';
 import { DetailList } from './DetailList';
+import { DrawnWhileOpen } from './DrawnWhileOpen';
 import { NameText } from './NameText';
 import { SearchInput } from './SearchInput';
 import { renderInto, type Rendered } from './testing/renderInto';
@@ -142,6 +143,22 @@ describe('the light avatar of rows', () => {
       classes: ownClasses(light).filter((name) => name !== 'lightAvatar' && !name.includes('lightAvatar')),
       picture: light.querySelector('img')?.outerHTML,
     }).toEqual(expected);
+  });
+});
+
+describe('DrawnWhileOpen', () => {
+  it('draws nothing before the first opening, and keeps what it drew once closed (the closing motion)', () => {
+    const dialog = (open: boolean) => (
+      <DrawnWhileOpen open={open}>
+        <span className="dialogBody">{String(open)}</span>
+      </DrawnWhileOpen>
+    );
+    const container = show(dialog(false));
+    expect(container.querySelector('.dialogBody')).toBeNull();
+    rendered!.rerender(dialog(true));
+    expect(container.querySelector('.dialogBody')?.textContent).toBe('true');
+    rendered!.rerender(dialog(false));
+    expect(container.querySelector('.dialogBody')?.textContent).toBe('false');
   });
 });
 

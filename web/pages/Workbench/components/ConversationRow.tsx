@@ -1,8 +1,10 @@
 import { DesktopOutlined, MobileOutlined, PushpinFilled } from '@ant-design/icons';
 import { memo, useRef } from 'react';
+import { keepUnchanged } from '../../../core/records/keepUnchanged';
 import { ChannelTag, NameText, VisitorAvatar } from '../../../core/widgets';
 import { badgeText } from '../../../core/text/badgeText';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
+import { VISITOR_PRESENCE } from '../model/shownConversation';
 import { visitorFlagOptions } from '../../../core/visitors/visitorFlags';
 import { effectiveVisitorChannel } from '../../../core/visitors/visitorPresentation';
 import styles from './ConversationList.module.css';
@@ -65,6 +67,24 @@ function FlagMark({ color }: { color: string | undefined }) {
     <HoverTooltip title={name}>
       <VisitorFlagIcon className={styles.convFlagIcon} style={{ color: option.color }} aria-label={name} />
     </HoverTooltip>
+  );
+}
+
+/**
+ * Whether a row draws as it drew: the same props, its conversation alike but for the visitor's
+ * presence, which the row shows through `visitorOnline` alone. A silent refresh or a presence poll
+ * brings every row anew with moved last-seen times; the list publishes them with its next change
+ * that shows (a switch of conversation), and the rows stay as they are.
+ */
+function drawnAlike(before: ConversationRowProps, after: ConversationRowProps): boolean {
+  const keys = Object.keys(after) as (keyof ConversationRowProps)[];
+  return (
+    keys.length === Object.keys(before).length &&
+    keys.every((key) =>
+      key === 'row'
+        ? keepUnchanged(before.row, after.row, VISITOR_PRESENCE) === before.row
+        : Object.is(before[key], after[key]),
+    )
   );
 }
 
@@ -146,4 +166,4 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
       </button>
     </RowMenuTrigger>
   );
-});
+}, drawnAlike);

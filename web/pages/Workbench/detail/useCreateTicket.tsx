@@ -4,6 +4,7 @@ import type { AgentProfile } from '../../../core/api/agentProfile';
 import { ApiClient } from '../../../core/api/client';
 import { hasPermission } from '../../../core/access/permissions';
 import { useStoreSelector } from '../../../core/stores';
+import { DrawnWhileOpen } from '../../../core/widgets/DrawnWhileOpen';
 import { runAction } from '../../../core/widgets/useAction';
 import { actRefusal } from '../actions/guards';
 import {
@@ -72,27 +73,29 @@ export function useCreateTicket(core: WorkbenchCore, agent: AgentProfile | null)
   const change = (fields: Partial<TicketDraft>) => setDialog((current) => ({ ...current, ...fields }));
 
   const modal = (
-    <TicketModal
-      agent={agent}
-      open={dialog.open}
-      title="创建工单"
-      okText="创建工单"
-      disabled={!permitted || saving}
-      ticketTitle={dialog.title}
-      content={dialog.content}
-      priority={dialog.priority}
-      priorityOptions={TICKET_PRIORITY_OPTIONS}
-      assigneeId={dialog.assigneeId}
-      titlePlaceholder="工单标题"
-      contentPlaceholder="填写工单内容，支持加粗、列表和链接"
-      onTitleChange={(title) => change({ title })}
-      onContentChange={(content) => change({ content })}
-      onPriorityChange={(priority) => change({ priority })}
-      onAssigneeChange={(assigneeId) => change({ assigneeId })}
-      // The submit shows its own outcome.
-      onOk={() => void submitTicket()}
-      onCancel={close}
-    />
+    <DrawnWhileOpen open={dialog.open}>
+      <TicketModal
+        agent={agent}
+        open={dialog.open}
+        title="创建工单"
+        okText="创建工单"
+        disabled={!permitted || saving}
+        ticketTitle={dialog.title}
+        content={dialog.content}
+        priority={dialog.priority}
+        priorityOptions={TICKET_PRIORITY_OPTIONS}
+        assigneeId={dialog.assigneeId}
+        titlePlaceholder="工单标题"
+        contentPlaceholder="填写工单内容，支持加粗、列表和链接"
+        onTitleChange={(title) => change({ title })}
+        onContentChange={(content) => change({ content })}
+        onPriorityChange={(priority) => change({ priority })}
+        onAssigneeChange={(assigneeId) => change({ assigneeId })}
+        // The submit shows its own outcome.
+        onOk={() => void submitTicket()}
+        onCancel={close}
+      />
+    </DrawnWhileOpen>
   );
 
   return { openCreateTicket, permitted, created, modal };
