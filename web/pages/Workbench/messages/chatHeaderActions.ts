@@ -1,3 +1,5 @@
+import { useRef } from 'react';
+import { shallowEqual } from '../../../core/records/keepUnchanged';
 import { useStableHandlers } from '../../../core/widgets/useStableHandlers';
 import type { ActionDialogs } from '../actions/ActionDialogs';
 import type { ActionFlags } from '../actions/actionFlags';
@@ -80,5 +82,9 @@ function headerHandlers(input: HeaderActionInput): HeaderHandlers {
  */
 export function useChatHeaderActions(input: HeaderActionInput | undefined): ChatHeaderActions | undefined {
   const handlers = useStableHandlers(input ? headerHandlers(input) : {});
-  return input && { ...headerPermissions(input), ...(handlers as HeaderHandlers) };
+  const held = useRef<ChatHeaderActions>();
+  const next = input && { ...headerPermissions(input), ...(handlers as HeaderHandlers) };
+  // The same permissions give the same object: the header is not drawn again for the page's other changes.
+  held.current = next && held.current && shallowEqual(held.current, next) ? held.current : next;
+  return held.current;
 }
