@@ -1,5 +1,5 @@
 import { message, Modal } from 'antd';
-import { useCallback, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
+import { useCallback, useDeferredValue, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import type { AgentProfile } from '../../../core/api/agentProfile';
 import { ApiClient } from '../../../core/api/client';
 import { useStoreReader } from '../../../core/stores';
@@ -11,6 +11,7 @@ import type { WorkbenchStore } from '../store/workbenchStore';
 import type { ConversationItem, ConversationNote } from '../model/conversationTypes';
 import { LIST_FIGURES, useShownConversation } from '../model/shownConversation';
 import { createProfileLoader } from '../profile/profileLoader';
+import type { DodavaviProfile } from '../profile/profileTypes';
 import { createRemarkActions } from '../followUp/remarks';
 import { RemarkDialog } from '../followUp/RemarkDialog';
 import { useVisitorTrail } from '../followUp/useVisitorTrail';
@@ -47,6 +48,15 @@ function useAgentNameById(agent: AgentProfile | null) {
   );
 }
 
+/**
+ * The profile and conversation the panel draws: at a switch it follows in a render of its own,
+ * which yields to the browser, so the list, the thread and the composer paint first and no long
+ * task holds them.
+ */
+function useDeferredPanel(profile: DodavaviProfile | undefined, conversation: ConversationItem | undefined) {
+  return useDeferredValue(useMemo(() => ({ profile, conversation }), [profile, conversation]));
+}
+
 /** The detail panel of the selected conversation with its profile, remarks and contact card. */
 export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) {
   const [modal, modalHolder] = Modal.useModal();
@@ -78,6 +88,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
   const agentNameById = useAgentNameById(agent);
   // The panel shows the visitor's presence, not the list's figures.
   const panelConversation = useShownConversation(conversation, LIST_FIGURES);
+  const drawn = useDeferredPanel(shown.profile, panelConversation);
   const trail = useVisitorTrail(ApiClient, snapshot.selectedId, shown.profile, showError, keepTrail);
 
   const openRemarkEditor = (note?: ConversationNote) => {
@@ -99,7 +110,9 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
     openCreateTicket: tickets.openCreateTicket,
   });
   const ticketsEnabled =
-    tickets.permitted && conversation ? !actRefusal(conversation, snapshot.tab, snapshot.presenceNow) : undefined;
+    tickets.permitted && drawn.conversation
+      ? !actRefusal(drawn.conversation, snapshot.tab, snapshot.presenceNow)
+      : undefined;
   const onCreateTicket = useMemo(
     () => (ticketsEnabled === undefined ? undefined : { enabled: ticketsEnabled, open: handlers.openCreateTicket }),
     [ticketsEnabled, handlers],
@@ -107,10 +120,10 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
 
   const panel = () => (
     <DetailPanel
-      dodavavi={shown.profile}
-      conversation={panelConversation}
+      dodavavi={drawn.profile}
+      conversation={drawn.conversation}
       recent={snapshot.tab === 'recent'}
-      vip={(conversation?.vip ?? false) === true}
+      vip={(drawn.conversation?.vip ?? false) === true}
       presenceClock={store.presenceClock}
       ticketsApi={ApiClient}
       pageVisitsApi={ApiClient}
@@ -121,7 +134,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
       agentNameById={agentNameById}
       onAction={handlers.onAction}
       onViewTrail={handlers.onViewTrail}
-      replyDisabled={!conversation || !canReplyToConversation(replyGateInputs(conversation, agent ?? {}))}
+      replyDisabled={!drawn.conversation || !canReplyToConversation(replyGateInputs(drawn.conversation, agent ?? {}))}
       onQuickReplySend={handlers.onQuickReplySend}
       onNameChange={handlers.onNameChange}
       onEditNote={handlers.onEditNote}
