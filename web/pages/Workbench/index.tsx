@@ -1,5 +1,4 @@
 import { useCallback, useRef, useState } from 'react';
-import { countOf } from '../../core/presence';
 import { WorkbenchList } from './components/WorkbenchList';
 import { DetailMount } from './detail/DetailMount';
 import { RenameVisitorModal } from './components/RenameVisitorModal';
@@ -14,7 +13,6 @@ import { useChatHeaderActions } from './messages/chatHeaderActions';
 import { ThreadPane } from './messages/ThreadPane';
 import { useMessageActions } from './messages/useMessageActions';
 import { canReplyToConversation, replyGateInputs } from './replyGates/replyGate';
-import { findConversation } from './store/conversationLists';
 import { useWorkbenchData } from './useWorkbenchData';
 import { useWorkbenchTools } from './useWorkbenchTools';
 import styles from './Workbench.module.css';
@@ -41,18 +39,11 @@ export default function Workbench() {
   const agentId = agent?.id ?? '';
   const { tab, presenceNow } = snapshot;
   const { rows, syncing, cached } = useListRows(snapshot, agentId);
-  const chatUnread = Math.max(
-    0,
-    countOf(presence.badges.conversationUnreadCount) || countOf(presence.badges.menu?.workbench),
-  );
   const supportShown = snapshot.selectedId === SUPPORT_INBOX_ID && inbox.owner;
   const threadShown = supportShown || (snapshot.selectedId === SYSTEM_INBOX_ID && !inbox.system.hidden);
   const waiting = (syncing && !cached) || (!snapshot.selectedId && snapshot.foregroundRunning);
-  const selected = applyPendingTagEdit(
-    findConversation(snapshot.tabList, snapshot.selectedId) ?? findConversation(snapshot.cache, snapshot.selectedId),
-    flags.tagEdit,
-    snapshot.scope,
-  );
+  const displayed = displayedConversation(snapshot);
+  const selected = applyPendingTagEdit(displayed, flags.tagEdit, snapshot.scope);
   const header = useChatHeaderActions(
     selected && { selected, tab, agentId, actions, flags, dialogs, detail, blockStatus: tools.blockStatus },
   );
@@ -79,8 +70,6 @@ export default function Workbench() {
         syncing={syncing}
         cached={cached}
         agent={agent}
-        chatUnreadCount={chatUnread}
-        queueCount={presence.queueCount}
         inbox={inbox}
         actions={actions}
         flags={flags}
@@ -116,7 +105,7 @@ export default function Workbench() {
         />
         <WorkbenchComposer
           store={store}
-          conversation={displayedConversation(snapshot)}
+          conversation={displayed}
           presenceNow={presenceNow}
           agent={agent}
           scope={snapshot.scope}
@@ -128,12 +117,10 @@ export default function Workbench() {
           detailPanelControl={toggle}
           onSendClose={() => {
             const port = composerControls.current?.sendThenClose;
-            if (port) actions.sendAndClose(port, displayedConversation(snapshot));
+            if (port) actions.sendAndClose(port, displayed);
           }}
         />
-        {!displayedConversation(snapshot) && !threadShown && (
-          <div className={styles.detailPanelFallbackToggle}>{toggle}</div>
-        )}
+        {!displayed && !threadShown && <div className={styles.detailPanelFallbackToggle}>{toggle}</div>}
         {panel.drawerMode && <DetailDrawer open={frame.drawerOpen} onClose={frame.closeDrawer} />}
       </main>
       {panel.rightVisible && <PanelResizeHandle panel={panel} side="right" />}

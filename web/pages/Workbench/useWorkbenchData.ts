@@ -1,4 +1,3 @@
-import { countOf } from '../../core/presence';
 import { message } from 'antd';
 import { useEffect, useMemo, useRef, useSyncExternalStore } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
@@ -46,14 +45,9 @@ export function useWorkbenchData() {
   const { agent, token } = useStore('session');
   const readSession = useStoreReader('session');
   // Not the whole store: the connection's latency changes with every heartbeat and shows only in the
-  // top bar; the colleagues change with every presence frame and show only in the dialogs; and of
-  // the live figures the page shows the queue alone (a burst of "stats.update" frames leaves the
-  // page as it was while the queue stays).
-  const presence = {
-    badges: useStoreSelector('presence', (snapshot) => snapshot.badges),
-    queueCount: useStoreSelector('presence', (snapshot) => Math.max(0, countOf(snapshot.stats.queue))),
-    refresh: useStoreSelector('presence', (snapshot) => snapshot.refresh),
-  };
+  // top bar, the colleagues with every presence frame and show only in the dialogs, and the tabs'
+  // counts are read by the list's header itself.
+  const presence = { refresh: useStoreSelector('presence', (snapshot) => snapshot.refresh) };
   const location = useLocation();
   const navigate = useNavigate();
   const routeRef = useRef({ location, navigate, agent });

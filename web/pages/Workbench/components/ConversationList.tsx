@@ -23,8 +23,6 @@ export interface ConversationListProps extends RowActions {
   unreadOnly: boolean;
   currentAgentId: string;
   pinStorageKey: string;
-  chatUnreadCount: number;
-  queueCount: number;
   loading: boolean;
   syncing: boolean;
   syncFailed: boolean;
@@ -140,8 +138,6 @@ export function ConversationList(props: ConversationListProps) {
         keyword={props.keyword}
         unreadOnly={props.unreadOnly}
         syncFailed={props.syncFailed}
-        chatUnreadCount={props.chatUnreadCount}
-        queueCount={props.queueCount}
         actions={headerActions}
       />
       {props.loading && !hasRows ? (

@@ -1,6 +1,8 @@
 import { FilterOutlined } from '@ant-design/icons';
 import { Button, Dropdown, Segmented } from 'antd';
 import { memo } from 'react';
+import { countOf } from '../../../core/presence';
+import { useStoreSelector } from '../../../core/stores';
 import { SearchInput } from '../../../core/widgets';
 import { badgeText } from '../../../core/text/badgeText';
 import type { WorkbenchTab } from '../model/conversationTypes';
@@ -28,20 +30,22 @@ interface ListHeaderProps {
   keyword: string;
   unreadOnly: boolean;
   syncFailed: boolean;
-  chatUnreadCount: number;
-  queueCount: number;
   actions: HeaderActions;
 }
 
+/** The tabs' counts, read here: a change of the badges or the queue draws the header, not the page. */
+function useTabCounts() {
+  return {
+    chatUnreadCount: useStoreSelector('presence', ({ badges }) =>
+      Math.max(0, countOf(badges.conversationUnreadCount) || countOf(badges.menu?.workbench)),
+    ),
+    queueCount: useStoreSelector('presence', ({ stats }) => Math.max(0, countOf(stats.queue))),
+  };
+}
+
 /** Title, filter menu, search and tabs: drawn again only when their own values change, not per burst. */
-export const ListHeader = memo(function ListHeader({
-  tab,
-  keyword,
-  unreadOnly,
-  syncFailed,
-  actions,
-  ...counts
-}: ListHeaderProps) {
+export const ListHeader = memo(function ListHeader({ tab, keyword, unreadOnly, syncFailed, actions }: ListHeaderProps) {
+  const counts = useTabCounts();
   const menu = {
     items: [
       { key: 'refresh', label: '刷新列表' },

@@ -18,8 +18,6 @@ export interface WorkbenchListProps {
   syncing: boolean;
   cached: boolean;
   agent: AgentProfile | null;
-  chatUnreadCount: number;
-  queueCount: number;
   inbox: InboxEntries;
   actions: ConversationActions;
   flags: ActionFlags;
@@ -52,8 +50,6 @@ export function WorkbenchList(props: WorkbenchListProps) {
       unreadOnly={snapshot.unreadOnly}
       currentAgentId={agentId}
       pinStorageKey={pinStorageKey(agent?.merchantId, agent?.id)}
-      chatUnreadCount={props.chatUnreadCount}
-      queueCount={props.queueCount}
       loading={syncing && !cached && !snapshot.syncFailed}
       syncing={syncing && !snapshot.syncFailed}
       syncFailed={snapshot.syncFailed}

@@ -12,6 +12,7 @@ import { insertQuickResource } from './insertQuickResource';
 import { MessageComposer } from './MessageComposer';
 import { useClearWhenClosed, useComposerMemory, useComposerPipeline, useTypingFollow } from './composerHooks';
 import { useReplyGate } from './useReplyGate';
+import { findConversation } from '../store/conversationLists';
 import styles from './WorkbenchComposer.module.css';
 import { isolatedName } from '../../../core/text/bidi';
 
@@ -19,9 +20,9 @@ const QUICK_WARNING_KEY = 'workbench-quick-reply-warning';
 
 /** The selected conversation's row, from the tab or the cache. */
 export function displayedConversation(snapshot: WorkbenchSnapshot): ConversationItem | undefined {
-  const id = snapshot.selectedId;
-  if (!id) return undefined;
-  return snapshot.tabList.find((row) => row.id === id) ?? snapshot.cache.find((row) => row.id === id);
+  return (
+    findConversation(snapshot.tabList, snapshot.selectedId) ?? findConversation(snapshot.cache, snapshot.selectedId)
+  );
 }
 
 /** The composer of the displayed conversation with its send pipeline, gates and typing preview. */
