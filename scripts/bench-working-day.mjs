@@ -29,8 +29,10 @@ import { freePort } from './bench/freePort.mjs';
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const WORK = join(root, 'build/bench-working-day');
 const WEB_ROOT = join(WORK, 'web');
-// BENCH_SHELL_BUILD: a shell build folder to reuse (only the embedded client is built again).
+// BENCH_SHELL_BUILD: a shell build folder to reuse (only the embedded client is built again);
+// BENCH_WEB_TREE: a checkout whose web client is measured instead of this one (a pair of days).
 const SHELL_BUILD = resolve(process.env.BENCH_SHELL_BUILD ?? join(WORK, 'shell'));
+const WEB_TREE = resolve(process.env.BENCH_WEB_TREE ?? root);
 if (!process.env.DISPLAY) throw new Error('needs a display: run it under xvfb-run -a');
 
 const hasWindowManager = () => {
@@ -47,6 +49,7 @@ const program = buildDesktopProgram({
   port,
   webRoot: WEB_ROOT,
   shellBuild: SHELL_BUILD,
+  webTree: WEB_TREE,
   webEnv: { VITE_VELMORA_TEST_HOOKS: '1' },
 });
 
