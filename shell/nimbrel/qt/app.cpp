@@ -32,8 +32,6 @@ namespace nimbrel {
 namespace {
 
 constexpr int kPoolDrainMs = 5000;
-// The longest the set-up waits for the main page's first load.
-constexpr int kSetupAtLatestMs = 10000;
 
 std::string read_resource(const QString& path) {
     QFile file(path);
