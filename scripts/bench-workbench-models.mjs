@@ -33,8 +33,8 @@ const entry = `
   import * as batchMerge from './web/pages/Workbench/model/messageBatchMerge';
   import * as messageMerge from './web/pages/Workbench/model/messageMerge';
   import * as messageList from './web/pages/Workbench/model/messageList';
-  import * as webAddress from './web/pages/Workbench/model/webAddress';
-  import * as webAddressCases from './web/pages/Workbench/model/webAddressCases';
+  import * as webAddress from './web/core/visitors/webAddress';
+  import * as webAddressCases from './web/core/visitors/webAddressCases';
   import { runWorkbenchModels } from './scripts/bench/workbenchModelsWork.mjs';
   const models = {
     ...conversationNormalize, ...conversationMerge, ...conversationList,

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the desktop shell's tests: the GoogleTest suites through CTest, then the desktop end-to-end
 # suite against the built program under its own Xvfb (1920 × 1080) with openbox and a tray host
-# (trayer), and beside both clang-tidy and bounded runs of the command and update-signature fuzz
-# targets (a fixed number of inputs from their seed corpora).
+# (trayer), and beside both clang-tidy and the build and bounded runs of the command and
+# update-signature fuzz targets (a fixed number of inputs from their seed corpora).
 # Expects scripts/build-shell.sh to have run (into VELMORA_SHELL_BUILD when set). Exits non-zero
 # when anything failed.
 set -uo pipefail
@@ -39,22 +39,15 @@ run_fuzz() {
     rm -rf "$work" "$work.log"
 }
 
-# clang-tidy (the shell's .clang-tidy over every source of the program, the tests aside) and
-# bounded fuzz runs; prints the faults and fails when there are any.
+# clang-tidy (the shell's .clang-tidy over every source of the program, the tests aside), then
+# the fuzz targets' build and bounded runs; prints the faults and fails when there are any.
 static_checks() {
-    local failed=0 tidy_sources
-    mapfile -t tidy_sources < <(find "$root/shell" -name '*.cpp' -not -path "$root/shell/tests/*" \
-        -not -path "$root/shell/fuzz/*" | sort)
-    # The build's compile commands without its precompiled headers: clang cannot read GCC's, and
-    # each file includes what it uses anyway.
-    mkdir -p "$build/clang-tidy"
-    sed -E 's# -Winvalid-pch -include [^ "]*/cmake_pch\.hxx##g' "$build/compile_commands.json" \
-        >"$build/clang-tidy/compile_commands.json"
-    if ! run-clang-tidy -quiet -j "$(nproc)" -p "$build/clang-tidy" "${tidy_sources[@]}" \
-        >"$build/clang-tidy.log" 2>&1; then
-        grep -E "(warning|error):" "$build/clang-tidy.log" | sort -u
-        echo "test-shell: clang-tidy found faults (full output in $build/clang-tidy.log)"
-        failed=1
+    local failed=0
+    node "$root/scripts/tidy-shell.mjs" "$build" "$build/clang-tidy" || failed=1
+    if ! "$root/scripts/build-shell-fuzz.sh" >"$build/fuzz-build.log" 2>&1; then
+        tail -n 60 "$build/fuzz-build.log"
+        echo "test-shell: the fuzz targets did not build (full output in $build/fuzz-build.log)"
+        return 1
     fi
     run_fuzz command_fuzz "$root/shell/fuzz/corpus" -runs=200000 -max_len=1024 \
         -dict="$root/shell/fuzz/commands.dict" || failed=1

@@ -350,7 +350,7 @@ function sameResults(models, rows, { heldMessages, pageMessages, withPairs, held
     rows.push({
       key: 'webAddresses',
       label: 'web addresses read as this URL parser reads them',
-      same: read(models.readWebAddress) === read(models.parsedByUrl),
+      same: read(models.readWebAddress) === read(models.addressByUrlParser),
     });
   }
 }

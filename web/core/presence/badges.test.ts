@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { bumpBadge, countOf, looksLikeBadges, normalizeWorkbenchBadges } from './badges';
 import { messageSenderType } from '../records/messageRecords';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CommandChannel, MAX_PENDING_COMMANDS } from './commandChannel';
 import { advertiseOn, FakeSocket } from './testing/fakeSocket';

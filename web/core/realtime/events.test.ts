@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import { RealtimeDispatcher, realtimeEvents } from './dispatcher';
 import { readRealtimeEvent, RealtimeEvent } from './events';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { whileReading } from './fieldTables';
 import { fieldKey, firstPresent, firstText, read, readField, textOf } from './readers';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { webcrypto } from 'node:crypto';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { createRememberedSignInStore, type SecureStorageEnvironment } from './rememberedSignIn';

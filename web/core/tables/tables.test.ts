@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { AvatarPlatformChannels, CHANNEL_IDS, ChannelFilterOptions, ChannelMeta } from './channels';
 import { AgentStatusFilterOptions, OfflineMessageStatusMeta } from './statusTables';

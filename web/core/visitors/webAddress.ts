@@ -33,8 +33,11 @@ function plainAddress(text: string): WebAddress | undefined {
 
 /** An http or https address without user or password, or none. */
 export function readWebAddress(text: string): WebAddress | undefined {
-  const plain = plainAddress(text);
-  if (plain) return plain;
+  return plainAddress(text) ?? addressByUrlParser(text);
+}
+
+/** The same reading through the engine's URL parser: what the plain reading must agree with. */
+export function addressByUrlParser(text: string): WebAddress | undefined {
   try {
     const url = new URL(text);
     if ((url.protocol !== 'http:' && url.protocol !== 'https:') || url.username || url.password) return undefined;

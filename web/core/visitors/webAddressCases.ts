@@ -1,6 +1,4 @@
-import type { WebAddress } from './webAddress';
-
-/** Addresses that `readWebAddress` must read as the URL parser does, plain ones and others. */
+/** Addresses that `readWebAddress` must read as the URL parser does (`addressByUrlParser`), plain ones and others. */
 export const webAddressCases: readonly string[] = [
   'https://shop.example/p/1?bd_vid=1',
   'HTTPS://M.Baidu.COM/s?wd=x&&MSCLKID=abc&msclkid',
@@ -27,14 +25,3 @@ export const webAddressCases: readonly string[] = [
   'javascript:alert(1)//baidu.com',
   'https:///?bd_vid=1',
 ];
-
-/** What the URL parser of the running engine makes of a text, for the rules' use. */
-export function parsedByUrl(text: string): WebAddress | undefined {
-  try {
-    const url = new URL(text);
-    if ((url.protocol !== 'http:' && url.protocol !== 'https:') || url.username || url.password) return undefined;
-    return { host: url.hostname, parameters: [...url.searchParams] };
-  } catch {
-    return undefined;
-  }
-}

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { relativeLuminance } from '../appearance/colorMath';
 import { paletteColor, textColorOn, VisitorAvatarPalette } from './palette';

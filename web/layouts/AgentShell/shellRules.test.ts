@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { AgentProfile } from '../../core/api/agentProfile';
 import { latencyDisplay } from './latency';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { HistoryMessage } from './historyTypes';
 import { historyLinks, isBeforeHistoryRange, matchesHistoryFilter, rangeStart } from './historyFilter';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { LoginChoice } from '../../../core/api/client';
 import { accountKind, choiceKey, choiceTexts, orderLoginChoices } from './loginChoices';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { INITIAL_STATS, type AgentPresence, type WorkbenchStats } from '../../../core/presence';
 import {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { barHeights, trendLabels } from './barChart';
 import { overviewOf, reportFigures, type ReportFigures } from './reportFigures';

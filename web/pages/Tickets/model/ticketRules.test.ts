@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { hasPermission } from '../../../core/access/permissions';
 import type { AgentProfile } from '../../../core/api/agentProfile';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { planBatchInvite, startedConversationId, trailFallback, trailOf, workbenchRoute } from './visitorActions';
 import { buildRow } from './visitorRow';

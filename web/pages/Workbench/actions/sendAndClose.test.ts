@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { ChatMessage, SendBatchSummary } from '../model/messageTypes';
 import { decideSendAndClose, type AfterSend, type SentEntry } from './sendAndClose';

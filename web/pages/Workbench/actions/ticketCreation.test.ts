@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import type { ApiResult } from '../../../core/api/apiError';
 import type { ConversationItem } from '../model/conversationTypes';

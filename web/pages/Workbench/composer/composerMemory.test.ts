@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import { fakeFileStore } from '../../../core/session/testing/fakeFileStore';
 import { createUnsentFiles } from '../../../core/session/unsentFiles';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { cursorsFor, historyParams, readHistoryAnswer, type HistoryQuery } from './historyPaging';
 

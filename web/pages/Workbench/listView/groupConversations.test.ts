@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { ConversationItem } from '../model/conversationTypes';
 import { normalizeConversation } from '../model/normalizeConversation';

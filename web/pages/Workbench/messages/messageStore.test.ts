@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import { OndaroApiError as ApiError } from '../../../core/api/apiError';
 import type { ChatMessage } from '../model/messageTypes';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { ConversationList } from './conversationList';
 import { upsertConversation, upsertConversationFirst } from './conversationMerge';

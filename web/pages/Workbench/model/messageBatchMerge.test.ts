@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import { mergeMessages } from './messageBatchMerge';
 import * as messageMerge from './messageMerge';

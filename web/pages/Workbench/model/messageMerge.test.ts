@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { countServerMessages, localSystemMessage, markLocalRow } from './localRows';
 import { mergeMessages } from './messageBatchMerge';

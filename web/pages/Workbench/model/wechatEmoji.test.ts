@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { isValidElement, type ReactElement, type ReactNode } from 'react';
 import { describe, expect, it } from 'vitest';
 import { renderWechatEmoji, wechatEmojiToText } from './wechatEmoji';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { normalizeConversation } from '../model/normalizeConversation';
 import { NOW } from '../model/fixtures';

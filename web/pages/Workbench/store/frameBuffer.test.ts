@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { createFrameBuffer, FRAME_BUDGET_MS } from './frameBuffer';
 import type { WorkbenchClock } from './storeTypes';
