@@ -17,7 +17,7 @@ const entry = `
   import { createElement as h, useSyncExternalStore } from 'react';
   import { createRoot } from 'react-dom/client';
   import { ChatArea } from './web/pages/Workbench/messages/ChatArea';
-  import { chatHeaderActions } from './web/pages/Workbench/messages/chatHeaderActions';
+  import { useChatHeaderActions } from './web/pages/Workbench/messages/chatHeaderActions';
   import { createMessageStore } from './web/pages/Workbench/messages/messageStore';
   import { createWorkbenchStore } from './web/pages/Workbench/store/workbenchStore';
 
@@ -107,10 +107,11 @@ const entry = `
   function Bench() {
     const snapshot = useSyncExternalStore(store.subscribe, store.getSnapshot);
     const selected = snapshot.tabList.find((row) => row.id === snapshot.selectedId);
+    const header = useChatHeaderActions(selected && { ...headerInput, selected });
     return h('div', { style: { height: '860px', width: '760px', display: 'flex', flexDirection: 'column' } },
       selected ? h(ChatArea, { key: selected.id, conversation: selected, tab: 'mine', messages: snapshot.messages.get(selected.id),
         messageStore, presenceNow: snapshot.presenceNow, presenceClock: store.presenceClock, interactionPending: false, canReplyToVisitor: true,
-        header: chatHeaderActions({ ...headerInput, selected }) }) : null);
+        header }) : null);
   }
 
   // A render that throws unmounts the view: the waits below end with its error instead of waiting forever.

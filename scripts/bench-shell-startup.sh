@@ -48,7 +48,7 @@ if (($(nproc) > 2)); then cores=(taskset -c "${BENCH_CORES:-0,1}"); fi
 [[ $(id -u) == 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1
 # The switches and settings the program gives its engine (shell/nimbrel/base/webengine_env.cpp),
 # for the bare window.
-bare_flags="--disable-background-timer-throttling --disable-renderer-backgrounding --disable-backgrounding-occluded-windows --js-flags=--heap-growing-percent=50"
+bare_flags="--disable-background-timer-throttling --disable-renderer-backgrounding --disable-backgrounding-occluded-windows --js-flags=--heap-growing-percent=50,--no-short-builtin-calls"
 bare_env=(MALLOC_ARENA_MAX=2)
 if [[ ! -e /dev/dri ]]; then
     bare_flags+=" --disable-gpu"

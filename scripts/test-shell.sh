@@ -55,11 +55,11 @@ static_checks() {
     return "$failed"
 }
 
-# The static checks need only the build: they run beside CTest and the desktop suite at the
-# lowest priority, on what those leave of the machine (much of the suite waits on the program).
+# The static checks need only the build: they run beside CTest and the desktop suite, at the
+# same priority. Much of the suite waits on the program, and on a machine busy with other work
+# checks at a lower priority would get next to nothing until the suite ends.
 static_log="$(mktemp)"
-own_priority=$(ps -o ni= -p $$ | tr -d ' ')
-(renice -n 19 -p "$BASHPID" >/dev/null && static_checks) >"$static_log" 2>&1 &
+static_checks >"$static_log" 2>&1 &
 static_pid=$!
 
 ctest --test-dir "$build" --output-on-failure --timeout 120 -j "$(nproc)" || status=1
@@ -88,14 +88,6 @@ timeout 1800 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c '
     npx vitest run --config tests/desktop/vitest.config.ts
 ' || status=1
 
-# What is left of the static checks then runs at the suite's own priority: at the lowest, a
-# machine busy with other work would leave them next to nothing.
-reprioritise() {
-    renice -n "$own_priority" -p "$1" >/dev/null 2>&1
-    local child
-    for child in $(pgrep -P "$1"); do reprioritise "$child"; done
-}
-reprioritise "$static_pid"
 if ! wait "$static_pid"; then
     cat "$static_log" >&2
     status=1

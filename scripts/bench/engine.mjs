@@ -74,7 +74,7 @@ function engineEnvironment(profile, debugPort, exposeGc) {
   const flags = ['--enable-precise-memory-info'];
   // The program's own V8 flags (shell/nimbrel/base/webengine_env.cpp). A page that reads what its
   // heap keeps collects the garbage first (gc() adds no other change).
-  const jsFlags = ['--heap-growing-percent=50'];
+  const jsFlags = ['--heap-growing-percent=50', '--no-short-builtin-calls'];
   if (exposeGc) jsFlags.push('--expose-gc');
   // BENCH_ENGINE_JS_FLAGS: further V8 flags (space-separated), to weigh a setting's cost.
   jsFlags.push(...(process.env.BENCH_ENGINE_JS_FLAGS ?? '').split(' ').filter(Boolean));

@@ -16,6 +16,7 @@
 #include "nimbrel/base/events.h"
 #include "notify/toasts.h"
 #include "tray/status_report.h"
+#include "tray/tray_menu.h"
 
 namespace velmora::app {
 namespace {
@@ -125,9 +126,13 @@ TEST(WebSeam, TheWebClientHearsTheShellsEventsByTheirNames) {
     const std::map<std::string, std::string> page_events = {
         {"titlebarMode", core::kTitlebarModeEvent},
     };
+    const std::map<std::string, std::string> page_functions = {
+        {"renderTrayState", tray::kRenderTrayStateFunction},
+    };
     const auto seam = web_seam();
     EXPECT_EQ(seam.at("events").get<decltype(events)>(), events);
     EXPECT_EQ(seam.at("pageEvents").get<decltype(page_events)>(), page_events);
+    EXPECT_EQ(seam.at("pageFunctions").get<decltype(page_functions)>(), page_functions);
 }
 
 TEST(WebSeam, TheWebClientShowsTheShellsStatusLabels) {

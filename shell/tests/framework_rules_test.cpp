@@ -106,7 +106,8 @@ TEST(WebEngineEnv, AppendsOurSwitchesKeepsOthersAndDropsRemoteDebugging) {
     EXPECT_EQ(settings_of(plan)["QTWEBENGINE_CHROMIUM_FLAGS"],
               "--enable-logging --disable-renderer-backgrounding "
               "--disable-background-timer-throttling --disable-backgrounding-occluded-windows "
-              "--js-flags=--heap-growing-percent=50 --disable-features=AudioServiceOutOfProcess");
+              "--js-flags=--heap-growing-percent=50,--no-short-builtin-calls "
+              "--disable-features=AudioServiceOutOfProcess");
     EXPECT_EQ(plan.warnings.size(), 2u);
     EXPECT_EQ(settings_of(plan).count("QTWEBENGINE_REMOTE_DEBUGGING"), 0u);
 }

@@ -133,8 +133,8 @@ void push_tray_snapshot(nimbrel::AppHandle& app, TrayState& state) {
     const TrayMenuSnapshot snapshot =
         state.locked([&](TrayFields& fields) { return tray_snapshot(fields, state.now()); });
     const std::string json = nimbrel::to_json_text(tray_menu_snapshot_to_json(snapshot));
-    (void)app.eval(kTrayPopupWindow,
-                   "window.renderTrayState && window.renderTrayState(" + json + ");");
+    const std::string render = std::string("window.") + kRenderTrayStateFunction;
+    (void)app.eval(kTrayPopupWindow, render + " && " + render + "(" + json + ");");
 }
 
 }  // namespace velmora::tray

@@ -16,6 +16,8 @@ namespace velmora::tray {
 
 inline constexpr const char* kTrayPopupWindow = "tray-menu";
 inline constexpr const char* kTrayIconId = "main";
+// The popup page's global function that renders a snapshot the shell pushes.
+inline constexpr const char* kRenderTrayStateFunction = "renderTrayState";
 inline constexpr const char* kStatusChangeRequestedEvent = "tray:status-change-requested";
 // A pending request older than this is dropped the next time the state is read.
 inline constexpr std::chrono::seconds kRequestTimeout{20};

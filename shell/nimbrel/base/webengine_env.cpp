@@ -20,9 +20,11 @@ const std::vector<std::string> kOwnSwitches = {
 
 // The page's JavaScript heap collects once it grew by half over what the last collection kept,
 // instead of letting it grow up to fourfold first: under a day's message traffic the engine's
-// own choice held 50-100 MB of garbage in the web process. Chromium takes one --js-flags switch
-// only, so one given in QTWEBENGINE_CHROMIUM_FLAGS replaces ours.
-const std::string kJsFlags = "--js-flags=--heap-growing-percent=50";
+// own choice held 50-100 MB of garbage in the web process. Nor does each web process copy the
+// engine's built-in functions next to its compiled code (1.2 MB of its own memory each, the tray
+// popup's included); they run from the library all processes share. Chromium takes one --js-flags
+// switch only, so one given in QTWEBENGINE_CHROMIUM_FLAGS replaces ours.
+const std::string kJsFlags = "--js-flags=--heap-growing-percent=50,--no-short-builtin-calls";
 
 // The audio service (the page's voice messages and videos) runs in the program instead of a
 // process of its own, which held 13-18 MB over a working day for what it does.

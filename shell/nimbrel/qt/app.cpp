@@ -32,8 +32,6 @@ namespace nimbrel {
 namespace {
 
 constexpr int kPoolDrainMs = 5000;
-// The longest the set-up waits for the main page's first load.
-constexpr int kSetupAtLatestMs = 10000;
 
 std::string read_resource(const QString& path) {
     QFile file(path);
@@ -103,12 +101,14 @@ bool App::initialize() {
     return true;
 }
 
-// Qt's library frees the slot object of a queued call; the analyzer cannot see that, and puts
-// its leak report where the path to the call starts.
+// Qt's library frees the slot object of a queued call (the start's); the analyzer cannot see
+// that, and puts its leak report where the path to the call starts.
 // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
 int App::run() {
     if (early_exit_) return *early_exit_;
-    QTimer::singleShot(0, this, [this] { start(); });
+    // Before the event loop, as a bare window would: a first turn of the loop first stood
+    // between the start and the page.
+    start();
     const int code = qt_->exec();
     for (auto& plugin : plugins_) plugin->on_exit(*this);
     tear_down();

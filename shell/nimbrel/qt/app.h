@@ -21,6 +21,9 @@ class QWebEngineProfile;
 
 namespace nimbrel {
 
+// The longest the set-up (and a page's channel) waits for the page's first load.
+inline constexpr int kSetupAtLatestMs = 10000;
+
 class EmbeddedScheme;
 class UnixSignals;
 

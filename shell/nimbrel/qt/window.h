@@ -85,6 +85,8 @@ class Window : public WindowHandle {
     void apply_geometry(const WindowConfig& config);
     void install_page_script(const std::string& source);
     void connect_page_load();
+    // The bridge's web channel, given to the page once and kept for every document after.
+    void attach_channel();
     void loading_changed(const QWebEngineLoadingInfo& info);
     void page_process_ended(const PageProcessEnd& end);
     void keep_on_origin();
