@@ -12,7 +12,7 @@ import type { ConversationItem, ConversationNote } from '../model/conversationTy
 import { LIST_FIGURES, useShownConversation } from '../model/shownConversation';
 import { createProfileLoader } from '../profile/profileLoader';
 import type { DodavaviProfile } from '../profile/profileTypes';
-import { createRemarkActions } from '../followUp/remarks';
+import { createRemarkActions, type RemarkActions } from '../followUp/remarks';
 import { RemarkDialog } from '../followUp/RemarkDialog';
 import { useVisitorTrail } from '../followUp/useVisitorTrail';
 import { VisitorTrailDialog } from '../followUp/VisitorTrailDialog';
@@ -57,6 +57,20 @@ function useDeferredPanel(profile: DodavaviProfile | undefined, conversation: Co
   return useDeferredValue(useMemo(() => ({ profile, conversation }), [profile, conversation]));
 }
 
+/** The remark editor's state: opened on a new remark or on one to edit, while remarks may be written. */
+function useRemarkEditor(remarks: RemarkActions, conversation: ConversationItem | undefined) {
+  const [remark, setRemark] = useState<{ open: boolean; text: string; note?: ConversationNote }>({
+    open: false,
+    text: '',
+  });
+  const openRemarkEditor = (note?: ConversationNote) => {
+    if (!remarks.mayWrite(conversation)) return;
+    setRemark({ open: true, text: note?.content ?? '', note });
+  };
+  const closeRemark = () => setRemark({ open: false, text: '' });
+  return { remark, setRemark, openRemarkEditor, closeRemark };
+}
+
 /** The detail panel of the selected conversation with its profile, remarks and contact card. */
 export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) {
   const [modal, modalHolder] = Modal.useModal();
@@ -69,12 +83,9 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
     () => createRemarkActions(core, profiles, ApiClient, (action) => runAction(action, { loading: '处理中...' })),
     [core, profiles],
   );
-  const [remark, setRemark] = useState<{ open: boolean; text: string; note?: ConversationNote }>({
-    open: false,
-    text: '',
-  });
   const conversation: ConversationItem | undefined =
     findConversation(snapshot.tabList, snapshot.selectedId) ?? core.localCopy(snapshot.selectedId);
+  const { remark, setRemark, openRemarkEditor, closeRemark } = useRemarkEditor(remarks, conversation);
   const agentId = agent?.id ?? '';
   const showError = useCallback((text: string) => void message.error(text), []);
   const keepTrail = useCallback(
@@ -90,12 +101,6 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
   const panelConversation = useShownConversation(conversation, LIST_FIGURES);
   const drawn = useDeferredPanel(shown.profile, panelConversation);
   const trail = useVisitorTrail(ApiClient, snapshot.selectedId, shown.profile, showError, keepTrail);
-
-  const openRemarkEditor = (note?: ConversationNote) => {
-    if (!remarks.mayWrite(conversation)) return;
-    setRemark({ open: true, text: note?.content ?? '', note });
-  };
-  const closeRemark = () => setRemark({ open: false, text: '' });
 
   // The panel draws again only for what it shows: its handlers keep their identity.
   const handlers = useStableHandlers({
@@ -139,6 +144,7 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
       onNameChange={handlers.onNameChange}
       onEditNote={handlers.onEditNote}
       onDeleteNote={handlers.onDeleteNote}
+      settling={drawn.conversation?.id !== panelConversation?.id}
     />
   );
 
