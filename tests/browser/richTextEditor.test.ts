@@ -65,6 +65,17 @@ async function paste(html: string, text = '') {
   );
 }
 
+/**
+ * Opens the link dialog and waits for its opening motion to end: on a busy machine a click on a
+ * button that is still moving can land beside it.
+ */
+async function openLinkDialog() {
+  await page.getByRole('button', { name: '插入链接' }).click();
+  const dialog = page.locator('.ant-modal:not([class*="-zoom-"])');
+  await dialog.waitFor();
+  return dialog;
+}
+
 async function selectAllText() {
   await editable().click();
   await page.keyboard.press('Control+A');
@@ -92,9 +103,9 @@ describe('rich text editor in Chromium', () => {
     { typed: 'https://example.com\\evil', stored: undefined },
   ])('a link typed as $typed', async ({ typed, stored }) => {
     await selectAllText();
-    await page.getByRole('button', { name: '插入链接' }).click();
+    const dialog = await openLinkDialog();
     await page.getByPlaceholder('https://www.example.com/activity').fill(typed);
-    await page.getByRole('dialog').locator('button.ant-btn-primary').click();
+    await dialog.locator('button.ant-btn-primary').click();
     if (stored) {
       await expect.poll(lastEmitted).toContain(`href="${stored}"`);
       expect(await lastEmitted()).toContain('rel="noreferrer"');
@@ -108,10 +119,10 @@ describe('rich text editor in Chromium', () => {
   it('edits the link around the selection in place', async () => {
     await setValue('<p><a href="https://a.test/" target="_blank" rel="noreferrer">旧链接</a></p>');
     await page.locator('a', { hasText: '旧链接' }).click();
-    await page.getByRole('button', { name: '插入链接' }).click();
-    await page.getByText('编辑链接').waitFor();
+    const dialog = await openLinkDialog();
+    await dialog.getByText('编辑链接').waitFor();
     await page.getByPlaceholder('https://www.example.com/activity').fill('https://b.test/x');
-    await page.getByRole('dialog').locator('button.ant-btn-primary').click();
+    await dialog.locator('button.ant-btn-primary').click();
     await expect
       .poll(lastEmitted)
       .toBe('<p><a href="https://b.test/x" target="_blank" rel="noreferrer">旧链接</a></p>');
