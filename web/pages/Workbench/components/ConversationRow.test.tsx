@@ -61,6 +61,8 @@ describe('ConversationRow', () => {
     ],
     ['a new preview', 1, { ...held, lastMessage: '在吗？' }],
     ['a read mark', 1, { ...held, unread: 0 }],
+    // The row's menu offers to block or to unblock by the visitor's status.
+    ['a visitor blocked', 1, { ...held, visitorStatus: 'blocked' }],
   ])('for %s draws the row again %i times', (_case, draws, next) => {
     rendered = renderInto(rowOf(held));
     avatarDraws.count = 0;

@@ -6,6 +6,7 @@ import { badgeText } from '../../../core/text/badgeText';
 import type { ConversationItem, WorkbenchTab } from '../model/conversationTypes';
 import { VISITOR_PRESENCE } from '../model/shownConversation';
 import { visitorFlagOptions } from '../../../core/visitors/visitorFlags';
+import { isBlockedStatus } from '../../../core/visitors/visitorPresence';
 import { effectiveVisitorChannel } from '../../../core/visitors/visitorPresentation';
 import styles from './ConversationList.module.css';
 import { HoverTooltip, RowMenuTrigger, useLazyContextMenu, type PendingPoint } from './lazyRowMenu';
@@ -72,14 +73,16 @@ function FlagMark({ color }: { color: string | undefined }) {
 
 /**
  * Whether a row draws as it drew: the same props, its conversation alike but for the visitor's
- * presence, which the row shows through `visitorOnline` alone. A silent refresh or a presence poll
- * brings every row anew with moved last-seen times; the list publishes them with its next change
- * that shows (a switch of conversation), and the rows stay as they are.
+ * presence, which the row shows through `visitorOnline` alone (and its menu through whether the
+ * visitor is blocked). A silent refresh or a presence poll brings every row anew with moved
+ * last-seen times; the list publishes them with its next change that shows (a switch of
+ * conversation), and the rows stay as they are.
  */
 function drawnAlike(before: ConversationRowProps, after: ConversationRowProps): boolean {
   const keys = Object.keys(after) as (keyof ConversationRowProps)[];
   return (
     keys.length === Object.keys(before).length &&
+    isBlockedStatus(before.row.visitorStatus) === isBlockedStatus(after.row.visitorStatus) &&
     keys.every((key) =>
       key === 'row'
         ? keepUnchanged(before.row, after.row, VISITOR_PRESENCE) === before.row
