@@ -90,9 +90,9 @@ const doesNotCompile = (result) => result.text.includes('[clang-diagnostic-error
 
 const groups = sourcesByCommand();
 rmSync(out, { recursive: true, force: true });
+mkdirSync(out, { recursive: true });
 const units = groups.map((group, index) => {
   const unit = join(out, `unit-${index}.cpp`);
-  mkdirSync(out, { recursive: true });
   writeFileSync(
     unit,
     group.files.map((file) => `#include "${file}" // NOLINT(bugprone-suspicious-include)\n`).join(''),
