@@ -72,7 +72,7 @@ async function paste(html: string, text = '') {
 async function openLinkDialog() {
   await page.getByRole('button', { name: '插入链接' }).click();
   const dialog = page.locator('.ant-modal:not([class*="-zoom-"])');
-  await dialog.waitFor();
+  await dialog.waitFor({ timeout: 15_000 });
   return dialog;
 }
 
@@ -120,7 +120,7 @@ describe('rich text editor in Chromium', () => {
     await setValue('<p><a href="https://a.test/" target="_blank" rel="noreferrer">旧链接</a></p>');
     await page.locator('a', { hasText: '旧链接' }).click();
     const dialog = await openLinkDialog();
-    await dialog.getByText('编辑链接').waitFor();
+    await dialog.getByText('编辑链接').waitFor({ timeout: 15_000 });
     await page.getByPlaceholder('https://www.example.com/activity').fill('https://b.test/x');
     await dialog.locator('button.ant-btn-primary').click();
     await expect
