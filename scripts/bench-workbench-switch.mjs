@@ -20,7 +20,10 @@
 // the profile names the functions. --renders prints, for 4 more switches, the components React drew
 // at a switch (mounted anew or drawn again) and the last switch's commits with what each drew,
 // counted through React's commit hook (no timings are taken then: counting walks the whole tree at
-// each commit; use it with --unminified for the components' names). BENCH_SHELL_BUILD: a shell
+// each commit; use it with --unminified for the components' names). --trace FILE records the engine's
+// trace of 6 more switches and re-clicks there and prints the main thread's time inside a switch
+// and inside a re-click by trace event (script, style, layout, paint...), from the press to the
+// measure's end. BENCH_SHELL_BUILD: a shell
 // build folder to reuse (only the embedded client is built again); BENCH_WEB_TREE: a checkout whose
 // web client is measured instead of this one. Before the switches it prints the long tasks from the
 // sign-in to the settled workbench (the first render of the workbench among them).
@@ -39,6 +42,13 @@ import {
   stopProgram,
 } from './bench/desktopSession.mjs';
 import { freePort } from './bench/freePort.mjs';
+import {
+  heaviestCallers,
+  mainThreadSplit,
+  markedWindows,
+  recordTrace,
+  sampledFunctions,
+} from './bench/traceTimeline.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const WORK = join(root, 'build/bench-workbench-switch');
@@ -54,6 +64,8 @@ const SETTLE_MS = 1200;
 const AGENT = { account: 'agent04', id: 'a-1004' };
 const profileArgument = process.argv.indexOf('--profile');
 const profilePath = profileArgument > 0 ? resolve(process.argv[profileArgument + 1]) : undefined;
+const traceArgument = process.argv.indexOf('--trace');
+const tracePath = traceArgument > 0 ? resolve(process.argv[traceArgument + 1]) : undefined;
 const unminified = process.argv.includes('--unminified');
 const countRenders = process.argv.includes('--renders');
 if (!process.env.DISPLAY) throw new Error('needs a display: run it under xvfb-run -a');
@@ -85,14 +97,18 @@ async function seed(base) {
   }
 }
 
-// In the page: long tasks as they come, and the time of the last pointer press.
+// In the page: long tasks as they come, and the time of the last pointer press, marked for a trace
+// as "<kind>-down" (the kind of click armed).
 const INSTALL = `(() => {
-  const bench = { tasks: [], down: 0 };
+  const bench = { tasks: [], down: 0, kind: 'switch' };
   window.__switchBench = bench;
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) bench.tasks.push({ start: entry.startTime, ms: entry.duration });
   }).observe({ entryTypes: ['longtask'] });
-  addEventListener('pointerdown', (event) => { bench.down = event.timeStamp; }, true);
+  addEventListener('pointerdown', (event) => {
+    bench.down = event.timeStamp;
+    performance.mark(bench.kind + '-down');
+  }, true);
   return true;
 })()`;
 
@@ -156,10 +172,12 @@ const rowOf = (index) =>
 /**
  * Arms the measure of the next click on row `index`: at the first frame after the click, whether
  * the row is selected and the thread's title names its visitor; at each frame, whether the thread
- * shows its newest message; the frame after the one that does ends the measure.
+ * shows its newest message; the frame after the one that does ends the measure (marked
+ * "<kind>-end").
  */
-const arm = (index) => `(() => {
+const arm = (index, kind) => `(() => {
   const bench = window.__switchBench;
+  bench.kind = ${JSON.stringify(kind)};
   const name = ${JSON.stringify(visitorName(index))};
   const newest = ${JSON.stringify(messageText(index, MESSAGES))};
   bench.result = new Promise((done) => {
@@ -173,7 +191,10 @@ const arm = (index) => `(() => {
           first.threadPlace = !!document.querySelector('main .chatTitle')?.textContent.includes(name);
         }
         if (!document.querySelector('main .chatBody')?.textContent.includes(newest)) return requestAnimationFrame(frame);
-        requestAnimationFrame(() => done({ down: bench.down, end: performance.now(), frames, ...first }));
+        requestAnimationFrame(() => {
+          performance.mark(bench.kind + '-end');
+          done({ down: bench.down, end: performance.now(), frames, ...first });
+        });
       };
       requestAnimationFrame(frame);
     }, { capture: true, once: true });
@@ -199,9 +220,12 @@ async function click(page, { x, y }) {
   await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
 }
 
-/** Clicks row `index` and measures it; the long tasks from its press until the page settled. */
-async function measuredClick(page, index) {
-  await click(page, await page.evaluate(arm(index)));
+/**
+ * Clicks row `index` and measures it; the long tasks from its press until the page settled. `kind`:
+ * "switch", or "floor" for a click on the open row.
+ */
+async function measuredClick(page, index, kind = 'switch') {
+  await click(page, await page.evaluate(arm(index, kind)));
   const result = await page.evaluate('window.__switchBench.result');
   await sleep(SETTLE_MS);
   const tasks = await page.evaluate(
@@ -212,6 +236,34 @@ async function measuredClick(page, index) {
 }
 
 const ms = (value) => `${value.toFixed(1)} ms`;
+
+/** 6 switches and re-clicks in the engine's trace, and the main thread's time in each kind of click. */
+async function traceSwitches(page) {
+  const events = await recordTrace(page, async () => {
+    for (let index = 0; index < 6; index += 1) {
+      const target = (index * 3 + 2) % CONVERSATIONS;
+      await measuredClick(page, target);
+      await measuredClick(page, target, 'floor');
+    }
+  });
+  writeFileSync(tracePath, JSON.stringify({ traceEvents: events }));
+  console.log(`trace of 6 switches and re-clicks in ${tracePath}; the main thread's time in a click, by event:`);
+  for (const kind of ['switch', 'floor']) {
+    const { thread, windows } = markedWindows(events, `${kind}-down`, `${kind}-end`);
+    const split = mainThreadSplit(events, thread, windows);
+    const span = windows.reduce((sum, window) => sum + window.end - window.start, 0) / windows.length / 1000;
+    console.log(
+      `  ${kind === 'switch' ? 'a switch' : 'a re-click'} (${windows.length} traced, ${ms(span)} on average):`,
+    );
+    for (const [name, value] of split.slice(0, 25)) console.log(`    ${value.toFixed(1).padStart(7)} ms  ${name}`);
+    if (kind === 'floor') continue;
+    const row = ([name, self, total]) => `    ${self.toFixed(1).padStart(7)} ${total.toFixed(1).padStart(7)}  ${name}`;
+    console.log('  its sampled functions, self and total ms, by self:');
+    for (const entry of sampledFunctions(events, thread, windows).slice(0, 30)) console.log(row(entry));
+    console.log('  by total:');
+    for (const entry of heaviestCallers(events, thread, windows).slice(0, 40)) console.log(row(entry));
+  }
+}
 
 const port = await freePort();
 const base = `http://127.0.0.1:${port}`;
@@ -278,7 +330,7 @@ try {
     // Every other row in turn, so that no switch goes to the row next to the last.
     const target = (index * 3 + 1) % CONVERSATIONS;
     switches.push(await measuredClick(page, target));
-    floors.push(await measuredClick(page, target));
+    floors.push(await measuredClick(page, target, 'floor'));
   }
   if (profilePath) await stopProfile(page, profilePath);
 
@@ -314,6 +366,7 @@ try {
         `  ${String(commit.drawn).padStart(5)}  ${commit.top.map(([name, count]) => `${name} ${count}`).join(', ')}`,
       );
   }
+  if (tracePath) await traceSwitches(page);
   if (profilePath) {
     for (const [what, file] of [
       [`the ${SWITCHES} switches and re-clicks`, profilePath],

@@ -8,7 +8,8 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 /**
  * Waits (100 ms a look, at most `attempts` looks) for a page whose address `isTarget` accepts,
  * then opens its socket. `request` sends one command and resolves with its whole answer; with
- * `timeoutMs` it fails when none comes in that time.
+ * `timeoutMs` it fails when none comes in that time. `onEvent(listener)` hears the page's events
+ * (messages without an id) as `{ method, params }`.
  */
 export async function openPageSocket(debugPort, isTarget, missing, attempts = 300) {
   let target;
@@ -24,8 +25,13 @@ export async function openPageSocket(debugPort, isTarget, missing, attempts = 30
   await new Promise((done, fail) => socket.once('open', done).once('error', fail));
   let nextId = 0;
   const pending = new Map();
+  const listeners = new Set();
   socket.on('message', (data) => {
     const message = JSON.parse(data.toString());
+    if (message.id === undefined) {
+      for (const listener of listeners) listener(message);
+      return;
+    }
     pending.get(message.id)?.(message);
     pending.delete(message.id);
   });
@@ -43,5 +49,9 @@ export async function openPageSocket(debugPort, isTarget, missing, attempts = 30
       });
       socket.send(JSON.stringify({ id, method, params }));
     });
-  return { request, close: () => socket.close() };
+  const onEvent = (listener) => {
+    listeners.add(listener);
+    return () => listeners.delete(listener);
+  };
+  return { request, onEvent, close: () => socket.close() };
 }

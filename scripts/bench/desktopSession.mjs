@@ -53,7 +53,7 @@ export async function stopProgram(program) {
 
 /** A plain CDP connection to the desktop program's main page. */
 export async function connectMainPage(debugPort) {
-  const { request, close } = await openPageSocket(
+  const { request, onEvent, close } = await openPageSocket(
     debugPort,
     (url) => url.startsWith(MAIN_URL),
     'the desktop program showed no main page',
@@ -73,7 +73,7 @@ export async function connectMainPage(debugPort) {
     }
     throw new Error(`timed out waiting for ${expression}`);
   };
-  return { send, evaluate, until, close };
+  return { send, evaluate, until, onEvent, close };
 }
 
 /** The sign-in page's password form filled in as `account` and sent. */
