@@ -12,9 +12,19 @@ function run(program: string, args: string[]): string {
   return execFileSync(program, args, { encoding: 'utf8', timeout: 10_000 }).trim();
 }
 
+/** The window manager's list of the windows it manages: none until it manages the first. */
+function clientList(): string[] {
+  try {
+    return run('wmctrl', ['-lp']).split('\n');
+  } catch (error) {
+    if (String((error as { stderr?: unknown }).stderr).includes('Cannot get client list')) return [];
+    throw error;
+  }
+}
+
 /** The program's top-level window that the window manager manages, if it is mapped. */
 export function managedWindow(pid: number): string | undefined {
-  const lines = run('wmctrl', ['-lp']).split('\n');
+  const lines = clientList();
   const line = lines.find((entry) => entry.split(/\s+/)[2] === String(pid));
   return line?.split(/\s+/)[0];
 }
@@ -105,8 +115,7 @@ export function clipboardContent(type: string): Buffer {
  * than its window `except`.
  */
 export function windowTitled(title: string, owner?: { pid: number; except: string }): string | undefined {
-  const line = run('wmctrl', ['-lp'])
-    .split('\n')
+  const line = clientList()
     .map((entry) => entry.split(/\s+/))
     .find(
       ([id, , pid, , ...rest]) =>
