@@ -34,7 +34,10 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { buildDesktopProgram } from './bench/desktopProgram.mjs';
 import {
+  click,
   connectMainPage,
+  control,
+  longTaskObserver,
   median,
   signInExpression,
   startProgram,
@@ -42,6 +45,7 @@ import {
   stopProgram,
 } from './bench/desktopSession.mjs';
 import { freePort } from './bench/freePort.mjs';
+import { RENDER_HOOK } from './bench/reactRenders.mjs';
 import {
   heaviestCallers,
   mainThreadSplit,
@@ -74,17 +78,6 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const visitorName = (index) => `切换访客${index + 1}`;
 const messageText = (index, number) => `会话${index + 1} 第${number}条：您好，我想问一下订单什么时候发货？`;
 
-async function control(base, path, body) {
-  const answer = await fetch(`${base}/__control/${path}`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify(body ?? {}),
-  });
-  const envelope = await answer.json();
-  if (!answer.ok) throw new Error(`${path}: ${JSON.stringify(envelope)}`);
-  return envelope.data;
-}
-
 /** The agent's 8 conversations, each with 30 visitor messages, the newest last. */
 async function seed(base) {
   await control(base, 'simulator', { enabled: false });
@@ -113,58 +106,7 @@ const INSTALL = `(() => {
 })()`;
 
 // Before any page script: the long tasks from the page's start, for those of the sign-in.
-const START_TASKS = `(() => {
-  window.__startTasks = [];
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) window.__startTasks.push({ start: entry.startTime, ms: entry.duration });
-  }).observe({ entryTypes: ['longtask'] });
-})();`;
-
-// Before any page script: React's commit hook (what its developer tools use) counting, while
-// window.__renders is set, the components each commit mounted or drew again with new props or state.
-const RENDER_HOOK = `(() => {
-  const seen = new WeakMap();
-  let commit = 0;
-  const nameOf = (type) => typeof type === 'function' ? type.displayName || type.name || '(anonymous)'
-    : type && (type.displayName || nameOf(type.render) || nameOf(type.type));
-  const walk = (fiber, counts) => {
-    for (let at = fiber; at; at = at.sibling) {
-      const name = typeof at.type === 'function' || (at.type && typeof at.type === 'object') ? nameOf(at.type) : undefined;
-      if (name) {
-        // A fiber and its alternate take turns as the drawn one: the later record of the two is the last draw.
-        const own = seen.get(at);
-        const other = at.alternate && seen.get(at.alternate);
-        const before = own && other ? (own[2] > other[2] ? own : other) : (own ?? other);
-        const kind = !before ? 'mounted' : before[0] !== at.memoizedProps || before[1] !== at.memoizedState ? 'drawn' : '';
-        if (kind) {
-          const entry = counts.get(name) ?? { mounted: 0, drawn: 0 };
-          entry[kind] += 1;
-          counts.set(name, entry);
-        }
-        seen.set(at, [at.memoizedProps, at.memoizedState, commit]);
-      }
-      walk(at.child, counts);
-    }
-  };
-  window.__REACT_DEVTOOLS_GLOBAL_HOOK__ = {
-    supportsFiber: true, renderers: new Map(), isDisabled: false,
-    inject: () => 1, checkDCE: () => undefined, onCommitFiberUnmount: () => undefined, onPostCommitFiberRoot: () => undefined,
-    onCommitFiberRoot: (_id, root) => {
-      commit += 1;
-      const counts = new Map();
-      walk(root.current, counts);
-      if (!window.__renders) return;
-      const top = [...counts].map(([name, entry]) => [name, entry.mounted + entry.drawn]).sort((a, b) => b[1] - a[1]);
-      window.__commits.push({ drawn: top.reduce((sum, [, count]) => sum + count, 0), top: top.slice(0, 8) });
-      for (const [name, entry] of counts) {
-        const total = window.__renders.get(name) ?? { mounted: 0, drawn: 0 };
-        total.mounted += entry.mounted;
-        total.drawn += entry.drawn;
-        window.__renders.set(name, total);
-      }
-    },
-  };
-})();`;
+const START_TASKS = longTaskObserver('__startTasks');
 
 const rowOf = (index) =>
   `[...document.querySelectorAll('.sidePanel [data-list-key^="visitor:"]')].find((row) => row.querySelector('.convName')?.textContent === ${JSON.stringify(visitorName(index))})`;
@@ -212,12 +154,6 @@ async function startProfile(page) {
 async function stopProfile(page, file) {
   const { result } = await page.send('Profiler.stop');
   writeFileSync(file, JSON.stringify(result.profile));
-}
-
-async function click(page, { x, y }) {
-  await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
-  await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
-  await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
 }
 
 /**

@@ -1,6 +1,7 @@
-// The desktop program as the benchmarks drive it: the test server serving the built client, the
-// program in a fresh profile of its own (HOME and the XDG folders, mode 0700) with its debugging
-// port, a plain debugging-protocol connection to its main page, and the password sign-in.
+// The desktop program as the benchmarks drive it: the test server serving the built client and its
+// control API, the program in a fresh profile of its own (HOME and the XDG folders, mode 0700) with
+// its debugging port, a plain debugging-protocol connection to its main page, the password sign-in,
+// a real click through the engine's input, and the page's long tasks.
 import { spawn } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -20,6 +21,18 @@ export const median = (values) => {
   const middle = Math.floor(sorted.length / 2);
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
+
+/** A call of the test server's control API at `base`; its answer's data. */
+export async function control(base, path, body, method = 'POST') {
+  const answer = await fetch(`${base}/__control/${path}`, {
+    method,
+    headers: { 'content-type': 'application/json' },
+    body: method === 'GET' ? undefined : JSON.stringify(body ?? {}),
+  });
+  const envelope = await answer.json();
+  if (!answer.ok) throw new Error(`${path}: ${JSON.stringify(envelope)}`);
+  return envelope.data;
+}
 
 /** The built test server on `port`, serving `webRoot`; resolves once it listens. */
 export async function startServer(port, webRoot) {
@@ -90,5 +103,24 @@ export const signInExpression = (account) => `(async () => {
   type('input[autocomplete=current-password]', ${JSON.stringify(process.env.VELMORA_TESTSERVER_DEMO_PASSWORD ?? 'velmora-demo')});
   await new Promise((done) => setTimeout(done, 100));
   document.querySelector('button[type=submit]').click();
+  return true;
+})()`;
+
+/** A click at the page's point through the engine's input: move, press and release. */
+export async function click(page, { x, y }) {
+  await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+  await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
+  await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
+}
+
+/**
+ * An expression that gathers the page's long tasks from now on into `window[name]`, each as
+ * `{ start, ms }` (the page's clock).
+ */
+export const longTaskObserver = (name) => `(() => {
+  window[${JSON.stringify(name)}] = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) window[${JSON.stringify(name)}].push({ start: entry.startTime, ms: entry.duration });
+  }).observe({ entryTypes: ['longtask'] });
   return true;
 })()`;
