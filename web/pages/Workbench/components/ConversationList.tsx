@@ -76,7 +76,7 @@ export function ConversationList(props: ConversationListProps) {
   const scope = JSON.stringify([pinStorageKey, tab, props.keyword, props.unreadOnly]);
   const remember = useScrollAnchor(scrollRef, entries, scope, virtualizer);
   const onFocus = useFocusFollowsRow(scrollRef);
-  const onScroll = useLoadMoreOnScroll(scrollRef, props, offlineCollapsed, remember);
+  const onScroll = useLoadMoreOnScroll(scrollRef, props, entries.length, offlineCollapsed, remember);
   const { handlers, headerActions } = useListHandlers(props, setPins, setArmedMenu);
 
   // Rows are drawn in places reused by whatever conversation comes there: a burst that reorders

@@ -107,11 +107,14 @@ export interface PagingState {
 
 /**
  * The next page loads when the list is scrolled near its end, and by itself (five times at most
- * per tab or search) while the rows do not fill the list. The answer is the list's scroll handler.
+ * per tab or search) while the `rowCount` rows do not fill the list: looked at when the count or
+ * the paging changes, not at every draw (the look reads the list's layout). The answer is the
+ * list's scroll handler.
  */
 export function useLoadMoreOnScroll(
   scrollRef: Scroller,
   paging: PagingState,
+  rowCount: number,
   offlineCollapsed: boolean,
   remember: () => void,
 ) {
@@ -119,17 +122,19 @@ export function useLoadMoreOnScroll(
   useEffect(() => {
     autoLoads.current = 0;
   }, [paging.keyword, paging.tab, paging.unreadOnly, paging.loading]);
+  const busy = paging.loading || paging.syncing || paging.syncFailed || paging.loadingMore;
+  const latest = useRef(paging);
+  latest.current = paging;
   useEffect(() => {
     const element = scrollRef.current;
-    const busy = paging.loading || paging.syncing || paging.syncFailed || paging.loadingMore;
     if (!element || !paging.hasMore || busy || offlineCollapsed || document.hidden || autoLoads.current >= 5) return;
     if (element.scrollHeight - element.clientHeight > 120) return;
     autoLoads.current += 1;
     // The page shows its own result and failure; one that brings nothing stops the automatic loads.
-    void paging.onLoadMore().then((result) => {
+    void latest.current.onLoadMore().then((result) => {
       if (!result.advanced) autoLoads.current = 5;
     });
-  });
+  }, [scrollRef, rowCount, paging.keyword, paging.tab, paging.unreadOnly, paging.hasMore, busy, offlineCollapsed]);
   return () => {
     remember();
     const element = scrollRef.current;
