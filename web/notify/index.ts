@@ -29,4 +29,5 @@ export {
   resolveNoticeSoundSelection,
 } from './noticeSoundSelections';
 export { installAudioUnlock } from './pageAudio';
+export { batchNoticeWrites } from './processedNotices';
 export { validateNoticeSoundFile } from './soundFileChecks';

@@ -4,10 +4,11 @@ const KEY = 'ondaro:processed-notice-events:v1';
 const NOW = 1_800_000_000_000;
 const WEEK = 604_800_000;
 let markNoticeProcessed: (key: string, now: number) => boolean;
+let batchNoticeWrites: <T>(run: () => T) => T;
 
 async function reload() {
   vi.resetModules();
-  ({ markNoticeProcessed } = await import('./processedNotices'));
+  ({ markNoticeProcessed, batchNoticeWrites } = await import('./processedNotices'));
 }
 
 const stored = () => JSON.parse(localStorage.getItem(KEY) ?? 'null') as Array<[string, number]>;
@@ -57,6 +58,29 @@ describe('the processed-notices store', () => {
     });
     expect(markNoticeProcessed('b', NOW)).toBe(true);
     expect(markNoticeProcessed('b', NOW)).toBe(false);
+    vi.restoreAllMocks();
+  });
+
+  it('writes the keys of a batch once, at its end, also when the batch fails', () => {
+    const setItem = vi.spyOn(Storage.prototype, 'setItem');
+    const seen = batchNoticeWrites(() => {
+      const answers = ['a', 'b', 'a', 'c'].map((key) => markNoticeProcessed(key, NOW));
+      batchNoticeWrites(() => markNoticeProcessed('d', NOW));
+      expect(setItem).not.toHaveBeenCalled();
+      return answers;
+    });
+    expect(seen).toEqual([true, true, false, true]);
+    expect(setItem).toHaveBeenCalledTimes(1);
+    expect(stored().map(([key]) => key)).toEqual(['a', 'b', 'c', 'd']);
+    expect(() =>
+      batchNoticeWrites(() => {
+        markNoticeProcessed('e', NOW);
+        throw new Error('a frame that failed');
+      }),
+    ).toThrow('a frame that failed');
+    expect(stored().map(([key]) => key)).toEqual(['a', 'b', 'c', 'd', 'e']);
+    batchNoticeWrites(() => markNoticeProcessed('a', NOW));
+    expect(setItem).toHaveBeenCalledTimes(2);
     vi.restoreAllMocks();
   });
 });

@@ -14,6 +14,7 @@ import { agentSocket } from '../../core/realtime/agentSocket';
 import { useStore, useStoreReader, useStoreSelector } from '../../core/stores';
 import { nextFrame } from '../../core/stores/frameScheduler';
 import {
+  batchNoticeWrites,
   dismissConversationNotices,
   isWorkbenchNoticeOwner,
   notifyConversationEvent,
@@ -36,6 +37,7 @@ const workbenchNotices = (agent: () => AgentProfile | null): NoticePort => ({
   notifyConversationEvent: (notice) => void notifyConversationEvent(notice),
   notifyIncomingMessage: (notice) => void notifyIncomingMessage(notice),
   dismissConversationNotices,
+  batch: batchNoticeWrites,
 });
 
 const hasAttention = () => document.visibilityState === 'visible' && document.hasFocus();

@@ -45,6 +45,8 @@ export interface NoticePort {
   notifyConversationEvent(notice: ConversationNotice): void;
   notifyIncomingMessage(notice: MessageNotice): void;
   dismissConversationNotices(conversationId: string): void;
+  /** Runs `run`, the notices it raises remembered together at its end (a frame's burst of messages). */
+  batch?<T>(run: () => T): T;
 }
 
 export interface ConversationNotice {

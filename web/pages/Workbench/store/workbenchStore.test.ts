@@ -245,6 +245,18 @@ describe('realtime frames', () => {
     expect(bench.snapshot.tabList.find((item) => item.id === 'b')?.unread).toBe(0);
   });
 
+  it("raises a frame's notices inside one notice batch, so that they are remembered together", async () => {
+    const bench = await loaded([conversation('b'), conversation('a')]);
+    bench.store.selectConversation('a');
+    const depths: number[] = [];
+    bench.notices.notifyIncomingMessage.mockImplementation(() => depths.push(bench.notices.batchDepth));
+    const before = bench.notices.batches;
+    for (const id of ['m-1', 'm-2', 'm-3']) bench.push('message.new', visitorMessage(id));
+    bench.frame();
+    expect(depths).toEqual([1, 1, 1]);
+    expect(bench.notices.batches).toBe(before + 1);
+  });
+
   it('names the visitor of a notice from the frame while the list does not hold the conversation yet', async () => {
     const bench = await loaded([conversation('a')]);
     const { message } = visitorMessage('m-1');

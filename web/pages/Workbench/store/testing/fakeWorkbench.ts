@@ -96,6 +96,18 @@ export function fakeWorkbench(tab: WorkbenchTab = 'mine', extra: Partial<Workben
     notifyConversationEvent: vi.fn(),
     notifyIncomingMessage: vi.fn(),
     dismissConversationNotices: vi.fn(),
+    /** Batches run so far, and how many run now (a notice's call can record it). */
+    batches: 0,
+    batchDepth: 0,
+    batch<T>(run: () => T): T {
+      notices.batches += 1;
+      notices.batchDepth += 1;
+      try {
+        return run();
+      } finally {
+        notices.batchDepth -= 1;
+      }
+    },
   };
   let query = `?tab=${tab}`;
   const page = {
