@@ -70,7 +70,7 @@ const argument = (name) => {
 const SECONDS = Number(argument('--seconds') ?? 30);
 const tracePath = argument('--trace') && resolve(argument('--trace'));
 const unminified = process.argv.includes('--unminified');
-const countRenders = process.argv.includes('--renders');
+const countRendering = process.argv.includes('--renders');
 if (!process.env.DISPLAY) throw new Error('needs a display: run it under xvfb-run -a');
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -138,10 +138,9 @@ function startTraffic(base, ids, openId) {
 
 const EDITOR = `[role=textbox][aria-label="消息输入框"]`;
 
-/** Types `text` into the open conversation's composer key by key and sends it with Enter, marked "reply-start"/"reply-end". */
-async function reply(page, text) {
+/** Clicks into the open conversation's composer and types `text` key by key. */
+async function typeText(page, text) {
   const box = await page.evaluate(`(() => {
-    performance.mark('reply-start');
     const box = document.querySelector('${EDITOR}').getBoundingClientRect();
     return { x: box.left + 20, y: box.top + box.height / 2 };
   })()`);
@@ -150,6 +149,10 @@ async function reply(page, text) {
     await page.send('Input.insertText', { text: character });
     await sleep(KEY_MS);
   }
+}
+
+/** Sends what the composer holds with Enter; resolves once the thread shows `text` and the send had its time to be confirmed. */
+async function sendTyped(page, text) {
   const enter = { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, nativeVirtualKeyCode: 13 };
   await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...enter });
   await page.send('Input.dispatchKeyEvent', { type: 'char', text: '\r', ...enter });
@@ -158,6 +161,13 @@ async function reply(page, text) {
     `[...document.querySelectorAll('main .chatBody')].some((body) => body.textContent.includes(${JSON.stringify(text)}))`,
   );
   await sleep(1000); // the send's confirmation
+}
+
+/** A reply typed and sent, marked "reply-start"/"reply-end". */
+async function reply(page, text) {
+  await page.evaluate(`performance.mark('reply-start'); true`);
+  await typeText(page, text);
+  await sendTyped(page, text);
   await page.evaluate(`performance.mark('reply-end'); true`);
 }
 
@@ -263,26 +273,27 @@ function printTrace(events) {
   for (const entry of heaviestCallers(events, thread, seconds).slice(0, 45)) console.log(row(entry));
 }
 
-/** 10 s of traffic without replies: the components drawn a second, and the commits of its last second. */
-async function printRenders(page, base, ids) {
-  const traffic = startTraffic(base, ids, ids[0]);
+/** The components React drew while `run` ran, by `per` (the count of seconds, keys or sends it was). */
+async function printRenders(page, what, per, run) {
   await page.evaluate('window.__renders = new Map(); window.__commits = []; true');
-  await sleep(9000);
-  await page.evaluate('window.__commits = []; true');
-  await sleep(1000);
-  await traffic.stop();
+  await run();
   const counts = await page.evaluate(
-    `[...window.__renders].map(([name, entry]) => [name, entry.mounted / 10, entry.drawn / 10]).sort((a, b) => b[1] + b[2] - a[1] - a[2])`,
+    `[...window.__renders].map(([name, entry]) => [name, entry.mounted / ${per}, entry.drawn / ${per}]).sort((a, b) => b[1] + b[2] - a[1] - a[2])`,
   );
-  console.log('components drawn a second of traffic (mounted anew, drawn again):');
-  for (const [name, mounted, drawn] of counts.slice(0, 70))
-    console.log(`  ${String(mounted).padStart(6)} ${String(drawn).padStart(6)}  ${name}`);
-  const commits = await page.evaluate('window.__commits');
-  console.log(`the commits of the last second (${commits.length}), each with its components drawn and the most drawn:`);
-  for (const commit of commits)
-    console.log(
-      `  ${String(commit.drawn).padStart(5)}  ${commit.top.map(([name, count]) => `${name} ${count}`).join(', ')}`,
-    );
+  console.log(`components drawn ${what} (mounted anew, drawn again):`);
+  for (const [name, mounted, drawn] of counts.slice(0, 50))
+    console.log(`  ${mounted.toFixed(1).padStart(6)} ${drawn.toFixed(1).padStart(6)}  ${name}`);
+}
+
+/** The components drawn a second of traffic (10 s without replies), a key typed and a send, without traffic. */
+async function countRenders(page, base, ids) {
+  const traffic = startTraffic(base, ids, ids[0]);
+  await printRenders(page, 'a second of traffic', 10, () => sleep(10_000));
+  await traffic.stop();
+  await sleep(2000);
+  const text = '好的马上为您查询一下';
+  await printRenders(page, `a key typed (${text.length} keys)`, text.length, () => typeText(page, text));
+  await printRenders(page, 'at a send, to its confirmation', 1, () => sendTyped(page, text));
 }
 
 /** The traffic with its replies, then the catch-up: their long tasks, and the trace's split when asked for. */
@@ -336,7 +347,7 @@ try {
   const debugPort = await freePort();
   program = startProgram(exe, profile, debugPort);
   page = await connectMainPage(debugPort);
-  if (countRenders) {
+  if (countRendering) {
     await page.send('Page.enable');
     await page.send('Page.addScriptToEvaluateOnNewDocument', { source: RENDER_HOOK });
   }
@@ -356,7 +367,7 @@ try {
     `${CONVERSATIONS} conversations of ${HISTORY + VISITOR_MESSAGES} messages, ${unminified ? 'unminified' : 'minified'} ` +
       `client; ${(MESSAGES_A_ROUND * 1000) / ROUND_MS} visitor messages and ${(PREVIEWS_A_ROUND * 1000) / ROUND_MS} typing previews a second`,
   );
-  if (countRenders) await printRenders(page, base, ids);
+  if (countRendering) await countRenders(page, base, ids);
   else await measure(page, base, ids);
 } finally {
   page?.close();

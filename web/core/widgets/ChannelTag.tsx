@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { ChannelMeta, isChannelId } from '../tables/channels';
 
 export interface ChannelTagProps {
@@ -7,7 +8,13 @@ export interface ChannelTagProps {
   muted?: boolean;
 }
 
-export function ChannelTag({ channel, text, iconOnly = false, muted = false }: ChannelTagProps) {
+/** Drawn again only when its props change: rows that swap conversations keep a channel's tag still. */
+export const ChannelTag = memo(function ChannelTag({
+  channel,
+  text,
+  iconOnly = false,
+  muted = false,
+}: ChannelTagProps) {
   const known = isChannelId(channel);
   const entry = ChannelMeta[known ? channel : 'unknown'];
   if (iconOnly && channel === 'unknown') return <span className="copyableText">未知</span>;
@@ -29,4 +36,4 @@ export function ChannelTag({ channel, text, iconOnly = false, muted = false }: C
       <span className="copyableText">{text ?? entry.text}</span>
     </span>
   );
-}
+});

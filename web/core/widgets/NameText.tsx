@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { shownName } from '../text/bidi';
 
 export interface NameTextProps {
@@ -6,6 +7,6 @@ export interface NameTextProps {
   className?: string;
 }
 
-export function NameText({ text, className }: NameTextProps) {
+export const NameText = memo(function NameText({ text, className }: NameTextProps) {
   return <bdi className={className}>{shownName(text)}</bdi>;
-}
+});

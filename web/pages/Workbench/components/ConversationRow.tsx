@@ -42,25 +42,31 @@ interface ConversationRowProps {
   handlers: RowHandlers;
 }
 
-function DeviceIcon({ row, online }: { row: ConversationItem; online: boolean }) {
-  const device = row.visitorPresentation?.device;
+// The rows' icons, made once: a row drawn again for another conversation leaves them still.
+const DESKTOP_ICON = <DesktopOutlined />;
+const MOBILE_ICON = <MobileOutlined />;
+const PINNED_ICON = <PushpinFilled className={styles.convPinnedIcon} />;
+
+// The parts of a row take plain values and are memoised: a burst moves conversations from row to
+// row, and a row drawn for another conversation draws again only the parts that read differently.
+const DeviceIcon = memo(function DeviceIcon({ device, online }: { device?: string | null; online: boolean }) {
   if (!device) return null;
   const className = [styles.convDeviceIcon, online && styles.convDeviceIconOnline].filter(Boolean).join(' ');
   const label = device === 'desktop' ? '电脑' : '手机';
   return (
     <span className={className} role="img" aria-label={label}>
-      {device === 'desktop' ? <DesktopOutlined /> : <MobileOutlined />}
+      {device === 'desktop' ? DESKTOP_ICON : MOBILE_ICON}
     </span>
   );
-}
+});
 
 /** The unread count over the avatar: drawn by the list itself, as rows are updated often in a burst. */
-function UnreadCount({ count }: { count: number }) {
+const UnreadCount = memo(function UnreadCount({ count }: { count: number }) {
   const text = badgeText(count);
   return text ? <sup className={styles.convUnread}>{text}</sup> : null;
-}
+});
 
-function FlagMark({ color }: { color: string | undefined }) {
+const FlagMark = memo(function FlagMark({ color }: { color: string | undefined }) {
   const option = visitorFlagOptions.find((entry) => entry.value === color);
   if (!option) return null;
   const name = `${option.label}旗子`;
@@ -69,7 +75,7 @@ function FlagMark({ color }: { color: string | undefined }) {
       <VisitorFlagIcon className={styles.convFlagIcon} style={{ color: option.color }} aria-label={name} />
     </HoverTooltip>
   );
-}
+});
 
 /**
  * Whether a row draws as it drew: the same props, its conversation alike but for the visitor's
@@ -142,7 +148,7 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
             />
             <UnreadCount count={row.unread} />
           </span>
-          <DeviceIcon row={row} online={visitorOnline} />
+          <DeviceIcon device={row.visitorPresentation?.device} online={visitorOnline} />
         </span>
         <span className={styles.convMain}>
           <span className={styles.convTop}>
@@ -154,7 +160,7 @@ export const ConversationRow = memo(function ConversationRow(props: Conversation
               >
                 <NameText text={row.visitor} />
               </span>
-              {props.pinned && <PushpinFilled className={styles.convPinnedIcon} />}
+              {props.pinned && PINNED_ICON}
               <span className={styles.convChannel}>
                 <ChannelTag channel={effectiveVisitorChannel(row) ?? row.channel} iconOnly muted={muted} />
               </span>
