@@ -1,4 +1,5 @@
 import { useCallback, useRef, useState } from 'react';
+import { useStableHandlers } from '../../core/widgets/useStableHandlers';
 import { WorkbenchList } from './components/WorkbenchList';
 import { DetailMount } from './detail/DetailMount';
 import { RenameVisitorModal } from './components/RenameVisitorModal';
@@ -47,6 +48,14 @@ export default function Workbench() {
   const header = useChatHeaderActions(
     selected && { selected, tab, agentId, actions, flags, dialogs, detail, blockStatus: tools.blockStatus },
   );
+  // The composer is memoised: a message into another conversation leaves it still.
+  const composerHandlers = useStableHandlers({
+    onOpenHistory: history.openChatHistory,
+    onSendClose: () => {
+      const port = composerControls.current?.sendThenClose;
+      if (port) actions.sendAndClose(port, displayed);
+    },
+  });
   const shown = selected &&
     header && {
       conversation: selected,
@@ -113,12 +122,9 @@ export default function Workbench() {
           settling={snapshot.foregroundRunning}
           focusRequest={snapshot.composerFocusRequest}
           controlsRef={composerControls}
-          onOpenHistory={history.openChatHistory}
+          onOpenHistory={composerHandlers.onOpenHistory}
           detailPanelControl={toggle}
-          onSendClose={() => {
-            const port = composerControls.current?.sendThenClose;
-            if (port) actions.sendAndClose(port, displayed);
-          }}
+          onSendClose={composerHandlers.onSendClose}
         />
         {!displayed && !threadShown && <div className={styles.detailPanelFallbackToggle}>{toggle}</div>}
         {panel.drawerMode && <DetailDrawer open={frame.drawerOpen} onClose={frame.closeDrawer} />}

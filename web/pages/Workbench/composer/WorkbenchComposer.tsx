@@ -1,5 +1,5 @@
 import { App, Button } from 'antd';
-import { useImperativeHandle, useReducer, useRef } from 'react';
+import { memo, useImperativeHandle, useReducer, useRef } from 'react';
 import type { ConversationItem } from '../model/conversationTypes';
 import type { WorkbenchSnapshot } from '../store/storeTypes';
 import { attachFileToComposer, type ComposerTarget } from './attachFileToComposer';
@@ -25,8 +25,11 @@ export function displayedConversation(snapshot: WorkbenchSnapshot): Conversation
   );
 }
 
-/** The composer of the displayed conversation with its send pipeline, gates and typing preview. */
-export function WorkbenchComposer(props: WorkbenchComposerProps) {
+/**
+ * The composer of the displayed conversation with its send pipeline, gates and typing preview;
+ * drawn again only when its props change (not at every realtime frame the workbench draws).
+ */
+export const WorkbenchComposer = memo(function WorkbenchComposer(props: WorkbenchComposerProps) {
   const feedback = App.useApp();
   const { message } = feedback;
   const [, bump] = useReducer((count: number) => count + 1, 0);
@@ -135,7 +138,7 @@ export function WorkbenchComposer(props: WorkbenchComposerProps) {
       />
     </div>
   );
-}
+});
 
 /** The reply-state check of a channel that needs one: running, or failed with its retry. */
 function ReplyStateBanner({ checking, onRecheck }: { checking: boolean; onRecheck(): void }) {
