@@ -10,32 +10,19 @@
 //
 //   npm run -w testserver build && xvfb-run -a -s "-screen 0 1920x1080x24" node scripts/bench-workbench-traffic.mjs
 //
-// --seconds N: the traffic's length before the catch-up (30 by default). --trace FILE records the
-// engine's trace of the traffic phase there and prints the main thread's time a second by trace
-// event (script, style, layout, paint, collection...) and the sampled functions, by their own
-// time and by their total (the traffic is traced in any case, for its busy time and its tasks by
-// length: over 16, 33 and 50 ms); --unminified builds the client without minification so that the samples
+// --seconds N: the traffic's length before the catch-up (30 by default). The traffic is traced in
+// any case, for the main thread's busy time a second and its tasks by length (over 16, 33 and
+// 50 ms); --trace FILE keeps that trace there and prints the main thread's time a second by trace
+// event (script, style, layout, paint, collection...) and the sampled functions, by their own time
+// and by their total; --unminified builds the client without minification, so that the samples
 // name the functions. --renders counts instead, through React's commit hook, the components drawn
-// a second of traffic (mounted anew or drawn again) and prints the commits of one second with what
-// each drew (use it with --unminified for the components' names; no times then: the counting walks
-// the whole tree at each commit). BENCH_SHELL_BUILD: a shell build folder to reuse (only the embedded client is
+// (mounted anew or drawn again) a second of traffic, a key typed into the composer and at a send
+// (with --unminified for the components' names; no times then: the counting walks the whole tree
+// at each commit). BENCH_SHELL_BUILD: a shell build folder to reuse (only the embedded client is
 // built again); BENCH_WEB_TREE: a checkout whose web client is measured instead of this one.
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { buildDesktopProgram } from './bench/desktopProgram.mjs';
-import {
-  click,
-  connectMainPage,
-  control,
-  longTaskObserver,
-  signInExpression,
-  startProgram,
-  startServer,
-  stopProgram,
-} from './bench/desktopSession.mjs';
-import { freePort } from './bench/freePort.mjs';
+import { writeFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { click, control, longTaskObserver, runDesktopBench, signInExpression } from './bench/desktopSession.mjs';
 import { RENDER_HOOK } from './bench/reactRenders.mjs';
 import {
   heaviestCallers,
@@ -45,11 +32,6 @@ import {
   sampledFunctions,
 } from './bench/traceTimeline.mjs';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-const WORK = join(root, 'build/bench-workbench-traffic');
-const WEB_ROOT = join(WORK, 'web');
-const SHELL_BUILD = resolve(process.env.BENCH_SHELL_BUILD ?? join(WORK, 'shell'));
-const WEB_TREE = resolve(process.env.BENCH_WEB_TREE ?? root);
 const CONVERSATIONS = 30;
 const HISTORY = 70;
 const VISITOR_MESSAGES = 5;
@@ -328,50 +310,32 @@ async function measure(page, base, ids) {
   }
 }
 
-const port = await freePort();
-const base = `http://127.0.0.1:${port}`;
-const exe = buildDesktopProgram({
-  port,
-  webRoot: WEB_ROOT,
-  shellBuild: SHELL_BUILD,
-  webTree: WEB_TREE,
+await runDesktopBench({
+  name: 'bench-workbench-traffic',
   viteArgs: unminified ? ['--minify', 'false'] : [],
+  seed,
+  run: async ({ page, base, seeded: ids }) => {
+    if (countRendering) {
+      await page.send('Page.enable');
+      await page.send('Page.addScriptToEvaluateOnNewDocument', { source: RENDER_HOOK });
+    }
+    await page.evaluate(`location.hash = '#/login'; location.reload(); true`);
+    await sleep(500);
+    await page.until(`!!document.querySelector('.loginCard')`);
+    await page.evaluate(signInExpression(AGENT.account));
+    await page.until(`!!document.querySelector('.agentShell')`);
+    await page.evaluate(`location.hash = '#/workbench?conversationId=${ids[0]}'; true`);
+    await page.until(
+      `document.querySelector('main .chatTitle')?.textContent.includes(${JSON.stringify(visitorName(CONVERSATIONS - 1))})`,
+    );
+    await page.until(`document.querySelector('${EDITOR}')?.getAttribute('aria-disabled') === 'false'`);
+    await sleep(5000); // the first render's collection and the page's start-up loads settle
+    await page.evaluate(longTaskObserver('__trafficTasks'));
+    console.log(
+      `${CONVERSATIONS} conversations of ${HISTORY + VISITOR_MESSAGES} messages, ${unminified ? 'unminified' : 'minified'} ` +
+        `client; ${(MESSAGES_A_ROUND * 1000) / ROUND_MS} visitor messages and ${(PREVIEWS_A_ROUND * 1000) / ROUND_MS} typing previews a second`,
+    );
+    if (countRendering) await countRenders(page, base, ids);
+    else await measure(page, base, ids);
+  },
 });
-const profile = mkdtempSync(join(tmpdir(), 'velmora-bench-traffic-'));
-let server;
-let program;
-let page;
-try {
-  server = await startServer(port, WEB_ROOT);
-  const ids = await seed(base);
-  const debugPort = await freePort();
-  program = startProgram(exe, profile, debugPort);
-  page = await connectMainPage(debugPort);
-  if (countRendering) {
-    await page.send('Page.enable');
-    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: RENDER_HOOK });
-  }
-  await page.evaluate(`location.hash = '#/login'; location.reload(); true`);
-  await sleep(500);
-  await page.until(`!!document.querySelector('.loginCard')`);
-  await page.evaluate(signInExpression(AGENT.account));
-  await page.until(`!!document.querySelector('.agentShell')`);
-  await page.evaluate(`location.hash = '#/workbench?conversationId=${ids[0]}'; true`);
-  await page.until(
-    `document.querySelector('main .chatTitle')?.textContent.includes(${JSON.stringify(visitorName(CONVERSATIONS - 1))})`,
-  );
-  await page.until(`document.querySelector('${EDITOR}')?.getAttribute('aria-disabled') === 'false'`);
-  await sleep(5000); // the first render's collection and the page's start-up loads settle
-  await page.evaluate(longTaskObserver('__trafficTasks'));
-  console.log(
-    `${CONVERSATIONS} conversations of ${HISTORY + VISITOR_MESSAGES} messages, ${unminified ? 'unminified' : 'minified'} ` +
-      `client; ${(MESSAGES_A_ROUND * 1000) / ROUND_MS} visitor messages and ${(PREVIEWS_A_ROUND * 1000) / ROUND_MS} typing previews a second`,
-  );
-  if (countRendering) await countRenders(page, base, ids);
-  else await measure(page, base, ids);
-} finally {
-  page?.close();
-  await stopProgram(program);
-  server?.kill('SIGTERM');
-  rmSync(profile, { recursive: true, force: true });
-}

@@ -10,6 +10,20 @@ function run(command, args, cwd, env = {}) {
   execFileSync(command, args, { cwd, env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'inherit'] });
 }
 
+/**
+ * A benchmark's build folders under build/`name`: where its web client is built (`webRoot`), the
+ * shell build (`shellBuild`; BENCH_SHELL_BUILD names one to reuse, only the embedded client built
+ * again) and the checkout whose web client is measured (`webTree`; BENCH_WEB_TREE, this one by default).
+ */
+export function benchFolders(name) {
+  const work = join(root, 'build', name);
+  return {
+    webRoot: join(work, 'web'),
+    shellBuild: resolve(process.env.BENCH_SHELL_BUILD ?? join(work, 'shell')),
+    webTree: resolve(process.env.BENCH_WEB_TREE ?? root),
+  };
+}
+
 /** Configures `shellBuild` (this checkout's shell, embedding `webDist`, no tests) and builds `target` there. */
 export function buildShellTarget(shellBuild, webDist, target) {
   run(

@@ -3,12 +3,14 @@
 // its debugging port, a plain debugging-protocol connection to its main page, the password sign-in,
 // a real click through the engine's input, and the page's long tasks.
 import { spawn } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { openPageSocket } from './cdp.mjs';
-import { profileEnvironment } from './desktopProgram.mjs';
+import { benchFolders, buildDesktopProgram, profileEnvironment } from './desktopProgram.mjs';
+import { freePort } from './freePort.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const MAIN_URL = 'nimbrel://localhost/index.html';
@@ -124,3 +126,33 @@ export const longTaskObserver = (name) => `(() => {
   }).observe({ entryTypes: ['longtask'] });
   return true;
 })()`;
+
+/**
+ * A benchmark's session: the program built into build/`name` (`viteArgs` for its web client), the
+ * test server started and seeded (`seed(base)`, its answer handed on), the program started in a
+ * fresh profile and its main page connected; `run({ page, base, seeded })` measures. Everything is
+ * stopped and the profile removed afterwards, also when `run` fails.
+ */
+export async function runDesktopBench({ name, viteArgs = [], seed, run }) {
+  const { webRoot, shellBuild, webTree } = benchFolders(name);
+  const port = await freePort();
+  const base = `http://127.0.0.1:${port}`;
+  const exe = buildDesktopProgram({ port, webRoot, shellBuild, webTree, viteArgs });
+  const profile = mkdtempSync(join(tmpdir(), `velmora-${name}-`));
+  let server;
+  let program;
+  let page;
+  try {
+    server = await startServer(port, webRoot);
+    const seeded = await seed(base);
+    const debugPort = await freePort();
+    program = startProgram(exe, profile, debugPort);
+    page = await connectMainPage(debugPort);
+    await run({ page, base, seeded });
+  } finally {
+    page?.close();
+    await stopProgram(program);
+    server?.kill('SIGTERM');
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
