@@ -18,27 +18,35 @@
 // the settled workbench in FILE.sign-in) and prints their heaviest functions
 // (scripts/bench/profileSummary.mjs); --unminified builds the client without minification, so that
 // the profile names the functions. --renders prints, for 4 more switches, the components React drew
-// at a switch (mounted anew or drawn again) and the last switch's commits with what each drew,
-// counted through React's commit hook (no timings are taken then: counting walks the whole tree at
-// each commit; use it with --unminified for the components' names). --trace FILE records the engine's
+// at a switch (mounted anew or drawn again, with the time of their own renders from React's
+// profiling build, which the client is built with then), the props that changed for those drawn
+// again, and the last switch's commits with what each drew, counted through React's commit hook
+// (the switch times are not comparable then: counting walks the whole tree at each commit; use it
+// with --unminified for the components' names). --trace FILE records the engine's
 // trace of 6 more switches and re-clicks there and prints the main thread's time inside a switch
 // and inside a re-click by trace event (script, style, layout, paint...), from the press to the
-// measure's end. BENCH_SHELL_BUILD: a shell
+// measure's end, and how busy the page process's other threads (raster, compositor) were. BENCH_SHELL_BUILD: a shell
 // build folder to reuse (only the embedded client is built again); BENCH_WEB_TREE: a checkout whose
 // web client is measured instead of this one. Before the switches it prints the long tasks from the
 // sign-in to the settled workbench (the first render of the workbench among them).
 import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { buildDesktopProgram } from './bench/desktopProgram.mjs';
 import {
   click,
+  connectMainPage,
   control,
   longTaskObserver,
   median,
-  runDesktopBench,
   signInExpression,
+  startProgram,
+  startServer,
+  stopProgram,
 } from './bench/desktopSession.mjs';
+import { freePort } from './bench/freePort.mjs';
 import { RENDER_HOOK } from './bench/reactRenders.mjs';
 import {
   heaviestCallers,
@@ -46,9 +54,14 @@ import {
   markedWindows,
   recordTrace,
   sampledFunctions,
+  threadTimes,
 } from './bench/traceTimeline.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const WORK = join(root, 'build/bench-workbench-switch');
+const WEB_ROOT = join(WORK, 'web');
+const SHELL_BUILD = resolve(process.env.BENCH_SHELL_BUILD ?? join(WORK, 'shell'));
+const WEB_TREE = resolve(process.env.BENCH_WEB_TREE ?? root);
 const CONVERSATIONS = 8;
 const MESSAGES = 30;
 const SWITCHES = 16;
@@ -182,6 +195,10 @@ async function traceSwitches(page) {
       `  ${kind === 'switch' ? 'a switch' : 'a re-click'} (${windows.length} traced, ${ms(span)} on average):`,
     );
     for (const [name, value] of split.slice(0, 25)) console.log(`    ${value.toFixed(1).padStart(7)} ms  ${name}`);
+    const threads = threadTimes(events, thread, windows);
+    console.log(
+      `  the page process's threads, busy: ${threads.map(([name, value]) => `${name} ${ms(value)}`).join(', ')}`,
+    );
     if (kind === 'floor') continue;
     const row = ([name, self, total]) => `    ${self.toFixed(1).padStart(7)} ${total.toFixed(1).padStart(7)}  ${name}`;
     console.log('  its sampled functions, self and total ms, by self:');
@@ -191,105 +208,129 @@ async function traceSwitches(page) {
   }
 }
 
-await runDesktopBench({
-  name: 'bench-workbench-switch',
+const port = await freePort();
+const base = `http://127.0.0.1:${port}`;
+const exe = buildDesktopProgram({
+  port,
+  webRoot: WEB_ROOT,
+  shellBuild: SHELL_BUILD,
+  webTree: WEB_TREE,
   viteArgs: unminified ? ['--minify', 'false'] : [],
-  seed,
-  run: async ({ page }) => {
-    await page.send('Page.enable');
-    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: START_TASKS });
-    if (countRenders) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: RENDER_HOOK });
-    await page.evaluate(`location.hash = '#/login'; location.reload(); true`);
-    await sleep(500);
-    await page.until(`!!document.querySelector('.loginCard')`);
-    if (profilePath) await startProfile(page);
-    const signInAt = await page.evaluate('performance.now()');
-    await page.evaluate(signInExpression(AGENT.account));
-    await page.until(`!!document.querySelector('.agentShell')`);
-    await page.evaluate(`location.hash = '#/workbench'; true`);
-    await page.until(`document.querySelectorAll('.sidePanel [data-list-key^="visitor:"]').length === ${CONVERSATIONS}`);
-    await page.until(`!!document.querySelector('main .chatBody')`);
-    await sleep(5000); // the first render's collection and the page's start-up loads settle
-    const signInTasks = await page.evaluate(
-      `window.__startTasks.filter((task) => task.start >= ${signInAt}).map((task) => Math.round(task.ms))`,
-    );
-    if (profilePath) await stopProfile(page, `${profilePath}.sign-in`);
-    await page.evaluate(INSTALL);
-
-    const opened = await page.evaluate(`document.querySelector('main .chatTitle')?.textContent ?? ''`);
-    console.log(
-      `${CONVERSATIONS} conversations of ${MESSAGES} visitor messages, ${unminified ? 'unminified' : 'minified'} client`,
-    );
-    if (countRenders)
-      console.log('(the times below include the counting of renders: compare them only with each other)');
-    console.log('first visits (conversations not loaded yet):');
-    for (let index = 0; index < CONVERSATIONS; index += 1) {
-      if (opened.includes(visitorName(index))) continue;
-      const visit = await measuredClick(page, index);
-      console.log(
-        `  ${visitorName(index)}: ${ms(visit.ms)}, first frame: row selected ${visit.rowSelected}, ` +
-          `thread's place ${visit.threadPlace}; longest task ${ms(visit.longest)} (${visit.tasks} over ${LONG_TASK_MS} ms)`,
-      );
-    }
-
-    console.log(
-      `sign-in to the settled workbench: ${signInTasks.filter((ms) => ms > LONG_TASK_MS).length} tasks over ` +
-        `${LONG_TASK_MS} ms (each: ${signInTasks.join(', ') || 'none'} ms)`,
-    );
-    if (profilePath) await startProfile(page);
-    const switches = [];
-    const floors = [];
-    for (let index = 0; index < SWITCHES; index += 1) {
-      // Every other row in turn, so that no switch goes to the row next to the last.
-      const target = (index * 3 + 1) % CONVERSATIONS;
-      switches.push(await measuredClick(page, target));
-      floors.push(await measuredClick(page, target, 'floor'));
-    }
-    if (profilePath) await stopProfile(page, profilePath);
-
-    const times = switches.map((entry) => entry.ms);
-    const floor = median(floors.map((entry) => entry.ms));
-    const withLongTask = switches.filter((entry) => entry.longest > LONG_TASK_MS);
-    console.log(`${SWITCHES} switches among held conversations:`);
-    console.log(`  each: ${times.map((value) => value.toFixed(0)).join(', ')} ms`);
-    console.log(`  median ${ms(median(times))} (min ${ms(Math.min(...times))}, max ${ms(Math.max(...times))})`);
-    console.log(`  floor (a click on the open row) median ${ms(floor)}`);
-    console.log(`  median less the floor ${ms(median(times) - floor)} (goal: within 40 ms)`);
-    console.log(
-      `  switches with a task over ${LONG_TASK_MS} ms: ${withLongTask.length} of ${SWITCHES} ` +
-        `(longest ${ms(Math.max(0, ...switches.map((entry) => entry.longest)))}; goal: at most 2)`,
-    );
-    if (countRenders) {
-      await page.evaluate('window.__renders = new Map(); window.__commits = []; true');
-      for (let index = 0; index < 3; index += 1) await measuredClick(page, (index * 3 + 2) % CONVERSATIONS);
-      await page.evaluate('window.__commits = []; true');
-      await measuredClick(page, 3);
-      const counts = await page.evaluate(
-        `[...window.__renders].map(([name, entry]) => [name, entry.mounted / 4, entry.drawn / 4]).sort((a, b) => b[1] + b[2] - a[1] - a[2])`,
-      );
-      console.log('components drawn at a switch (a switch on average: mounted anew, drawn again):');
-      for (const [name, mounted, drawn] of counts.slice(0, 60))
-        console.log(`  ${String(mounted).padStart(6)} ${String(drawn).padStart(6)}  ${name}`);
-      const commits = await page.evaluate('window.__commits');
-      console.log(
-        `the commits of the last switch (${commits.length}), each with its components drawn and the most drawn:`,
-      );
-      for (const commit of commits)
-        console.log(
-          `  ${String(commit.drawn).padStart(5)}  ${commit.top.map(([name, count]) => `${name} ${count}`).join(', ')}`,
-        );
-    }
-    if (tracePath) await traceSwitches(page);
-    if (profilePath) {
-      for (const [what, file] of [
-        [`the ${SWITCHES} switches and re-clicks`, profilePath],
-        ['the sign-in to the settled workbench', `${profilePath}.sign-in`],
-      ]) {
-        console.log(`profile of ${what}, in ${file}:`);
-        execFileSync(process.execPath, [join(root, 'scripts/bench/profileSummary.mjs'), file, '--top', '30'], {
-          stdio: 'inherit',
-        });
-      }
-    }
-  },
+  // React's profiling build times each component for the count of renders.
+  webEnv: countRenders ? { VELMORA_REACT_PROFILING: '1' } : {},
 });
+const profile = mkdtempSync(join(tmpdir(), 'velmora-bench-switch-'));
+let server;
+let program;
+let page;
+try {
+  server = await startServer(port, WEB_ROOT);
+  await seed(base);
+  const debugPort = await freePort();
+  program = startProgram(exe, profile, debugPort);
+  page = await connectMainPage(debugPort);
+  await page.send('Page.enable');
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: START_TASKS });
+  if (countRenders) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: RENDER_HOOK });
+  await page.evaluate(`location.hash = '#/login'; location.reload(); true`);
+  await sleep(500);
+  await page.until(`!!document.querySelector('.loginCard')`);
+  if (profilePath) await startProfile(page);
+  const signInAt = await page.evaluate('performance.now()');
+  await page.evaluate(signInExpression(AGENT.account));
+  await page.until(`!!document.querySelector('.agentShell')`);
+  await page.evaluate(`location.hash = '#/workbench'; true`);
+  await page.until(`document.querySelectorAll('.sidePanel [data-list-key^="visitor:"]').length === ${CONVERSATIONS}`);
+  await page.until(`!!document.querySelector('main .chatBody')`);
+  await sleep(5000); // the first render's collection and the page's start-up loads settle
+  const signInTasks = await page.evaluate(
+    `window.__startTasks.filter((task) => task.start >= ${signInAt}).map((task) => Math.round(task.ms))`,
+  );
+  if (profilePath) await stopProfile(page, `${profilePath}.sign-in`);
+  await page.evaluate(INSTALL);
+
+  const opened = await page.evaluate(`document.querySelector('main .chatTitle')?.textContent ?? ''`);
+  console.log(
+    `${CONVERSATIONS} conversations of ${MESSAGES} visitor messages, ${unminified ? 'unminified' : 'minified'} client`,
+  );
+  if (countRenders) console.log('(the times below include the counting of renders: compare them only with each other)');
+  console.log('first visits (conversations not loaded yet):');
+  for (let index = 0; index < CONVERSATIONS; index += 1) {
+    if (opened.includes(visitorName(index))) continue;
+    const visit = await measuredClick(page, index);
+    console.log(
+      `  ${visitorName(index)}: ${ms(visit.ms)}, first frame: row selected ${visit.rowSelected}, ` +
+        `thread's place ${visit.threadPlace}; longest task ${ms(visit.longest)} (${visit.tasks} over ${LONG_TASK_MS} ms)`,
+    );
+  }
+
+  console.log(
+    `sign-in to the settled workbench: ${signInTasks.filter((ms) => ms > LONG_TASK_MS).length} tasks over ` +
+      `${LONG_TASK_MS} ms (each: ${signInTasks.join(', ') || 'none'} ms)`,
+  );
+  if (profilePath) await startProfile(page);
+  const switches = [];
+  const floors = [];
+  for (let index = 0; index < SWITCHES; index += 1) {
+    // Every other row in turn, so that no switch goes to the row next to the last.
+    const target = (index * 3 + 1) % CONVERSATIONS;
+    switches.push(await measuredClick(page, target));
+    floors.push(await measuredClick(page, target, 'floor'));
+  }
+  if (profilePath) await stopProfile(page, profilePath);
+
+  const times = switches.map((entry) => entry.ms);
+  const floor = median(floors.map((entry) => entry.ms));
+  const withLongTask = switches.filter((entry) => entry.longest > LONG_TASK_MS);
+  console.log(`${SWITCHES} switches among held conversations:`);
+  console.log(`  each: ${times.map((value) => value.toFixed(0)).join(', ')} ms`);
+  console.log(`  median ${ms(median(times))} (min ${ms(Math.min(...times))}, max ${ms(Math.max(...times))})`);
+  console.log(`  floor (a click on the open row) median ${ms(floor)}`);
+  console.log(`  median less the floor ${ms(median(times) - floor)} (goal: within 40 ms)`);
+  console.log(
+    `  switches with a task over ${LONG_TASK_MS} ms: ${withLongTask.length} of ${SWITCHES} ` +
+      `(longest ${ms(Math.max(0, ...switches.map((entry) => entry.longest)))}; goal: at most 2)`,
+  );
+  if (countRenders) {
+    await page.evaluate('window.__renders = new Map(); window.__commits = []; window.__changedProps = new Map(); true');
+    for (let index = 0; index < 3; index += 1) await measuredClick(page, (index * 3 + 2) % CONVERSATIONS);
+    await page.evaluate('window.__commits = []; true');
+    await measuredClick(page, 3);
+    const counts = await page.evaluate(
+      `[...window.__renders].map(([name, entry]) => [name, entry.mounted / 4, entry.drawn / 4, entry.ms / 4]).sort((a, b) => b[3] - a[3])`,
+    );
+    console.log("components drawn at a switch (a switch on average: mounted anew, drawn again, the renders' own ms):");
+    for (const [name, mounted, drawn, own] of counts.slice(0, 60))
+      console.log(
+        `  ${String(mounted).padStart(6)} ${String(drawn).padStart(6)} ${own.toFixed(2).padStart(6)}  ${name}`,
+      );
+    const changed = await page.evaluate(`[...window.__changedProps].sort((a, b) => b[1] - a[1]).slice(0, 40)`);
+    console.log('components drawn again with new props, by the props that changed (a switch on average):');
+    for (const [what, count] of changed) console.log(`  ${String(count / 4).padStart(6)}  ${what}`);
+    const commits = await page.evaluate('window.__commits');
+    console.log(
+      `the commits of the last switch (${commits.length}), each with its components drawn and the most drawn:`,
+    );
+    for (const commit of commits)
+      console.log(
+        `  ${String(commit.drawn).padStart(5)}  ${commit.top.map(([name, count]) => `${name} ${count}`).join(', ')}`,
+      );
+  }
+  if (tracePath) await traceSwitches(page);
+  if (profilePath) {
+    for (const [what, file] of [
+      [`the ${SWITCHES} switches and re-clicks`, profilePath],
+      ['the sign-in to the settled workbench', `${profilePath}.sign-in`],
+    ]) {
+      console.log(`profile of ${what}, in ${file}:`);
+      execFileSync(process.execPath, [join(root, 'scripts/bench/profileSummary.mjs'), file, '--top', '30'], {
+        stdio: 'inherit',
+      });
+    }
+  }
+} finally {
+  page?.close();
+  await stopProgram(program);
+  server?.kill('SIGTERM');
+  rmSync(profile, { recursive: true, force: true });
+}

@@ -257,7 +257,7 @@ function printTrace(events) {
 
 /** The components React drew while `run` ran, by `per` (the count of seconds, keys or sends it was). */
 async function printRenders(page, what, per, run) {
-  await page.evaluate('window.__renders = new Map(); window.__commits = []; true');
+  await page.evaluate('window.__renders = new Map(); window.__commits = []; window.__changedProps = new Map(); true');
   await run();
   const counts = await page.evaluate(
     `[...window.__renders].map(([name, entry]) => [name, entry.mounted / ${per}, entry.drawn / ${per}]).sort((a, b) => b[1] + b[2] - a[1] - a[2])`,
