@@ -18,12 +18,14 @@
 // the settled workbench in FILE.sign-in) and prints their heaviest functions
 // (scripts/bench/profileSummary.mjs); --unminified builds the client without minification, so that
 // the profile names the functions. --renders prints, for 4 more switches, the components React drew
-// at a switch (mounted anew or drawn again) and the last switch's commits with what each drew,
-// counted through React's commit hook (no timings are taken then: counting walks the whole tree at
-// each commit; use it with --unminified for the components' names). --trace FILE records the engine's
+// at a switch (mounted anew or drawn again, with the time of their own renders from React's
+// profiling build, which the client is built with then), the props that changed for those drawn
+// again, and the last switch's commits with what each drew, counted through React's commit hook
+// (the switch times are not comparable then: counting walks the whole tree at each commit; use it
+// with --unminified for the components' names). --trace FILE records the engine's
 // trace of 6 more switches and re-clicks there and prints the main thread's time inside a switch
 // and inside a re-click by trace event (script, style, layout, paint...), from the press to the
-// measure's end. BENCH_SHELL_BUILD: a shell
+// measure's end, and how busy the page process's other threads (raster, compositor) were. BENCH_SHELL_BUILD: a shell
 // build folder to reuse (only the embedded client is built again); BENCH_WEB_TREE: a checkout whose
 // web client is measured instead of this one. Before the switches it prints the long tasks from the
 // sign-in to the settled workbench (the first render of the workbench among them).
@@ -48,6 +50,7 @@ import {
   markedWindows,
   recordTrace,
   sampledFunctions,
+  threadTimes,
 } from './bench/traceTimeline.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
@@ -121,30 +124,45 @@ const START_TASKS = `(() => {
 })();`;
 
 // Before any page script: React's commit hook (what its developer tools use) counting, while
-// window.__renders is set, the components each commit mounted or drew again with new props or state.
+// window.__renders is set, the components each commit mounted or drew again with new props or state,
+// and for those drawn with new props, which props changed (window.__changedProps).
 const RENDER_HOOK = `(() => {
   const seen = new WeakMap();
   let commit = 0;
   const nameOf = (type) => typeof type === 'function' ? type.displayName || type.name || '(anonymous)'
     : type && (type.displayName || nameOf(type.render) || nameOf(type.type));
-  const walk = (fiber, counts) => {
+  // An anonymous component goes by the nearest named one above it.
+  const walk = (fiber, counts, owner = '') => {
     for (let at = fiber; at; at = at.sibling) {
-      const name = typeof at.type === 'function' || (at.type && typeof at.type === 'object') ? nameOf(at.type) : undefined;
+      // A memo with its own comparison (tag 14) takes new props even where it bails out: its inner
+      // component's fiber tells whether it drew.
+      const component = typeof at.type === 'function' || (at.type && typeof at.type === 'object');
+      const typeName = component && at.tag !== 14 ? nameOf(at.type) : undefined;
+      const name = typeName === '(anonymous)' ? '(anonymous in ' + owner + ')' : typeName;
       if (name) {
         // A fiber and its alternate take turns as the drawn one: the later record of the two is the last draw.
         const own = seen.get(at);
         const other = at.alternate && seen.get(at.alternate);
         const before = own && other ? (own[2] > other[2] ? own : other) : (own ?? other);
         const kind = !before ? 'mounted' : before[0] !== at.memoizedProps || before[1] !== at.memoizedState ? 'drawn' : '';
+        if (kind === 'drawn' && window.__renders && before[0] !== at.memoizedProps) noteChangedProps(name, before[0], at.memoizedProps);
         if (kind) {
-          const entry = counts.get(name) ?? { mounted: 0, drawn: 0 };
+          const entry = counts.get(name) ?? { mounted: 0, drawn: 0, ms: 0 };
           entry[kind] += 1;
+          // The profiling build's time of the component's own render (its children's not included).
+          entry.ms += at.selfBaseDuration ?? 0;
           counts.set(name, entry);
         }
         seen.set(at, [at.memoizedProps, at.memoizedState, commit]);
       }
-      walk(at.child, counts);
+      walk(at.child, counts, typeName && typeName !== '(anonymous)' ? typeName : owner);
     }
+  };
+  const noteChangedProps = (name, before, after) => {
+    const keys = new Set([...Object.keys(before ?? {}), ...Object.keys(after ?? {})]);
+    const changed = [...keys].filter((key) => !Object.is(before?.[key], after?.[key]));
+    const key = name + ': ' + (changed.join(', ') || '(a new props object alike)');
+    window.__changedProps.set(key, (window.__changedProps.get(key) ?? 0) + 1);
   };
   window.__REACT_DEVTOOLS_GLOBAL_HOOK__ = {
     supportsFiber: true, renderers: new Map(), isDisabled: false,
@@ -157,9 +175,10 @@ const RENDER_HOOK = `(() => {
       const top = [...counts].map(([name, entry]) => [name, entry.mounted + entry.drawn]).sort((a, b) => b[1] - a[1]);
       window.__commits.push({ drawn: top.reduce((sum, [, count]) => sum + count, 0), top: top.slice(0, 8) });
       for (const [name, entry] of counts) {
-        const total = window.__renders.get(name) ?? { mounted: 0, drawn: 0 };
+        const total = window.__renders.get(name) ?? { mounted: 0, drawn: 0, ms: 0 };
         total.mounted += entry.mounted;
         total.drawn += entry.drawn;
+        total.ms += entry.ms;
         window.__renders.set(name, total);
       }
     },
@@ -256,6 +275,10 @@ async function traceSwitches(page) {
       `  ${kind === 'switch' ? 'a switch' : 'a re-click'} (${windows.length} traced, ${ms(span)} on average):`,
     );
     for (const [name, value] of split.slice(0, 25)) console.log(`    ${value.toFixed(1).padStart(7)} ms  ${name}`);
+    const threads = threadTimes(events, thread, windows);
+    console.log(
+      `  the page process's threads, busy: ${threads.map(([name, value]) => `${name} ${ms(value)}`).join(', ')}`,
+    );
     if (kind === 'floor') continue;
     const row = ([name, self, total]) => `    ${self.toFixed(1).padStart(7)} ${total.toFixed(1).padStart(7)}  ${name}`;
     console.log('  its sampled functions, self and total ms, by self:');
@@ -273,6 +296,8 @@ const exe = buildDesktopProgram({
   shellBuild: SHELL_BUILD,
   webTree: WEB_TREE,
   viteArgs: unminified ? ['--minify', 'false'] : [],
+  // React's profiling build times each component for the count of renders.
+  webEnv: countRenders ? { VELMORA_REACT_PROFILING: '1' } : {},
 });
 const profile = mkdtempSync(join(tmpdir(), 'velmora-bench-switch-'));
 let server;
@@ -347,16 +372,21 @@ try {
       `(longest ${ms(Math.max(0, ...switches.map((entry) => entry.longest)))}; goal: at most 2)`,
   );
   if (countRenders) {
-    await page.evaluate('window.__renders = new Map(); window.__commits = []; true');
+    await page.evaluate('window.__renders = new Map(); window.__commits = []; window.__changedProps = new Map(); true');
     for (let index = 0; index < 3; index += 1) await measuredClick(page, (index * 3 + 2) % CONVERSATIONS);
     await page.evaluate('window.__commits = []; true');
     await measuredClick(page, 3);
     const counts = await page.evaluate(
-      `[...window.__renders].map(([name, entry]) => [name, entry.mounted / 4, entry.drawn / 4]).sort((a, b) => b[1] + b[2] - a[1] - a[2])`,
+      `[...window.__renders].map(([name, entry]) => [name, entry.mounted / 4, entry.drawn / 4, entry.ms / 4]).sort((a, b) => b[3] - a[3])`,
     );
-    console.log('components drawn at a switch (a switch on average: mounted anew, drawn again):');
-    for (const [name, mounted, drawn] of counts.slice(0, 60))
-      console.log(`  ${String(mounted).padStart(6)} ${String(drawn).padStart(6)}  ${name}`);
+    console.log("components drawn at a switch (a switch on average: mounted anew, drawn again, the renders' own ms):");
+    for (const [name, mounted, drawn, own] of counts.slice(0, 60))
+      console.log(
+        `  ${String(mounted).padStart(6)} ${String(drawn).padStart(6)} ${own.toFixed(2).padStart(6)}  ${name}`,
+      );
+    const changed = await page.evaluate(`[...window.__changedProps].sort((a, b) => b[1] - a[1]).slice(0, 40)`);
+    console.log('components drawn again with new props, by the props that changed (a switch on average):');
+    for (const [what, count] of changed) console.log(`  ${String(count / 4).padStart(6)}  ${what}`);
     const commits = await page.evaluate('window.__commits');
     console.log(
       `the commits of the last switch (${commits.length}), each with its components drawn and the most drawn:`,

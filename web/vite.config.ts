@@ -12,6 +12,11 @@ export default defineConfig({
   root: __dirname,
   esbuild: { jsx: 'automatic' },
   plugins: [contentSecurityPolicyPlugin()],
+  // VELMORA_REACT_PROFILING=1 (benchmarks only): React's profiling build, which times each
+  // component's render for the commit hook that the switch benchmark reads.
+  resolve: process.env.VELMORA_REACT_PROFILING
+    ? { alias: [{ find: /^react-dom$/, replacement: 'react-dom/profiling' }] }
+    : undefined,
   // Each component's style sheet is a CSS module; class names stay as written, because the
   // end-to-end suites, the desktop runtime and antd overrides select by them. So each class has
   // one sheet that styles it (scripts/check-css-classes.mjs).

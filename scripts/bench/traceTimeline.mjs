@@ -130,3 +130,23 @@ export function sampledFunctions(events, thread, windows) {
 export function heaviestCallers(events, thread, windows) {
   return sampledFunctions(events, thread, windows).sort((a, b) => b[2] - a[2]);
 }
+
+/**
+ * Milliseconds a span on average that each thread of the page's process was busy, by thread name
+ * (raster workers, the compositor, the collector's helpers): what else the spans cost the machine.
+ */
+export function threadTimes(events, thread, windows) {
+  const names = new Map(
+    events
+      .filter((event) => event.ph === 'M' && event.name === 'thread_name' && event.pid === thread.pid)
+      .map((event) => [event.tid, event.args.name]),
+  );
+  const busy = new Map();
+  for (const tid of names.keys()) {
+    const split = mainThreadSplit(events, { pid: thread.pid, tid }, windows);
+    const ms = split.filter(([name]) => name !== '(idle)').reduce((sum, [, value]) => sum + value, 0);
+    const name = names.get(tid).replace(/\d+$/, '');
+    if (ms >= 0.5) busy.set(name, (busy.get(name) ?? 0) + ms);
+  }
+  return [...busy].sort((a, b) => b[1] - a[1]);
+}
