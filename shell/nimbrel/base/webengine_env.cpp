@@ -30,9 +30,9 @@ const std::string kJsFlags = "--js-flags=--heap-growing-percent=50,--no-short-bu
 // The audio service (the page's voice messages and videos) runs in the program instead of a
 // process of its own, which held 13-18 MB over a working day for what it does.
 const std::string kDisableFeatures = "--disable-features=";
+const std::string kAudioOutOfProcess = "AudioServiceOutOfProcess";
 
 constexpr int kMallocArenas = 2;
-const std::string kAudioOutOfProcess = "AudioServiceOutOfProcess";
 
 bool starts_with(const std::string& text, std::string_view prefix) {
     return text.rfind(prefix, 0) == 0;
