@@ -77,11 +77,13 @@ TEST(WebEngineEnv, RendersInSoftwareWithoutAGpuDevice) {
     EXPECT_EQ(gpu["QTWEBENGINE_CHROMIUM_FLAGS"]->find("--disable-gpu"), std::string::npos);
 }
 
-TEST(WebEngineEnv, WebProcessesShareTwoMallocArenasUnlessChosen) {
-    EXPECT_EQ(settings_of(plan_webengine_env(lookup({}), kRootWithGpu))["MALLOC_ARENA_MAX"], "2");
-    EXPECT_EQ(settings_of(plan_webengine_env(lookup({{"MALLOC_ARENA_MAX", "8"}}), kRootWithGpu))
-                  .count("MALLOC_ARENA_MAX"),
-              0u);
+TEST(WebEngineEnv, ProgramAndWebProcessesShareTwoMallocArenasUnlessChosen) {
+    const auto plan = plan_webengine_env(lookup({}), kRootWithGpu);
+    EXPECT_EQ(settings_of(plan)["MALLOC_ARENA_MAX"], "2");
+    EXPECT_EQ(plan.malloc_arenas, 2);
+    const auto chosen = plan_webengine_env(lookup({{"MALLOC_ARENA_MAX", "8"}}), kRootWithGpu);
+    EXPECT_EQ(settings_of(chosen).count("MALLOC_ARENA_MAX"), 0u);
+    EXPECT_EQ(chosen.malloc_arenas, std::nullopt);
 }
 
 TEST(WebEngineEnv, SandboxIsOffOnlyForRoot) {

@@ -1,5 +1,6 @@
 #include "webengine_env.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,6 +31,8 @@ const std::string kJsFlags = "--js-flags=--heap-growing-percent=50,--no-short-bu
 // process of its own, which held 13-18 MB over a working day for what it does.
 const std::string kDisableFeatures = "--disable-features=";
 const std::string kAudioOutOfProcess = "AudioServiceOutOfProcess";
+
+constexpr int kMallocArenas = 2;
 
 bool starts_with(const std::string& text, std::string_view prefix) {
     return text.rfind(prefix, 0) == 0;
@@ -116,10 +119,15 @@ WebEngineEnvPlan plan_webengine_env(const EnvLookup& env, const Machine& machine
         if (!env("QT_XCB_GL_INTEGRATION"))
             plan.settings.push_back({"QT_XCB_GL_INTEGRATION", "none"});
     }
-    // Read by the C library of each web process as it starts (the program's own is set up by
-    // then): glibc gives every thread of a renderer (compositor, raster and compiler workers) an
-    // arena of its own, and over a working day these held 20 MB more than two arenas shared.
-    if (!env("MALLOC_ARENA_MAX")) plan.settings.push_back({"MALLOC_ARENA_MAX", "2"});
+    // glibc gives every thread (a renderer's compositor, raster and compiler workers, the
+    // program's own engine threads) an arena of its own: over a working day a renderer's held
+    // 20 MB more than two arenas shared, and at start the program's held 2.6 MB more. Each web
+    // process's C library reads the variable as it starts; the program's own has read it already
+    // and takes the limit directly.
+    if (!env("MALLOC_ARENA_MAX")) {
+        plan.settings.push_back({"MALLOC_ARENA_MAX", std::to_string(kMallocArenas)});
+        plan.malloc_arenas = kMallocArenas;
+    }
     if (machine.running_as_root) {
         plan.settings.push_back({"QTWEBENGINE_DISABLE_SANDBOX", "1"});
     } else {
@@ -141,6 +149,7 @@ WebEngineEnvPlan plan_webengine_env(const EnvLookup& env, const Machine& machine
 
 void apply_webengine_env(const WebEngineEnvPlan& plan) {
     for (const auto& warning : plan.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+    if (plan.malloc_arenas) (void)::mallopt(M_ARENA_MAX, *plan.malloc_arenas);
     for (const auto& setting : plan.settings) {
         if (setting.value) {
             ::setenv(setting.name.c_str(), setting.value->c_str(), 1);

@@ -16,6 +16,8 @@ struct WebEngineEnvPlan {
     };
     std::vector<Setting> settings;
     std::vector<std::string> warnings;  // printed to standard error
+    // The program's own malloc arenas: its C library read the environment before the plan.
+    std::optional<int> malloc_arenas;
 };
 
 struct Machine {
@@ -32,7 +34,8 @@ struct Machine {
 // GPU device, OpenGL would only be emulated on the processor: Qt's software scene graph and
 // Chromium's software compositing then start faster and use less memory (unless QT_QUICK_BACKEND
 // already chooses), and no OpenGL integration is loaded (unless QT_XCB_GL_INTEGRATION chooses).
-// The web processes' C library keeps two malloc arenas (unless MALLOC_ARENA_MAX chooses).
+// The C library of the program and of its web processes keeps two malloc arenas (unless
+// MALLOC_ARENA_MAX chooses).
 WebEngineEnvPlan plan_webengine_env(const EnvLookup& env, const Machine& machine);
 
 // This machine: root or not, and whether a GPU device (/dev/dri) is there.

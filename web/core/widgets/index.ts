@@ -13,6 +13,7 @@ export { paletteColor, textColorOn, VisitorAvatarPalette } from './palette';
 export { SearchInput } from './SearchInput';
 export type { SearchInputProps } from './SearchInput';
 export { StatusTag } from './StatusTag';
+export { StillButton } from './StillButton';
 export type { StatusTagProps } from './StatusTag';
 export { runAction, useAction } from './useAction';
 export type { ActionOptions } from './useAction';

@@ -40,11 +40,6 @@ export interface DetailPanelProps {
   onNameChange?(name: string): Promise<boolean>;
   onEditNote?(note: ConversationNote): void;
   onDeleteNote?(note: ConversationNote): void;
-  /**
-   * The panel still shows the conversation before a switch (it follows in a render of its own):
-   * it takes no clicks then, as its actions already act on the conversation switched to.
-   */
-  settling?: boolean;
 }
 
 /** The notes of the tab: profile and conversation joined, the customer's old remark when there are none. */
@@ -81,8 +76,7 @@ export const DetailPanel = memo(function DetailPanel(props: DetailPanelProps) {
       size="small"
       activeKey={tab}
       onChange={setTab}
-      className={props.settling ? `${styles.panel} ${styles.panelSettling}` : styles.panel}
-      aria-busy={props.settling}
+      className={styles.panel}
       items={[
         { key: 'info', label: '用户信息', children: info },
         {

@@ -1,5 +1,5 @@
 import { message, Modal } from 'antd';
-import { useCallback, useDeferredValue, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
+import { useCallback, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import type { AgentProfile } from '../../../core/api/agentProfile';
 import { ApiClient } from '../../../core/api/client';
 import { useStoreReader } from '../../../core/stores';
@@ -11,17 +11,14 @@ import type { WorkbenchStore } from '../store/workbenchStore';
 import type { ConversationItem, ConversationNote } from '../model/conversationTypes';
 import { LIST_FIGURES, useShownConversation } from '../model/shownConversation';
 import { createProfileLoader } from '../profile/profileLoader';
-import type { DodavaviProfile } from '../profile/profileTypes';
 import { createRemarkActions, type RemarkActions } from '../followUp/remarks';
 import { RemarkDialog } from '../followUp/RemarkDialog';
 import { useVisitorTrail } from '../followUp/useVisitorTrail';
 import { VisitorTrailDialog } from '../followUp/VisitorTrailDialog';
 import type { VisitorTimelineEvent } from '../../../core/visitors/trailEvents';
-import { actRefusal } from '../actions/guards';
-import { canReplyToConversation, replyGateInputs } from '../replyGates/replyGate';
 import { useCreateTicket } from './useCreateTicket';
 import { showContactCard } from './ContactCardDialog';
-import { DetailPanel } from './DetailPanel';
+import { DeferredDetailPanel } from './DeferredDetailPanel';
 
 interface DetailInput {
   store: WorkbenchStore;
@@ -46,15 +43,6 @@ function useAgentNameById(agent: AgentProfile | null) {
     },
     [agentId, agentName, presence],
   );
-}
-
-/**
- * The profile and conversation the panel draws: at a switch it follows in a render of its own,
- * which yields to the browser, so the list, the thread and the composer paint first and no long
- * task holds them.
- */
-function useDeferredPanel(profile: DodavaviProfile | undefined, conversation: ConversationItem | undefined) {
-  return useDeferredValue(useMemo(() => ({ profile, conversation }), [profile, conversation]));
 }
 
 /** The remark editor's state: opened on a new remark or on one to edit, while remarks may be written. */
@@ -99,7 +87,6 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
   const agentNameById = useAgentNameById(agent);
   // The panel shows the visitor's presence, not the list's figures.
   const panelConversation = useShownConversation(conversation, LIST_FIGURES);
-  const drawn = useDeferredPanel(shown.profile, panelConversation);
   const trail = useVisitorTrail(ApiClient, snapshot.selectedId, shown.profile, showError, keepTrail);
 
   // The panel draws again only for what it shows: its handlers keep their identity.
@@ -114,37 +101,33 @@ export function useDetailPanel({ store, agent, onQuickReplySend }: DetailInput) 
     onDeleteNote: (note: ConversationNote) => void remarks.deleteRemark(conversation, note),
     openCreateTicket: tickets.openCreateTicket,
   });
-  const ticketsEnabled =
-    tickets.permitted && drawn.conversation
-      ? !actRefusal(drawn.conversation, snapshot.tab, snapshot.presenceNow)
-      : undefined;
-  const onCreateTicket = useMemo(
-    () => (ticketsEnabled === undefined ? undefined : { enabled: ticketsEnabled, open: handlers.openCreateTicket }),
-    [ticketsEnabled, handlers],
+  const ticketEntry = useMemo(
+    () => ({ permitted: tickets.permitted, open: handlers.openCreateTicket }),
+    [tickets.permitted, handlers],
   );
 
   const panel = () => (
-    <DetailPanel
-      dodavavi={drawn.profile}
-      conversation={drawn.conversation}
+    <DeferredDetailPanel
+      profile={shown.profile}
+      conversation={panelConversation}
+      tickets={ticketEntry}
+      tab={snapshot.tab}
+      presenceNow={snapshot.presenceNow}
+      agent={agent}
       recent={snapshot.tab === 'recent'}
-      vip={(drawn.conversation?.vip ?? false) === true}
       presenceClock={store.presenceClock}
       ticketsApi={ApiClient}
       pageVisitsApi={ApiClient}
       ticketsRevision={tickets.created}
-      onCreateTicket={onCreateTicket}
       onAddNote={handlers.onAddNote}
       currentAgentId={agentId}
       agentNameById={agentNameById}
       onAction={handlers.onAction}
       onViewTrail={handlers.onViewTrail}
-      replyDisabled={!drawn.conversation || !canReplyToConversation(replyGateInputs(drawn.conversation, agent ?? {}))}
       onQuickReplySend={handlers.onQuickReplySend}
       onNameChange={handlers.onNameChange}
       onEditNote={handlers.onEditNote}
       onDeleteNote={handlers.onDeleteNote}
-      settling={drawn.conversation?.id !== panelConversation?.id}
     />
   );
 

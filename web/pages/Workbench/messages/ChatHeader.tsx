@@ -8,9 +8,9 @@ import {
   StarFilled,
   TagOutlined,
 } from '@ant-design/icons';
-import { Badge, Button, Dropdown, Tag, Tooltip, type MenuProps } from 'antd';
+import { Badge, Dropdown, Tag, Tooltip, type MenuProps } from 'antd';
 import { memo, useState } from 'react';
-import { ChannelTag, NameText, VisitorAvatar } from '../../../core/widgets';
+import { ChannelTag, NameText, StillButton, VisitorAvatar } from '../../../core/widgets';
 import { ClockText } from '../clock/ClockText';
 import { VisitorFlagIcon } from '../components/VisitorFlagIcon';
 import { hasRating } from '../model/conversationRating';
@@ -129,6 +129,10 @@ function moreMenu(props: ChatHeaderProps, flags: HeaderFlags): MenuProps['items'
   });
 }
 
+// Made once, so that the buttons they sit in draw only when their own props change.
+const TAG_ICON = <TagOutlined />;
+const MORE_ICON = <MoreOutlined />;
+
 function HeaderButtons(props: ChatHeaderProps & { flags: HeaderFlags }) {
   const { conversation, actions, flags, interactionPending, readOnly } = props;
   const rating = ratingButton(conversation);
@@ -138,34 +142,34 @@ function HeaderButtons(props: ChatHeaderProps & { flags: HeaderFlags }) {
   return (
     <div className={styles.headerActions}>
       {conversation.status === 'queue' && !readOnly && (
-        <Button size="small" type="primary" disabled={!flags.canClaim} onClick={actions.onClaim}>
+        <StillButton size="small" type="primary" disabled={!flags.canClaim} onClick={actions.onClaim}>
           接入
-        </Button>
+        </StillButton>
       )}
       {actions.canTagConversation && (
-        <Button
+        <StillButton
           size="small"
           className={styles.tagButton}
-          icon={<TagOutlined />}
+          icon={TAG_ICON}
           aria-label="打标签"
           title="打标签"
           disabled={actions.tagSaving}
           onClick={actions.onTag}
         >
           打标签
-        </Button>
+        </StillButton>
       )}
       {actions.canTransferConversation && (
-        <Button size="small" disabled={!flags.canAct} onClick={actions.onTransfer}>
+        <StillButton size="small" disabled={!flags.canAct} onClick={actions.onTransfer}>
           转接
-        </Button>
+        </StillButton>
       )}
       <Tooltip title={rating.tooltip} {...ratingTip}>
         {/* A disabled button swallows the hover; the span carries the tooltip. */}
         <span className={styles.tooltipHost}>
-          <Button size="small" disabled={ratingDisabled} onClick={actions.onInviteRating}>
+          <StillButton size="small" disabled={ratingDisabled} onClick={actions.onInviteRating}>
             {rating.label}
-          </Button>
+          </StillButton>
         </span>
       </Tooltip>
       <Dropdown
@@ -175,10 +179,10 @@ function HeaderButtons(props: ChatHeaderProps & { flags: HeaderFlags }) {
         placement="bottomRight"
         disabled={interactionPending}
       >
-        <Button size="small" icon={<MoreOutlined />} aria-label="更多操作" disabled={interactionPending} />
+        <StillButton size="small" icon={MORE_ICON} aria-label="更多操作" disabled={interactionPending} />
       </Dropdown>
       {actions.canArchiveConversation ? (
-        <Button
+        <StillButton
           size="small"
           type="primary"
           danger
@@ -186,9 +190,9 @@ function HeaderButtons(props: ChatHeaderProps & { flags: HeaderFlags }) {
           onClick={actions.onArchive}
         >
           删除
-        </Button>
+        </StillButton>
       ) : (
-        <Button
+        <StillButton
           size="small"
           type="primary"
           danger
@@ -196,7 +200,7 @@ function HeaderButtons(props: ChatHeaderProps & { flags: HeaderFlags }) {
           onClick={actions.onClose}
         >
           结束
-        </Button>
+        </StillButton>
       )}
     </div>
   );
