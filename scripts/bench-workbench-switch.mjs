@@ -30,23 +30,17 @@
 // web client is measured instead of this one. Before the switches it prints the long tasks from the
 // sign-in to the settled workbench (the first render of the workbench among them).
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { buildDesktopProgram } from './bench/desktopProgram.mjs';
 import {
   click,
-  connectMainPage,
   control,
   longTaskObserver,
   median,
+  runDesktopBench,
   signInExpression,
-  startProgram,
-  startServer,
-  stopProgram,
 } from './bench/desktopSession.mjs';
-import { freePort } from './bench/freePort.mjs';
 import { RENDER_HOOK } from './bench/reactRenders.mjs';
 import {
   heaviestCallers,
@@ -58,10 +52,6 @@ import {
 } from './bench/traceTimeline.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-const WORK = join(root, 'build/bench-workbench-switch');
-const WEB_ROOT = join(WORK, 'web');
-const SHELL_BUILD = resolve(process.env.BENCH_SHELL_BUILD ?? join(WORK, 'shell'));
-const WEB_TREE = resolve(process.env.BENCH_WEB_TREE ?? root);
 const CONVERSATIONS = 8;
 const MESSAGES = 30;
 const SWITCHES = 16;
@@ -208,27 +198,8 @@ async function traceSwitches(page) {
   }
 }
 
-const port = await freePort();
-const base = `http://127.0.0.1:${port}`;
-const exe = buildDesktopProgram({
-  port,
-  webRoot: WEB_ROOT,
-  shellBuild: SHELL_BUILD,
-  webTree: WEB_TREE,
-  viteArgs: unminified ? ['--minify', 'false'] : [],
-  // React's profiling build times each component for the count of renders.
-  webEnv: countRenders ? { VELMORA_REACT_PROFILING: '1' } : {},
-});
-const profile = mkdtempSync(join(tmpdir(), 'velmora-bench-switch-'));
-let server;
-let program;
-let page;
-try {
-  server = await startServer(port, WEB_ROOT);
-  await seed(base);
-  const debugPort = await freePort();
-  program = startProgram(exe, profile, debugPort);
-  page = await connectMainPage(debugPort);
+/** From the sign-in to the settled workbench, the first visits, the switches and what the options ask. */
+async function run({ page }) {
   await page.send('Page.enable');
   await page.send('Page.addScriptToEvaluateOnNewDocument', { source: START_TASKS });
   if (countRenders) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: RENDER_HOOK });
@@ -328,9 +299,13 @@ try {
       });
     }
   }
-} finally {
-  page?.close();
-  await stopProgram(program);
-  server?.kill('SIGTERM');
-  rmSync(profile, { recursive: true, force: true });
 }
+
+await runDesktopBench({
+  name: 'bench-workbench-switch',
+  viteArgs: unminified ? ['--minify', 'false'] : [],
+  // React's profiling build times each component for the count of renders.
+  webEnv: countRenders ? { VELMORA_REACT_PROFILING: '1' } : {},
+  seed,
+  run,
+});

@@ -128,16 +128,17 @@ export const longTaskObserver = (name) => `(() => {
 })()`;
 
 /**
- * A benchmark's session: the program built into build/`name` (`viteArgs` for its web client), the
+ * A benchmark's session: the program built into build/`name` (`webEnv` settings and `viteArgs` for
+ * its web client), the
  * test server started and seeded (`seed(base)`, its answer handed on), the program started in a
  * fresh profile and its main page connected; `run({ page, base, seeded })` measures. Everything is
  * stopped and the profile removed afterwards, also when `run` fails.
  */
-export async function runDesktopBench({ name, viteArgs = [], seed, run }) {
+export async function runDesktopBench({ name, webEnv = {}, viteArgs = [], seed, run }) {
   const { webRoot, shellBuild, webTree } = benchFolders(name);
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
-  const exe = buildDesktopProgram({ port, webRoot, shellBuild, webTree, viteArgs });
+  const exe = buildDesktopProgram({ port, webRoot, shellBuild, webTree, webEnv, viteArgs });
   const profile = mkdtempSync(join(tmpdir(), `velmora-${name}-`));
   let server;
   let program;

@@ -29,8 +29,6 @@ const copyable = (value: string, rows?: number) => <CopyableText value={value} r
 
 const Address = memo(CopyableAddress);
 
-const Channel = memo(ChannelTag);
-
 /** The search source: a channel tag when the source names a known channel, else the text alone. */
 export const SearchSourceCell = memo(function SearchSourceCell({
   source,
@@ -61,7 +59,7 @@ export function profileRows(
     text('邮箱', profile.email),
     text('手机', profile.phone),
     text('微信', profile.wechat),
-    channel ? { label: '渠道', value: <Channel channel={channel} /> } : undefined,
+    channel ? { label: '渠道', value: <ChannelTag channel={channel} /> } : undefined,
     text('来源', source),
     text('来源码', promotion.promotionSourceCode),
     text('来源类型', profile.sourceType),

@@ -46,7 +46,7 @@ export interface NoticePort {
   notifyIncomingMessage(notice: MessageNotice): void;
   dismissConversationNotices(conversationId: string): void;
   /** Runs `run`, the notices it raises remembered together at its end (a frame's burst of messages). */
-  batch?<T>(run: () => T): T;
+  batch<T>(run: () => T): T;
 }
 
 export interface ConversationNotice {

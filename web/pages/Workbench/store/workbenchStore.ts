@@ -75,8 +75,7 @@ export interface WorkbenchStore extends ExternalStore<WorkbenchSnapshot> {
 export function createWorkbenchStore(deps: WorkbenchDeps, initialTab: WorkbenchTab): WorkbenchStore {
   const core = new WorkbenchCore(deps, initialTab);
   const keys = createNoticeKeys();
-  const inNoticeBatch = deps.notices.batch ?? ((run) => run());
-  const buffer = createFrameBuffer(deps.clock, (run) => inNoticeBatch(() => core.batch(run)));
+  const buffer = createFrameBuffer(deps.clock, (run) => deps.notices.batch(() => core.batch(run)));
   // The refresh keeps its own failures; the frames and clocks that call it wait for nothing.
   const refresh = (force: boolean, systemMessagesForce = false) =>
     void scheduleListRefresh(core, { force, systemMessagesForce });
